@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Set-up, build and every test (all labels) on a Debian 12 machine (as root).
+# Exits non-zero when any test fails or cannot start.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+BUILD_DIR=${BUILD_DIR:-build}
+export LC_ALL=C LANG=C
+cd "$BUILD_DIR"
+ctest --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"

@@ -1,0 +1,62 @@
+// Small stateless helpers that many units share: tax numbers, GUID texts, the stored
+// text form, name short forms, tolerant number reading, and the date conversions
+// between date values, display texts (DD.MM.YYYY) and stored texts (YYYY-MM-DD).
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// --- identifiers, text and numbers ---
+bool CheckRnokpp(const QString& text);
+void MarkRnokppEdit(QLineEdit* edit);
+QString SexFromRnokpp(const QString& text);
+QString NewGuidText();
+QString QuoteSqlText(const QString& text);
+QString InitialsThenSurname(const QString& fullName);
+QString SurnameThenInitials(const QString& fullName);
+QString CapitalizeName(const QString& text);
+double TextToFloat(const QString& text);   // raises EConvertError for a text that stays no number
+double TextToReal(const QString& text);
+int TextToInt(const QString& text);        // raises EConvertError likewise
+QString BoolToDigit(bool value);
+QString Utf8ToWide(const QString& text);   // through Windows-1251: characters outside it become '?'
+bool WaitFileFree(const QString& fileName, int retries);
+QString PadLeft(const QString& text, int width, QChar fill);
+void FitControlToText(QWidget* control);
+bool IsAbsenceCode(const QString& code);
+int DayOfWeekMon(const QDate& date);
+QString WorkOrHoliday(const QDate& date);
+
+// The text in Windows-1251 (the code page of Ukrainian Windows) and back; characters
+// outside the code page become '?'.
+QByteArray ToCp1251(const QString& text);
+QString FromCp1251(const QByteArray& bytes);
+bool IsCp1251Char(QChar c);
+
+// --- dates ---
+QDate LastDayOfMonth(const QDate& date);
+QString DayNumberText(const QDate& date);
+int DaysInMonth(const QDate& date);
+QString DateToText(const QDate& date);
+QString DateToIso(const QDate& date);
+QString IsoToDotDate(const QString& text);
+QString IsoToDashDate(const QString& text);
+QString DotToIsoDate(const QString& text);
+QString DotToIsoDateRaw(const QString& text);
+QString IsoToDotDateOrEmpty(const QString& text);
+bool DateInMonth(const QString& displayText, int year, int month);  // raises EConvertError
+
+// Reads a display date "D.M.YYYY" (one or two digits for day and month, full stops);
+// an invalid text gives an invalid date (TryTextToDate) or raises EConvertError (TextToDate).
+QDate TryTextToDate(const QString& text);
+QDate TextToDate(const QString& text);
+// Reads a stored date "YYYY-MM-DD"; "--", the empty text and anything else that is no
+// date give an invalid date.
+QDate IsoToDate(const QString& text);
+
+// "Today" for the whole program. Tests may fix it; an invalid date returns to the clock.
+QDate Today();
+void SetToday(const QDate& date);
