@@ -1,0 +1,42 @@
+// The program's own modal message dialog: every question and message of the program
+// goes through MyMessageDlg.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Dialog types.
+enum : int { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+// Button bits of the button set.
+enum : int {
+    mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64,
+    mbAll = 128, mbNoToAll = 256, mbYesToAll = 512, mbHelp = 1024, mbClose = 2048
+};
+// Results: the number of the pressed button.
+enum : int {
+    mrYes = 0, mrNo = 1, mrOK = 2, mrCancel = 3, mrAbort = 4, mrRetry = 5, mrIgnore = 6,
+    mrAll = 7, mrNoToAll = 8, mrYesToAll = 9, mrHelp = 10, mrClose = 11
+};
+
+// Shows the dialog modally over Owner and returns the number of the pressed button, or
+// the close result when it was closed without a button.
+int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int Buttons, QWidget* Owner = nullptr);
+
+extern int MyDlgResult;
+
+// Test seam: while an answerer is set, MyMessageDlg shows nothing and returns what the
+// answerer gives for the call.
+struct TMyDialogCall {
+    QString Caption;
+    QString Text;
+    int DlgType = 0;
+    int Buttons = 0;
+};
+using TMyDialogAnswerer = std::function<int(const TMyDialogCall&)>;
+void SetMyDialogAnswerer(TMyDialogAnswerer answerer);
+
+// The result a dialog with this button set gives when it is closed without a button
+// (the last present of No, OK, Cancel, Ignore wins), or `previous` when none is present.
+int MyDialogCloseResult(int Buttons, int previous);
