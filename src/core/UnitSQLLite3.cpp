@@ -1,0 +1,561 @@
+#include "UnitSQLLite3.h"
+
+#include "TabelErrors.h"
+#include "UnitFunction.h"
+#include "UnitType.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <limits>
+
+TForm3* Form3 = nullptr;
+
+namespace {
+
+const QString kConnection = QStringLiteral("tabel_local");
+
+QString g_lastError;
+QString g_openPath;       // path the held connection was opened on ("" = none)
+int g_txDepth = 0;        // live TLocalTransaction guards
+bool g_txFailed = false;  // a statement inside the transaction failed
+
+// The held connection to the local database, opened when missing, when ExeDir points at
+// another file, or when the file has gone (the file then comes back empty, as a fresh
+// connection would make it). Raises EDatabaseError when it cannot be opened.
+QSqlDatabase LocalDb()
+{
+    const QString path = LocalDatabasePath();
+    if (QSqlDatabase::contains(kConnection)) {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        if (db.isOpen() && g_openPath == path && (g_txDepth > 0 || QFileInfo::exists(path)))
+            return db;
+        if (g_txDepth > 0)
+            throw EDatabaseError(QStringLiteral("%1: the database is not open for this transaction").arg(path));
+        db.close();
+    }
+    QSqlDatabase db = QSqlDatabase::contains(kConnection)
+                          ? QSqlDatabase::database(kConnection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(path);
+    // A second copy of the program may hold the file for a moment.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    g_openPath.clear();
+    if (!db.open())
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(path, db.lastError().text()));
+    g_openPath = path;
+    return db;
+}
+
+// The work file holds the last statement tried; the statement runs whatever happens to it.
+void WriteWorkFile(const QString& name, const QString& text)
+{
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(text.toUtf8());
+    f.commit();
+}
+
+void BindAll(QSqlQuery& q, const QList<TParam>& params)
+{
+    int pos = 0;
+    for (const TParam& p : params) {
+        if (p.Name().isEmpty())
+            q.bindValue(pos++, p.BoundValue());
+        else
+            q.bindValue(p.Name().startsWith(QLatin1Char(':')) ? p.Name() : QLatin1Char(':') + p.Name(),
+                        p.BoundValue());
+    }
+}
+
+QString ErrorText(const QSqlError& e)
+{
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    return t;
+}
+
+// Compiles the query's statement without running it: a bad statement or a missing table
+// is found here, as the caller expects of preparing.
+void Check(const TSQLQuery& query)
+{
+    QSqlDatabase db = LocalDb();
+    QSqlQuery q(db);
+    if (!q.prepare(query.SQL))
+        throw EDatabaseError(ErrorText(q.lastError()));
+}
+
+QString NormalName(const QString& name)
+{
+    return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+}
+
+}  // namespace
+
+// --- TField ---
+
+bool TField::IsNull() const { return !m_value.isValid() || m_value.isNull(); }
+
+QString TField::AsString() const { return IsNull() ? QString(QLatin1String("")) : m_value.toString(); }
+
+qlonglong TField::AsLargeInt() const
+{
+    if (IsNull())
+        return 0;
+    switch (m_value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return m_value.toLongLong();
+    case QMetaType::Double:
+        return static_cast<qlonglong>(m_value.toDouble());
+    default:
+        break;
+    }
+    const QString s = m_value.toString().trimmed();
+    if (s.isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong v = s.toLongLong(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("\"%1\" is not a valid integer value").arg(s));
+    return v;
+}
+
+int TField::AsInteger() const
+{
+    const qlonglong v = AsLargeInt();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw EConvertError(QStringLiteral("%1 is not a valid integer value").arg(v));
+    return static_cast<int>(v);
+}
+
+double TField::AsFloat() const
+{
+    if (IsNull())
+        return 0.0;
+    switch (m_value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return m_value.toDouble();
+    default:
+        break;
+    }
+    const QString s = m_value.toString().trimmed();
+    if (s.isEmpty())
+        return 0.0;
+    return TextToFloat(s);
+}
+
+// --- TParam ---
+
+QVariant TParam::BoundValue() const
+{
+    // A NULL read back from a field stays NULL; only a QString that is null becomes "".
+    if (!m_value.isNull() && m_value.typeId() == QMetaType::QString && m_value.toString().isNull())
+        return QVariant(QString(QLatin1String("")));
+    return m_value;
+}
+
+// --- TSQLQuery ---
+
+TParam& TSQLQuery::AddParam(const QVariant& value)
+{
+    m_params.append(TParam());
+    m_params.last().SetValue(value);
+    return m_params.last();
+}
+
+TParam& TSQLQuery::ParamByName(const QString& name)
+{
+    const QString n = NormalName(name);
+    for (TParam& p : m_params)
+        if (!p.Name().isEmpty() && NormalName(p.Name()).compare(n, Qt::CaseInsensitive) == 0)
+            return p;
+    m_params.append(TParam(QLatin1Char(':') + n));
+    return m_params.last();
+}
+
+void TSQLQuery::SetParams(const QVariantList& positional)
+{
+    m_params.clear();
+    for (const QVariant& v : positional)
+        AddParam(v);
+}
+
+void TSQLQuery::SetParams(const QVariantMap& named)
+{
+    m_params.clear();
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        ParamByName(it.key()).SetValue(it.value());
+}
+
+void TSQLQuery::Open()
+{
+    Close();
+    QSqlDatabase db = LocalDb();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(SQL)) {
+        g_lastError = ErrorText(q.lastError());
+        throw EDatabaseError(g_lastError);
+    }
+    BindAll(q, m_params);
+    if (!q.exec()) {
+        g_lastError = ErrorText(q.lastError());
+        if (g_txDepth > 0)
+            g_txFailed = true;
+        throw EDatabaseError(g_lastError);
+    }
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        m_names << rec.fieldName(i);
+    while (q.next()) {
+        QVector<QVariant> row(m_names.size());
+        for (int i = 0; i < m_names.size(); ++i)
+            row[i] = q.value(i);
+        m_rows.append(row);
+    }
+    if (q.lastError().isValid()) {
+        g_lastError = ErrorText(q.lastError());
+        m_names.clear();
+        m_rows.clear();
+        throw EDatabaseError(g_lastError);
+    }
+    m_active = true;
+    m_row = 0;
+}
+
+void TSQLQuery::Close()
+{
+    m_active = false;
+    m_names.clear();
+    m_rows.clear();
+    m_row = 0;
+}
+
+TField TSQLQuery::FieldByName(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return Fields(i);
+    }
+    throw EDatabaseError(QStringLiteral("Field not found: \"%1\"").arg(name));
+}
+
+TField TSQLQuery::Fields(int index) const
+{
+    if (index < 0 || index >= m_names.size())
+        throw EDatabaseError(QStringLiteral("Field index out of range: %1").arg(index));
+    if (Eof())
+        return TField(m_names[index], QVariant());
+    return TField(m_names[index], m_rows[m_row][index]);
+}
+
+bool TSQLQuery::ExecSQL()
+{
+    Close();
+    try {
+        QSqlDatabase db = LocalDb();
+        QSqlQuery q(db);
+        if (!q.prepare(SQL) || (BindAll(q, m_params), !q.exec())) {
+            g_lastError = ErrorText(q.lastError());
+            if (g_txDepth > 0)
+                g_txFailed = true;
+            return false;
+        }
+    } catch (const ETabelError& e) {
+        g_lastError = e.Message;
+        if (g_txDepth > 0)
+            g_txFailed = true;
+        return false;
+    }
+    g_lastError.clear();
+    return true;
+}
+
+// --- helpers ---
+
+QString LocalDatabasePath() { return ExeDir + QStringLiteral("db/Virlan.db"); }
+
+QString LocalSqlLastError() { return g_lastError; }
+
+void CloseLocalDatabase()
+{
+    if (g_txDepth > 0)
+        return;
+    if (QSqlDatabase::contains(kConnection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    g_openPath.clear();
+}
+
+namespace {
+// Outside a transaction SQLite runs each statement in its own: when exec returns, the
+// change is committed, and a failed statement leaves nothing behind.
+bool RunExec(TSQLQuery& Query, const QString& Sql)
+{
+    Query.Close();
+    Query.SQL = Sql;
+    WriteWorkFile(QStringLiteral("transsql3.sql"), Sql);
+    return Query.ExecSQL();
+}
+
+void RunPrepare(TSQLQuery& Query, const QString& Sql)
+{
+    Query.Close();
+    Query.SQL = Sql;
+    WriteWorkFile(QStringLiteral("NOtranssql3.sql"), Sql);
+    try {
+        Check(Query);
+    } catch (const ETabelError& e) {
+        g_lastError = e.Message;
+        throw;
+    }
+}
+}  // namespace
+
+bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params)
+{
+    Query.SetParams(Params);
+    return RunExec(Query, Sql);
+}
+
+bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Params)
+{
+    Query.SetParams(Params);
+    return RunExec(Query, Sql);
+}
+
+void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params)
+{
+    Query.SetParams(Params);
+    RunPrepare(Query, Sql);
+}
+
+void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Params)
+{
+    Query.SetParams(Params);
+    RunPrepare(Query, Sql);
+}
+
+// --- TLocalTransaction ---
+
+TLocalTransaction::TLocalTransaction()
+{
+    if (g_txDepth > 0) {
+        ++g_txDepth;
+        return;
+    }
+    m_outer = true;
+    g_txFailed = false;
+    try {
+        QSqlDatabase db = LocalDb();
+        if (!db.transaction()) {
+            g_lastError = ErrorText(db.lastError());
+            g_txFailed = true;
+        }
+    } catch (const ETabelError& e) {
+        g_lastError = e.Message;
+        g_txFailed = true;
+    }
+    ++g_txDepth;
+}
+
+TLocalTransaction::~TLocalTransaction()
+{
+    if (!m_done)
+        Rollback();
+}
+
+bool TLocalTransaction::Ok() const { return !g_txFailed; }
+
+bool TLocalTransaction::Commit()
+{
+    if (m_done)
+        return false;
+    if (!m_outer) {
+        m_done = true;
+        --g_txDepth;
+        return !g_txFailed;
+    }
+    if (g_txFailed) {
+        Rollback();
+        return false;
+    }
+    m_done = true;
+    --g_txDepth;
+    QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+    if (!db.commit()) {
+        g_lastError = ErrorText(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void TLocalTransaction::Rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --g_txDepth;
+    if (!m_outer) {
+        // Leaving an inner part undone dooms the whole.
+        g_txFailed = true;
+        return;
+    }
+    if (QSqlDatabase::contains(kConnection)) {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        if (db.isOpen())
+            db.rollback();
+    }
+    g_txFailed = false;
+}
+
+// --- counters and the GUID fill ---
+
+namespace {
+TSQLQuery& CounterQuery()
+{
+    static TSQLQuery spare;
+    return Form3 ? Form3->SQLQuery1 : spare;
+}
+TSQLQuery& FillQuery()
+{
+    static TSQLQuery spare;
+    return Form3 ? Form3->SQLQueryBC : spare;
+}
+}  // namespace
+
+int CountMonthHolidays(int Year, int Month)
+{
+    TSQLQuery& q = CounterQuery();
+    q.Close();
+    OpenLocalSql(q, QStringLiteral("SELECT COUNT(*) AS nn FROM holiday WHERE imonth = ? AND iyear = ?"),
+                 {Month, Year});
+    q.Open();
+    q.First();
+    const int n = q.FieldByName(QStringLiteral("nn")).AsInteger();
+    q.Close();
+    return n;
+}
+
+int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)
+{
+    TSQLQuery& q = CounterQuery();
+    q.Close();
+    OpenLocalSql(q, QStringLiteral("SELECT iday FROM holiday WHERE imonth = ? AND iyear = ?"), {Month, Year});
+    q.Open();
+    QList<int> holidays;
+    for (q.First(); !q.Eof(); q.Next())
+        holidays << q.FieldByName(QStringLiteral("iday")).AsInteger();
+    q.Close();
+
+    const QString mm = PadLeft(QString::number(Month), 2, QLatin1Char('0'));
+    const QString yyyy = QString::number(Year);
+    OpenLocalSql(q,
+                 QStringLiteral(
+                     "SELECT date_start, date_end FROM neyav"
+                     " WHERE okpo = :okpo AND type_neyav IN ('13', '14', '18', '19') AND guid = :guid"
+                     " AND ((strftime('%m', date_start) <= :mm AND strftime('%Y', date_start) <= :yyyy)"
+                     "      OR strftime('%Y', date_start) < :yyyy)"
+                     " AND ((strftime('%m', date_end) >= :mm AND strftime('%Y', date_end) >= :yyyy)"
+                     "      OR strftime('%Y', date_end) > :yyyy)"),
+                 QVariantMap{{QStringLiteral("okpo"), FirmConnect.OKPO},
+                             {QStringLiteral("guid"), Guid},
+                             {QStringLiteral("mm"), mm},
+                             {QStringLiteral("yyyy"), yyyy}});
+    q.Open();
+    const QDate first(Year, Month, 1);
+    const QDate last(Year, Month, DaysInMonth(first));
+    int count = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString s = q.FieldByName(QStringLiteral("date_start")).AsString();
+        const QString e = q.FieldByName(QStringLiteral("date_end")).AsString();
+        QDate from = IsoToDate(s);
+        QDate to = IsoToDate(e);
+        if (!from.isValid() || !to.isValid()) {
+            q.Close();
+            throw EConvertError(QStringLiteral("\"%1\" is not a valid date").arg(from.isValid() ? e : s));
+        }
+        if (from < first)
+            from = first;
+        if (to > last)
+            to = last;
+        count += static_cast<int>(from.daysTo(to)) + 1;
+        for (int d = from.day(); d <= to.day(); ++d)
+            count -= static_cast<int>(holidays.count(d));
+    }
+    q.Close();
+    return count;
+}
+
+void FillMissingGuids()
+{
+    TSQLQuery& q = FillQuery();
+    q.Close();
+    OpenLocalSql(q, QStringLiteral("SELECT COUNT(*) AS nn FROM employee WHERE guid = '' OR guid IS NULL"));
+    q.Open();
+    q.First();
+    const int missing = q.FieldByName(QStringLiteral("nn")).AsInteger();
+    q.Close();
+
+    // Each pass gives the fetched row itself its GUID, so no row is fetched twice and the
+    // loop ends after at most `missing` passes, also for rows whose tax number is NULL.
+    for (int pass = 0; pass < missing; ++pass) {
+        OpenLocalSql(q, QStringLiteral("SELECT rowid AS rid, drfo, okpo FROM employee"
+                                       " WHERE guid = '' OR guid IS NULL LIMIT 1"));
+        q.Open();
+        q.First();
+        const qlonglong rid = q.Eof() ? 0 : q.FieldByName(QStringLiteral("rid")).AsLargeInt();
+        // Bound as read: a NULL tax number matches no row, as it always has.
+        const QVariant drfo = q.FieldByName(QStringLiteral("drfo")).AsVariant();
+        const QString okpo = q.FieldByName(QStringLiteral("okpo")).AsString();
+        const bool found = !q.Eof();
+        q.Close();
+        if (!found || okpo.isEmpty())
+            break;
+        const QString guid = NewGuidText();
+        if (guid.isEmpty())
+            break;
+        TLocalTransaction tr;
+        const QVariantMap v{{QStringLiteral("guid"), guid},
+                            {QStringLiteral("drfo"), drfo},
+                            {QStringLiteral("okpo"), okpo}};
+        bool ok = ExecLocalSql(q, QStringLiteral("UPDATE employee SET guid = :guid WHERE drfo = :drfo AND okpo = :okpo"), v);
+        ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE employee SET guid = :guid WHERE rowid = :rid"),
+                                QVariantMap{{QStringLiteral("guid"), guid}, {QStringLiteral("rid"), rid}});
+        ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE neyav SET guid = :guid WHERE drfo = :drfo AND okpo = :okpo"), v);
+        if (!ok || !tr.Commit())
+            break;  // nothing changed: fetching again would give the same row
+    }
+    q.Close();
+    ExecLocalSql(q, QStringLiteral("DELETE FROM neyav WHERE date_start = '--' AND date_end = '--'"));
+    q.Close();
+}
+
+// --- TForm3 ---
+
+TForm3::TForm3(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("Form3")); }
+
+TForm3::~TForm3()
+{
+    if (Form3 == this)
+        Form3 = nullptr;
+}

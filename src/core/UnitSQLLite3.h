@@ -1,0 +1,182 @@
+// Statement helpers of the local database "db/Virlan.db": the query class every unit
+// reads with, ExecLocalSql / OpenLocalSql, the transaction guard, and the counters and
+// GUID fill built on them.
+//
+// How to use (every value is bound, never pasted into the text):
+//
+//     TSQLQuery q;                                   // or a query member of your form
+//     OpenLocalSql(q, "SELECT family, tab_nom FROM employee WHERE okpo = ? AND guid = ?",
+//                  {FirmConnect.OKPO, guid});        // raises EDatabaseError on bad SQL
+//     q.Open();                                      // all rows are read into memory here
+//     for (q.First(); !q.Eof(); q.Next())
+//         list << q.FieldByName("family").AsString();
+//     q.Close();
+//
+//     if (!ExecLocalSql(q, "DELETE FROM neyav WHERE guid = :guid", {{"guid", guid}}))
+//         ...;                                        // false: nothing was changed
+//
+//     TLocalTransaction tr;                          // several statements, all or nothing
+//     ok = ExecLocalSql(q, "DELETE ...", {...}) && ExecLocalSql(q, "INSERT ...", {...});
+//     ok = ok && tr.Commit();                        // not committed = rolled back
+//
+// Placeholders are positional `?` (a QVariantList, in order) or named `:name` (a
+// QVariantMap; keys with or without the colon); one statement uses one kind. After
+// OpenLocalSql and before Open() more values can be set with ParamByName(":x").SetValue(v)
+// or AddParam(v). A null QString is bound as the empty text, never as SQL NULL (stored
+// databases hold '' for the firm code of the single-firm run); bind an invalid QVariant
+// for a real NULL. Numbers of `holiday` and `chday` are compared as bare integers: bind an
+// int (the text columns compare it as "5", never "05").
+//
+// The end-of-data test is named Eof(), not EOF(): EOF is a macro of the C library.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// One column of the current row of an open query.
+class TField {
+public:
+    TField() = default;
+    TField(const QString& name, const QVariant& value) : m_name(name), m_value(value) {}
+    QString FieldName() const { return m_name; }
+    bool IsNull() const;
+    QString AsString() const;   // NULL gives ""
+    int AsInteger() const;      // NULL and "" give 0; a text that is no number raises EConvertError
+    qlonglong AsLargeInt() const;
+    double AsFloat() const;     // comma or full stop; NULL and "" give 0; else raises EConvertError
+    QVariant AsVariant() const { return m_value; }
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// One bound value of a query.
+class TParam {
+public:
+    explicit TParam(const QString& name = QString()) : m_name(name) {}
+    QString Name() const { return m_name; }
+    void SetValue(const QVariant& value) { m_value = value; }
+    void SetNull() { m_value = QVariant(); }
+    QVariant Value() const { return m_value; }
+    // The value as it goes to the driver: a null QString becomes the empty text.
+    QVariant BoundValue() const;
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// A statement with its bound values and, once opened, its rows held in memory. The rows
+// stay readable whatever other statements run meanwhile.
+class TSQLQuery {
+public:
+    QString SQL;  // the statement text, with placeholders
+
+    // Values.
+    void ClearParams() { m_params.clear(); }
+    TParam& AddParam(const QVariant& value);         // next positional `?`
+    TParam& ParamByName(const QString& name);        // `:name` (created when missing)
+    void SetParams(const QVariantList& positional);
+    void SetParams(const QVariantMap& named);
+    const QList<TParam>& Params() const { return m_params; }
+
+    // Reading. Open() runs SQL on the local database and reads every row; it raises
+    // EDatabaseError (with the driver's text) when the statement fails.
+    void Open();
+    void Close();
+    bool Active() const { return m_active; }
+    void First() { m_row = 0; }
+    void Next() { if (m_row < m_rows.size()) ++m_row; }
+    bool Eof() const { return !m_active || m_row >= m_rows.size(); }
+    bool IsEmpty() const { return m_rows.isEmpty(); }
+    int RecordCount() const { return m_rows.size(); }
+    int RecNo() const { return m_row + 1; }
+    int FieldCount() const { return m_names.size(); }
+    QStringList FieldNames() const { return m_names; }
+    // The named column of the current row (case-insensitive). An unknown name raises
+    // EDatabaseError; at the end of the data every field is NULL.
+    TField FieldByName(const QString& name) const;
+    TField Fields(int index) const;
+
+    // Runs SQL as a changing statement; false (with LocalSqlLastError) when it failed.
+    bool ExecSQL();
+
+private:
+    QList<TParam> m_params;
+    QStringList m_names;
+    QVector<QVector<QVariant>> m_rows;
+    int m_row = 0;
+    bool m_active = false;
+};
+
+// Runs one changing statement (INSERT, UPDATE, DELETE, CREATE, ALTER) and commits it.
+// The text is first written to "transsql3.sql" in the current folder. Never raises:
+// on failure it returns false, nothing of the statement stays in the database, and the
+// driver's text is kept for LocalSqlLastError(). Inside a TLocalTransaction the statement
+// joins that transaction instead, and a failure there dooms the whole transaction.
+bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params = {});
+bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Params);
+
+// Prepares one query: sets its text and values and writes the text to "NOtranssql3.sql"
+// in the current folder; the query is left closed and the caller opens it. Raises
+// EDatabaseError when the statement is not valid on the database (or it cannot be opened).
+void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params = {});
+void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Params);
+
+// The driver's text of the last failed local statement ("" after a success).
+QString LocalSqlLastError();
+
+// The full path of the local database file: ExeDir + "db/Virlan.db".
+QString LocalDatabasePath();
+
+// The helpers keep one connection open and reopen it when ExeDir changes or the file has
+// gone; this drops it (at the end of the program, or before a file is touched from outside).
+void CloseLocalDatabase();
+
+// Statements that belong together: every ExecLocalSql and query run while the guard
+// lives belong to one transaction, which is rolled back unless Commit() succeeds. A
+// guard made while another lives joins the outer one; only the outermost commits.
+class TLocalTransaction {
+public:
+    TLocalTransaction();
+    ~TLocalTransaction();
+    TLocalTransaction(const TLocalTransaction&) = delete;
+    TLocalTransaction& operator=(const TLocalTransaction&) = delete;
+    // True when the transaction could be begun and no statement in it failed so far.
+    bool Ok() const;
+    // Commits; false (and everything rolled back) when a statement in it failed, the
+    // transaction could not be begun or the commit itself failed.
+    bool Commit();
+    void Rollback();
+
+private:
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+// Number of `holiday` rows of the month.
+int CountMonthHolidays(int Year, int Month);
+// Days of the employee's absences with the day codes 13, 14, 18 and 19 inside the month,
+// clipped to it, the month's holidays not counted; overlapping rows count twice.
+int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month);
+// Gives a GUID to employees without one (and to their absences), then deletes absences
+// whose two dates are both "--". Always ends.
+void FillMissingGuids();
+
+// The data module of the local database: the queries the helpers of this unit use.
+// Never shown; created once at start-up.
+class TForm3 : public QObject {
+    Q_OBJECT
+public:
+    explicit TForm3(QObject* parent = nullptr);
+    ~TForm3() override;
+    TSQLQuery SQLQuery1;   // the counters
+    TSQLQuery SQLQueryBC;  // the GUID fill
+};
+
+extern TForm3* Form3;

@@ -1,0 +1,274 @@
+// The statement helpers of the local database, on a real SQLite file in a temp program
+// folder, every result checked from a second, independent connection.
+#include "UnitSQLLite3.h"
+
+#include "DialogScript.h"
+#include "TabelErrors.h"
+#include "TestSupport.h"
+#include "UnitFunction.h"
+#include "UnitType.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A connection of its own on the test's database file, as a second program would have.
+class SecondConnection {
+public:
+    explicit SecondConnection(const QString& path)
+        : m_name(QStringLiteral("second_") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~SecondConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    void Exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    // All rows of a query, each as a list of values.
+    QList<QVariantList> Rows(const QString& sql, const QVariantList& values = {})
+    {
+        QList<QVariantList> rows;
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        while (q.next()) {
+            QVariantList r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r << q.value(i);
+            rows << r;
+        }
+        return rows;
+    }
+    QVariant Value(const QString& sql, const QVariantList& values = {})
+    {
+        const auto rows = Rows(sql, values);
+        return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    }
+
+private:
+    QString m_name;
+};
+
+// A temp program folder with a database holding the tables these tests use.
+class LocalSqlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseLocalDatabase();
+        FirmConnect = TConnect();
+        ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("db"))));
+        SecondConnection c(LocalDatabasePath());
+        c.Exec(QStringLiteral("CREATE TABLE holiday(iday text NULL, imonth text NULL, iyear text NULL)"));
+        c.Exec(QStringLiteral("CREATE TABLE employee(okpo text NULL, guid text NULL, drfo text NULL,"
+                              " family text NULL, name text NULL, sec_name text NULL)"));
+        c.Exec(QStringLiteral("CREATE TABLE neyav(okpo text NULL, drfo text NULL, guid text NULL,"
+                              " date_start text NULL, date_end text NULL, type_v text NULL,"
+                              " type_neyav text NULL)"));
+    }
+    void TearDown() override { CloseLocalDatabase(); }
+
+    TempProgramFolder folder;
+};
+
+}  // namespace
+
+TEST_F(LocalSqlTest, TextsAreStoredAndReadBackExactly)
+{
+    // The writing units store names in the quoted form; binding keeps every character.
+    const QStringList names = {QStringLiteral("Д'Артаньян"), QStringLiteral("O\"Brien; DROP TABLE employee; --"),
+                               QStringLiteral("Ґудзь Їжак Єва"), QStringLiteral("  пробіли  "),
+                               QStringLiteral("?:name")};
+    TSQLQuery q;
+    for (const QString& n : names) {
+        const QString stored = QuoteSqlText(n);
+        ASSERT_TRUE(ExecLocalSql(q, QStringLiteral("INSERT INTO employee(okpo, guid, family) VALUES (?, ?, ?)"),
+                                 {FirmConnect.OKPO, NewGuidText(), stored}));
+    }
+    SecondConnection c(LocalDatabasePath());
+    const auto rows = c.Rows(QStringLiteral("SELECT family FROM employee ORDER BY rowid"));
+    ASSERT_EQ(rows.size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(rows[i][0].toString(), QuoteSqlText(names[i]));
+    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("Д`Артаньян"));
+    EXPECT_EQ(rows[1][0].toString(), QStringLiteral("O\"\"Brien; DROP TABLE employee; --"));
+
+    // Read back through the query class, by name and by position.
+    OpenLocalSql(q, QStringLiteral("SELECT family FROM employee WHERE okpo = :okpo ORDER BY rowid"),
+                 QVariantMap{{QStringLiteral("okpo"), FirmConnect.OKPO}});
+    q.Open();
+    EXPECT_TRUE(q.Active());
+    EXPECT_EQ(q.RecordCount(), names.size());
+    int i = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++i)
+        EXPECT_EQ(q.FieldByName(QStringLiteral("FAMILY")).AsString(), QuoteSqlText(names[i]));
+    EXPECT_EQ(i, names.size());
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("family")).IsNull());  // past the end
+    q.Close();
+    EXPECT_FALSE(q.Active());
+}
+
+TEST_F(LocalSqlTest, NullFirmCodeIsStoredAsEmptyTextAndMatched)
+{
+    ASSERT_TRUE(FirmConnect.OKPO.isNull());
+    TSQLQuery q;
+    ASSERT_TRUE(ExecLocalSql(q, QStringLiteral("INSERT INTO employee(okpo, guid, drfo) VALUES (:okpo, :guid, :drfo)"),
+                             QVariantMap{{QStringLiteral("okpo"), FirmConnect.OKPO},
+                                         {QStringLiteral(":guid"), QStringLiteral("G1")},
+                                         {QStringLiteral("drfo"), QString()}}));
+    SecondConnection c(LocalDatabasePath());
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee WHERE okpo IS NULL")).toInt(), 0);
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee WHERE okpo = '' AND drfo = ''")).toInt(), 1);
+    // Rows written by earlier versions hold '' too, and are found with the null code.
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid) VALUES ('', 'G2')"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid) VALUES ('12345678', 'G3')"));
+    OpenLocalSql(q, QStringLiteral("SELECT guid FROM employee WHERE okpo = ? ORDER BY guid"), {FirmConnect.OKPO});
+    q.Open();
+    QStringList got;
+    for (q.First(); !q.Eof(); q.Next())
+        got << q.FieldByName(QStringLiteral("guid")).AsString();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+}
+
+TEST_F(LocalSqlTest, FieldConversions)
+{
+    SecondConnection c(LocalDatabasePath());
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', NULL, '', '7,5', '12')"));
+    TSQLQuery q;
+    OpenLocalSql(q, QStringLiteral("SELECT guid, drfo, family, name, COUNT(*) AS nn, 2.5 AS r FROM employee"));
+    q.Open();
+    q.First();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("guid")).IsNull());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("guid")).AsString(), QString());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("guid")).AsInteger(), 0);
+    EXPECT_FALSE(q.FieldByName(QStringLiteral("drfo")).IsNull());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("drfo")).AsInteger(), 0);
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("family")).AsFloat(), 7.5);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name")).AsInteger(), 12);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nn")).AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("r")).AsFloat(), 2.5);
+    EXPECT_THROW(q.FieldByName(QStringLiteral("family")).AsInteger(), EConvertError);
+    EXPECT_THROW(q.FieldByName(QStringLiteral("nosuch")), EDatabaseError);
+}
+
+TEST_F(LocalSqlTest, FailedStatementReturnsFalseKeepsWorkFileAndChangesNothing)
+{
+    TSQLQuery q;
+    DialogScript dialogs;
+    const QString bad = QStringLiteral("INSERT INTO nosuchtable(a) VALUES (?)");
+    EXPECT_FALSE(ExecLocalSql(q, bad, {1}));
+    EXPECT_FALSE(LocalSqlLastError().isEmpty());
+    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("transsql3.sql"))), bad);
+    EXPECT_TRUE(dialogs.Calls.isEmpty());  // the caller decides what to tell the user
+
+    // A statement that fails half-way (a NOT NULL column) leaves no row of it behind.
+    SecondConnection c(LocalDatabasePath());
+    c.Exec(QStringLiteral("CREATE TABLE t(a text NOT NULL)"));
+    EXPECT_FALSE(ExecLocalSql(q, QStringLiteral("INSERT INTO t(a) SELECT 'x' UNION ALL SELECT NULL")));
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+
+    // The next statement works, and the work file holds it.
+    const QString good = QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES (?, ?, ?)");
+    EXPECT_TRUE(ExecLocalSql(q, good, {1, 1, 2024}));
+    EXPECT_TRUE(LocalSqlLastError().isEmpty());
+    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("transsql3.sql"))), good);
+    EXPECT_EQ(c.Rows(QStringLiteral("SELECT iday, imonth, iyear FROM holiday")),
+              (QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2024")}}));
+}
+
+TEST_F(LocalSqlTest, OpenLocalSqlRaisesOnBadQueryAndKeepsItsWorkFile)
+{
+    TSQLQuery q;
+    const QString bad = QStringLiteral("SELECT x FROM nosuchtable WHERE y = ?");
+    EXPECT_THROW(OpenLocalSql(q, bad, {1}), EDatabaseError);
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("NOtranssql3.sql"))), bad);
+    // The work file keeps the placeholders, never the values.
+    OpenLocalSql(q, QStringLiteral("SELECT family FROM employee WHERE drfo = ?"), {QStringLiteral("1234567890")});
+    EXPECT_FALSE(folder.Read(QStringLiteral("NOtranssql3.sql")).contains("1234567890"));
+    EXPECT_FALSE(q.Active());
+    q.Open();
+    EXPECT_TRUE(q.Active());
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecordCount(), 0);
+}
+
+TEST_F(LocalSqlTest, RowsStayReadableWhileOtherStatementsRun)
+{
+    SecondConnection c(LocalDatabasePath());
+    for (int i = 1; i <= 3; ++i)
+        c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid) VALUES ('', ?)"), {QString::number(i)});
+    TSQLQuery outer, inner;
+    OpenLocalSql(outer, QStringLiteral("SELECT guid FROM employee ORDER BY guid"));
+    outer.Open();
+    QStringList seen;
+    for (outer.First(); !outer.Eof(); outer.Next()) {
+        const QString g = outer.FieldByName(QStringLiteral("guid")).AsString();
+        seen << g;
+        ASSERT_TRUE(ExecLocalSql(inner, QStringLiteral("DELETE FROM employee WHERE guid = ?"), {g}));
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee")).toInt(), 0);
+}
+
+TEST_F(LocalSqlTest, TransactionCommitsAllOrNothing)
+{
+    SecondConnection c(LocalDatabasePath());
+    TSQLQuery q;
+    const QString ins = QStringLiteral("INSERT INTO employee(okpo, guid) VALUES ('', ?)");
+    struct Case {
+        const char* what;
+        bool failSecond;
+        bool commit;
+        int expectedRows;
+        bool expectedCommit;
+    };
+    const Case cases[] = {
+        {"committed", false, true, 2, true},
+        {"not committed", false, false, 0, false},
+        {"a statement failed", true, true, 0, false},
+    };
+    for (const Case& k : cases) {
+        c.Exec(QStringLiteral("DELETE FROM employee"));
+        {
+            TLocalTransaction tr;
+            EXPECT_TRUE(tr.Ok()) << k.what;
+            EXPECT_TRUE(ExecLocalSql(q, ins, {QStringLiteral("A")})) << k.what;
+            // Not visible outside before the commit.
+            EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee")).toInt(), 0) << k.what;
+            if (k.failSecond) {
+                EXPECT_FALSE(ExecLocalSql(q, QStringLiteral("INSERT INTO nosuch VALUES (1)"))) << k.what;
+            }
+            EXPECT_TRUE(ExecLocalSql(q, ins, {QStringLiteral("B")})) << k.what;
+            if (k.commit) {
+                EXPECT_EQ(tr.Commit(), k.expectedCommit) << k.what;
+            }
+        }
+        EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee")).toInt(), k.expectedRows) << k.what;
+    }
+    // After a rolled-back transaction single statements commit again.
+    EXPECT_TRUE(ExecLocalSql(q, ins, {QStringLiteral("C")}));
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee")).toInt(), 1);
+}
