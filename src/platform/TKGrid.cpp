@@ -1,0 +1,734 @@
+// The program's grid: cell store and the table view that draws it.
+#include "TKGrid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------
+// Store
+
+TKGridStore::TKGridStore(int colCount, int rowCount)
+{
+    SetColCount(colCount);
+    SetRowCount(rowCount);
+}
+
+TKGridStore::~TKGridStore() = default;
+
+void TKGridStore::StoreChanged(Change, int, int) {}
+
+void TKGridStore::SetColCount(int count)
+{
+    count = std::max(0, count);
+    if (count == m_colCount)
+        return;
+    for (auto& row : m_cells)
+        row.resize(count);
+    const int old = m_colCount;
+    m_colWidths.resize(count);
+    for (int c = old; c < count; ++c)
+        m_colWidths[c] = m_defaultColWidth;
+    m_colCount = count;
+    ClipMerges();
+    StoreChanged(Change::Structure, -1, -1);
+}
+
+void TKGridStore::SetRowCount(int count)
+{
+    count = std::max(0, count);
+    if (count == m_rowCount)
+        return;
+    const int old = m_rowCount;
+    m_cells.resize(count);
+    m_rowHeights.resize(count);
+    for (int r = old; r < count; ++r) {
+        m_cells[r] = QVector<QString>(m_colCount);
+        m_rowHeights[r] = m_defaultRowHeight;
+    }
+    m_rowCount = count;
+    ClipMerges();
+    StoreChanged(Change::Structure, -1, -1);
+}
+
+void TKGridStore::SetFixedRows(int count)
+{
+    m_fixedRows = std::max(0, count);
+    StoreChanged(Change::Structure, -1, -1);
+}
+
+void TKGridStore::SetFixedCols(int count)
+{
+    m_fixedCols = std::max(0, count);
+    StoreChanged(Change::Structure, -1, -1);
+}
+
+QString TKGridStore::Cells(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+        return QString();
+    return m_cells[row][col];
+}
+
+void TKGridStore::SetCells(int col, int row, const QString& text)
+{
+    if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+        return;
+    m_cells[row][col] = text;
+    StoreChanged(Change::Cell, col, row);
+}
+
+void TKGridStore::ClearRow(int row)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    for (int c = 0; c < m_colCount; ++c) {
+        if (!m_cells[row][c].isEmpty()) {
+            m_cells[row][c].clear();
+            StoreChanged(Change::Cell, c, row);
+        }
+    }
+}
+
+void TKGridStore::ClearCells()
+{
+    for (int r = 0; r < m_rowCount; ++r)
+        ClearRow(r);
+}
+
+void TKGridStore::SetDefaultColWidth(int width)
+{
+    m_defaultColWidth = std::max(0, width);
+}
+
+void TKGridStore::SetDefaultRowHeight(int height)
+{
+    m_defaultRowHeight = std::max(0, height);
+}
+
+int TKGridStore::ColWidths(int col) const
+{
+    return (col >= 0 && col < m_colCount) ? m_colWidths[col] : 0;
+}
+
+void TKGridStore::SetColWidths(int col, int width)
+{
+    if (col < 0 || col >= m_colCount)
+        return;
+    m_colWidths[col] = std::max(0, width);
+    StoreChanged(Change::ColWidth, col, -1);
+}
+
+int TKGridStore::RowHeights(int row) const
+{
+    return (row >= 0 && row < m_rowCount) ? m_rowHeights[row] : 0;
+}
+
+void TKGridStore::SetRowHeights(int row, int height)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    m_rowHeights[row] = std::max(0, height);
+    StoreChanged(Change::RowHeight, -1, row);
+}
+
+void TKGridStore::SetCellSpan(int col, int row, int colSpan, int rowSpan)
+{
+    if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+        return;
+    colSpan = std::clamp(colSpan, 1, m_colCount - col);
+    rowSpan = std::clamp(rowSpan, 1, m_rowCount - row);
+    const QRect area(col, row, colSpan, rowSpan);
+    m_merges.erase(std::remove_if(m_merges.begin(), m_merges.end(),
+                                  [&](const TKGridMerge& m) {
+                                      return QRect(m.Col, m.Row, m.ColSpan, m.RowSpan).intersects(area);
+                                  }),
+                   m_merges.end());
+    if (colSpan > 1 || rowSpan > 1)
+        m_merges.push_back({col, row, colSpan, rowSpan});
+    StoreChanged(Change::Span, col, row);
+}
+
+TKGridSpan TKGridStore::CellSpan(int col, int row) const
+{
+    for (const auto& m : m_merges)
+        if (m.Col == col && m.Row == row)
+            return {m.ColSpan, m.RowSpan};
+    return {};
+}
+
+bool TKGridStore::MergedBase(int col, int row, int* baseCol, int* baseRow) const
+{
+    for (const auto& m : m_merges) {
+        if (col >= m.Col && col < m.Col + m.ColSpan && row >= m.Row && row < m.Row + m.RowSpan) {
+            if (baseCol)
+                *baseCol = m.Col;
+            if (baseRow)
+                *baseRow = m.Row;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TKGridStore::ClearSpans()
+{
+    if (m_merges.isEmpty())
+        return;
+    m_merges.clear();
+    StoreChanged(Change::Span, -1, -1);
+}
+
+void TKGridStore::ClipMerges()
+{
+    QVector<TKGridMerge> kept;
+    for (auto m : m_merges) {
+        if (m.Col >= m_colCount || m.Row >= m_rowCount)
+            continue;
+        m.ColSpan = std::min(m.ColSpan, m_colCount - m.Col);
+        m.RowSpan = std::min(m.RowSpan, m_rowCount - m.Row);
+        if (m.ColSpan > 1 || m.RowSpan > 1)
+            kept.push_back(m);
+    }
+    m_merges = kept;
+}
+
+// ---------------------------------------------------------------------------------------
+// Model: a window onto the store. Its row and column counts are a snapshot taken at the
+// last reset, so the view never sees the store's counts change under it.
+
+class TKGridModel : public QAbstractTableModel
+{
+  public:
+    explicit TKGridModel(TKGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_rows;
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_cols;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_grid->Cells(index.column(), index.row());
+        case Qt::ToolTipRole: {
+            const QString hint = m_grid->HintAt(index.column(), index.row());
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
+        default:
+            return {};
+        }
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        m_grid->SetCells(index.column(), index.row(), value.toString());
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (m_grid->CanEdit(index.column(), index.row()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
+
+    void Reset()
+    {
+        beginResetModel();
+        m_rows = m_grid->RowCount();
+        m_cols = m_grid->ColCount();
+        endResetModel();
+    }
+    void CellChanged(int col, int row)
+    {
+        if (row < m_rows && col < m_cols) {
+            const QModelIndex i = index(row, col);
+            emit dataChanged(i, i, {Qt::DisplayRole});
+        }
+    }
+    bool InSnapshot(int col, int row) const { return col < m_cols && row < m_rows; }
+
+  private:
+    TKGrid* m_grid;
+    int m_rows = 0;
+    int m_cols = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Delegate: draws a cell as the grid's style says and reports the closing of an editor.
+
+class TKGridDelegate : public QStyledItemDelegate
+{
+  public:
+    explicit TKGridDelegate(TKGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int col = index.column();
+        const int row = index.row();
+        const TKGridCellStyle st = m_grid->StyleOf(col, row);
+        const QPalette& pal = option.palette;
+        const bool fixed = row < m_grid->FixedRows() || col < m_grid->FixedCols();
+        QColor bg = st.Background.isValid()
+                        ? st.Background
+                        : (fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base));
+        QColor fg = st.Text.isValid() ? st.Text : pal.color(QPalette::Text);
+        const bool selected = (option.state & QStyle::State_Selected) && !fixed;
+        if (selected) {
+            if (m_grid->CurrentCellColor().isValid()) {
+                bg = m_grid->CurrentCellColor();
+            } else {
+                bg = pal.color(QPalette::Highlight);
+                fg = pal.color(QPalette::HighlightedText);
+            }
+        }
+        p->save();
+        p->fillRect(option.rect, bg);
+        QFont font = option.font;
+        font.setBold(st.Bold);
+        p->setFont(font);
+        p->setPen(fg);
+        const QRect textRect = option.rect.adjusted(st.TextMargin, 0, -st.TextMargin, 0);
+        int flags = int(st.Align);
+        if (st.WordWrap)
+            flags |= Qt::TextWordWrap;
+        p->drawText(textRect, flags, index.data(Qt::DisplayRole).toString());
+        if (st.BottomLine > 0) {
+            const QRect& r = option.rect;
+            p->fillRect(QRect(r.left() + 1, r.bottom() + 1 - st.BottomLine, r.width() - 1, st.BottomLine),
+                        pal.color(QPalette::WindowText));
+        }
+        p->restore();
+        if (m_grid->m_drawHook) {
+            p->save();
+            m_grid->m_drawHook(p, option.rect, col, row);
+            p->restore();
+        }
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        m_editCol = index.column();
+        m_editRow = index.row();
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    mutable int m_editCol = -1;
+    mutable int m_editRow = -1;
+
+  private:
+    TKGrid* m_grid;
+};
+
+// ---------------------------------------------------------------------------------------
+// Widget
+
+TKGrid::TKGrid(QWidget* parent) : QTableView(parent), TKGridStore()
+{
+    m_model = new TKGridModel(this);
+    m_delegate = new TKGridDelegate(this);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setMouseTracking(true);
+    setWordWrap(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setFixedHeight(5);
+    horizontalHeader()->hide();
+    UpdateSelectionMode();
+
+    // Header rows that stay in place: a second view over the same model and selection,
+    // laid over the top of the viewport and showing only the fixed rows.
+    m_frozen = new QTableView(this);
+    m_frozen->setModel(m_model);
+    m_frozen->setItemDelegate(m_delegate);
+    m_frozen->setSelectionModel(selectionModel());
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_frozen->horizontalHeader()->hide();
+    m_frozen->verticalHeader()->hide();
+    m_frozen->verticalHeader()->setMinimumSectionSize(1);
+    m_frozen->horizontalHeader()->setMinimumSectionSize(1);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->setWordWrap(true);
+    m_frozen->setMouseTracking(true);
+    m_frozen->viewport()->installEventFilter(this);
+    m_frozen->hide();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_frozen->horizontalScrollBar(),
+            &QScrollBar::setValue);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (m_applying)
+            return;
+        m_applying = true;
+        TKGridStore::SetColWidths(col, size);
+        m_frozen->setColumnWidth(col, size);
+        m_applying = false;
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (current.isValid())
+                    emit CellSelected(current.column(), current.row());
+            });
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*) { emit EditorDestroyed(m_delegate->m_editCol, m_delegate->m_editRow); });
+    SyncView();
+}
+
+TKGrid::~TKGrid() = default;
+
+void TKGrid::SetStyleHook(StyleHook hook)
+{
+    m_styleHook = std::move(hook);
+    Repaint();
+}
+
+void TKGrid::SetDrawHook(DrawHook hook)
+{
+    m_drawHook = std::move(hook);
+    Repaint();
+}
+
+void TKGrid::SetHintHook(HintHook hook)
+{
+    m_hintHook = std::move(hook);
+}
+
+void TKGrid::SetEditHook(EditHook hook)
+{
+    m_editHook = std::move(hook);
+}
+
+void TKGrid::SetEditing(bool on)
+{
+    m_editing = on;
+    setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed)
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void TKGrid::SetColSizing(bool on)
+{
+    m_colSizing = on;
+    horizontalHeader()->setVisible(on);
+    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+    UpdateFrozen();
+}
+
+void TKGrid::SetRangeSelect(bool on)
+{
+    m_rangeSelect = on;
+    UpdateSelectionMode();
+}
+
+void TKGrid::SetRowSelect(bool on)
+{
+    m_rowSelect = on;
+    UpdateSelectionMode();
+}
+
+void TKGrid::UpdateSelectionMode()
+{
+    setSelectionMode(m_rangeSelect ? QAbstractItemView::ContiguousSelection
+                                   : QAbstractItemView::SingleSelection);
+    setSelectionBehavior(m_rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void TKGrid::SetCurrentCellColor(const QColor& color)
+{
+    m_currentColor = color;
+    Repaint();
+}
+
+int TKGrid::Col() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+int TKGrid::Row() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TKGrid::SetCurrentCell(int col, int row)
+{
+    if (m_syncPending)
+        SyncView();
+    const QModelIndex i = m_model->index(row, col);
+    if (i.isValid())
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+}
+
+QRect TKGrid::Selection() const
+{
+    const QModelIndexList sel = selectionModel()->selectedIndexes();
+    if (sel.isEmpty()) {
+        const QModelIndex i = currentIndex();
+        return i.isValid() ? QRect(i.column(), i.row(), 1, 1) : QRect();
+    }
+    int c1 = sel.first().column(), c2 = c1, r1 = sel.first().row(), r2 = r1;
+    for (const auto& i : sel) {
+        c1 = std::min(c1, i.column());
+        c2 = std::max(c2, i.column());
+        r1 = std::min(r1, i.row());
+        r2 = std::max(r2, i.row());
+    }
+    return QRect(QPoint(c1, r1), QPoint(c2, r2));
+}
+
+void TKGrid::SelectRange(int col1, int row1, int col2, int row2)
+{
+    if (m_syncPending)
+        SyncView();
+    const QModelIndex a = m_model->index(row1, col1);
+    const QModelIndex b = m_model->index(row2, col2);
+    if (!a.isValid() || !b.isValid())
+        return;
+    selectionModel()->setCurrentIndex(a, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+}
+
+bool TKGrid::MouseToCell(const QPoint& pos, int* col, int* row) const
+{
+    QModelIndex i;
+    if (m_frozen->isVisible() && m_frozen->geometry().contains(pos))
+        i = m_frozen->indexAt(m_frozen->viewport()->mapFrom(this, pos));
+    else
+        i = indexAt(viewport()->mapFrom(this, pos));
+    if (col)
+        *col = i.isValid() ? i.column() : -1;
+    if (row)
+        *row = i.isValid() ? i.row() : -1;
+    return i.isValid();
+}
+
+QString TKGrid::HintAt(int col, int row) const
+{
+    return m_hintHook ? m_hintHook(col, row) : QString();
+}
+
+bool TKGrid::CanEdit(int col, int row) const
+{
+    if (!m_editing)
+        return false;
+    if (m_editHook)
+        return m_editHook(col, row);
+    return row >= FixedRows() && col >= FixedCols();
+}
+
+TKGridCellStyle TKGrid::StyleOf(int col, int row) const
+{
+    TKGridCellStyle st;
+    if (m_styleHook)
+        m_styleHook(col, row, st);
+    return st;
+}
+
+void TKGrid::StoreChanged(Change change, int col, int row)
+{
+    if (!m_model)
+        return; // still being constructed
+    switch (change) {
+    case Change::Cell:
+        if (!m_syncPending)
+            m_model->CellChanged(col, row);
+        break;
+    case Change::Structure:
+    case Change::Span:
+        // Fills change counts and merges thousands of times; the view follows once.
+        ScheduleSync();
+        break;
+    case Change::RowHeight:
+        if (!m_syncPending && m_model->InSnapshot(0, row)) {
+            m_applying = true;
+            const int h = RowHeights(row);
+            for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
+                v->setRowHeight(row, std::max(1, h));
+                v->setRowHidden(row, h == 0 || (v == m_frozen && row >= FixedRows()));
+            }
+            m_applying = false;
+            if (row < FixedRows())
+                UpdateFrozen();
+        } else {
+            ScheduleSync();
+        }
+        break;
+    case Change::ColWidth:
+        if (m_applying)
+            break;
+        if (!m_syncPending && m_model->InSnapshot(col, 0)) {
+            m_applying = true;
+            const int w = ColWidths(col);
+            for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
+                v->setColumnWidth(col, std::max(1, w));
+                v->setColumnHidden(col, w == 0);
+            }
+            m_applying = false;
+        } else {
+            ScheduleSync();
+        }
+        break;
+    }
+}
+
+void TKGrid::ScheduleSync()
+{
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_syncPending)
+            SyncView();
+    });
+}
+
+void TKGrid::SyncView()
+{
+    m_syncPending = false;
+    m_model->Reset();
+    ApplySpans(this);
+    ApplySpans(m_frozen);
+    ApplySizes();
+    UpdateFrozen();
+    viewport()->update();
+}
+
+void TKGrid::Repaint()
+{
+    viewport()->update();
+    if (m_frozen)
+        m_frozen->viewport()->update();
+}
+
+void TKGrid::ApplySpans(QTableView* view)
+{
+    view->clearSpans();
+    for (const auto& m : Merges())
+        view->setSpan(m.Row, m.Col, m.RowSpan, m.ColSpan);
+}
+
+void TKGrid::ApplySizes()
+{
+    m_applying = true;
+    for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
+        for (int c = 0; c < ColCount(); ++c) {
+            const int w = ColWidths(c);
+            v->setColumnWidth(c, std::max(1, w));
+            v->setColumnHidden(c, w == 0);
+        }
+        for (int r = 0; r < RowCount(); ++r) {
+            const int h = RowHeights(r);
+            v->setRowHeight(r, std::max(1, h));
+            v->setRowHidden(r, h == 0 || (v == m_frozen && r >= FixedRows()));
+        }
+    }
+    m_applying = false;
+}
+
+void TKGrid::UpdateFrozen()
+{
+    if (!m_frozen)
+        return;
+    int height = 0;
+    for (int r = 0; r < std::min(FixedRows(), RowCount()); ++r)
+        height += RowHeights(r) > 0 ? rowHeight(r) : 0;
+    if (height == 0) {
+        m_frozen->hide();
+        return;
+    }
+    const QRect vp = viewport()->geometry();
+    m_frozen->setGeometry(vp.x(), vp.y(), vp.width(), std::min(height, vp.height()));
+    m_frozen->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    m_frozen->show();
+    m_frozen->raise();
+}
+
+void TKGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    UpdateFrozen();
+}
+
+void TKGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (m_frozen)
+        m_frozen->viewport()->update();
+}
+
+void TKGrid::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid())
+        emit CellMouseDown(event->button(), i.column(), i.row());
+}
+
+void TKGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    QTableView::mouseMoveEvent(event);
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid())
+        emit CellMouseMove(i.column(), i.row());
+}
+
+void TKGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid())
+        emit CellDoubleClicked(i.column(), i.row());
+}
+
+bool TKGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_frozen && watched == m_frozen->viewport()) {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+            type == QEvent::MouseButtonDblClick) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            const QModelIndex i = m_frozen->indexAt(me->position().toPoint());
+            if (i.isValid()) {
+                if (type == QEvent::MouseButtonPress) {
+                    setFocus(Qt::MouseFocusReason);
+                    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+                    emit CellMouseDown(me->button(), i.column(), i.row());
+                    return true;
+                }
+                if (type == QEvent::MouseMove)
+                    emit CellMouseMove(i.column(), i.row());
+                else
+                    emit CellDoubleClicked(i.column(), i.row());
+            }
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}

@@ -1,0 +1,210 @@
+// The program's grid: a store of text cells addressed [column, row] with merged areas,
+// row heights, column widths and fixed header rows, and a table view that draws it.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QTableView>
+#include <QVector>
+#include <functional>
+
+// A merged area: its top-left (base) cell and its size in columns and rows.
+struct TKGridMerge {
+    int Col = 0;
+    int Row = 0;
+    int ColSpan = 1;
+    int RowSpan = 1;
+};
+
+// The span a cell reports: for the base cell of a merged area its size, for every other
+// cell 1 x 1 (cells covered by a merge report their base through TKGridStore::MergedBase).
+struct TKGridSpan {
+    int ColSpan = 1;
+    int RowSpan = 1;
+};
+
+// The plain cell store. Everything that computes a sheet (fill, totals, comparison,
+// writers) works on this alone, so it behaves the same with or without a window.
+//
+// Rules the rest of the program relies on:
+//  - every address is [column, row], columns first;
+//  - a read outside the grid gives the empty text, a row height or column width outside
+//    the grid reads as 0; a write outside the grid is ignored (the grid never grows by
+//    itself, SetRowCount/SetColCount do that);
+//  - rows and columns added get empty cells, the default height or width and no merge;
+//    rows and columns cut lose their cells and every merge that starts in them, and a
+//    merge that reaches past the new end is cut back to it;
+//  - a row height of 0 means the row is hidden (the "no sheet" state of the time-sheet
+//    lives in the height of one row, so it is ordinary stored state, never a result of
+//    drawing).
+class TKGridStore
+{
+  public:
+    TKGridStore(int colCount = 5, int rowCount = 5);
+    virtual ~TKGridStore();
+
+    int ColCount() const { return m_colCount; }
+    void SetColCount(int count);
+    int RowCount() const { return m_rowCount; }
+    void SetRowCount(int count);
+    int FixedRows() const { return m_fixedRows; }
+    void SetFixedRows(int count);
+    int FixedCols() const { return m_fixedCols; }
+    void SetFixedCols(int count);
+
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString& text);
+    void ClearRow(int row); // every cell of the row becomes empty
+    void ClearCells();      // every cell of the grid becomes empty; merges and sizes stay
+
+    int DefaultColWidth() const { return m_defaultColWidth; }
+    void SetDefaultColWidth(int width); // for columns added later
+    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    void SetDefaultRowHeight(int height); // for rows added later
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);
+    int RowHeights(int row) const;
+    void SetRowHeights(int row, int height);
+
+    // Merges the area of colSpan x rowSpan cells whose top-left cell is (col, row); a span
+    // of 1 x 1 removes the merge based there. Merges that overlap the new area are removed
+    // first. The area is cut back to the grid.
+    void SetCellSpan(int col, int row, int colSpan, int rowSpan);
+    TKGridSpan CellSpan(int col, int row) const;
+    // True when (col, row) lies in a merged area; baseCol/baseRow then get its base cell.
+    bool MergedBase(int col, int row, int* baseCol = nullptr, int* baseRow = nullptr) const;
+    void ClearSpans();
+    const QVector<TKGridMerge>& Merges() const { return m_merges; }
+
+  protected:
+    enum class Change { Cell, Structure, Span, RowHeight, ColWidth };
+    // Called after every change of the store; the view uses it to follow.
+    virtual void StoreChanged(Change change, int col, int row);
+
+  private:
+    void ClipMerges();
+
+    int m_colCount = 0;
+    int m_rowCount = 0;
+    int m_fixedRows = 1;
+    int m_fixedCols = 1;
+    int m_defaultColWidth = 64;
+    int m_defaultRowHeight = 20;
+    QVector<QVector<QString>> m_cells; // [row][col]
+    QVector<int> m_rowHeights;
+    QVector<int> m_colWidths;
+    QVector<TKGridMerge> m_merges;
+};
+
+// How one cell is drawn; the style hook receives the default and changes what it needs.
+struct TKGridCellStyle {
+    QColor Background; // invalid: the grid's own (fixed cells: button colour, others: base)
+    QColor Text;       // invalid: the palette's text colour
+    bool Bold = false;
+    int BottomLine = 0; // thickness of a line drawn along the bottom edge, 0 = none
+    int TextMargin = 3; // left and right inset of the text
+    Qt::Alignment Align = Qt::AlignHCenter | Qt::AlignVCenter;
+    bool WordWrap = true;
+};
+
+class TKGridModel;
+class TKGridDelegate;
+
+// The widget. It is a TKGridStore itself, so code hands it to anything that takes a store,
+// and it can be placed in a Designer form as a promoted QTableView ("TKGrid.h").
+// Fixed rows stay in place while the grid scrolls vertically; fixed cells get the button
+// colour. A column of width 0 and a row of height 0 are hidden in the view.
+class TKGrid : public QTableView, public TKGridStore
+{
+    Q_OBJECT
+  public:
+    explicit TKGrid(QWidget* parent = nullptr);
+    ~TKGrid() override;
+
+    // Hooks the window sets; each is optional.
+    using StyleHook = std::function<void(int col, int row, TKGridCellStyle& style)>;
+    using DrawHook = std::function<void(QPainter* painter, const QRect& rect, int col, int row)>;
+    using HintHook = std::function<QString(int col, int row)>;
+    using EditHook = std::function<bool(int col, int row)>;
+    void SetStyleHook(StyleHook hook);
+    // Drawn after the cell's background and text (marks such as circles and dots).
+    void SetDrawHook(DrawHook hook);
+    // Hint (tool tip) of the cell under the mouse; the empty text shows none.
+    void SetHintHook(HintHook hook);
+    // Which cells may be edited in place while editing is on; without a hook every
+    // non-fixed cell may.
+    void SetEditHook(EditHook hook);
+
+    bool Editing() const { return m_editing; }
+    void SetEditing(bool on);
+    bool ColSizing() const { return m_colSizing; }
+    void SetColSizing(bool on); // the user may drag column widths (a thin strip above the grid)
+    bool RangeSelect() const { return m_rangeSelect; }
+    void SetRangeSelect(bool on);
+    bool RowSelect() const { return m_rowSelect; }
+    void SetRowSelect(bool on);
+    QColor CurrentCellColor() const { return m_currentColor; }
+    void SetCurrentCellColor(const QColor& color); // invalid: the style's selection colour
+
+    // The current (focused) cell, -1 when none.
+    int Col() const;
+    int Row() const;
+    void SetCurrentCell(int col, int row);
+    // The selected range as columns x rows (the current cell when nothing more is selected).
+    QRect Selection() const;
+    void SelectRange(int col1, int row1, int col2, int row2);
+
+    // The cell under a point of the grid widget's own coordinates; false (and -1, -1) when
+    // the point is over no cell.
+    bool MouseToCell(const QPoint& pos, int* col, int* row) const;
+
+    // Brings the view up to date with the store now (it otherwise follows on the next
+    // turn of the event loop) and redraws.
+    void SyncView();
+    void Repaint();
+
+  signals:
+    void CellMouseDown(Qt::MouseButton button, int col, int row);
+    void CellMouseMove(int col, int row);
+    void CellSelected(int col, int row);
+    void CellDoubleClicked(int col, int row);
+    // The in-place editor of the cell was closed, whether the edit was kept or dropped.
+    void EditorDestroyed(int col, int row);
+
+  protected:
+    void StoreChanged(Change change, int col, int row) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    friend class TKGridModel;
+    friend class TKGridDelegate;
+    void ScheduleSync();
+    void ApplySizes();
+    void ApplySpans(QTableView* view);
+    void UpdateFrozen();
+    void UpdateSelectionMode();
+    QString HintAt(int col, int row) const;
+    bool CanEdit(int col, int row) const;
+    TKGridCellStyle StyleOf(int col, int row) const;
+
+    TKGridModel* m_model = nullptr;
+    TKGridDelegate* m_delegate = nullptr;
+    QTableView* m_frozen = nullptr;
+    StyleHook m_styleHook;
+    DrawHook m_drawHook;
+    HintHook m_hintHook;
+    EditHook m_editHook;
+    bool m_editing = false;
+    bool m_colSizing = false;
+    bool m_rangeSelect = false;
+    bool m_rowSelect = false;
+    bool m_syncPending = false;
+    bool m_applying = false;
+    QColor m_currentColor;
+};

@@ -1,0 +1,216 @@
+// The grid's cell store and the view that draws it.
+#include "TKGrid.h"
+
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(TKGridStore, ReadsOutsideTheGridAreEmptyAndWritesThereAreIgnored)
+{
+    TKGridStore g(4, 3);
+    g.SetCells(3, 2, "last");
+    struct Case {
+        int col, row;
+    } outside[] = {{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {60, 0}, {0, 99}};
+    for (const auto& c : outside) {
+        EXPECT_EQ(g.Cells(c.col, c.row), QString()) << c.col << "," << c.row;
+        g.SetCells(c.col, c.row, "x");
+    }
+    EXPECT_EQ(g.RowHeights(3), 0);
+    EXPECT_EQ(g.RowHeights(-1), 0);
+    EXPECT_EQ(g.ColCount(), 4);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Cells(3, 2), "last");
+    EXPECT_EQ(g.ColWidths(4), 0);
+    EXPECT_EQ(g.ColWidths(-1), 0);
+}
+
+TEST(TKGridStore, AddressIsColumnThenRow)
+{
+    TKGridStore g(5, 3);
+    g.SetCells(4, 1, "c4r1");
+    EXPECT_EQ(g.Cells(4, 1), "c4r1");
+    EXPECT_EQ(g.Cells(1, 4), QString());
+}
+
+TEST(TKGridStore, RowsCutLoseCellsSpansAndHeightsRowsAddedAreFresh)
+{
+    TKGridStore g(6, 10);
+    g.SetDefaultRowHeight(22);
+    for (int r = 0; r < 10; ++r) {
+        g.SetCells(0, r, QString::number(r));
+        g.SetRowHeights(r, 40);
+    }
+    g.SetCellSpan(0, 2, 1, 4); // rows 2..5
+    g.SetCellSpan(1, 6, 1, 4); // rows 6..9, starts in the rows that are cut
+    g.SetCellSpan(2, 4, 2, 4); // rows 4..7, reaches past the new end
+    g.SetRowCount(6);
+    ASSERT_EQ(g.Merges().size(), 2);
+    EXPECT_EQ(g.CellSpan(0, 2).RowSpan, 4);
+    EXPECT_EQ(g.CellSpan(2, 4).RowSpan, 2);
+    EXPECT_EQ(g.CellSpan(2, 4).ColSpan, 2);
+    EXPECT_EQ(g.CellSpan(1, 6).RowSpan, 1);
+
+    g.SetRowCount(10);
+    for (int r = 6; r < 10; ++r) {
+        EXPECT_EQ(g.Cells(0, r), QString()) << r;
+        EXPECT_EQ(g.RowHeights(r), 22) << r;
+        EXPECT_FALSE(g.MergedBase(1, r)) << r;
+    }
+    EXPECT_EQ(g.Cells(0, 5), "5");
+    EXPECT_EQ(g.RowHeights(5), 40);
+}
+
+TEST(TKGridStore, MergesReplaceWhatTheyOverlapAndReportTheirBase)
+{
+    TKGridStore g(10, 10);
+    g.SetCellSpan(3, 0, 6, 1);
+    g.SetCellSpan(4, 1, 5, 1);
+    g.SetCellSpan(5, 0, 1, 2); // overlaps both
+    ASSERT_EQ(g.Merges().size(), 1);
+    int bc = -1, br = -1;
+    EXPECT_TRUE(g.MergedBase(5, 1, &bc, &br));
+    EXPECT_EQ(bc, 5);
+    EXPECT_EQ(br, 0);
+    EXPECT_FALSE(g.MergedBase(3, 0));
+    EXPECT_EQ(g.CellSpan(5, 1).RowSpan, 1); // only the base cell reports the size
+    g.SetCellSpan(5, 0, 1, 1);              // 1 x 1 removes it
+    EXPECT_TRUE(g.Merges().isEmpty());
+    g.SetCellSpan(8, 8, 5, 5); // cut back to the grid
+    EXPECT_EQ(g.CellSpan(8, 8).ColSpan, 2);
+    EXPECT_EQ(g.CellSpan(8, 8).RowSpan, 2);
+}
+
+TEST(TKGridStore, ClearRowAndClearCellsKeepShape)
+{
+    TKGridStore g(3, 3);
+    g.SetCells(1, 1, "a");
+    g.SetCells(2, 2, "b");
+    g.SetCellSpan(0, 0, 2, 1);
+    g.SetRowHeights(1, 0);
+    g.ClearRow(1);
+    EXPECT_EQ(g.Cells(1, 1), QString());
+    EXPECT_EQ(g.Cells(2, 2), "b");
+    g.ClearCells();
+    EXPECT_EQ(g.Cells(2, 2), QString());
+    EXPECT_EQ(g.Merges().size(), 1);
+    EXPECT_EQ(g.RowHeights(1), 0);
+}
+
+TEST(TKGridView, FollowsTheStoreSpansHiddenRowsAndColumns)
+{
+    TKGrid g;
+    g.resize(600, 400);
+    g.SetColCount(8);
+    g.SetRowCount(6);
+    g.SetFixedRows(2);
+    g.SetFixedCols(0);
+    g.SetCells(0, 0, "head");
+    g.SetCellSpan(0, 0, 1, 2);
+    g.SetCellSpan(2, 3, 3, 2);
+    g.SetRowHeights(4, 0);
+    g.SetColWidths(6, 0);
+    g.SetColWidths(1, 77);
+    g.SyncView();
+    EXPECT_EQ(g.model()->rowCount(), 6);
+    EXPECT_EQ(g.model()->columnCount(), 8);
+    EXPECT_EQ(g.rowSpan(0, 0), 2);
+    EXPECT_EQ(g.columnSpan(3, 2), 3);
+    EXPECT_TRUE(g.isRowHidden(4));
+    EXPECT_TRUE(g.isColumnHidden(6));
+    EXPECT_EQ(g.columnWidth(1), 77);
+    EXPECT_EQ(g.model()->data(g.model()->index(0, 0)).toString(), "head");
+
+    // A change of size alone reaches the view at once.
+    g.SetRowHeights(4, 30);
+    EXPECT_FALSE(g.isRowHidden(4));
+    EXPECT_EQ(g.rowHeight(4), 30);
+    g.SetCells(1, 5, "later");
+    EXPECT_EQ(g.model()->data(g.model()->index(5, 1)).toString(), "later");
+
+    // Structural changes follow on the next turn of the event loop.
+    g.SetRowCount(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.model()->rowCount(), 3);
+}
+
+TEST(TKGridView, UserResizingAColumnIsKeptInTheStore)
+{
+    TKGrid g;
+    g.SetColCount(4);
+    g.SetColSizing(true);
+    g.SyncView();
+    g.horizontalHeader()->resizeSection(2, 123);
+    EXPECT_EQ(g.ColWidths(2), 123);
+}
+
+TEST(TKGridView, HintsEditingAndTheEditorClosing)
+{
+    TKGrid g;
+    g.resize(400, 300);
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    g.SetHintHook(
+        [](int col, int row) { return row == 0 ? QString() : QString("h%1/%2").arg(col).arg(row); });
+    g.SetEditHook([](int col, int row) { return col == 2 && row % 2 == 1; });
+    g.SyncView();
+    auto* m = g.model();
+    EXPECT_FALSE(m->data(m->index(0, 1), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(m->data(m->index(3, 1), Qt::ToolTipRole).toString(), "h1/3");
+
+    EXPECT_FALSE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable); // editing is off
+    g.SetEditing(true);
+    EXPECT_TRUE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(2, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(1, 1)) & Qt::ItemIsEditable);
+
+    g.show();
+    QSignalSpy closed(&g, &TKGrid::EditorDestroyed);
+    g.SetCurrentCell(2, 1);
+    g.edit(m->index(1, 2));
+    auto* editor = g.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("7,5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits on its next turn
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(closed.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(g.Cells(2, 1), "7,5");
+}
+
+TEST(TKGridView, CurrentCellSelectionAndMouseToCell)
+{
+    TKGrid g;
+    g.resize(500, 300);
+    g.SetColCount(5);
+    g.SetRowCount(6);
+    g.SetFixedRows(1);
+    g.SetRangeSelect(true);
+    g.show();
+    g.SyncView();
+    QSignalSpy selected(&g, &TKGrid::CellSelected);
+    g.SetCurrentCell(3, 4);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(g.Row(), 4);
+    ASSERT_GE(selected.count(), 1);
+    EXPECT_EQ(selected.last().at(0).toInt(), 3);
+    g.SelectRange(1, 2, 3, 4);
+    EXPECT_EQ(g.Selection(), QRect(QPoint(1, 2), QPoint(3, 4)));
+
+    QSignalSpy down(&g, &TKGrid::CellMouseDown);
+    const QRect cell = g.visualRect(g.model()->index(3, 2));
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, cell.center());
+    ASSERT_EQ(down.count(), 1);
+    EXPECT_EQ(down.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(down.at(0).at(2).toInt(), 3);
+    int col = -1, row = -1;
+    EXPECT_TRUE(g.MouseToCell(g.viewport()->mapTo(&g, cell.center()), &col, &row));
+    EXPECT_EQ(col, 2);
+    EXPECT_EQ(row, 3);
+    EXPECT_FALSE(g.MouseToCell(QPoint(-5, -5), &col, &row));
+    EXPECT_EQ(col, -1);
+}
