@@ -1,0 +1,43 @@
+// Form utilities shared by the windows: the window place and grid column widths kept in
+// "SETTINGS.INI", the interface font size, and growing a dialog to show all its controls.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QTableView;
+class QWidget;
+class TIniFile;
+
+// ---- Window place -----------------------------------------------------------------
+// A window's place lives under "Left", "Top", "Height", "Width" in the window's own
+// section of SETTINGS.INI.
+//
+// ReadWindowPlace: when "Left" is -1 or missing nothing is stored yet; the window then
+// only goes to Left 0, Top 0 (its size stays the design size) and the result is false,
+// telling the caller to read nothing more of its layout. Otherwise the window gets
+// Left, Top (default 0), Height, Width (default 10) and the result is true.
+bool ReadWindowPlace(const TIniFile& ini, const QString& section, QWidget* window);
+// Stores Left, Top, Height, Width of the window (its position and its size as shown;
+// callers that must not store a minimised or maximised place check that first).
+// False when the file could not be stored.
+bool WriteWindowPlace(TIniFile& ini, const QString& section, const QWidget* window);
+
+// ---- Grid column widths -----------------------------------------------------------
+// Each column's width is stored under prefix + grid name + "ColWidths" + column number,
+// default 100; the prefix is "sg" for string grids (QTableWidget) and "kg" for TKGrid.
+// Example: column 0 of string grid "sgPer" -> "sgsgPerColWidths0".
+enum class TGridKind { StringGrid, KGrid };
+QString ColWidthKey(TGridKind kind, const QString& gridName, int column);
+
+// Generic form, for any grid: columns 0 .. columnCount-1 through a setter or a getter.
+void ReadColWidths(const TIniFile& ini, const QString& section, TGridKind kind, const QString& gridName,
+                   int columnCount, const std::function<void(int column, int width)>& setWidth);
+bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const QString& gridName,
+                    int columnCount, const std::function<int(int column)>& width);
+
+// Convenience for a QTableView or QTableWidget (TKGrid's view included): the grid's
+// objectName is its name, its model's column count the number of columns. A grid
+// without a model reads and writes nothing.
+void ReadColWidths(const TIniFile& ini, const QString& section, TGridKind kind, QTableView* grid);
+bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const QTableView* grid);

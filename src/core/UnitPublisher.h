@@ -1,0 +1,17 @@
+// The publisher's web addresses, installation settings of "PUBLISHER.INI" beside the
+// program (section "Web"); an installation without the file uses the defaults below.
+#pragma once
+
+#include <QString>
+
+// Scheme and host of the download server that also holds the help pages, without a
+// trailing "/" (key "DownloadServer").
+QString PublisherDownloadServer();
+// The program's article page (key "ArticlePage") and the contact page (key "ContactPage").
+QString PublisherArticlePage();
+QString PublisherContactPage();
+// The about box's texts: the lines under the program's purpose (key "SuiteText") and the
+// publisher's name, address and telephones (key "PublisherText"); "\n" in a value is a
+// line break.
+QString PublisherSuiteText();
+QString PublisherText();
