@@ -16,6 +16,9 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+// Readable failure messages for Qt texts.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // A connection of its own on the test's database file, as a second program would have.

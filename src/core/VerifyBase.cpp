@@ -1,0 +1,166 @@
+#include "VerifyBase.h"
+
+#include "TabelErrors.h"
+#include "UnitMyDialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QUuid>
+
+TBS SchemaTable;
+TFormVerifyBase* FormVerifyBase = nullptr;
+
+namespace {
+
+void Add(const char* table, std::initializer_list<const char*> columns)
+{
+    for (const char* c : columns)
+        SchemaTable.append(TBaseStru{QString::fromLatin1(table), QString::fromLatin1(c), QStringLiteral("text"),
+                                     false, false, false});
+}
+
+TSQLQuery& SchemaQuery()
+{
+    static TSQLQuery spare;
+    return FormVerifyBase ? FormVerifyBase->SQLQuery1 : spare;
+}
+
+// The columns a table has now, lower-cased (SQLite names ignore case); empty when the
+// table does not exist. Raises EDatabaseError when the file cannot be read.
+QSet<QString> ExistingColumns(TSQLQuery& q, const QString& table)
+{
+    QSet<QString> names;
+    OpenLocalSql(q, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        names.insert(q.FieldByName(QStringLiteral("name")).AsString().toLower());
+    q.Close();
+    return names;
+}
+
+void Report(const QString& text)
+{
+    MyMessageDlg(QStringLiteral("Помилка"), text, mtError, mbOK);
+}
+
+const QString kNotStored = QStringLiteral("Доки помилку не усунено, внесені дані не зберігатимуться.");
+
+}  // namespace
+
+void BuildSchemaTable()
+{
+    SchemaTable.clear();
+    Add("holiday", {"iday", "imonth", "iyear"});
+    Add("chday", {"outday", "outmonth", "outyear", "inday", "inmonth", "inyear"});
+    Add("employee", {"okpo", "guid", "drfo", "family", "name", "sec_name", "sex", "date_start", "date_end",
+                     "depart", "posada", "stavka", "tab_nom", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "nrch"});
+    Add("neyav", {"okpo", "drfo", "guid", "date_start", "date_end", "type_v", "type_neyav"});
+    Add("depart", {"okpo", "id", "nazva"});
+    Add("posada", {"okpo", "id", "nazva"});
+    // Repeats the first column once more; the check below is not hurt by it.
+    Add("holiday", {"iday"});
+}
+
+QString ColumnDefinition(const TBaseStru& column)
+{
+    return column.Column + QLatin1Char(' ') + column.Type + QLatin1Char(' ') +
+           (column.PrimaryKey ? QStringLiteral("PRIMARY KEY") : QString()) + QLatin1Char(' ') +
+           (column.AutoIncrement ? QStringLiteral("AUTOINCREMENT") : QString()) + QLatin1Char(' ') +
+           (column.NotNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL"));
+}
+
+void CreateDatabaseFile()
+{
+    const QString path = LocalDatabasePath();
+    const QString name = QStringLiteral("tabel_verify_") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            error = db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (error.isEmpty() && !QFileInfo(path).isFile())
+        error = QStringLiteral("the file was not created");
+    if (!error.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(path, error));
+}
+
+bool UpdateSchema()
+{
+    BuildSchemaTable();
+    TSQLQuery& q = SchemaQuery();
+    q.Close();
+    // All the changes of one check or none: a check cut short leaves the file as it was.
+    TLocalTransaction tr;
+    QHash<QString, QSet<QString>> columns;
+    try {
+        for (const TBaseStru& row : SchemaTable) {
+            // Repaint, but let no click reach a handler while the schema is half checked.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!columns.contains(row.Table))
+                columns.insert(row.Table, ExistingColumns(q, row.Table));
+            QSet<QString>& have = columns[row.Table];
+            if (have.contains(row.Column.toLower()))
+                continue;
+            // Names and types come from the table above, never from outside.
+            const QString def = ColumnDefinition(row);
+            const QString sql = have.isEmpty()
+                                    ? QStringLiteral("CREATE TABLE IF NOT EXISTS %1(%2);").arg(row.Table, def)
+                                    : QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(row.Table, def);
+            if (!ExecLocalSql(q, sql))
+                return false;
+            have.insert(row.Column.toLower());
+        }
+    } catch (const ETabelError&) {
+        q.Close();
+        return false;  // the reason is kept in LocalSqlLastError()
+    }
+    q.Close();
+    return tr.Commit();
+}
+
+bool VerifyDatabase()
+{
+    CloseLocalDatabase();
+    const QString folder = ExeDir + QStringLiteral("db");
+    const QString path = LocalDatabasePath();
+    if (!QDir().mkpath(folder)) {
+        Report(QStringLiteral("Не вдалося створити теку бази даних \"%1\".\n%2").arg(QDir::toNativeSeparators(folder),
+                                                                                    kNotStored));
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        try {
+            CreateDatabaseFile();
+        } catch (const ETabelError& e) {
+            Report(QStringLiteral("Не вдалося створити файл бази даних \"%1\".\n%2\n%3")
+                       .arg(QDir::toNativeSeparators(path), e.Message, kNotStored));
+            return false;
+        }
+    }
+    const bool ok = UpdateSchema();
+    if (!ok)
+        Report(QStringLiteral("Не вдалося перевірити або доповнити базу даних \"%1\".\n%2\n%3")
+                   .arg(QDir::toNativeSeparators(path), LocalSqlLastError(), kNotStored));
+    CloseLocalDatabase();
+    return ok;
+}
+
+TFormVerifyBase::TFormVerifyBase(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("FormVerifyBase"));
+}
+
+TFormVerifyBase::~TFormVerifyBase()
+{
+    if (FormVerifyBase == this)
+        FormVerifyBase = nullptr;
+}

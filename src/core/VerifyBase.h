@@ -1,0 +1,38 @@
+// The local database file "db/Virlan.db" and its schema: the file and folder are made
+// when missing, and every table and column of the built-in schema table is added at
+// every start, so a file of an earlier version gains the newer columns and keeps its rows.
+#pragma once
+
+#include "UnitSQLLite3.h"
+#include "UnitType.h"
+
+#include <QObject>
+
+// The 44 rows of the schema, rebuilt at each UpdateSchema.
+extern TBS SchemaTable;
+
+void BuildSchemaTable();
+// The column definition as it goes into CREATE TABLE and ALTER TABLE ("iday text   NULL").
+QString ColumnDefinition(const TBaseStru& column);
+// Creates the empty database file at LocalDatabasePath(); raises EDatabaseError when the
+// file cannot be made.
+void CreateDatabaseFile();
+// Creates the missing tables and adds the missing columns, all in one transaction; other
+// tables and columns and every row stay as they are. False (nothing changed, the reason in
+// LocalSqlLastError()) when the file cannot be read or changed.
+bool UpdateSchema();
+// Makes sure the folder, the file and the schema exist. A failure is told to the user
+// once, in the message dialog, with the database path; the result says whether the
+// database can be used.
+bool VerifyDatabase();
+
+// The data module of the schema check. Never shown; created once at start-up.
+class TFormVerifyBase : public QObject {
+    Q_OBJECT
+public:
+    explicit TFormVerifyBase(QObject* parent = nullptr);
+    ~TFormVerifyBase() override;
+    TSQLQuery SQLQuery1;  // the schema statements
+};
+
+extern TFormVerifyBase* FormVerifyBase;

@@ -1,0 +1,314 @@
+// The database file and schema check, on real SQLite files in temp program folders,
+// the result read from a second, independent connection.
+#include "VerifyBase.h"
+
+#include "DialogScript.h"
+#include "TestSupport.h"
+#include "UnitSQLLite3.h"
+#include "UnitType.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+// Readable failure messages for Qt texts.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class SecondConnection {
+public:
+    explicit SecondConnection(const QString& path)
+        : m_name(QStringLiteral("check_") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~SecondConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    void Exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+    }
+    QList<QStringList> Rows(const QString& sql)
+    {
+        QList<QStringList> rows;
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r << (q.value(i).isNull() ? QStringLiteral("<NULL>") : q.value(i).toString());
+            rows << r;
+        }
+        return rows;
+    }
+    // "name type notnull pk" of every column, in order.
+    QStringList Columns(const QString& table)
+    {
+        QStringList cols;
+        for (const QStringList& r : Rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            cols << r[1] + QLatin1Char(' ') + r[2].toLower() + QLatin1Char(' ') + r[3] + QLatin1Char(' ') + r[5];
+        return cols;
+    }
+    QStringList Tables()
+    {
+        QStringList t;
+        for (const QStringList& r : Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+            t << r[0];
+        return t;
+    }
+
+private:
+    QString m_name;
+};
+
+const QStringList kEmployeeColumns = {
+    QStringLiteral("okpo"),     QStringLiteral("guid"),       QStringLiteral("drfo"),     QStringLiteral("family"),
+    QStringLiteral("name"),     QStringLiteral("sec_name"),   QStringLiteral("sex"),      QStringLiteral("date_start"),
+    QStringLiteral("date_end"), QStringLiteral("depart"),     QStringLiteral("posada"),   QStringLiteral("stavka"),
+    QStringLiteral("tab_nom"),  QStringLiteral("d1"),         QStringLiteral("d2"),       QStringLiteral("d3"),
+    QStringLiteral("d4"),       QStringLiteral("d5"),         QStringLiteral("d6"),       QStringLiteral("d7"),
+    QStringLiteral("nrch")};
+
+// The whole schema: table -> its columns in order.
+QList<QPair<QString, QStringList>> Schema()
+{
+    return {
+        {QStringLiteral("chday"),
+         {QStringLiteral("outday"), QStringLiteral("outmonth"), QStringLiteral("outyear"), QStringLiteral("inday"),
+          QStringLiteral("inmonth"), QStringLiteral("inyear")}},
+        {QStringLiteral("depart"), {QStringLiteral("okpo"), QStringLiteral("id"), QStringLiteral("nazva")}},
+        {QStringLiteral("employee"), kEmployeeColumns},
+        {QStringLiteral("holiday"), {QStringLiteral("iday"), QStringLiteral("imonth"), QStringLiteral("iyear")}},
+        {QStringLiteral("neyav"),
+         {QStringLiteral("okpo"), QStringLiteral("drfo"), QStringLiteral("guid"), QStringLiteral("date_start"),
+          QStringLiteral("date_end"), QStringLiteral("type_v"), QStringLiteral("type_neyav")}},
+        {QStringLiteral("posada"), {QStringLiteral("okpo"), QStringLiteral("id"), QStringLiteral("nazva")}},
+    };
+}
+
+QStringList AsTextColumns(const QStringList& names)
+{
+    QStringList out;
+    for (const QString& n : names)
+        out << n + QStringLiteral(" text 0 0");
+    return out;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+class VerifyBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { CloseLocalDatabase(); }
+    void TearDown() override { CloseLocalDatabase(); }
+    TempProgramFolder folder;
+    DialogScript dialogs;
+};
+
+}  // namespace
+
+TEST(SchemaTableTest, HoldsTheColumnsInOrder)
+{
+    BuildSchemaTable();
+    ASSERT_EQ(SchemaTable.size(), 44);
+    QStringList seen;
+    for (const TBaseStru& r : SchemaTable) {
+        EXPECT_EQ(r.Type, QStringLiteral("text"));
+        EXPECT_FALSE(r.PrimaryKey || r.AutoIncrement || r.NotNull);
+        seen << r.Table + QLatin1Char('.') + r.Column;
+    }
+    EXPECT_EQ(seen.first(), QStringLiteral("holiday.iday"));
+    EXPECT_EQ(seen[9], QStringLiteral("employee.okpo"));
+    EXPECT_EQ(seen[29], QStringLiteral("employee.nrch"));
+    EXPECT_EQ(seen[42], QStringLiteral("posada.nazva"));
+    EXPECT_EQ(seen.last(), QStringLiteral("holiday.iday"));
+    EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()).size(), 43);
+    EXPECT_EQ(ColumnDefinition(SchemaTable.first()), QStringLiteral("iday text   NULL"));
+    BuildSchemaTable();  // rebuilt, not appended to
+    EXPECT_EQ(SchemaTable.size(), 44);
+}
+
+TEST_F(VerifyBaseTest, FreshStartCreatesFolderFileAndAllTables)
+{
+    ASSERT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("db"))));
+    EXPECT_TRUE(VerifyDatabase());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    ASSERT_TRUE(QFileInfo(folder.File(QStringLiteral("db/Virlan.db"))).isFile());
+
+    SecondConnection c(folder.File(QStringLiteral("db/Virlan.db")));
+    QStringList tables;
+    for (const auto& t : Schema())
+        tables << t.first;
+    EXPECT_EQ(c.Tables(), tables);
+    for (const auto& t : Schema()) {
+        EXPECT_EQ(c.Columns(t.first), AsTextColumns(t.second)) << t.first.toStdString();
+        EXPECT_TRUE(c.Rows(QStringLiteral("SELECT * FROM %1").arg(t.first)).isEmpty());
+    }
+    // No keys, constraints or indexes: stored files may hold duplicates.
+    EXPECT_TRUE(c.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type <> 'table'")).isEmpty());
+}
+
+TEST_F(VerifyBaseTest, OldFilesGainMissingColumnsAndKeepEverythingElse)
+{
+    struct Case {
+        const char* what;
+        QStringList setup;     // statements that make the old file
+        QString table;         // the table to look at afterwards
+        QString rowsBefore;    // "SELECT" of the old columns, the same before and after
+        QStringList foreign;   // columns not in the schema, kept
+        int oldColumns;        // columns of the old table; the added ones follow them
+    };
+    const QList<Case> cases = {
+        {"employee without nrch",
+         {QStringLiteral("CREATE TABLE employee(okpo text NULL, guid text NULL, drfo text NULL, family text NULL)"),
+          QStringLiteral("INSERT INTO employee VALUES ('', 'G1', '1234567890', 'Д`Артаньян')"),
+          QStringLiteral("INSERT INTO employee VALUES ('', 'G1', '1234567890', 'Д`Артаньян')")},
+         QStringLiteral("employee"), QStringLiteral("SELECT okpo, guid, drfo, family FROM employee"), {}, 4},
+        {"posada without nazva, upper-case column and a foreign column",
+         {QStringLiteral("CREATE TABLE posada(OKPO text, id text, note integer)"),
+          QStringLiteral("INSERT INTO posada VALUES ('', 'P1', 42)")},
+         QStringLiteral("posada"), QStringLiteral("SELECT okpo, id, note FROM posada"), {QStringLiteral("note")}, 3},
+        {"holiday in other order with data",
+         {QStringLiteral("CREATE TABLE holiday(iyear text, iday text)"),
+          QStringLiteral("INSERT INTO holiday VALUES ('2024', '1')")},
+         QStringLiteral("holiday"), QStringLiteral("SELECT iyear, iday FROM holiday"), {}, 2},
+    };
+    for (const Case& k : cases) {
+        TempProgramFolder own;
+        CloseLocalDatabase();
+        ASSERT_TRUE(QDir().mkpath(own.File(QStringLiteral("db"))));
+        QList<QStringList> before;
+        {
+            SecondConnection c(own.File(QStringLiteral("db/Virlan.db")));
+            for (const QString& s : k.setup)
+                c.Exec(s);
+            before = c.Rows(k.rowsBefore);
+        }
+        EXPECT_TRUE(VerifyDatabase()) << k.what;
+        EXPECT_TRUE(dialogs.Calls.isEmpty()) << k.what;
+
+        SecondConnection c(own.File(QStringLiteral("db/Virlan.db")));
+        EXPECT_EQ(c.Rows(k.rowsBefore), before) << k.what;
+        QStringList names;
+        for (const QString& col : c.Columns(k.table))
+            names << col.section(QLatin1Char(' '), 0, 0).toLower();
+        for (const auto& t : Schema()) {
+            if (t.first == k.table) {
+                for (const QString& n : t.second)
+                    EXPECT_EQ(names.count(n), 1) << k.what << ": " << n.toStdString();
+                EXPECT_EQ(names.size(), t.second.size() + k.foreign.size()) << k.what;
+            } else {
+                EXPECT_EQ(c.Columns(t.first), AsTextColumns(t.second)) << k.what;
+            }
+        }
+        for (const QString& f : k.foreign)
+            EXPECT_TRUE(names.contains(f)) << k.what;
+        // The added columns are NULL in the old rows.
+        const auto after = c.Rows(QStringLiteral("SELECT * FROM %1").arg(k.table));
+        EXPECT_EQ(after.size(), before.size()) << k.what;
+        for (const QStringList& r : after) {
+            EXPECT_GT(r.size(), k.oldColumns) << k.what;
+            for (int i = k.oldColumns; i < r.size(); ++i)
+                EXPECT_EQ(r[i], QStringLiteral("<NULL>")) << k.what;
+        }
+    }
+}
+
+TEST_F(VerifyBaseTest, UpToDateFileIsLeftByteForByte)
+{
+    ASSERT_TRUE(VerifyDatabase());
+    {
+        SecondConnection c(folder.File(QStringLiteral("db/Virlan.db")));
+        c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, family) VALUES ('', 'G1', 'Іваненко')"));
+        c.Exec(QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES ('1', '1', '2024')"));
+    }
+    const QByteArray before = FileBytes(folder.File(QStringLiteral("db/Virlan.db")));
+    EXPECT_TRUE(VerifyDatabase());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_EQ(FileBytes(folder.File(QStringLiteral("db/Virlan.db"))), before);
+}
+
+TEST_F(VerifyBaseTest, UnusableDatabaseIsReportedOnceAndLeftAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const TempProgramFolder&)> make;
+        QString named;  // the path the message must name
+    };
+    const QList<Case> cases = {
+        {"a file that is not a database",
+         [](const TempProgramFolder& f) {
+             f.Write(QStringLiteral("db/Virlan.db"), QByteArray("Це не база даних, а лист бухгалтера.\n").repeated(200));
+         },
+         QStringLiteral("db/Virlan.db")},
+        {"a folder that cannot be created",
+         [](const TempProgramFolder& f) { f.Write(QStringLiteral("db"), "a file where the folder should be"); },
+         QStringLiteral("db")},
+        {"a folder in place of the file",
+         [](const TempProgramFolder& f) { QDir().mkpath(f.File(QStringLiteral("db/Virlan.db"))); },
+         QStringLiteral("db/Virlan.db")},
+    };
+    for (const Case& k : cases) {
+        TempProgramFolder own;
+        dialogs.Calls.clear();
+        CloseLocalDatabase();
+        k.make(own);
+        const QString target = own.File(k.named);
+        const QByteArray before = FileBytes(target);
+
+        EXPECT_FALSE(VerifyDatabase()) << k.what;
+        ASSERT_EQ(dialogs.Calls.size(), 1) << k.what;
+        EXPECT_EQ(dialogs.Calls[0].DlgType, mtError) << k.what;
+        EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK) << k.what;
+        EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(target))) << k.what;
+        EXPECT_EQ(FileBytes(target), before) << k.what;
+
+        // Later statements fail and say so; still nothing is written.
+        TSQLQuery q;
+        EXPECT_FALSE(ExecLocalSql(q, QStringLiteral("INSERT INTO employee(okpo) VALUES (?)"), {QString()})) << k.what;
+        EXPECT_EQ(FileBytes(target), before) << k.what;
+        EXPECT_FALSE(QFileInfo::exists(own.File(QStringLiteral("db/Virlan.db-journal")))) << k.what;
+        CloseLocalDatabase();
+    }
+}
+
+TEST_F(VerifyBaseTest, LockedDatabaseIsReportedAndNothingIsAdded)
+{
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("db"))));
+    SecondConnection other(folder.File(QStringLiteral("db/Virlan.db")));
+    other.Exec(QStringLiteral("CREATE TABLE employee(okpo text, guid text)"));
+    other.Exec(QStringLiteral("INSERT INTO employee VALUES ('', 'G1')"));
+    other.Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    EXPECT_FALSE(VerifyDatabase());
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(folder.File(QStringLiteral("db/Virlan.db")))));
+
+    other.Exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(other.Tables(), QStringList{QStringLiteral("employee")});
+    EXPECT_EQ(other.Rows(QStringLiteral("SELECT okpo, guid FROM employee")),
+              (QList<QStringList>{{QString(), QStringLiteral("G1")}}));
+    // Once the other program lets go, the next start completes the file.
+    EXPECT_TRUE(VerifyDatabase());
+    EXPECT_EQ(other.Columns(QStringLiteral("employee")).size(), kEmployeeColumns.size());
+    EXPECT_EQ(dialogs.Calls.size(), 1);
+}
