@@ -520,7 +520,7 @@ void FillMissingGuids()
     // loop ends after at most `missing` passes, also for rows whose tax number is NULL.
     for (int pass = 0; pass < missing; ++pass) {
         OpenLocalSql(q, QStringLiteral("SELECT rowid AS rid, drfo, okpo FROM employee"
-                                       " WHERE guid = '' OR guid IS NULL LIMIT 1"));
+                                       " WHERE guid = '' OR guid IS NULL ORDER BY rowid LIMIT 1"));
         q.Open();
         q.First();
         const qlonglong rid = q.Eof() ? 0 : q.FieldByName(QStringLiteral("rid")).AsLargeInt();

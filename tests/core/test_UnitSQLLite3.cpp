@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "UnitFunction.h"
 #include "UnitType.h"
+#include "VerifyBase.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -274,4 +275,160 @@ TEST_F(LocalSqlTest, TransactionCommitsAllOrNothing)
     // After a rolled-back transaction single statements commit again.
     EXPECT_TRUE(ExecLocalSql(q, ins, {QStringLiteral("C")}));
     EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee")).toInt(), 1);
+}
+
+namespace {
+
+// A temp program folder with the full schema made by the start-up check.
+class LocalDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseLocalDatabase();
+        FirmConnect = TConnect();
+        ASSERT_TRUE(VerifyDatabase());
+    }
+    void TearDown() override { CloseLocalDatabase(); }
+    QString Db() const { return folder.File(QStringLiteral("db/Virlan.db")); }
+
+    TempProgramFolder folder;
+    DialogScript dialogs;
+};
+
+struct Absence {
+    const char* okpo;
+    const char* guid;
+    const char* start;
+    const char* end;
+    const char* code;
+};
+
+}  // namespace
+
+TEST_F(LocalDataTest, CountUnpaidAbsenceDays)
+{
+    struct Case {
+        const char* what;
+        int year, month;
+        QList<int> holidays;  // day numbers of the month
+        QList<Absence> rows;
+        int expected;
+    };
+    const QList<Case> cases = {
+        {"from the month before, holiday on the 1st", 2024, 3, {1}, {{"", "G", "2024-02-25", "2024-03-03", "14"}}, 2},
+        {"overlapping rows count twice", 2024, 3, {1},
+         {{"", "G", "2024-02-25", "2024-03-03", "14"}, {"", "G", "2024-03-02", "2024-03-05", "13"}}, 6},
+        {"other codes are not counted", 2024, 3, {}, {{"", "G", "2024-03-01", "2024-03-03", "08"}}, 0},
+        {"no end date", 2024, 3, {}, {{"", "G", "2024-03-01", "--", "18"}}, 0},
+        {"across the new year", 2025, 1, {1}, {{"", "G", "2024-12-28", "2025-01-05", "19"}}, 4},
+        {"beyond both ends, two holidays", 2024, 3, {8, 31}, {{"", "G", "2024-02-01", "2024-04-30", "19"}}, 29},
+        {"other firm or other employee", 2024, 3, {},
+         {{"12345678", "G", "2024-03-01", "2024-03-03", "14"}, {"", "H", "2024-03-01", "2024-03-03", "14"}}, 0},
+        {"a later month of the year before", 2024, 3, {}, {{"", "G", "2023-05-01", "2023-05-03", "14"}}, 0},
+    };
+    for (const Case& k : cases) {
+        SecondConnection c(Db());
+        c.Exec(QStringLiteral("DELETE FROM holiday"));
+        c.Exec(QStringLiteral("DELETE FROM neyav"));
+        for (int d : k.holidays)
+            c.Exec(QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES (?, ?, ?)"),
+                   {QString::number(d), QString::number(k.month), QString::number(k.year)});
+        // A holiday of the same day in another month is not the month's.
+        c.Exec(QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES ('2', ?, ?)"),
+               {QString::number(k.month % 12 + 1), QString::number(k.year)});
+        for (const Absence& a : k.rows)
+            c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end, type_neyav)"
+                                  " VALUES (?, '1234567890', ?, ?, ?, ?)"),
+                   {QString::fromUtf8(a.okpo), QString::fromUtf8(a.guid), QString::fromUtf8(a.start),
+                    QString::fromUtf8(a.end), QString::fromUtf8(a.code)});
+        EXPECT_EQ(CountUnpaidAbsenceDays(QStringLiteral("G"), k.year, k.month), k.expected) << k.what;
+        EXPECT_EQ(CountMonthHolidays(k.year, k.month), k.holidays.size()) << k.what;
+    }
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+
+    // A date that SQLite reads but that is no calendar date cannot be counted.
+    SecondConnection c(Db());
+    c.Exec(QStringLiteral("DELETE FROM neyav"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, guid, date_start, date_end, type_neyav)"
+                          " VALUES ('', 'G', '2024-02-30', '2024-03-03', '14')"));
+    EXPECT_THROW(CountUnpaidAbsenceDays(QStringLiteral("G"), 2024, 3), EConvertError);
+}
+
+TEST_F(LocalDataTest, CountMonthHolidaysComparesNumbers)
+{
+    Form3 = new TForm3;  // the counters use the data module's query when it exists
+    SecondConnection c(Db());
+    for (const char* d : {"1,1,2024", "8,3,2024", "31,3,2024", "8,3,2023", "5,5,2024"}) {
+        const QStringList p = QString::fromLatin1(d).split(QLatin1Char(','));
+        c.Exec(QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES (?, ?, ?)"), {p[0], p[1], p[2]});
+    }
+    EXPECT_EQ(CountMonthHolidays(2024, 3), 2);
+    EXPECT_EQ(CountMonthHolidays(2024, 5), 1);
+    EXPECT_EQ(CountMonthHolidays(2024, 2), 0);
+    EXPECT_FALSE(Form3->SQLQuery1.Active());
+    delete Form3;
+    EXPECT_EQ(Form3, nullptr);
+}
+
+TEST_F(LocalDataTest, FillMissingGuids)
+{
+    SecondConnection c(Db());
+    const auto employees = [&] {
+        return c.Rows(QStringLiteral("SELECT okpo, drfo, guid FROM employee ORDER BY rowid"));
+    };
+    const auto absences = [&] {
+        return c.Rows(QStringLiteral("SELECT okpo, drfo, guid, date_start, date_end FROM neyav ORDER BY rowid"));
+    };
+
+    // Everybody has a GUID: nothing changes but the absences without dates go.
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('', '1111111111', 'G1')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', '1111111111', 'G1', '--', '--')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', '1111111111', 'G1', '--', '2024-01-02')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('77', '1111111111', 'G1', '--', '--')"));
+    const auto before = employees();
+    FillMissingGuids();
+    EXPECT_EQ(employees(), before);
+    EXPECT_EQ(absences(), (QList<QVariantList>{{QString(), QStringLiteral("1111111111"), QStringLiteral("G1"),
+                                                QStringLiteral("--"), QStringLiteral("2024-01-02")}}));
+
+    // Two rows of one person of a firm, one without GUID: both get one new GUID, and so do
+    // that person's absences of that firm; another firm's rows keep theirs.
+    c.Exec(QStringLiteral("DELETE FROM employee"));
+    c.Exec(QStringLiteral("DELETE FROM neyav"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('12345678', '2222222222', 'OLD')"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('12345678', '2222222222', NULL)"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('87654321', '2222222222', 'OTHER')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('12345678', '2222222222', 'OLD', '2024-01-01', '2024-01-02')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('87654321', '2222222222', 'OTHER', '2024-01-01', '2024-01-02')"));
+    FillMissingGuids();
+    auto e = employees();
+    const QString fresh = e[0][2].toString();
+    EXPECT_EQ(fresh.size(), 36);
+    EXPECT_EQ(e[1][2].toString(), fresh);
+    EXPECT_EQ(e[2][2].toString(), QStringLiteral("OTHER"));
+    auto a = absences();
+    EXPECT_EQ(a[0][2].toString(), fresh);
+    EXPECT_EQ(a[1][2].toString(), QStringLiteral("OTHER"));
+
+    // A row without GUID and without firm code comes first: the pass stops there.
+    c.Exec(QStringLiteral("DELETE FROM employee"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('', '3333333333', '')"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('12345678', '4444444444', NULL)"));
+    FillMissingGuids();
+    e = employees();
+    EXPECT_EQ(e[0][2].toString(), QString());
+    EXPECT_TRUE(e[1][2].isNull());
+
+    // Rows whose every other field is NULL end the pass too; those with a firm code get a GUID.
+    c.Exec(QStringLiteral("DELETE FROM employee"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo) VALUES ('12345678')"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo) VALUES ('12345678')"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo) VALUES (NULL)"));
+    FillMissingGuids();
+    e = employees();
+    EXPECT_EQ(e[0][2].toString().size(), 36);
+    EXPECT_EQ(e[1][2].toString().size(), 36);
+    EXPECT_NE(e[0][2], e[1][2]);
+    EXPECT_TRUE(e[2][2].isNull());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
