@@ -5,7 +5,8 @@
 #include "UnitType.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -52,14 +53,37 @@ QSqlDatabase LocalDb()
     return db;
 }
 
-// The work file holds the last statement tried; the statement runs whatever happens to it.
+// The work file holds the last statement tried; the statement runs whatever happens to
+// it. The file stays open and is rewritten in place: the fill runs many queries, and
+// opening a file each time would cost more than the query.
+class TWorkFile {
+public:
+    explicit TWorkFile(const QString& name) : m_name(name) {}
+    void Write(const QString& text)
+    {
+        const QString path = QDir::current().absoluteFilePath(m_name);
+        if (!m_file.isOpen() || m_file.fileName() != path || !QFileInfo::exists(path)) {
+            m_file.close();
+            m_file.setFileName(path);
+            if (!m_file.open(QIODevice::ReadWrite))
+                return;
+        }
+        const QByteArray bytes = text.toUtf8();
+        if (!m_file.seek(0) || m_file.write(bytes) != bytes.size() || !m_file.resize(bytes.size()) ||
+            !m_file.flush())
+            m_file.close();
+    }
+
+private:
+    QString m_name;
+    QFile m_file;
+};
+
 void WriteWorkFile(const QString& name, const QString& text)
 {
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(text.toUtf8());
-    f.commit();
+    static TWorkFile exec(QStringLiteral("transsql3.sql"));
+    static TWorkFile open(QStringLiteral("NOtranssql3.sql"));
+    (name == QLatin1String("transsql3.sql") ? exec : open).Write(text);
 }
 
 void BindAll(QSqlQuery& q, const QList<TParam>& params)
@@ -266,6 +290,12 @@ TField TSQLQuery::Fields(int index) const
 bool TSQLQuery::ExecSQL()
 {
     Close();
+    // SQLite may have undone a failed transaction by itself (a full disk, a lock); a
+    // statement run now would commit on its own, leaving half of the work stored.
+    if (g_txDepth > 0 && g_txFailed) {
+        g_lastError = QStringLiteral("The statement was not run: an earlier statement of its transaction failed");
+        return false;
+    }
     try {
         QSqlDatabase db = LocalDb();
         QSqlQuery q(db);

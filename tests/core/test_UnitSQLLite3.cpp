@@ -10,6 +10,7 @@
 #include "VerifyBase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -200,6 +201,13 @@ TEST_F(LocalSqlTest, FailedStatementReturnsFalseKeepsWorkFileAndChangesNothing)
     EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("transsql3.sql"))), good);
     EXPECT_EQ(c.Rows(QStringLiteral("SELECT iday, imonth, iyear FROM holiday")),
               (QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2024")}}));
+    // A shorter statement leaves nothing of the longer one before it.
+    EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("DELETE FROM t")));
+    EXPECT_EQ(folder.Read(QStringLiteral("transsql3.sql")), QByteArray("DELETE FROM t"));
+    // The work file follows the current folder, and comes back when it was removed.
+    QFile::remove(folder.File(QStringLiteral("transsql3.sql")));
+    EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("DELETE FROM holiday")));
+    EXPECT_EQ(folder.Read(QStringLiteral("transsql3.sql")), QByteArray("DELETE FROM holiday"));
 }
 
 TEST_F(LocalSqlTest, OpenLocalSqlRaisesOnBadQueryAndKeepsItsWorkFile)
@@ -217,6 +225,21 @@ TEST_F(LocalSqlTest, OpenLocalSqlRaisesOnBadQueryAndKeepsItsWorkFile)
     EXPECT_TRUE(q.Active());
     EXPECT_TRUE(q.Eof());
     EXPECT_EQ(q.RecordCount(), 0);
+
+    // Values may also be set between preparing and opening.
+    SecondConnection c(LocalDatabasePath());
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, family) VALUES ('', 'G1', 'Бойко')"));
+    OpenLocalSql(q, QStringLiteral("SELECT family FROM employee WHERE okpo = :okpo AND guid = :guid"));
+    q.ParamByName(QStringLiteral("okpo")).SetValue(FirmConnect.OKPO);
+    q.ParamByName(QStringLiteral(":guid")).SetValue(QStringLiteral("G1"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("family")).AsString(), QStringLiteral("Бойко"));
+    OpenLocalSql(q, QStringLiteral("SELECT family FROM employee WHERE okpo = ? AND guid = ?"));
+    q.AddParam(QString());
+    q.AddParam(QStringLiteral("G1"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
 }
 
 TEST_F(LocalSqlTest, RowsStayReadableWhileOtherStatementsRun)
@@ -265,7 +288,8 @@ TEST_F(LocalSqlTest, TransactionCommitsAllOrNothing)
             if (k.failSecond) {
                 EXPECT_FALSE(ExecLocalSql(q, QStringLiteral("INSERT INTO nosuch VALUES (1)"))) << k.what;
             }
-            EXPECT_TRUE(ExecLocalSql(q, ins, {QStringLiteral("B")})) << k.what;
+            // Once a statement failed, the rest of the transaction is refused.
+            EXPECT_EQ(ExecLocalSql(q, ins, {QStringLiteral("B")}), !k.failSecond) << k.what;
             if (k.commit) {
                 EXPECT_EQ(tr.Commit(), k.expectedCommit) << k.what;
             }
