@@ -1,0 +1,87 @@
+// The official working-time codes of the time-sheet (numeric code, letter code,
+// description) and the window that lets the user pick one of them.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace Ui
+{
+class TFormCodeDay;
+}
+
+// One row of the day-code table.
+struct TDayCode {
+    QString Code;   // numeric code, "01" .. "30"; "-" in row 0, empty in row 31
+    QString Letter; // letter code written into the time-sheet
+    QString Description;
+};
+
+// The 32 rows: row 0 the no-code choice "-", rows 1 to 30 the codes "01" to "30", row 31
+// the day off "ВВ" without a numeric code.
+const QVector<TDayCode>& DayCodes();
+
+// The row of a numeric code given as text: the code is read as a decimal number (so "8"
+// and "08" are the same row), blanks around it allowed; -1 for anything that is not a
+// number from 0 to 31 ("", "-", "32", text). Callers decide what an unknown code means.
+int DayCodeRow(const QString& code);
+bool IsKnownDayCode(const QString& code);
+
+// Lookups by numeric code. An unknown code gives the empty text (and *known = false).
+// CodeDayText: code + " " + letter + " - " + description ("08 В - Основна ...").
+QString CodeDayText(const QString& code, bool* known = nullptr);
+QString CodeDayDescription(const QString& code, bool* known = nullptr);
+QString CodeDayLetter(const QString& code, bool* known = nullptr);
+
+// The picker window "Тип дня": the table in grid sg1, "Вибрати" (Button2) and "Закрити"
+// (Button1). Its place and column widths live in section "FormCodeDay" of SETTINGS.INI.
+class TFormCodeDay : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CodeNV MEMBER CodeNV)
+    Q_PROPERTY(QString NazvaNV MEMBER NazvaNV)
+    Q_PROPERTY(QString LeterNV MEMBER LeterNV)
+  public:
+    explicit TFormCodeDay(QWidget* parent = nullptr);
+    ~TFormCodeDay() override;
+
+    // The last choice: numeric code, display text and letter code of the chosen row.
+    QString CodeNV;
+    QString NazvaNV;
+    QString LeterNV;
+
+    // Shows the window modally; true when a row was chosen ("Вибрати" or a double click),
+    // and CodeNV, NazvaNV, LeterNV then hold it. Closing in any other way gives false with
+    // the three emptied.
+    bool SelectCodeDay();
+
+    // Test seam: while set, SelectCodeDay shows nothing and takes the row this returns
+    // (-1 = the window was closed without a choice).
+    static void SetAnswerer(std::function<int()> answerer);
+
+  public slots:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void sg1DblClick();
+    void Button2Click();
+    void Button1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void TakeCurrentRow();
+    void FitDescriptionColumn();
+    QString SettingsFile() const;
+
+    std::unique_ptr<Ui::TFormCodeDay> ui;
+    bool m_closing = false;
+};
+
+extern TFormCodeDay* FormCodeDay;

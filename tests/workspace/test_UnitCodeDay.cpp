@@ -1,0 +1,214 @@
+// Day-code table lookups and the picker window.
+#include "IniFile.h"
+#include "TestSupport.h"
+#include "UnitCodeDay.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Letter codes of rows 0..31 as the official list gives them.
+const char* const Letters[32] = {"-",  "Р", "РС", "ВЧ", "РН", "НУ", "РВ", "ВД", "В",  "Д",  "Ч",
+                                 "ТВ", "Н", "НБ", "ДБ", "ДО", "ВП", "ДД", "НА", "БЗ", "НД", "НП",
+                                 "ІН", "П", "ПР", "С",  "ТН", "НН", "НЗ", "ІВ", "І",  "ВВ"};
+} // namespace
+
+TEST(DayCodes, EveryRowByNumericCode)
+{
+    const auto& table = DayCodes();
+    ASSERT_EQ(table.size(), 32);
+    for (int r = 0; r < 32; ++r) {
+        const QString letter = QString::fromUtf8(Letters[r]);
+        EXPECT_EQ(table[r].Letter, letter) << r;
+        for (const QString& code :
+             {QString::number(r), QString::asprintf("%02d", r), " " + QString::number(r)}) {
+            bool known = false;
+            EXPECT_EQ(CodeDayLetter(code, &known), letter) << code.toStdString();
+            EXPECT_TRUE(known) << code.toStdString();
+            EXPECT_EQ(CodeDayDescription(code), table[r].Description) << r;
+            EXPECT_EQ(CodeDayText(code), table[r].Code + " " + letter + " - " + table[r].Description) << r;
+        }
+        if (r >= 1 && r <= 30) {
+            EXPECT_EQ(table[r].Code, QString::asprintf("%02d", r));
+        }
+    }
+    EXPECT_EQ(table[0].Code, "-");
+    EXPECT_EQ(table[0].Description, QString());
+    EXPECT_EQ(table[31].Code, QString());
+}
+
+TEST(DayCodes, TextsAsTheOfficialList)
+{
+    struct Case {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"08", "08 В - Основна щорічна відпустка (ст. 6 Закону про відпустки)"},
+        {"8", "08 В - Основна щорічна відпустка (ст. 6 Закону про відпустки)"},
+        {"31", " ВВ - Вихідний"},
+        {"0", "- - - "},
+        {"17", "17 ДД - Відпустка для догляду за дитиною до досягнення нею 6-річного віку (ст. 25 п.  "
+               "Закону про відпустки)"},
+        {"28", "28 НЗ - Неявки з нез’ясованих причин"},
+        {"01", "01 Р - Години роботи, передбачені колдоговором"},
+        {"30", "30 І - Інші причини неявок"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CodeDayText(c.code), QString::fromUtf8(c.text)) << c.code;
+    EXPECT_EQ(CodeDayDescription("12"),
+              QString::fromUtf8(
+                  "Додаткова відпустка у зв’язку з навчанням (ст.ст. 13, 14, 15, 151 Закону про відпустки)"));
+}
+
+TEST(DayCodes, UnknownCodesAnswerUnknown)
+{
+    for (const char* code : {"", "-", "32", "99", "abc", "$1F", "-1", "8a", "1 2", "+8", "０８"}) {
+        bool known = true;
+        EXPECT_EQ(CodeDayLetter(code, &known), QString()) << code;
+        EXPECT_FALSE(known) << code;
+        EXPECT_EQ(CodeDayText(code), QString()) << code;
+        EXPECT_EQ(CodeDayDescription(code), QString()) << code;
+        EXPECT_FALSE(IsKnownDayCode(code)) << code;
+        EXPECT_EQ(DayCodeRow(code), -1) << code;
+    }
+}
+
+namespace
+{
+// Acts on the picker once it is shown modally.
+void WhenShown(std::function<void(TFormCodeDay*, QTableWidget*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* form = qobject_cast<TFormCodeDay*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        act(form, form->findChild<QTableWidget*>("sg1"));
+    });
+}
+
+QPushButton* Button(TFormCodeDay* form, const char* name)
+{
+    return form->findChild<QPushButton*>(name);
+}
+} // namespace
+
+TEST(DayCodePicker, FirstUseDesignPlaceAndTable)
+{
+    TempProgramFolder folder;
+    TFormCodeDay form;
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Тип дня"));
+    EXPECT_EQ(form.pos(), QPoint(0, 0));
+    EXPECT_EQ(form.size(), QSize(603, 240));
+    auto* sg1 = form.findChild<QTableWidget*>("sg1");
+    ASSERT_NE(sg1, nullptr);
+    EXPECT_EQ(sg1->rowCount(), 32);
+    EXPECT_EQ(sg1->columnCount(), 3);
+    EXPECT_EQ(sg1->columnWidth(0), 100);
+    EXPECT_EQ(sg1->columnWidth(1), 100);
+    EXPECT_EQ(sg1->item(8, 1)->text(), QString::fromUtf8("В"));
+    EXPECT_EQ(sg1->item(31, 2)->text(), QString::fromUtf8("Вихідний"));
+    EXPECT_EQ(Button(&form, "Button2")->text(), QString::fromUtf8("Вибрати"));
+    EXPECT_EQ(Button(&form, "Button1")->text(), QString::fromUtf8("Закрити"));
+}
+
+TEST(DayCodePicker, ChoiceOfARow)
+{
+    TempProgramFolder folder;
+    TFormCodeDay form;
+    struct Case {
+        int row;
+        bool doubleClick;
+        const char* code;
+        const char* letter;
+        const char* name;
+    } cases[] = {
+        {8, false, "08", "В", "08 В - Основна щорічна відпустка (ст. 6 Закону про відпустки)"},
+        {0, false, "-", "-", "- - - "},
+        {31, true, "", "ВВ", " ВВ - Вихідний"},
+        {26, true, "26", "ТН", "26 ТН - Оплачувана тимчасова непрацездатність"},
+    };
+    for (const auto& c : cases) {
+        WhenShown([c](TFormCodeDay* f, QTableWidget* sg1) {
+            sg1->setCurrentCell(c.row, 1);
+            if (c.doubleClick)
+                emit sg1->cellDoubleClicked(c.row, 1);
+            else
+                Button(f, "Button2")->click();
+        });
+        ASSERT_TRUE(form.SelectCodeDay()) << c.row;
+        EXPECT_EQ(form.CodeNV, QString::fromUtf8(c.code)) << c.row;
+        EXPECT_EQ(form.LeterNV, QString::fromUtf8(c.letter)) << c.row;
+        EXPECT_EQ(form.NazvaNV, QString::fromUtf8(c.name)) << c.row;
+    }
+}
+
+TEST(DayCodePicker, ClosingWithoutChoiceGivesFalseAndEmptiesTheChoice)
+{
+    TempProgramFolder folder;
+    TFormCodeDay form;
+    const std::function<void(TFormCodeDay*)> closers[] = {
+        [](TFormCodeDay* f) { Button(f, "Button1")->click(); },
+        [](TFormCodeDay* f) { f->close(); }, // the window's close box
+    };
+    for (const auto& closeIt : closers) {
+        form.CodeNV = "08";
+        form.NazvaNV = "x";
+        form.LeterNV = "В";
+        WhenShown([closeIt](TFormCodeDay* f, QTableWidget* sg1) {
+            sg1->setCurrentCell(5, 0);
+            closeIt(f);
+        });
+        EXPECT_FALSE(form.SelectCodeDay());
+        EXPECT_EQ(form.CodeNV, QString());
+        EXPECT_EQ(form.NazvaNV, QString());
+        EXPECT_EQ(form.LeterNV, QString());
+    }
+}
+
+TEST(DayCodePicker, PlaceAndColumnWidthsKeptInSettings)
+{
+    TempProgramFolder folder;
+    {
+        TFormCodeDay form;
+        form.move(40, 50);
+        form.resize(700, 300);
+        auto* sg1 = form.findChild<QTableWidget*>("sg1");
+        sg1->setColumnWidth(0, 44);
+        sg1->setColumnWidth(1, 55);
+        WhenShown([](TFormCodeDay* f, QTableWidget*) { Button(f, "Button1")->click(); });
+        form.SelectCodeDay();
+    }
+    {
+        TIniFile ini(folder.File("SETTINGS.INI"));
+        for (const char* key : {"Left", "Top", "Height", "Width", "FullScreen", "sgsg1ColWidths0",
+                                "sgsg1ColWidths1", "sgsg1ColWidths2"})
+            EXPECT_TRUE(ini.ValueExists("FormCodeDay", key)) << key;
+        EXPECT_EQ(ini.ReadString("FormCodeDay", "FullScreen", ""), "0");
+        EXPECT_EQ(ini.ReadInteger("FormCodeDay", "sgsg1ColWidths0", 0), 44);
+        EXPECT_EQ(ini.ReadInteger("FormCodeDay", "sgsg1ColWidths1", 0), 55);
+        EXPECT_EQ(ini.ReadInteger("FormCodeDay", "Width", 0), 700);
+        EXPECT_EQ(ini.ReadInteger("FormCodeDay", "Height", 0), 300);
+    }
+    TFormCodeDay again;
+    EXPECT_EQ(again.size(), QSize(700, 300));
+    auto* sg1 = again.findChild<QTableWidget*>("sg1");
+    EXPECT_EQ(sg1->columnWidth(0), 44);
+    EXPECT_EQ(sg1->columnWidth(1), 55);
+}
+
+TEST(DayCodePicker, AnswererSeamTakesTheRowThroughTheSameChoice)
+{
+    TempProgramFolder folder;
+    TFormCodeDay form;
+    TFormCodeDay::SetAnswerer([] { return 5; });
+    EXPECT_TRUE(form.SelectCodeDay());
+    EXPECT_EQ(form.CodeNV, "05");
+    EXPECT_EQ(form.LeterNV, QString::fromUtf8("НУ"));
+    TFormCodeDay::SetAnswerer([] { return -1; });
+    EXPECT_FALSE(form.SelectCodeDay());
+    EXPECT_EQ(form.CodeNV, QString());
+    TFormCodeDay::SetAnswerer(nullptr);
+}
