@@ -395,9 +395,12 @@ TLocalTransaction::TLocalTransaction()
     m_outer = true;
     g_txFailed = false;
     try {
+        // IMMEDIATE takes the write lock at once: a locked or read-only file is found
+        // before anything runs, and two writers never deadlock half-way.
         QSqlDatabase db = LocalDb();
-        if (!db.transaction()) {
-            g_lastError = ErrorText(db.lastError());
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            g_lastError = ErrorText(begin.lastError());
             g_txFailed = true;
         }
     } catch (const ETabelError& e) {
@@ -586,6 +589,7 @@ TForm3::TForm3(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral
 
 TForm3::~TForm3()
 {
+    CloseLocalDatabase();
     if (Form3 == this)
         Form3 = nullptr;
 }

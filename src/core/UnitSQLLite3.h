@@ -134,13 +134,17 @@ QString LocalSqlLastError();
 // The full path of the local database file: ExeDir + "db/Virlan.db".
 QString LocalDatabasePath();
 
-// The helpers keep one connection open and reopen it when ExeDir changes or the file has
-// gone; this drops it (at the end of the program, or before a file is touched from outside).
+// The helpers keep one connection open (opening it per call would cost more than most
+// queries) and reopen it when ExeDir changes or the file has gone. Outside a transaction
+// every statement commits when it returns. This drops the connection (at the end of the
+// program, or before the file is touched from outside).
 void CloseLocalDatabase();
 
 // Statements that belong together: every ExecLocalSql and query run while the guard
 // lives belong to one transaction, which is rolled back unless Commit() succeeds. A
-// guard made while another lives joins the outer one; only the outermost commits.
+// guard made while another lives joins the outer one; only the outermost commits. The
+// write lock is taken when the guard is made (BEGIN IMMEDIATE), so Ok() is false at once
+// on a locked or read-only file. Once a statement in it failed, the rest are refused.
 class TLocalTransaction {
 public:
     TLocalTransaction();

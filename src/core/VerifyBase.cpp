@@ -100,7 +100,10 @@ bool UpdateSchema()
     q.Close();
     // All the changes of one check or none: a check cut short leaves the file as it was.
     TLocalTransaction tr;
+    if (!tr.Ok())
+        return false;  // the file cannot be opened; the reason is in LocalSqlLastError()
     QHash<QString, QSet<QString>> columns;
+    bool changed = false;
     try {
         for (const TBaseStru& row : SchemaTable) {
             // Repaint, but let no click reach a handler while the schema is half checked.
@@ -118,13 +121,26 @@ bool UpdateSchema()
             if (!ExecLocalSql(q, sql))
                 return false;
             have.insert(row.Column.toLower());
+            changed = true;
         }
     } catch (const ETabelError&) {
         q.Close();
         return false;  // the reason is kept in LocalSqlLastError()
     }
     q.Close();
-    return tr.Commit();
+    if (!tr.Commit())
+        return false;
+    if (changed)
+        return true;
+    // Nothing had to be added, so nothing has shown yet that the file can be written (a
+    // read-only folder lets SQLite read but not keep a journal). Try a change and undo it:
+    // the file itself is not touched.
+    TLocalTransaction probe;
+    const bool ok = probe.Ok() &&
+                    ExecLocalSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS tabel_write_check(x text NULL);"));
+    probe.Rollback();
+    q.Close();
+    return ok;
 }
 
 bool VerifyDatabase()

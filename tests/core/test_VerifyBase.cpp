@@ -17,6 +17,11 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // Readable failure messages for Qt texts.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -311,4 +316,72 @@ TEST_F(VerifyBaseTest, LockedDatabaseIsReportedAndNothingIsAdded)
     EXPECT_TRUE(VerifyDatabase());
     EXPECT_EQ(other.Columns(QStringLiteral("employee")).size(), kEmployeeColumns.size());
     EXPECT_EQ(dialogs.Calls.size(), 1);
+}
+
+namespace {
+// Runs the check in a child process that cannot write where a user without rights
+// could not (root writes everywhere, so a root run drops to "nobody" first), and tells
+// what the child saw: 0 when the check failed with exactly one message naming `named`.
+int CheckAsUnprivileged(const QString& named)
+{
+    CloseLocalDatabase();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(90);
+        DialogScript script;
+        const bool ok = VerifyDatabase();
+        if (ok)
+            _exit(91);
+        if (script.Calls.size() != 1)
+            _exit(92 + static_cast<int>(script.Calls.size() > 1));
+        _exit(script.Calls[0].Text.contains(QDir::toNativeSeparators(named)) ? 0 : 94);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+}  // namespace
+
+TEST_F(VerifyBaseTest, ReadOnlyPlacesAreReportedAndTheFileKept)
+{
+    struct Case {
+        const char* what;
+        bool withFile;     // an up-to-date database already there
+        bool fileWritable; // the file itself may be written, only its folder not
+    };
+    const Case cases[] = {
+        {"read-only program folder, no database yet", false, false},
+        {"read-only database folder, up-to-date file that may be written", true, true},
+        {"read-only database folder and file", true, false},
+    };
+    for (const Case& k : cases) {
+        TempProgramFolder own;
+        CloseLocalDatabase();
+        const QString db = own.File(QStringLiteral("db"));
+        const QString file = own.File(QStringLiteral("db/Virlan.db"));
+        if (k.withFile) {
+            ASSERT_TRUE(VerifyDatabase()) << k.what;
+            SecondConnection c(file);
+            c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, family) VALUES ('', 'G1', 'Шевченко')"));
+        }
+        CloseLocalDatabase();
+        const QByteArray before = FileBytes(file);
+        if (k.withFile) {
+            ASSERT_EQ(chmod(file.toLocal8Bit().constData(), k.fileWritable ? 0666 : 0444), 0);
+            ASSERT_EQ(chmod(db.toLocal8Bit().constData(), 0555), 0);
+        }
+        ASSERT_EQ(chmod(own.Path().toLocal8Bit().constData(), 0555), 0);
+
+        EXPECT_EQ(CheckAsUnprivileged(k.withFile ? file : db), 0) << k.what;
+        EXPECT_EQ(FileBytes(file), before) << k.what;
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal"))) << k.what;
+
+        chmod(own.Path().toLocal8Bit().constData(), 0755);
+        if (k.withFile) {
+            chmod(db.toLocal8Bit().constData(), 0755);
+            chmod(file.toLocal8Bit().constData(), 0644);
+        }
+    }
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
