@@ -1,8 +1,17 @@
 #include "UnitFormUtils.h"
 
 #include "IniFile.h"
+#include "UnitType.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QWidget>
 
@@ -73,4 +82,139 @@ bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const
     const int count = grid->model() ? grid->model()->columnCount() : 0;
     return WriteColWidths(ini, section, kind, grid->objectName(), count,
                           [grid](int c) { return grid->columnWidth(c); });
+}
+
+// ---- Interface font ---------------------------------------------------------------
+
+namespace
+{
+bool FollowsInterfaceFont(const QWidget* w)
+{
+    return w->metaObject() == &QFrame::staticMetaObject || qobject_cast<const QGroupBox*>(w) ||
+           qobject_cast<const QTableView*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QDateTimeEdit*>(w) || qobject_cast<const QComboBox*>(w);
+}
+
+void SetInterfaceSize(QWidget* w)
+{
+    QFont f = w->font();
+    if (LabelFontSize > 0) {
+        f.setPointSize(LabelFontSize);
+    } else {
+        const QFont def = QApplication::font();
+        if (def.pointSizeF() > 0)
+            f.setPointSizeF(def.pointSizeF());
+        else
+            f.setPixelSize(def.pixelSize());
+    }
+    w->setFont(f);
+}
+} // namespace
+
+void ApplyInterfaceFont(QWidget* form)
+{
+    SetInterfaceSize(form);
+    const QList<QWidget*> children = form->findChildren<QWidget*>();
+    for (QWidget* w : children)
+        if (FollowsInterfaceFont(w))
+            SetInterfaceSize(w);
+}
+
+// ---- Growing a dialog to its content ---------------------------------------------------
+
+namespace
+{
+bool IsPanel(const QWidget* w)
+{
+    return w->metaObject() == &QFrame::staticMetaObject;
+}
+bool IsGroupBox(const QWidget* w)
+{
+    return qobject_cast<const QGroupBox*>(w) != nullptr;
+}
+
+// Qt places children in the container's own coordinates (the client area starts below
+// the title and frame), so what must be added below the lowest child is only the part
+// of the container under its client area.
+int Needed(QWidget* box, int extra, bool vertical, bool panel)
+{
+    const QRect client = box->contentsRect();
+    const int frame = vertical ? box->height() - client.bottom() - 1 : box->width() - client.right() - 1;
+    int needed = vertical ? box->height() : box->width();
+    int lowest = 0;
+    const QList<QWidget*> children = box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* c : children) {
+        if (c->isWindow())
+            continue;
+        if (IsGroupBox(c)) {
+            const int n = Needed(c, 0, vertical, false);
+            if (vertical && c->contentsRect().height() < n)
+                c->resize(c->width(), n);
+            if (!vertical && c->contentsRect().width() < n)
+                c->resize(n, c->height());
+        }
+        int start = vertical ? c->y() : c->x();
+        if (panel && start < 0)
+            start = 0;
+        const int edge = start + (vertical ? c->height() : c->width());
+        if (edge > lowest) {
+            lowest = edge;
+            needed = edge + frame + extra;
+        }
+    }
+    return needed;
+}
+} // namespace
+
+int GroupBoxNeededHeight(QWidget* groupBox, int extra)
+{
+    return Needed(groupBox, extra, true, false);
+}
+int GroupBoxNeededWidth(QWidget* groupBox, int extra)
+{
+    return Needed(groupBox, extra, false, false);
+}
+int PanelNeededHeight(QWidget* panel, int extra)
+{
+    return Needed(panel, extra, true, true);
+}
+int PanelNeededWidth(QWidget* panel, int extra)
+{
+    return Needed(panel, extra, false, true);
+}
+
+void FitFormToContent(QWidget* form, bool centreOnScreen)
+{
+    int h = form->height();
+    int w = form->width();
+    const QList<QWidget*> children = form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* c : children) {
+        int n = 0;
+        int m = 0;
+        if (IsGroupBox(c)) {
+            n = GroupBoxNeededHeight(c, 0);
+            m = GroupBoxNeededWidth(c, 0);
+        } else if (IsPanel(c)) {
+            n = PanelNeededHeight(c, 0);
+            m = PanelNeededWidth(c, 0);
+        } else {
+            continue;
+        }
+        if (c->height() < n) {
+            h += n - c->height();
+            c->resize(c->width(), n);
+        }
+        if (c->width() < m) {
+            w += m - c->width();
+            c->resize(m, c->height());
+        }
+    }
+    form->resize(w, h);
+    if (centreOnScreen) {
+        if (QScreen* screen = form->screen()) {
+            const QRect s = screen->geometry();
+            form->move(s.left() + (s.width() - w) / 2, s.top() + (s.height() - h) / 2);
+        }
+    }
 }

@@ -41,3 +41,24 @@ bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const
 // without a model reads and writes nothing.
 void ReadColWidths(const TIniFile& ini, const QString& section, TGridKind kind, QTableView* grid);
 bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const QTableView* grid);
+
+// ---- Interface font ---------------------------------------------------------------
+// Sets the interface font size LabelFontSize (0 = the platform's default size) on the
+// form and on every control of the kinds that follow it: panels (plain QFrame), group
+// boxes, grids (QTableView, QTableWidget, TKGrid), labels, buttons of every kind (push,
+// tool, radio, check), line edits, date edits and combo boxes. Other kinds (memos,
+// spin boxes, ...) keep the size their design gave them.
+void ApplyInterfaceFont(QWidget* form);
+
+// ---- Growing a dialog to its content ---------------------------------------------------
+// Needed height / width of a group box or a panel (plain QFrame) for its child controls:
+// the lowest (rightmost) child edge plus the container's frame below (right of) its
+// client area, plus extra; nested group boxes are grown first. A container without
+// children keeps its size. Panels count a child's negative top (left) as 0.
+int GroupBoxNeededHeight(QWidget* groupBox, int extra);
+int GroupBoxNeededWidth(QWidget* groupBox, int extra);
+int PanelNeededHeight(QWidget* panel, int extra);
+int PanelNeededWidth(QWidget* panel, int extra);
+// Grows each direct group box and panel of the form that is smaller than it needs and
+// the form by the same amounts; when centreOnScreen, centres the grown form on its screen.
+void FitFormToContent(QWidget* form, bool centreOnScreen = true);

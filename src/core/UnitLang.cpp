@@ -81,13 +81,22 @@ const TLangEntry LangTable[] = {
     {&LangBtnHelp, "Допомога", "Помощь"},
     {&LangBtnClose, "Закрити", "Закрыть"},
 };
+
+void FillCaptions(bool ru)
+{
+    for (const TLangEntry& e : LangTable)
+        *e.Text = QString::fromUtf8(ru ? e.Ru : e.Uk);
+}
+
+// A window shown before the main window picks the language (a start-up error message)
+// still gets readable buttons.
+const bool CaptionsPreset = (FillCaptions(false), true);
 } // namespace
 
 void SetLanguage(const QString& code)
 {
     const bool ru = code == QLatin1String("ru");
-    for (const TLangEntry& e : LangTable)
-        *e.Text = QString::fromUtf8(ru ? e.Ru : e.Uk);
+    FillCaptions(ru);
     LangHelpUrl = PublisherDownloadServer() +
                   (ru ? QStringLiteral("/z4k/help/rus/help") : QStringLiteral("/z4k/help/ukr/help"));
 }

@@ -1,27 +1,144 @@
-// Interim implementation: the dialog form with its layout rules replaces this.
 #include "UnitMyDialog.h"
 
-#include <QMessageBox>
+#include "UnitFormUtils.h"
+#include "UnitLang.h"
+#include "ui_UnitMyDialog.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHideEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QShowEvent>
+#include <cmath>
 
 int MyDlgResult = 0;
+TFormMyDialog* FormMyDialog = nullptr;
 
-namespace {
+namespace
+{
+// The call's arguments, kept for the form's show handler.
+QString MyDlgCaption;
+QString MyDlgText;
+int MyDlgType = 0;
+int MyDlgButtons = 0;
+QWidget* MyDlgOwner = nullptr;
+
 TMyDialogAnswerer& Answerer()
 {
     static TMyDialogAnswerer a;
     return a;
 }
-}  // namespace
 
-void SetMyDialogAnswerer(TMyDialogAnswerer answerer) { Answerer() = std::move(answerer); }
+const char* const ButtonNames[] = {"SpeedButtonYes",      "SpeedButtonNo",    "SpeedButtonOK",
+                                   "SpeedButtonCancel",   "SpeedButtonAbort", "SpeedButtonRetry",
+                                   "SpeedButtonIgnore",   "SpeedButtonAll",   "SpeedButtonNoToAll",
+                                   "SpeedButtonYesToAll", "SpeedButtonHelp",  "SpeedButtonClose"};
+constexpr int ButtonCount = 12;
+
+QVector<QString*> ButtonCaptions()
+{
+    return {&LangBtnYes,    &LangBtnNo,  &LangBtnOK,      &LangBtnCancel,   &LangBtnAbort, &LangBtnRetry,
+            &LangBtnIgnore, &LangBtnAll, &LangBtnNoToAll, &LangBtnYesToAll, &LangBtnHelp,  &LangBtnClose};
+}
+
+// Our own icons, one per dialog type: warning, error, information, confirmation, custom.
+QPixmap DrawIcon(int type)
+{
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(32, 32) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(20);
+    p.setFont(f);
+    const QRectF box(2, 2, 28, 28);
+    auto glyph = [&](const QString& text, const QColor& colour, const QRectF& r) {
+        p.setPen(colour);
+        p.drawText(r, Qt::AlignCenter, text);
+    };
+    switch (type) {
+    case 0: { // warning: a yellow triangle with "!"
+        QPainterPath tri;
+        tri.moveTo(16, 2);
+        tri.lineTo(30, 29);
+        tri.lineTo(2, 29);
+        tri.closeSubpath();
+        p.setPen(QPen(QColor(0x8a, 0x6d, 0x00), 1.5));
+        p.setBrush(QColor(0xff, 0xd0, 0x2a));
+        p.drawPath(tri);
+        glyph(QStringLiteral("!"), Qt::black, QRectF(2, 9, 28, 20));
+        break;
+    }
+    case 1: { // error: a red disc with a white cross
+        p.setPen(QPen(QColor(0x8b, 0x10, 0x10), 1.5));
+        p.setBrush(QColor(0xd9, 0x2b, 0x2b));
+        p.drawEllipse(box);
+        p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11, 11), QPointF(21, 21));
+        p.drawLine(QPointF(21, 11), QPointF(11, 21));
+        break;
+    }
+    case 2:   // information: a blue disc with "i"
+    case 3: { // confirmation: a blue disc with "?"
+        p.setPen(QPen(QColor(0x12, 0x3f, 0x8c), 1.5));
+        p.setBrush(type == 2 ? QColor(0x2f, 0x6f, 0xd6) : QColor(0x3b, 0x8e, 0xd0));
+        p.drawEllipse(box);
+        glyph(type == 2 ? QStringLiteral("i") : QStringLiteral("?"), Qt::white, box);
+        break;
+    }
+    default: { // custom: a grey speech bubble
+        p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.5));
+        p.setBrush(QColor(0xe4, 0xe4, 0xe4));
+        p.drawRoundedRect(QRectF(2, 4, 28, 20), 5, 5);
+        QPainterPath tail;
+        tail.moveTo(9, 23);
+        tail.lineTo(8, 30);
+        tail.lineTo(16, 23);
+        p.drawPath(tail);
+        p.setBrush(QColor(0x50, 0x50, 0x50));
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(10 + i * 6, 14), 1.6, 1.6);
+        break;
+    }
+    }
+    return pm;
+}
+
+// Lines split at any line break; a break at the very end starts no further line.
+QStringList TextLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(breaks);
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+} // namespace
+
+void SetMyDialogAnswerer(TMyDialogAnswerer answerer)
+{
+    Answerer() = std::move(answerer);
+}
 
 int MyDialogCloseResult(int Buttons, int previous)
 {
     int r = previous;
-    if (Buttons & mbNo) r = mrNo;
-    if (Buttons & mbOK) r = mrOK;
-    if (Buttons & mbCancel) r = mrCancel;
-    if (Buttons & mbIgnore) r = mrIgnore;
+    if (Buttons & mbNo)
+        r = mrNo;
+    if (Buttons & mbOK)
+        r = mrOK;
+    if (Buttons & mbCancel)
+        r = mrCancel;
+    if (Buttons & mbIgnore)
+        r = mrIgnore;
     return r;
 }
 
@@ -31,20 +148,140 @@ int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int B
         MyDlgResult = Answerer()(TMyDialogCall{Caption, Text, DlgType, Buttons});
         return MyDlgResult;
     }
-    QMessageBox box(Owner);
-    box.setWindowTitle(Caption);
-    box.setText(Text);
-    QMessageBox::StandardButtons b;
-    if (Buttons & mbYes) b |= QMessageBox::Yes;
-    if (Buttons & mbNo) b |= QMessageBox::No;
-    if (Buttons & mbOK) b |= QMessageBox::Ok;
-    if (Buttons & mbCancel) b |= QMessageBox::Cancel;
-    box.setStandardButtons(b);
-    const int r = box.exec();
-    MyDlgResult = MyDialogCloseResult(Buttons, MyDlgResult);
-    if (r == QMessageBox::Yes) MyDlgResult = mrYes;
-    if (r == QMessageBox::No) MyDlgResult = mrNo;
-    if (r == QMessageBox::Ok) MyDlgResult = mrOK;
-    if (r == QMessageBox::Cancel) MyDlgResult = mrCancel;
+    MyDlgCaption = Caption;
+    MyDlgText = Text;
+    MyDlgType = DlgType;
+    MyDlgButtons = Buttons;
+    MyDlgOwner = Owner ? Owner->window() : nullptr;
+    // A message raised before the form list stands must still be shown, not crash.
+    if (!FormMyDialog)
+        FormMyDialog = new TFormMyDialog();
+    FormMyDialog->exec();
     return MyDlgResult;
+}
+
+TFormMyDialog::TFormMyDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormMyDialog>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, &TFormMyDialog::Timer1Timer);
+    for (int t = 0; t <= 4; ++t)
+        ImageList1.append(DrawIcon(t));
+    for (const char* name : ButtonNames) {
+        auto* b = findChild<QPushButton*>(QString::fromLatin1(name));
+        b->setFixedSize(100, 25);
+        m_buttons.append(b);
+        connect(b, &QPushButton::clicked, this, &TFormMyDialog::SpeedButtonRetryClick);
+    }
+}
+
+TFormMyDialog::~TFormMyDialog() = default;
+
+void TFormMyDialog::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormMyDialog::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        FormClose();
+    QDialog::hideEvent(event);
+}
+
+void TFormMyDialog::FormShow()
+{
+    ApplyInterfaceFont(this);
+    setWindowTitle(MyDlgCaption);
+    if (MyDlgType >= 0 && MyDlgType <= 4)
+        ui->Image1->setPixmap(ImageList1[MyDlgType]);
+
+    // Measured in pixels on the label's font: the widest line decides, so no line is cut.
+    const QFontMetricsF fm(ui->Label1->font());
+    const QStringList lines = TextLines(MyDlgText);
+    const int h = int(std::ceil(fm.height()));
+    int w = 0;
+    for (const QString& line : lines)
+        w = std::max(w, int(std::ceil(fm.horizontalAdvance(line))));
+    const int th = h * int(lines.size());
+    int fw = std::max(w + 42, 213);
+    const int fh = std::max(th + 55, 77);
+    const int buttonTop = fh - 36;
+
+    const QVector<QString*> captions = ButtonCaptions();
+    for (int i = 0; i < ButtonCount; ++i) {
+        m_buttons[i]->setText(*captions[i]);
+        m_buttons[i]->hide();
+    }
+    QVector<QPushButton*> shown;
+    for (int i = 0; i < ButtonCount; ++i) {
+        if (MyDlgButtons & (1 << i)) {
+            m_buttons[i]->show();
+            m_buttons[i]->move(m_buttons[i]->x(), buttonTop);
+            shown.append(m_buttons[i]);
+        }
+    }
+    const int n = int(shown.size());
+    int labelWidth = w;
+    if (fw < n * 110 + 10) {
+        fw = n * 110 + 10;
+        labelWidth = n * 110 - 32;
+    }
+
+    resize(fw, fh);
+    QRect ownerRect;
+    if (MyDlgOwner)
+        ownerRect = QRect(MyDlgOwner->pos(), MyDlgOwner->size());
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        ownerRect = screen->availableGeometry();
+    move(ownerRect.left() + (ownerRect.width() - fw) / 2, ownerRect.top() + (ownerRect.height() - fh) / 2);
+
+    ui->Label1->resize(labelWidth, th);
+    // One kind of line break, and none at the end, so the label shows exactly the lines measured.
+    ui->Label1->setText(lines.join(QLatin1Char('\n')));
+
+    for (int k = 0; k < n; ++k) {
+        QPushButton* b = shown[k];
+        b->move((fw - n * 110 + 10) / 2 + k * 110, buttonTop);
+        if (b == ui->SpeedButtonNo)
+            MyDlgResult = mrNo;
+        else if (b == ui->SpeedButtonOK)
+            MyDlgResult = mrOK;
+        else if (b == ui->SpeedButtonCancel)
+            MyDlgResult = mrCancel;
+        else if (b == ui->SpeedButtonIgnore)
+            MyDlgResult = mrIgnore;
+    }
+    Timer1->start();
+}
+
+void TFormMyDialog::FormClose()
+{
+    Timer1->stop();
+}
+
+void TFormMyDialog::SpeedButtonRetryClick()
+{
+    const QString name = sender() ? sender()->objectName() : QString();
+    for (int i = 0; i < ButtonCount; ++i) {
+        if (name == QLatin1String(ButtonNames[i])) {
+            MyDlgResult = i;
+            break;
+        }
+    }
+    accept();
+}
+
+void TFormMyDialog::Timer1Timer()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active == this || (MyDlgOwner && active == MyDlgOwner)) {
+        raise();
+        activateWindow();
+    }
 }

@@ -2,27 +2,57 @@
 // goes through MyMessageDlg.
 #pragma once
 
+#include <QDialog>
+#include <QPixmap>
 #include <QString>
+#include <QTimer>
+#include <QVector>
 #include <functional>
+#include <memory>
 
-class QWidget;
+class QPushButton;
+namespace Ui
+{
+class TFormMyDialog;
+}
 
 // Dialog types.
 enum : int { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
 // Button bits of the button set.
 enum : int {
-    mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64,
-    mbAll = 128, mbNoToAll = 256, mbYesToAll = 512, mbHelp = 1024, mbClose = 2048
+    mbYes = 1,
+    mbNo = 2,
+    mbOK = 4,
+    mbCancel = 8,
+    mbAbort = 16,
+    mbRetry = 32,
+    mbIgnore = 64,
+    mbAll = 128,
+    mbNoToAll = 256,
+    mbYesToAll = 512,
+    mbHelp = 1024,
+    mbClose = 2048
 };
 // Results: the number of the pressed button.
 enum : int {
-    mrYes = 0, mrNo = 1, mrOK = 2, mrCancel = 3, mrAbort = 4, mrRetry = 5, mrIgnore = 6,
-    mrAll = 7, mrNoToAll = 8, mrYesToAll = 9, mrHelp = 10, mrClose = 11
+    mrYes = 0,
+    mrNo = 1,
+    mrOK = 2,
+    mrCancel = 3,
+    mrAbort = 4,
+    mrRetry = 5,
+    mrIgnore = 6,
+    mrAll = 7,
+    mrNoToAll = 8,
+    mrYesToAll = 9,
+    mrHelp = 10,
+    mrClose = 11
 };
 
 // Shows the dialog modally over Owner and returns the number of the pressed button, or
 // the close result when it was closed without a button.
-int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int Buttons, QWidget* Owner = nullptr);
+int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int Buttons,
+                 QWidget* Owner = nullptr);
 
 extern int MyDlgResult;
 
@@ -40,3 +70,35 @@ void SetMyDialogAnswerer(TMyDialogAnswerer answerer);
 // The result a dialog with this button set gives when it is closed without a button
 // (the last present of No, OK, Cancel, Ignore wins), or `previous` when none is present.
 int MyDialogCloseResult(int Buttons, int previous);
+
+// The dialog form, created once at start-up and laid out afresh for every call: it sizes
+// itself to the widest line of the text, shows the requested buttons in table order,
+// centres itself over the asking window and keeps itself in front while shown.
+class TFormMyDialog : public QDialog
+{
+    Q_OBJECT
+  public:
+    explicit TFormMyDialog(QWidget* parent = nullptr);
+    ~TFormMyDialog() override;
+    void FormCreate() {}
+
+    QPixmap ImageList1Picture(int index) const { return ImageList1.value(index); }
+    QTimer* Timer1;
+
+  public slots:
+    void FormShow();
+    void FormClose();
+    void SpeedButtonRetryClick();
+    void Timer1Timer();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    std::unique_ptr<Ui::TFormMyDialog> ui;
+    QVector<QPixmap> ImageList1;     // one 32 x 32 icon per dialog type
+    QVector<QPushButton*> m_buttons; // in table order, Yes first
+};
+
+extern TFormMyDialog* FormMyDialog;

@@ -7,3 +7,4 @@ QString LangCode = QStringLiteral("uk");
 bool AvtoNomno = false;
 bool WrapInTray = false;
 int LabelFontSize = 0;
+QWidget* MainForm = nullptr;

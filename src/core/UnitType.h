@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+class QWidget;
+
 // The current firm and its M.E.Doc connection. In the single-firm run no firm is ever
 // picked, so every field stays the empty text for the whole run.
 struct TConnect {
@@ -35,3 +37,4 @@ extern QString LangCode;    // "uk" after start-up
 extern bool AvtoNomno;      // offline mode
 extern bool WrapInTray;     // minimise to the notification area
 extern int LabelFontSize;   // interface font size; 0 = the platform's default
+extern QWidget* MainForm;  // the main window once created; wait windows centre over it

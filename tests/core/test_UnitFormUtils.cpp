@@ -2,6 +2,17 @@
 #include "TestSupport.h"
 #include "UnitFormUtils.h"
 
+#include "UnitType.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -138,4 +149,84 @@ TEST(ColWidths, GenericFormUsesGetterAndSetter)
     EXPECT_TRUE(text.contains("kgkg1ColWidths0=5"));
     EXPECT_TRUE(text.contains("kgkg1ColWidths1=6"));
     EXPECT_TRUE(text.contains("kgkg1ColWidths2=7"));
+}
+
+TEST(InterfaceFont, ListedKindsFollowTheSettingOthersKeepTheirs)
+{
+    const int saved = LabelFontSize;
+    const qreal appSize = QApplication::font().pointSizeF();
+    for (int setting : {0, 15}) {
+        QWidget form;
+        QFont big = form.font();
+        big.setPointSize(23);
+        auto* panel = new QFrame(&form);
+        auto* box = new QGroupBox(&form);
+        auto* label = new QLabel(QStringLiteral("Мітка"), box);
+        auto* edit = new QLineEdit(panel);
+        auto* check = new QCheckBox(&form);
+        auto* button = new QPushButton(&form);
+        auto* combo = new QComboBox(&form);
+        auto* grid = new QTableWidget(&form);
+        auto* memo = new QPlainTextEdit(&form);
+        auto* spin = new QSpinBox(&form);
+        const QList<QWidget*> follow{panel, box, label, edit, check, button, combo, grid};
+        for (QWidget* w : follow)
+            w->setFont(big);
+        memo->setFont(big);
+        spin->setFont(big);
+        form.setFont(big);
+
+        LabelFontSize = setting;
+        ApplyInterfaceFont(&form);
+        const qreal expected = setting > 0 ? setting : appSize;
+        EXPECT_EQ(form.font().pointSizeF(), expected) << setting;
+        for (QWidget* w : follow)
+            EXPECT_EQ(w->font().pointSizeF(), expected) << w->metaObject()->className() << " at " << setting;
+        EXPECT_EQ(memo->font().pointSizeF(), 23) << setting;
+        EXPECT_EQ(spin->font().pointSizeF(), 23) << setting;
+    }
+    LabelFontSize = saved;
+}
+
+TEST(FitFormToContent, GrowsBoxAndFormByWhatSticksOut)
+{
+    QWidget form;
+    form.resize(400, 300);
+    auto* box = new QGroupBox(QStringLiteral("Підприємство"), &form);
+    box->setGeometry(10, 10, 300, 100);
+    auto* edit = new QLineEdit(box);
+    const int clientBottom = box->contentsRect().bottom() + 1;
+    edit->setGeometry(10, clientBottom + 20 - 25, 200, 25); // 20 pixels below the client area
+    auto* quiet = new QGroupBox(&form);
+    quiet->setGeometry(10, 150, 300, 100);
+    auto* inside = new QLineEdit(quiet);
+    inside->setGeometry(10, 30, 100, 25);
+
+    const int needed = GroupBoxNeededHeight(box, 0);
+    EXPECT_EQ(needed, 100 + 20);
+    EXPECT_EQ(GroupBoxNeededHeight(box, 7), 127);
+    FitFormToContent(&form, false);
+    EXPECT_EQ(box->height(), 120);
+    EXPECT_EQ(quiet->height(), 100);
+    EXPECT_EQ(form.size(), QSize(400, 320));
+
+    // Nothing sticking out: the size stays.
+    FitFormToContent(&form, false);
+    EXPECT_EQ(form.size(), QSize(400, 320));
+
+    QGroupBox empty;
+    empty.resize(50, 60);
+    EXPECT_EQ(GroupBoxNeededHeight(&empty, 0), 60);
+    EXPECT_EQ(GroupBoxNeededWidth(&empty, 0), 50);
+}
+
+TEST(FitFormToContent, PanelsCountNegativeOffsetsAsZero)
+{
+    QFrame panel;
+    panel.resize(100, 50);
+    auto* child = new QLabel(&panel);
+    child->setGeometry(-10, -5, 130, 40);
+    const int frameRight = panel.width() - panel.contentsRect().right() - 1;
+    EXPECT_EQ(PanelNeededWidth(&panel, 0), 130 + frameRight);
+    EXPECT_EQ(PanelNeededHeight(&panel, 0), 40 + panel.height() - panel.contentsRect().bottom() - 1);
 }

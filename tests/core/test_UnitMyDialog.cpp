@@ -1,0 +1,260 @@
+#include "DialogScript.h"
+#include "UnitLang.h"
+#include "UnitMyDialog.h"
+#include "UnitType.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const Names[] = {"SpeedButtonYes",      "SpeedButtonNo",    "SpeedButtonOK",
+                             "SpeedButtonCancel",   "SpeedButtonAbort", "SpeedButtonRetry",
+                             "SpeedButtonIgnore",   "SpeedButtonAll",   "SpeedButtonNoToAll",
+                             "SpeedButtonYesToAll", "SpeedButtonHelp",  "SpeedButtonClose"};
+
+// What the shown dialog looked like, read while it is up.
+struct TSeen {
+    QString Title;
+    QRect Geometry;
+    QRect Label;
+    QString LabelText;
+    int LabelNeededHeight = 0;
+    QFont LabelFont;
+    QList<QPushButton*> Shown; // visible buttons, in table order
+    QList<QRect> ShownRects;
+    QStringList Captions; // all twelve, in table order
+    QImage Icon;
+    bool TimerRunning = false;
+};
+
+QPushButton* Button(const char* name)
+{
+    return FormMyDialog->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Shows the real dialog; while it is up, records it and then does `act` (a click or a close).
+int ShowDialog(const QString& text, int type, int buttons, QWidget* owner, const std::function<void()>& act,
+               TSeen* seen = nullptr, const QString& caption = QStringLiteral("Попередження"))
+{
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(FormMyDialog->isVisible());
+        if (seen) {
+            auto* label = FormMyDialog->findChild<QLabel*>(QStringLiteral("Label1"));
+            seen->Title = FormMyDialog->windowTitle();
+            seen->Geometry = QRect(FormMyDialog->pos(), FormMyDialog->size());
+            seen->Label = label->geometry();
+            seen->LabelText = label->text();
+            seen->LabelNeededHeight = label->heightForWidth(label->width());
+            seen->LabelFont = label->font();
+            for (const char* n : Names) {
+                QPushButton* b = Button(n);
+                seen->Captions << b->text();
+                if (b->isVisible()) {
+                    seen->Shown << b;
+                    seen->ShownRects << b->geometry();
+                }
+            }
+            seen->Icon = FormMyDialog->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().toImage();
+            seen->TimerRunning = FormMyDialog->Timer1->isActive();
+        }
+        act();
+    });
+    return MyMessageDlg(caption, text, type, buttons, owner);
+}
+
+void CloseBox()
+{
+    FormMyDialog->close();
+}
+
+struct TMetrics {
+    int H;
+    int W;
+};
+TMetrics Measure(const QFont& font, const QStringList& lines)
+{
+    const QFontMetricsF fm(font);
+    int w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, int(std::ceil(fm.horizontalAdvance(l))));
+    return {int(std::ceil(fm.height())), w};
+}
+
+class MyDialog : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        SetLanguage(QStringLiteral("uk"));
+        if (!FormMyDialog) {
+            FormMyDialog = new TFormMyDialog();
+            FormMyDialog->FormCreate();
+        }
+        owner.move(100, 60);
+        owner.resize(900, 700);
+        owner.show();
+    }
+    QWidget owner;
+};
+} // namespace
+
+TEST_F(MyDialog, LayoutFollowsTheTextAndTheButtonSet)
+{
+    const QString shortText = QStringLiteral("Так?");
+    const QString fiveLines = QStringLiteral("один\nдва\nтри\nчотири\nп’ять");
+    const QString wide = QString(60, QLatin1Char('W')) + QStringLiteral("\n") + QString(90, QLatin1Char('i'));
+    const struct {
+        QString Text;
+        int Buttons;
+        int Lines;
+        int CloseResult;
+    } cases[] = {
+        {shortText, mbYes | mbNo, 1, mrNo},
+        {shortText, mbOK, 1, mrOK},
+        {shortText, mbOK | mbCancel, 1, mrCancel},
+        {shortText, 4095, 1, mrIgnore},
+        {fiveLines, mbYes | mbNo, 5, mrNo},
+        {wide, mbOK | mbCancel | mbIgnore, 2, mrIgnore},
+        {QStringLiteral("Рядок\r\nз CR LF\r\n"), mbOK, 2, mrOK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString() + " / " + std::to_string(c.Buttons));
+        TSeen seen;
+        const int r = ShowDialog(c.Text, mtWarning, c.Buttons, &owner, CloseBox, &seen);
+        EXPECT_EQ(r, c.CloseResult);
+        EXPECT_EQ(MyDlgResult, c.CloseResult);
+        EXPECT_FALSE(FormMyDialog->isVisible());
+
+        QStringList lines = c.Text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        ASSERT_EQ(lines.size(), c.Lines);
+        const TMetrics m = Measure(seen.LabelFont, lines);
+        const int n = int(seen.Shown.size());
+        EXPECT_EQ(n, __builtin_popcount(unsigned(c.Buttons)));
+        int fw = std::max(m.W + 42, 213);
+        int labelWidth = m.W;
+        if (fw < n * 110 + 10) {
+            fw = n * 110 + 10;
+            labelWidth = n * 110 - 32;
+        }
+        const int fh = std::max(m.H * c.Lines + 55, 77);
+        EXPECT_EQ(seen.Geometry.size(), QSize(fw, fh));
+        EXPECT_EQ(seen.Geometry.left(), owner.x() + (owner.width() - fw) / 2);
+        EXPECT_EQ(seen.Geometry.top(), owner.y() + (owner.height() - fh) / 2);
+        EXPECT_EQ(seen.Label.size(), QSize(labelWidth, m.H * c.Lines));
+        EXPECT_LE(seen.LabelNeededHeight, seen.Label.height()) << "the text is cut";
+        EXPECT_EQ(seen.LabelText, lines.join(QLatin1Char('\n')));
+        EXPECT_EQ(seen.Title, QStringLiteral("Попередження"));
+        EXPECT_TRUE(seen.TimerRunning);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(seen.ShownRects[k], QRect((fw - n * 110 + 10) / 2 + k * 110, fh - 36, 100, 25));
+            EXPECT_LE(seen.ShownRects[k].right(), fw);
+        }
+        EXPECT_FALSE(FormMyDialog->Timer1->isActive());
+    }
+}
+
+TEST_F(MyDialog, TheFixedCasesOfTheRules)
+{
+    TSeen one;
+    ShowDialog(QStringLiteral("Так?"), mtInformation, mbOK, &owner, CloseBox, &one);
+    ASSERT_EQ(one.Shown.size(), 1);
+    EXPECT_EQ(one.Geometry.size(), QSize(213, 77));
+    EXPECT_EQ(one.ShownRects[0].topLeft(), QPoint(56, 41));
+
+    TSeen all;
+    ShowDialog(QStringLiteral("Так?"), mtInformation, 4095, &owner, CloseBox, &all);
+    EXPECT_EQ(all.Geometry.width(), 1330);
+    EXPECT_EQ(all.Label.width(), 1288);
+    ASSERT_EQ(all.Shown.size(), 12);
+    EXPECT_EQ(all.ShownRects[0].left(), 10);
+    EXPECT_EQ(all.ShownRects[11].left(), 10 + 11 * 110);
+}
+
+TEST_F(MyDialog, EachButtonReturnsItsNumber)
+{
+    for (int i = 0; i < 12; ++i) {
+        for (int set : {1 << i, 4095}) {
+            const int r = ShowDialog(QStringLiteral("?"), mtConfirmation, set, &owner,
+                                     [i] { Button(Names[i])->click(); });
+            EXPECT_EQ(r, i) << Names[i] << " in set " << set;
+            EXPECT_EQ(MyDlgResult, i);
+        }
+    }
+}
+
+TEST_F(MyDialog, CloseWithoutPresetKeepsThePreviousResult)
+{
+    ShowDialog(QStringLiteral("?"), mtConfirmation, mbYes | mbNo, &owner,
+               [] { Button("SpeedButtonYes")->click(); });
+    EXPECT_EQ(MyDlgResult, mrYes);
+    EXPECT_EQ(ShowDialog(QStringLiteral("?"), mtConfirmation, mbYes | mbHelp, &owner, CloseBox), mrYes);
+    ShowDialog(QStringLiteral("?"), mtConfirmation, mbRetry, &owner,
+               [] { Button("SpeedButtonRetry")->click(); });
+    EXPECT_EQ(ShowDialog(QStringLiteral("?"), mtConfirmation, mbAbort | mbAll, &owner, CloseBox), mrRetry);
+}
+
+TEST_F(MyDialog, CaptionsFollowTheLanguage)
+{
+    const struct {
+        const char* Code;
+        QStringList Captions;
+    } cases[] = {
+        {"uk",
+         {"Так", "Ні", "ОК", "Відмінити", "Перервати", "Повторити", "Ігнорувати", "Всі", "Ні для всіх",
+          "Так для всіх", "Допомога", "Закрити"}},
+        {"ru",
+         {"Да", "Нет", "ОК", "Отменить", "Прервать", "Повторить", "Игнорировать", "Все", "Нет для всех",
+          "Да для всех", "Помощь", "Закрыть"}},
+    };
+    for (const auto& c : cases) {
+        SetLanguage(QString::fromLatin1(c.Code));
+        TSeen seen;
+        ShowDialog(QStringLiteral("?"), mtWarning, mbOK, &owner, CloseBox, &seen);
+        EXPECT_EQ(seen.Captions, c.Captions) << c.Code;
+    }
+    SetLanguage(QStringLiteral("uk"));
+}
+
+TEST_F(MyDialog, IconPerTypeAndUnknownTypeKeepsThePrevious)
+{
+    QList<QImage> icons;
+    for (int t = 0; t <= 4; ++t) {
+        TSeen seen;
+        ShowDialog(QStringLiteral("?"), t, mbOK, &owner, CloseBox, &seen);
+        EXPECT_EQ(seen.Icon, FormMyDialog->ImageList1Picture(t).toImage()) << "type " << t;
+        EXPECT_FALSE(seen.Icon.isNull());
+        for (const QImage& earlier : icons)
+            EXPECT_NE(seen.Icon, earlier) << "type " << t << " looks like another type";
+        icons << seen.Icon;
+    }
+    TSeen seen;
+    ShowDialog(QStringLiteral("?"), 9, mbOK, &owner, CloseBox, &seen);
+    EXPECT_EQ(seen.Icon, icons.last());
+}
+
+TEST_F(MyDialog, AnswererSeesTheCallAndNothingIsShown)
+{
+    DialogScript script;
+    script.Answer(mrNo);
+    bool shown = false;
+    QTimer::singleShot(0, [&] { shown = FormMyDialog->isVisible(); });
+    EXPECT_EQ(MyMessageDlg(QStringLiteral("Попередження"),
+                           QStringLiteral("Дані табеля буде втрачено. Продовжити?"), mtConfirmation,
+                           mbYes | mbNo, &owner),
+              mrNo);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(script.Calls.size(), 1);
+    EXPECT_EQ(script.Calls[0].Caption, QStringLiteral("Попередження"));
+    EXPECT_EQ(script.Calls[0].DlgType, mtConfirmation);
+    EXPECT_EQ(script.Calls[0].Buttons, mbYes | mbNo);
+}
