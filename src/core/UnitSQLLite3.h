@@ -12,7 +12,7 @@
 //         list << q.FieldByName("family").AsString();
 //     q.Close();
 //
-//     if (!ExecLocalSql(q, "DELETE FROM neyav WHERE guid = :guid", {{"guid", guid}}))
+//     if (!ExecLocalSql(q, "DELETE FROM neyav WHERE guid = :guid", QVariantMap{{"guid", guid}}))
 //         ...;                                        // false: nothing was changed
 //
 //     TLocalTransaction tr;                          // several statements, all or nothing
@@ -20,7 +20,8 @@
 //     ok = ok && tr.Commit();                        // not committed = rolled back
 //
 // Placeholders are positional `?` (a QVariantList, in order) or named `:name` (a
-// QVariantMap; keys with or without the colon); one statement uses one kind. After
+// QVariantMap, written out as QVariantMap{{...}}: bare braces around one pair are
+// ambiguous; keys with or without the colon); one statement uses one kind. After
 // OpenLocalSql and before Open() more values can be set with ParamByName(":x").SetValue(v)
 // or AddParam(v). A null QString is bound as the empty text, never as SQL NULL (stored
 // databases hold '' for the firm code of the single-firm run); bind an invalid QVariant
@@ -28,6 +29,9 @@
 // int (the text columns compare it as "5", never "05").
 //
 // The end-of-data test is named Eof(), not EOF(): EOF is a macro of the C library.
+//
+// The file and its tables come from VerifyDatabase() (VerifyBase.h), which start-up runs
+// first; a test does the same in its temp program folder before it uses these helpers.
 #pragma once
 
 #include <QList>
