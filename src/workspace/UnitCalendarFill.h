@@ -1,0 +1,102 @@
+// The month's time-sheet: the day rules of one employee's month, the fill of the grids
+// kg1 and kg2 from the local database, and the totals of kg2 with their "Разом:" pair.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <functional>
+
+class TKGridStore;
+
+// ---- Program-wide results of the fill ------------------------------------------------
+// The day range of the last fill; the spreadsheet writers print only these days.
+extern int SheetDayFrom;
+extern int SheetDayTo;
+
+// ---- Numbers in cells ----------------------------------------------------------------
+// Hours as the sheet shows them: the shortest form of up to 15 significant digits with the
+// decimal comma, so 8 gives "8", 7.5 gives "7,5" and 0 gives "0".
+QString HoursText(double value);
+// A cell read back as a number (comma or full stop). A text that is no number counts as 0:
+// a recount over hand-typed hours never fails.
+double HoursValue(const QString& text);
+
+// ---- Day rules of one employee's month -----------------------------------------------
+// One day of the month as the calendar gives it: its kind ("" working day, "V", "H",
+// "CV", "CW", "CH") and the weekday (Monday = 1) whose scheduled hours apply to it.
+struct TFillDay {
+    QString Kind;
+    int Weekday = 1;
+};
+
+// One absence as stored: the numeric-code letter already looked up, the period as
+// YYYY-MM-DD texts where "", "--" (or NULL read as "") mean an open start or end.
+struct TFillAbsence {
+    QString Letter;
+    QString Start;
+    QString End;
+};
+
+// Everything the day rules of one employee need.
+struct TEmployeeMonth {
+    int Year = 2000;
+    int Month = 1;
+    QVector<TFillDay> Days;           // day 1 at index 0, one entry per day of the month
+    std::array<double, 8> Schedule{}; // hours of weekday 1 (Monday) .. 7; index 0 unused
+    QString WorkCode;                 // "Р", or "РС" for part-time
+    QString HireDate;                 // YYYY-MM-DD; any other text means none
+    QString DismissDate;
+    int DayFrom = 1; // the filled range, both ends included
+    int DayTo = 31;
+    std::function<bool(int day)> PreHoliday; // true for a day that loses an hour; may be empty
+    QVector<TFillAbsence> Absences;          // in stored order: a later one wins on shared days
+};
+
+// The code and hours of one day cell pair.
+struct TDayCell {
+    QString Code;
+    QString Hours;
+};
+
+// The days 1 .. (days of the month) in order:
+//  1. the calendar kind and the weekday's scheduled hours; a weekend day with hours is
+//     worked, a weekday without hours is off; days off and holidays become "ВВ" with "0";
+//     working days (and weekend days a transfer made working) get the work code, and
+//     part-time on a day of 0 hours becomes "НД";
+//  2. days outside the range are empty; inside it a pre-holiday day loses an hour (not
+//     below 0);
+//  3. days before hiring and after dismissal inside the month get "-" and "-";
+//  4. absences overwrite the codes of their days inside the month and keep the hours; an
+//     absence whose start or end is a text that is no date is left out.
+// Days outside the range stay empty whatever the later steps would write.
+QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& month);
+
+// The weekly schedule from the stored d1..d7 texts (index 0 = Monday): an empty Monday ..
+// Friday means 8 hours, an empty Saturday or Sunday 0.
+std::array<double, 8> ScheduleFromTexts(const QStringList& d1ToD7);
+
+// Writes the day cells of the employee block whose first kg1 row is r (codes of days 1-15
+// in row r, hours in r + 1, days 16-31 in rows r + 2, r + 3); days the month does not have
+// are emptied.
+void WriteEmployeeDays(TKGridStore& kg1, int r, const QVector<TDayCell>& days);
+
+// ---- Totals --------------------------------------------------------------------------
+// Counts the totals of the employee whose kg1 block holds `row` into that employee's pair
+// of kg2 (day counts in the first row, hours in the second). freeLetter is the letter code
+// counted in the free column 21 ("" = none): its days with hours above 0 count there and,
+// unless "Всього неявок" counts that code already, also in column 9.
+void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, const QString& freeLetter);
+// Appends the "Разом:" pair to kg2.
+void AddTotalsRow(TKGridStore& kg2);
+// Sums columns 3 to 22 of every employee pair into the last pair of kg2 (the "Разом:" pair).
+void SumTotalsRow(TKGridStore& kg2);
+// Counts every employee of the sheet again, then the "Разом:" pair (after the free code
+// changed).
+void RecountAllTotals(const TKGridStore& kg1, TKGridStore& kg2, const QString& freeLetter);
+
+// The ESV comparison that follows every employee's count; unset, nothing is compared.
+// It gets the tax number (kg1 column 20), the block's first kg1 row and its kg2 row.
+using TEsvCompareHook = std::function<void(const QString& drfo, int r, int R)>;
+void SetEsvCompareHook(TEsvCompareHook hook);

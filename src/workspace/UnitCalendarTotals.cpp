@@ -1,0 +1,175 @@
+// Totals of the time-sheet: one employee's days and hours by code group, and the
+// "Разом:" pair that sums them.
+#include "UnitCalendarFill.h"
+
+#include "TKGrid.h"
+#include "UnitGridLayout.h"
+
+#include <QSet>
+
+namespace
+{
+TEsvCompareHook g_esvCompare;
+
+const QSet<QString>& WorkCodes()
+{
+    static const QSet<QString> s{"Р", "РС", "НУ", "РН", "ВЧ", "РВ"};
+    return s;
+}
+
+// "Всього неявок".
+const QSet<QString>& AbsenceTotalCodes()
+{
+    static const QSet<QString> s{"В",  "Д",  "Ч",  "ТВ", "Н",  "НБ", "ДБ", "ДО", "ДД", "НА", "БЗ",
+                                 "НД", "НП", "ІН", "П",  "ПР", "С",  "ТН", "НН", "НЗ", "ІВ", "І"};
+    return s;
+}
+
+// The reasons of columns 10 to 20, in column order.
+struct TReasonColumn {
+    int Col;
+    QSet<QString> Codes;
+};
+const QVector<TReasonColumn>& ReasonColumns()
+{
+    static const QVector<TReasonColumn> cols{
+        {10, {"В", "Д", "Ч"}},
+        {11, {"ТВ", "Н", "НБ", "ДБ", "ДО", "ДД", "ІН"}},
+        {12, {"НА"}},
+        {13, {"БЗ"}},
+        {14, {"НД"}},
+        {15, {"НП"}},
+        {16, {"П"}},
+        {17, {"ПР"}},
+        {18, {"С"}},
+        {19, {"ТН", "НН"}},
+        {20, {"НЗ", "ІВ", "І"}},
+    };
+    return cols;
+}
+
+// Hours-only columns of the kinds of work time.
+int WorkHoursColumn(const QString& code)
+{
+    if (code == QStringLiteral("НУ"))
+        return 5;
+    if (code == QStringLiteral("РН"))
+        return 6;
+    if (code == QStringLiteral("ВЧ"))
+        return 7;
+    if (code == QStringLiteral("РВ"))
+        return 8;
+    return -1;
+}
+
+constexpr int ColDaysWorked = 3;
+constexpr int ColHoursWorked = 4;
+constexpr int ColAbsenceTotal = 9;
+constexpr int TotalsFirstCol = 3;
+constexpr int TotalsLastCol = 22;
+
+void WriteCount(TKGridStore& g, int col, int row, double value, bool whole)
+{
+    g.SetCells(col, row, QString());
+    if (value > 0)
+        g.SetCells(col, row, whole ? QString::number(qRound64(value)) : HoursText(value));
+}
+} // namespace
+
+void SetEsvCompareHook(TEsvCompareHook hook)
+{
+    g_esvCompare = std::move(hook);
+}
+
+void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, const QString& freeLetter)
+{
+    if (row < 2)
+        return; // header rows belong to no employee
+    const int r = BlockFirstRow(row);
+    const int R = BlockPairRow(row);
+
+    double days[50] = {};
+    double hours[50] = {};
+    const auto count = [&](int col, double h) {
+        days[col] += 1;
+        hours[col] += h;
+    };
+
+    for (int d = 1; d <= 31; ++d) {
+        const QString code = kg1.Cells(DayCol(d), DayCodeRow(r, d));
+        if (code.isEmpty())
+            continue;
+        const double h = HoursValue(kg1.Cells(DayCol(d), DayHoursRow(r, d)));
+        if (WorkCodes().contains(code)) {
+            days[ColDaysWorked] += 1;
+            hours[ColHoursWorked] += h;
+            const int wc = WorkHoursColumn(code);
+            if (wc > 0)
+                hours[wc] += h;
+        }
+        const bool inAbsenceTotal = AbsenceTotalCodes().contains(code);
+        if (inAbsenceTotal)
+            count(ColAbsenceTotal, h);
+        for (const TReasonColumn& rc : ReasonColumns())
+            if (rc.Codes.contains(code))
+                count(rc.Col, h);
+        if (code == QStringLiteral("ВП"))
+            days[Kg2ColDaysVP] += 1;
+        if (code == QStringLiteral("ВВ"))
+            days[Kg2ColDaysVV] += 1;
+        if (!freeLetter.isEmpty() && code == freeLetter && h > 0) {
+            count(Kg2ColFreeCode, h);
+            if (!inAbsenceTotal) // a day is counted in "Всього неявок" once
+                count(ColAbsenceTotal, h);
+        }
+    }
+
+    WriteCount(kg2, ColDaysWorked, R, days[ColDaysWorked], true);
+    for (int col = ColHoursWorked; col <= 8; ++col)
+        WriteCount(kg2, col, R, hours[col], false);
+    for (int col = ColAbsenceTotal; col <= Kg2ColFreeCode; ++col) {
+        WriteCount(kg2, col, R, days[col], true);
+        WriteCount(kg2, col, R + 1, hours[col], false);
+    }
+    WriteCount(kg2, Kg2ColDaysVP, R, days[Kg2ColDaysVP], true);
+    WriteCount(kg2, Kg2ColDaysVV, R, days[Kg2ColDaysVV], true);
+
+    if (g_esvCompare)
+        g_esvCompare(kg1.Cells(Kg1ColDrfo, r), r, R);
+}
+
+void AddTotalsRow(TKGridStore& kg2)
+{
+    const int first = kg2.RowCount();
+    kg2.SetRowCount(first + 2);
+    kg2.SetCells(1, first, QStringLiteral("Разом:"));
+    kg2.SetCellSpan(0, first, 1, 2);
+    kg2.SetCellSpan(1, first, 2, 2);
+    for (int col = 3; col <= 8; ++col)
+        kg2.SetCellSpan(col, first, 1, 2);
+    kg2.SetCellSpan(Kg2ColSalary, first, 1, 2);
+}
+
+void SumTotalsRow(TKGridStore& kg2)
+{
+    const int rows = kg2.RowCount();
+    if (rows < 6)
+        return; // no pair to write into
+    const int pairs = (rows - 6) / 2;
+    for (int col = TotalsFirstCol; col <= TotalsLastCol; ++col) {
+        for (int off = 0; off < 2; ++off) {
+            double sum = 0;
+            for (int j = 0; j < pairs; ++j)
+                sum += HoursValue(kg2.Cells(col, 4 + 2 * j + off));
+            WriteCount(kg2, col, rows - 2 + off, sum, false);
+        }
+    }
+}
+
+void RecountAllTotals(const TKGridStore& kg1, TKGridStore& kg2, const QString& freeLetter)
+{
+    const int employees = EmployeeCount(kg1);
+    for (int k = 1; k <= employees; ++k)
+        CountEmployeeTotals(kg1, kg2, EmployeeFirstRow(k), freeLetter);
+    SumTotalsRow(kg2);
+}
