@@ -1,0 +1,553 @@
+#include "UnitDeclension.h"
+
+#include <QStringList>
+#include <QStringView>
+
+// The rules look at the last few characters of a name part in lower case; they know no
+// dictionary beyond the four given names below. Whatever they do not cover stays as written.
+
+namespace
+{
+
+const QString kConsonants = QStringLiteral(u"чнйдтзсцлрбпвмфгґкхжшь");
+const QString kVowels = QStringLiteral(u"аеєиіїоуюяАЕЄИІЇОУЮЯ");
+// Stored names carry the apostrophe in any of these forms (the backtick is the stored form).
+const QString kApostrophes = QStringLiteral(u"'\u02BC\u2019`");
+const QString kHushing = QStringLiteral(u"жчшщ");
+// Before these letters the "і" of a man's given name is an "о" that opened up in the closed
+// syllable (Федір, Яків, Прокіп, Тиміш, Антін); before any other it is a kept "і" (Гліб, Леонід).
+const QString kAlternatingBefore = QStringLiteral(u"рвпшн");
+
+// Given names the ending rules would get wrong: the soft ones take "я"/"ю" (Ігоря, Лазарю),
+// the others keep their "і" (Веніаміна, Даміру).
+struct ExceptionName {
+    const char16_t* name;
+    bool soft;
+};
+const ExceptionName kExceptionNames[] = {
+    {u"Ігор", true},
+    {u"Лазар", true},
+    {u"Веніамін", false},
+    {u"Дамір", false},
+};
+
+struct LegalForm {
+    const char16_t* word;
+    const char16_t* genitive;
+};
+const LegalForm kLegalForms[] = {
+    {u"ПРИВАТНЕ", u"приватного"},     {u"ПРИВАТНА", u"приватної"},    {u"ПІДПРИЄМСТВО", u"підприємства"},
+    {u"АКЦІОНЕРНЕ", u"акціонерного"}, {u"ТОВАРИСТВО", u"товариства"}, {u"КООПЕРАТИВ", u"кооперативу"},
+    {u"ДЕРЖАВНЕ", u"державного"},     {u"ФІРМА", u"фірми"},
+};
+
+enum class NameCase { Genitive, Dative, Accusative };
+
+// Replaces the ending `from` by `to` when the text has it.
+bool ReplaceEnd(QString& s, QStringView from, QStringView to)
+{
+    if (!s.endsWith(from))
+        return false;
+    s.chop(from.size());
+    s += to;
+    return true;
+}
+
+bool EndsWithConsonant(const QString& s)
+{
+    return !s.isEmpty() && IsConsonantLetter(s.back());
+}
+
+// A man's surname in "щ" declines like one in any other consonant (Плющ, Плюща), though "щ"
+// is no consonant letter of the rules.
+bool EndsDeclinably(const QString& s)
+{
+    return EndsWithConsonant(s) || s.endsWith(u'щ');
+}
+
+bool HasVowel(QStringView s)
+{
+    for (QChar c : s)
+        if (kVowels.contains(c))
+            return true;
+    return false;
+}
+
+// A final "а" in the genitive: "и", but "і" after a hushing consonant (Кваша, Кваші).
+void GenitiveOfA(QString& s)
+{
+    s.chop(1);
+    s += (!s.isEmpty() && kHushing.contains(s.back())) ? u'і' : u'и';
+}
+
+// A final "а" in the dative: "і", before which г, к, х become з, ц, с (Ольга, Ользі).
+void DativeOfA(QString& s)
+{
+    s.chop(1);
+    if (!s.isEmpty()) {
+        QChar& last = s[s.size() - 1];
+        if (last == u'г')
+            last = u'з';
+        else if (last == u'к')
+            last = u'ц';
+        else if (last == u'х')
+            last = u'с';
+    }
+    s += u'і';
+}
+
+// A final "я" becomes "і", written "ї" after a vowel, "й" or an apostrophe (Марії, Майї, Соф'ї).
+void IOfYa(QString& s)
+{
+    s.chop(1);
+    const bool iotated =
+        !s.isEmpty() && (kVowels.contains(s.back()) || s.back() == u'й' || kApostrophes.contains(s.back()));
+    s += iotated ? u'ї' : u'і';
+}
+
+// The fleeting "о" of "-ок" drops (Садок, Садка) unless it is the word's only vowel (Бок, Бока).
+void DropFleetingO(QString& s, QStringView from, QStringView to)
+{
+    if (s.endsWith(from) && HasVowel(QStringView(s).left(s.size() - from.size())))
+        ReplaceEnd(s, from, to);
+}
+
+// The fleeting "е" of "-ець" drops (Кравець, Кравця) unless it is the word's only vowel
+// (Швець, Швеця); an "л" before it stays soft (Стрілець, Стрільця), and after a vowel the
+// "є" leaves its "й" (Заєць, Зайця).
+void DropFleetingE(QString& s, QChar caseLetter)
+{
+    const QString soft = QStringLiteral(u"ец") + caseLetter;
+    const QString iotated = QStringLiteral(u"єц") + caseLetter;
+    if (s.endsWith(iotated)) {
+        s.chop(3);
+        s += u'й';
+    } else if (s.endsWith(soft) && HasVowel(QStringView(s).left(s.size() - 3))) {
+        s.chop(3);
+        if (!s.isEmpty() && s.back() == u'л')
+            s += u'ь';
+    } else {
+        return;
+    }
+    s += u'ц';
+    s += caseLetter;
+}
+
+void MaleFamilyRule(QString& s, NameCase c)
+{
+    if (s.endsWith(u"их") || s.endsWith(u"аго") || s.endsWith(u"ово"))
+        return;
+    if (c == NameCase::Dative) {
+        // Only the adjective forms in "-ій" are soft-stem "-ній" (Синій, Синьому); any other
+        // "-ій" is a noun and falls to the consonant rule (Бабій, Бабію).
+        if (ReplaceEnd(s, u"ий", u"ому") || ReplaceEnd(s, u"ній", u"ньому"))
+            return;
+        if (s.endsWith(u'о')) {
+            if (!ReplaceEnd(s, u"ьо", u"ю"))
+                ReplaceEnd(s, u"о", u"у");
+            return;
+        }
+        if (s.endsWith(u'а')) {
+            DativeOfA(s);
+            return;
+        }
+        if (s.endsWith(u'я')) {
+            IOfYa(s);
+            return;
+        }
+        if (!EndsDeclinably(s))
+            return;
+        s += u'у';
+        if (!ReplaceEnd(s, u"ьу", u"ю"))
+            ReplaceEnd(s, u"йу", u"ю");
+        DropFleetingO(s, u"оку", u"ку");
+        DropFleetingE(s, u'ю');
+        ReplaceEnd(s, u"еню", u"ню");
+        return;
+    }
+    const bool genitive = c == NameCase::Genitive;
+    if (ReplaceEnd(s, u"ий", u"ого") || ReplaceEnd(s, u"ній", u"нього"))
+        return;
+    if (s.endsWith(u'о')) {
+        if (!ReplaceEnd(s, u"ьо", u"я"))
+            ReplaceEnd(s, u"о", u"а");
+        return;
+    }
+    if (s.endsWith(u'а')) {
+        if (genitive)
+            GenitiveOfA(s);
+        else
+            ReplaceEnd(s, u"а", u"у");
+        return;
+    }
+    if (s.endsWith(u'я')) {
+        if (genitive)
+            IOfYa(s);
+        else
+            ReplaceEnd(s, u"я", u"ю");
+        return;
+    }
+    if (!EndsDeclinably(s))
+        return;
+    s += u'а';
+    if (!ReplaceEnd(s, u"ьа", u"я"))
+        ReplaceEnd(s, u"йа", u"я");
+    DropFleetingO(s, u"ока", u"ка");
+    DropFleetingE(s, u'я');
+    ReplaceEnd(s, u"еня", u"ня");
+}
+
+const ExceptionName* FindExceptionName(const QString& s)
+{
+    for (const ExceptionName& e : kExceptionNames)
+        if (QStringView(s).compare(QStringView(e.name), Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+void AlternateI(QString& s)
+{
+    if (s.size() < 3)
+        return;
+    const int i = s.size() - 3;
+    if (s[i] == u'і' && kAlternatingBefore.contains(s[i + 1]))
+        s[i] = u'о';
+}
+
+void MaleNameRule(QString& s, NameCase c)
+{
+    const bool dative = c == NameCase::Dative;
+    if (const ExceptionName* e = FindExceptionName(s)) {
+        if (dative)
+            s += e->soft ? u'ю' : u'у';
+        else
+            s += e->soft ? u'я' : u'а';
+        return;
+    }
+    if (!s.isEmpty() && (s.back() == u'о' || IsConsonantLetter(s.back()))) {
+        if (dative) {
+            s += u'у';
+            // The dative keeps the stem of the genitive (Павел, Павла, Павлу).
+            ReplaceEnd(s, u"еру", u"ру");
+            ReplaceEnd(s, u"елу", u"лу");
+            ReplaceEnd(s, u"олу", u"лу");
+            ReplaceEnd(s, u"оу", u"у");
+            if (!ReplaceEnd(s, u"ьу", u"ю"))
+                ReplaceEnd(s, u"йу", u"ю");
+        } else {
+            s += u'а';
+            ReplaceEnd(s, u"ера", u"ра");
+            ReplaceEnd(s, u"ела", u"ла");
+            ReplaceEnd(s, u"ола", u"ла");
+            ReplaceEnd(s, u"оа", u"а");
+            if (!ReplaceEnd(s, u"ьа", u"я"))
+                ReplaceEnd(s, u"йа", u"я");
+        }
+        AlternateI(s);
+        return;
+    }
+    if (s.endsWith(u'а')) {
+        if (dative)
+            DativeOfA(s);
+        else if (c == NameCase::Genitive)
+            GenitiveOfA(s);
+        else
+            ReplaceEnd(s, u"а", u"у");
+    } else if (s.endsWith(u'я')) {
+        if (c == NameCase::Accusative)
+            ReplaceEnd(s, u"я", u"ю");
+        else
+            IOfYa(s);
+    }
+}
+
+// Only a patronymic proper (Петрович, Ілліч) takes an ending; an empty one, an initial or a
+// word such as "огли" stays as written.
+void MalePatronymicRule(QString& s, NameCase c)
+{
+    if (EndsWithConsonant(s))
+        s += c == NameCase::Dative ? u'у' : u'а';
+}
+
+void FemaleFamilyRule(QString& s, NameCase c)
+{
+    if (s.endsWith(u'а')) {
+        if (c == NameCase::Accusative)
+            ReplaceEnd(s, u"а", u"у");
+        else if (c == NameCase::Dative)
+            ReplaceEnd(s, u"а", u"ій");
+        else
+            ReplaceEnd(s, u"а", u"ої");
+    } else if (s.endsWith(u'я')) {
+        // "-ня" is the soft adjective (Синя, Синій, Синьої); any other "-я" a noun (Зозуля, Зозулі).
+        const bool adjective = s.endsWith(u"ня");
+        if (c == NameCase::Accusative)
+            ReplaceEnd(s, u"я", u"ю");
+        else if (adjective)
+            ReplaceEnd(s, u"я", c == NameCase::Dative ? QStringView(u"ій") : QStringView(u"ьої"));
+        else
+            IOfYa(s);
+    }
+}
+
+void FemaleNameRule(QString& s, NameCase c)
+{
+    if (s.endsWith(u'а')) {
+        if (c == NameCase::Accusative)
+            ReplaceEnd(s, u"а", u"у");
+        else if (c == NameCase::Dative)
+            DativeOfA(s);
+        else
+            GenitiveOfA(s);
+    } else if (s.endsWith(u'я')) {
+        if (c == NameCase::Accusative)
+            ReplaceEnd(s, u"я", u"ю");
+        else
+            IOfYa(s);
+    } else if (c != NameCase::Accusative) {
+        // Names ending in a consonant decline like "любов" and "тінь" (Любові, Нінелі).
+        if (s.endsWith(u"ов"))
+            s += u'і';
+        else
+            ReplaceEnd(s, u"ь", u"і");
+    }
+}
+
+void FemalePatronymicRule(QString& s, NameCase c)
+{
+    if (!s.endsWith(u'а'))
+        return;
+    if (c == NameCase::Accusative)
+        ReplaceEnd(s, u"а", u"у");
+    else if (c == NameCase::Dative)
+        DativeOfA(s);
+    else
+        GenitiveOfA(s);
+}
+
+using Rule = void (*)(QString&, NameCase);
+
+bool IsWhollyCapitals(const QString& s)
+{
+    int letters = 0;
+    for (QChar c : s) {
+        if (!c.isLetter())
+            continue;
+        if (!c.isUpper())
+            return false;
+        ++letters;
+    }
+    return letters >= 2;
+}
+
+void DeclinePiece(QString& piece, Rule rule, NameCase c)
+{
+    // A single letter is an initial or a short word, never a name to decline.
+    if (piece.size() < 2)
+        return;
+    if (!IsWhollyCapitals(piece)) {
+        rule(piece, c);
+        return;
+    }
+    // A part in capitals is declined as it would be written normally, and its ending is
+    // written in capitals too.
+    QString work = piece.left(1) + piece.mid(1).toLower();
+    rule(work, c);
+    piece = work.toUpper();
+}
+
+// Each hyphen-joined piece declines by itself (Квітка-Основ'яненко, Квітки-Основ'яненка).
+void DeclinePart(QString& text, Rule rule, NameCase c)
+{
+    if (!text.contains(u'-')) {
+        DeclinePiece(text, rule, c);
+        return;
+    }
+    QStringList pieces = text.split(u'-');
+    for (QString& piece : pieces)
+        DeclinePiece(piece, rule, c);
+    text = pieces.join(u'-');
+}
+
+bool IsTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+void TrimPart(QString& s)
+{
+    int begin = 0;
+    int end = s.size();
+    while (begin < end && IsTrimmed(s[begin]))
+        ++begin;
+    while (end > begin && IsTrimmed(s[end - 1]))
+        --end;
+    s = s.mid(begin, end - begin);
+}
+
+} // namespace
+
+bool IsConsonantLetter(QChar c)
+{
+    return kConsonants.contains(c);
+}
+
+void MaleFamilyAccusative(QString& text)
+{
+    DeclinePart(text, MaleFamilyRule, NameCase::Accusative);
+}
+void MaleFamilyDative(QString& text)
+{
+    DeclinePart(text, MaleFamilyRule, NameCase::Dative);
+}
+void MaleFamilyGenitive(QString& text)
+{
+    DeclinePart(text, MaleFamilyRule, NameCase::Genitive);
+}
+void MaleNameAccusative(QString& text)
+{
+    DeclinePart(text, MaleNameRule, NameCase::Accusative);
+}
+void MaleNameDative(QString& text)
+{
+    DeclinePart(text, MaleNameRule, NameCase::Dative);
+}
+void MaleNameGenitive(QString& text)
+{
+    DeclinePart(text, MaleNameRule, NameCase::Genitive);
+}
+void MalePatronymicAccusative(QString& text)
+{
+    DeclinePart(text, MalePatronymicRule, NameCase::Accusative);
+}
+void MalePatronymicDative(QString& text)
+{
+    DeclinePart(text, MalePatronymicRule, NameCase::Dative);
+}
+void MalePatronymicGenitive(QString& text)
+{
+    DeclinePart(text, MalePatronymicRule, NameCase::Genitive);
+}
+void FemaleFamilyAccusative(QString& text)
+{
+    DeclinePart(text, FemaleFamilyRule, NameCase::Accusative);
+}
+void FemaleFamilyDative(QString& text)
+{
+    DeclinePart(text, FemaleFamilyRule, NameCase::Dative);
+}
+void FemaleFamilyGenitive(QString& text)
+{
+    DeclinePart(text, FemaleFamilyRule, NameCase::Genitive);
+}
+void FemaleNameAccusative(QString& text)
+{
+    DeclinePart(text, FemaleNameRule, NameCase::Accusative);
+}
+void FemaleNameDative(QString& text)
+{
+    DeclinePart(text, FemaleNameRule, NameCase::Dative);
+}
+void FemaleNameGenitive(QString& text)
+{
+    DeclinePart(text, FemaleNameRule, NameCase::Genitive);
+}
+void FemalePatronymicAccusative(QString& text)
+{
+    DeclinePart(text, FemalePatronymicRule, NameCase::Accusative);
+}
+void FemalePatronymicDative(QString& text)
+{
+    DeclinePart(text, FemalePatronymicRule, NameCase::Dative);
+}
+void FemalePatronymicGenitive(QString& text)
+{
+    DeclinePart(text, FemalePatronymicRule, NameCase::Genitive);
+}
+
+void MaleAccusative(QString& family, QString& name, QString& patronymic)
+{
+    MaleFamilyAccusative(family);
+    MaleNameAccusative(name);
+    MalePatronymicAccusative(patronymic);
+}
+
+void MaleDative(QString& family, QString& name, QString& patronymic)
+{
+    MaleFamilyDative(family);
+    MaleNameDative(name);
+    MalePatronymicDative(patronymic);
+}
+
+void MaleGenitive(QString& family, QString& name, QString& patronymic)
+{
+    MaleFamilyGenitive(family);
+    MaleNameGenitive(name);
+    MalePatronymicGenitive(patronymic);
+}
+
+void FemaleAccusative(QString& family, QString& name, QString& patronymic)
+{
+    FemaleFamilyAccusative(family);
+    FemaleNameAccusative(name);
+    FemalePatronymicAccusative(patronymic);
+}
+
+void FemaleDative(QString& family, QString& name, QString& patronymic)
+{
+    FemaleFamilyDative(family);
+    FemaleNameDative(name);
+    FemalePatronymicDative(patronymic);
+}
+
+void FemaleGenitive(QString& family, QString& name, QString& patronymic)
+{
+    FemaleFamilyGenitive(family);
+    FemaleNameGenitive(name);
+    FemalePatronymicGenitive(patronymic);
+}
+
+bool DeclinePersonName(QString& family, QString& name, QString& patronymic, int sex, TNameCase nameCase)
+{
+    TrimPart(family);
+    TrimPart(name);
+    TrimPart(patronymic);
+    const bool man = sex == 1;
+    switch (nameCase) {
+    case 1:
+        man ? MaleGenitive(family, name, patronymic) : FemaleGenitive(family, name, patronymic);
+        break;
+    case 2:
+        man ? MaleDative(family, name, patronymic) : FemaleDative(family, name, patronymic);
+        break;
+    case 3:
+        man ? MaleAccusative(family, name, patronymic) : FemaleAccusative(family, name, patronymic);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void DeclineFirmName(QString& firmName, int mode)
+{
+    // No word, nothing to rebuild: an empty firm name stays empty rather than become a blank.
+    if (firmName.isEmpty())
+        return;
+    QString result;
+    for (const QString& word : firmName.split(u' ')) {
+        QString out = word;
+        if (mode == 2) {
+            const QString upper = word.toUpper();
+            for (const LegalForm& form : kLegalForms) {
+                if (upper == QStringView(form.word)) {
+                    out = QString::fromUtf16(form.genitive);
+                    break;
+                }
+            }
+        }
+        result += out;
+        result += u' ';
+    }
+    firmName = result;
+}

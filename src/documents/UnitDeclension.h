@@ -1,0 +1,50 @@
+// Ukrainian declension for the personnel documents: a person's surname, given name and
+// patronymic into the genitive, dative or accusative by ending rules, and a firm name
+// with its legal-form words into the genitive.
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// 1 genitive, 2 dative, 3 accusative; any other value leaves the parts as they are.
+using TNameCase = int;
+
+// Trims the three parts, then declines surname, given name and patronymic in this order.
+// Sex code 1 is a man, any other value a woman. Always returns true.
+bool DeclinePersonName(QString& family, QString& name, QString& patronymic, int sex, TNameCase nameCase);
+
+// Rebuilds the firm name word by word (each word followed by one blank); with mode 2 the
+// legal-form words become their lower-case genitive.
+void DeclineFirmName(QString& firmName, int mode);
+
+// One of the 22 lower-case consonant letters the ending rules know (the soft sign and
+// "й" included, "щ" not).
+bool IsConsonantLetter(QChar c);
+
+// One name part each, changed in place.
+void MaleFamilyAccusative(QString& text);
+void MaleFamilyDative(QString& text);
+void MaleFamilyGenitive(QString& text);
+void MaleNameAccusative(QString& text);
+void MaleNameDative(QString& text);
+void MaleNameGenitive(QString& text);
+void MalePatronymicAccusative(QString& text);
+void MalePatronymicDative(QString& text);
+void MalePatronymicGenitive(QString& text);
+void FemaleFamilyAccusative(QString& text);
+void FemaleFamilyDative(QString& text);
+void FemaleFamilyGenitive(QString& text);
+void FemaleNameAccusative(QString& text);
+void FemaleNameDative(QString& text);
+void FemaleNameGenitive(QString& text);
+void FemalePatronymicAccusative(QString& text);
+void FemalePatronymicDative(QString& text);
+void FemalePatronymicGenitive(QString& text);
+
+// The three parts of one sex and case.
+void MaleAccusative(QString& family, QString& name, QString& patronymic);
+void MaleDative(QString& family, QString& name, QString& patronymic);
+void MaleGenitive(QString& family, QString& name, QString& patronymic);
+void FemaleAccusative(QString& family, QString& name, QString& patronymic);
+void FemaleDative(QString& family, QString& name, QString& patronymic);
+void FemaleGenitive(QString& family, QString& name, QString& patronymic);
