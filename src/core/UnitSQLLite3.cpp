@@ -15,6 +15,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 TForm3* Form3 = nullptr;
 
 namespace {
@@ -26,15 +28,35 @@ QString g_openPath;       // path the held connection was opened on ("" = none)
 int g_txDepth = 0;        // live TLocalTransaction guards
 bool g_txFailed = false;  // a statement inside the transaction failed
 
-// The held connection to the local database, opened when missing, when ExeDir points at
-// another file, or when the file has gone (the file then comes back empty, as a fresh
-// connection would make it). Raises EDatabaseError when it cannot be opened.
+// Which file a path names now: a file put in place of the one the connection holds
+// (a restored copy) must be the one the next statement works on.
+struct TFileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool exists = false;
+    bool operator==(const TFileId& o) const { return exists && o.exists && dev == o.dev && ino == o.ino; }
+};
+TFileId g_openId;
+
+TFileId FileIdOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return TFileId();
+    return TFileId{st.st_dev, st.st_ino, true};
+}
+
+// The held connection to the local database. It behaves as a connection made for each
+// call: it is made again when ExeDir points at another file, or when the file has gone
+// or been replaced (a missing file then comes back empty, as a fresh connection would
+// make it). Inside a transaction it is never changed. Raises EDatabaseError when the
+// file cannot be opened.
 QSqlDatabase LocalDb()
 {
     const QString path = LocalDatabasePath();
     if (QSqlDatabase::contains(kConnection)) {
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-        if (db.isOpen() && g_openPath == path && (g_txDepth > 0 || QFileInfo::exists(path)))
+        if (db.isOpen() && g_openPath == path && (g_txDepth > 0 || FileIdOf(path) == g_openId))
             return db;
         if (g_txDepth > 0)
             throw EDatabaseError(QStringLiteral("%1: the database is not open for this transaction").arg(path));
@@ -50,6 +72,7 @@ QSqlDatabase LocalDb()
     if (!db.open())
         throw EDatabaseError(QStringLiteral("%1: %2").arg(path, db.lastError().text()));
     g_openPath = path;
+    g_openId = FileIdOf(path);
     return db;
 }
 

@@ -260,6 +260,27 @@ TEST_F(LocalSqlTest, RowsStayReadableWhileOtherStatementsRun)
     EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee")).toInt(), 0);
 }
 
+TEST_F(LocalSqlTest, FileReplacedFromOutsideIsTheOneWrittenNext)
+{
+    TSQLQuery q;
+    const QString ins = QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES (?, ?, ?)");
+    ASSERT_TRUE(ExecLocalSql(q, ins, {1, 1, 2024}));
+    // A restored copy is put in place of the file while the program runs.
+    const QString copy = folder.File(QStringLiteral("db/restored.db"));
+    {
+        SecondConnection c(copy);
+        c.Exec(QStringLiteral("CREATE TABLE holiday(iday text NULL, imonth text NULL, iyear text NULL)"));
+        c.Exec(QStringLiteral("INSERT INTO holiday VALUES ('25', '12', '2023')"));
+    }
+    ASSERT_TRUE(QFile::remove(LocalDatabasePath()));
+    ASSERT_TRUE(QFile::rename(copy, LocalDatabasePath()));
+    ASSERT_TRUE(ExecLocalSql(q, ins, {8, 3, 2024}));
+    SecondConnection c(LocalDatabasePath());
+    EXPECT_EQ(c.Rows(QStringLiteral("SELECT iday, imonth, iyear FROM holiday ORDER BY rowid")),
+              (QList<QVariantList>{{QStringLiteral("25"), QStringLiteral("12"), QStringLiteral("2023")},
+                                   {QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("2024")}}));
+}
+
 TEST_F(LocalSqlTest, TransactionCommitsAllOrNothing)
 {
     SecondConnection c(LocalDatabasePath());
