@@ -105,8 +105,9 @@ void IOfYa(QString& s)
     s += iotated ? u'ї' : u'і';
 }
 
-// The fleeting "о" of "-ок" drops (Садок, Садка) unless it is the word's only vowel (Бок, Бока).
-void DropFleetingO(QString& s, QStringView from, QStringView to)
+// A fleeting vowel of the last syllable drops (Садок, Садка; Павел, Павла) unless it is the
+// word's only vowel (Бок, Бока; Фрол, Фрола).
+void DropFleeting(QString& s, QStringView from, QStringView to)
 {
     if (s.endsWith(from) && HasVowel(QStringView(s).left(s.size() - from.size())))
         ReplaceEnd(s, from, to);
@@ -160,7 +161,7 @@ void MaleFamilyRule(QString& s, NameCase c)
         s += u'у';
         if (!ReplaceEnd(s, u"ьу", u"ю"))
             ReplaceEnd(s, u"йу", u"ю");
-        DropFleetingO(s, u"оку", u"ку");
+        DropFleeting(s, u"оку", u"ку");
         DropFleetingE(s, u'ю');
         ReplaceEnd(s, u"еню", u"ню");
         return;
@@ -192,7 +193,7 @@ void MaleFamilyRule(QString& s, NameCase c)
     s += u'а';
     if (!ReplaceEnd(s, u"ьа", u"я"))
         ReplaceEnd(s, u"йа", u"я");
-    DropFleetingO(s, u"ока", u"ка");
+    DropFleeting(s, u"ока", u"ка");
     DropFleetingE(s, u'я');
     ReplaceEnd(s, u"еня", u"ня");
 }
@@ -228,17 +229,17 @@ void MaleNameRule(QString& s, NameCase c)
         if (dative) {
             s += u'у';
             // The dative keeps the stem of the genitive (Павел, Павла, Павлу).
-            ReplaceEnd(s, u"еру", u"ру");
-            ReplaceEnd(s, u"елу", u"лу");
-            ReplaceEnd(s, u"олу", u"лу");
+            DropFleeting(s, u"еру", u"ру");
+            DropFleeting(s, u"елу", u"лу");
+            DropFleeting(s, u"олу", u"лу");
             ReplaceEnd(s, u"оу", u"у");
             if (!ReplaceEnd(s, u"ьу", u"ю"))
                 ReplaceEnd(s, u"йу", u"ю");
         } else {
             s += u'а';
-            ReplaceEnd(s, u"ера", u"ра");
-            ReplaceEnd(s, u"ела", u"ла");
-            ReplaceEnd(s, u"ола", u"ла");
+            DropFleeting(s, u"ера", u"ра");
+            DropFleeting(s, u"ела", u"ла");
+            DropFleeting(s, u"ола", u"ла");
             ReplaceEnd(s, u"оа", u"а");
             if (!ReplaceEnd(s, u"ьа", u"я"))
                 ReplaceEnd(s, u"йа", u"я");
