@@ -2,10 +2,17 @@
 #include "UnitCalendarFill.h"
 
 #include "TKGrid.h"
+#include "TabelErrors.h"
+#include "UnitCalendar.h"
+#include "UnitCodeDay.h"
 #include "UnitFunction.h"
 #include "UnitGridLayout.h"
+#include "UnitSQLLite3.h"
+#include "UnitType.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 
 #include <cmath>
 
@@ -139,4 +146,244 @@ void WriteEmployeeDays(TKGridStore& kg1, int r, const QVector<TDayCell>& days)
         kg1.SetCells(DayCol(d), DayCodeRow(r, d), cell.Code);
         kg1.SetCells(DayCol(d), DayHoursRow(r, d), cell.Hours);
     }
+}
+
+void FillEmployeeMonth(TKGridStore& kg1, TKGridStore& kg2, int r, const TEmployeeMonth& month,
+                       const QString& freeLetter)
+{
+    WriteEmployeeDays(kg1, r, EmployeeMonthDays(month));
+    CountEmployeeTotals(kg1, kg2, r, freeLetter);
+}
+
+QVector<TFillDay> CalendarFillDays()
+{
+    QVector<TFillDay> days;
+    const QDate first = CalendarMonth();
+    if (!first.isValid() || MonthDays.isEmpty())
+        return days;
+    const int offset = DayOfWeekMon(first) - 2;
+    for (int d = 1; d <= first.daysInMonth(); ++d) {
+        const int i = offset + d;
+        if (i < 0 || i >= MonthDays.size())
+            break;
+        days.push_back({MonthDays[i].Kind, MonthDays[i].WeekDay});
+    }
+    return days;
+}
+
+namespace
+{
+// One `employee` row as the fill uses it.
+struct TEmployeeRow {
+    QString Family, Name, SecName, TabNom, Sex, Depart, Posada, Stavka, DateStart, DateEnd, Nrch;
+    QStringList Days; // d1 .. d7
+};
+
+// An absence as read, before its code is looked up.
+struct TAbsenceRow {
+    QString Code, Start, End;
+};
+
+bool IsReadableDate(const QString& text)
+{
+    return IsOpenDate(text) || IsoToDate(text).isValid();
+}
+
+// id -> name of `depart` or `posada`; the first row of an id wins, as a lookup by id would.
+QHash<QString, QString> ReadNames(const QString& sql)
+{
+    QHash<QString, QString> names;
+    TSQLQuery q;
+    OpenLocalSql(q, sql);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TField id = q.FieldByName(QStringLiteral("id"));
+        if (!id.IsNull() && !names.contains(id.AsString()))
+            names.insert(id.AsString(), q.FieldByName(QStringLiteral("nazva")).AsString());
+    }
+    q.Close();
+    return names;
+}
+
+void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, QStringList& skipped)
+{
+    const QDate first(rq.Year, rq.Month, 1);
+    if (!first.isValid())
+        throw EConvertError(QStringLiteral("Невірний місяць табеля: %1.%2").arg(rq.Month).arg(rq.Year));
+    const QDate last(rq.Year, rq.Month, first.daysInMonth());
+    SheetDayFrom = rq.DayFrom;
+    SheetDayTo = rq.DayTo;
+
+    // The pre-holiday days of the month, from the holidays as they are now.
+    LoadAllHolidays();
+    bool preHoliday[32] = {};
+    for (int d = 1; d <= first.daysInMonth(); ++d)
+        preHoliday[d] = IsPreHoliday(d, rq.Year, rq.Month);
+
+    // Employees of the firm by GUID (the first row of a GUID is the employee's), the
+    // month's absences by GUID in stored order.
+    const QString okpo = FirmConnect.OKPO;
+    QHash<QString, TEmployeeRow> employees;
+    QHash<QString, QVector<TAbsenceRow>> absences;
+    const int n = rq.Employees.size();
+    if (n > 0) {
+        QSet<QString> wanted;
+        for (const TSheetEmployee& e : rq.Employees)
+            wanted.insert(e.Guid);
+        const QHash<QString, QString> departs = ReadNames(QStringLiteral("SELECT id, nazva FROM depart"));
+        const QHash<QString, QString> posadas = ReadNames(QStringLiteral("SELECT id, nazva FROM posada"));
+
+        TSQLQuery q;
+        OpenLocalSql(
+            q,
+            QStringLiteral("SELECT guid, family, name, sec_name, tab_nom, sex, depart, posada, d1, d2, "
+                           "d3, d4, d5, d6, d7, nrch, stavka, date_start, date_end FROM employee "
+                           "WHERE okpo = ? ORDER BY rowid"),
+            {okpo});
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString guid = q.FieldByName(QStringLiteral("guid")).AsString();
+            if (!wanted.contains(guid) || employees.contains(guid))
+                continue;
+            TEmployeeRow e;
+            e.Family = q.FieldByName(QStringLiteral("family")).AsString();
+            e.Name = q.FieldByName(QStringLiteral("name")).AsString();
+            e.SecName = q.FieldByName(QStringLiteral("sec_name")).AsString();
+            e.TabNom = q.FieldByName(QStringLiteral("tab_nom")).AsString();
+            e.Sex = q.FieldByName(QStringLiteral("sex")).AsString();
+            e.Depart = departs.value(q.FieldByName(QStringLiteral("depart")).AsString());
+            e.Posada = posadas.value(q.FieldByName(QStringLiteral("posada")).AsString());
+            e.Stavka = q.FieldByName(QStringLiteral("stavka")).AsString();
+            e.DateStart = q.FieldByName(QStringLiteral("date_start")).AsString();
+            e.DateEnd = q.FieldByName(QStringLiteral("date_end")).AsString();
+            e.Nrch = q.FieldByName(QStringLiteral("nrch")).AsString();
+            for (int i = 1; i <= 7; ++i)
+                e.Days << q.FieldByName(QStringLiteral("d%1").arg(i)).AsString();
+            employees.insert(guid, e);
+        }
+        q.Close();
+
+        // Stored dates are YYYY-MM-DD, so comparing the texts compares the dates.
+        OpenLocalSql(q,
+                     QStringLiteral("SELECT guid, type_neyav, date_start, date_end FROM neyav WHERE okpo = ? "
+                                    "AND (date_start IS NULL OR date_start IN ('', '--') OR date_start <= ?) "
+                                    "AND (date_end IS NULL OR date_end IN ('', '--') OR date_end >= ?) "
+                                    "ORDER BY rowid"),
+                     {okpo, DateToIso(last), DateToIso(first)});
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString guid = q.FieldByName(QStringLiteral("guid")).AsString();
+            if (!wanted.contains(guid))
+                continue;
+            absences[guid].push_back({q.FieldByName(QStringLiteral("type_neyav")).AsString(),
+                                      q.FieldByName(QStringLiteral("date_start")).AsString(),
+                                      q.FieldByName(QStringLiteral("date_end")).AsString()});
+        }
+        q.Close();
+    }
+
+    // The grids from their headers on: nothing of an earlier sheet stays.
+    kg1.SetRowCount(2);
+    kg1.SetRowCount(2 + 4 * n);
+    kg2.SetRowCount(4);
+    kg2.SetRowCount(n > 0 ? 4 + 2 * n : 6);
+    if (n == 0) {
+        kg2.SetRowHeights(4, 0);
+        kg2.SetRowHeights(5, 0);
+        return;
+    }
+
+    // Merges are set once all blocks are written: one pass instead of one per block.
+    QVector<TKGridMerge> merges1, merges2;
+    merges1.reserve(n * 3);
+    merges2.reserve(n * 10);
+    for (int k = 1; k <= n; ++k) {
+        const TSheetEmployee& who = rq.Employees[k - 1];
+        const int r = EmployeeFirstRow(k);
+        const int R = EmployeePairRow(k);
+        const TEmployeeRow e = employees.value(who.Guid);
+
+        kg1.SetCells(Kg1ColNumber, r, QString::number(k));
+        for (int row = r; row < r + 4; ++row) {
+            kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
+            kg1.SetCells(Kg1ColGuid, row, who.Guid);
+        }
+        kg1.SetCells(Kg1ColName, r, e.Family);
+        kg1.SetCells(Kg1ColName, r + 1, e.Name + QLatin1Char(' ') + e.SecName);
+        kg1.SetCells(Kg1ColName, r + 2, e.Depart);
+        kg1.SetCells(Kg1ColName, r + 3, e.Posada);
+        kg1.SetCells(Kg1ColTabNom, r, e.TabNom);
+        kg1.SetCells(Kg1ColSex, r, e.Sex == QLatin1String("1") ? QStringLiteral("Ч") : QStringLiteral("Ж"));
+        for (int col : {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex})
+            merges1.push_back({col, r, 1, 4});
+
+        kg2.SetCells(0, R, QString::number(k));
+        kg2.SetCells(1, R,
+                     e.Family + QLatin1Char(' ') + e.Name.left(1) + QLatin1Char('.') + e.SecName.left(1) +
+                         QLatin1Char('.'));
+        kg2.SetCells(2, R, e.TabNom);
+        for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary})
+            merges2.push_back({col, R, 1, 2});
+
+        TEmployeeMonth m;
+        m.Year = rq.Year;
+        m.Month = rq.Month;
+        m.Days = rq.Days;
+        m.Schedule = ScheduleFromTexts(e.Days);
+        m.WorkCode = e.Nrch == QLatin1String("1") ? QStringLiteral("РС") : QStringLiteral("Р");
+        m.HireDate = e.DateStart;
+        m.DismissDate = e.DateEnd;
+        m.DayFrom = rq.DayFrom;
+        m.DayTo = rq.DayTo;
+        m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
+        QStringList problems;
+        for (const TAbsenceRow& a : absences.value(who.Guid)) {
+            bool known = false;
+            const QString letter = CodeDayLetter(a.Code, &known);
+            if (!known) {
+                problems << QStringLiteral("невідомий код неявки \"%1\"").arg(a.Code);
+                continue;
+            }
+            if (!IsReadableDate(a.Start) || !IsReadableDate(a.End)) {
+                problems << QStringLiteral("дати неявки не читаються (\"%1\" - \"%2\")").arg(a.Start, a.End);
+                continue;
+            }
+            m.Absences.push_back({letter, a.Start, a.End});
+        }
+        if (!problems.isEmpty()) {
+            problems.removeDuplicates();
+            const QString name = QStringList{e.Family, e.Name, e.SecName}.join(QLatin1Char(' ')).simplified();
+            skipped << (name.isEmpty() ? who.Guid : name) + QStringLiteral(": ") +
+                           problems.join(QStringLiteral("; "));
+        }
+        FillEmployeeMonth(kg1, kg2, r, m, rq.FreeLetter);
+        kg2.SetCells(Kg2ColSalary, R, e.Stavka);
+    }
+    for (const TKGridMerge& mg : merges1)
+        kg1.SetCellSpan(mg.Col, mg.Row, mg.ColSpan, mg.RowSpan);
+    for (const TKGridMerge& mg : merges2)
+        kg2.SetCellSpan(mg.Col, mg.Row, mg.ColSpan, mg.RowSpan);
+    AddTotalsRow(kg2);
+    SumTotalsRow(kg2);
+}
+} // namespace
+
+QStringList FillTimeSheet(const TTimeSheetRequest& request, TKGridStore& kg1, TKGridStore& kg2)
+{
+    QStringList skipped;
+    try {
+        FillSheet(request, kg1, kg2, skipped);
+    } catch (...) {
+        ResetTimeSheetGrids(kg1, kg2);
+        throw;
+    }
+    return skipped;
+}
+
+QString SkippedAbsencesText(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("Неявки, які не можна внести до табеля, пропущено:") + QStringLiteral("\r\n") +
+           lines.join(QStringLiteral("\r\n"));
 }

@@ -82,6 +82,46 @@ std::array<double, 8> ScheduleFromTexts(const QStringList& d1ToD7);
 // are emptied.
 void WriteEmployeeDays(TKGridStore& kg1, int r, const QVector<TDayCell>& days);
 
+// Fills the block of kg1 whose first row is r with the employee's month, then counts the
+// employee's totals into kg2.
+void FillEmployeeMonth(TKGridStore& kg1, TKGridStore& kg2, int r, const TEmployeeMonth& month,
+                       const QString& freeLetter);
+
+// ---- The fill of the whole sheet ------------------------------------------------------
+// One employee ticked for the sheet: tax number and GUID as the personnel list holds them.
+struct TSheetEmployee {
+    QString Drfo;
+    QString Guid;
+};
+
+// What a fill needs besides the database.
+struct TTimeSheetRequest {
+    int Year = 2000;
+    int Month = 1;
+    int DayFrom = 1; // the range of days filled, both ends included
+    int DayTo = 31;
+    QVector<TFillDay> Days;            // the month's calendar, day 1 at index 0
+    QVector<TSheetEmployee> Employees; // in the order of the personnel list
+    QString FreeLetter;                // letter code of the free totals column, "" = none
+};
+
+// The calendar of the month last built, day 1 at index 0.
+QVector<TFillDay> CalendarFillDays();
+
+// Builds both grids for the employees of the request: a block of kg1 and a pair of kg2 for
+// each (names, department and position, personnel number, sex, the days and their totals,
+// the salary rate), then the "Разом:" pair; with nobody to fill kg1 keeps only its header
+// and kg2 two empty hidden rows. Employees and absences are read from the local database
+// of the firm (FirmConnect); the holidays are read again for the pre-holiday days. Sets
+// SheetDayFrom and SheetDayTo.
+// An absence that cannot be placed (a code outside the day-code table, a date that is no
+// date) is left out; the result holds one line per such employee, for the caller to report.
+// Any other failure resets both grids to the no-sheet state and is passed on, so a
+// half-filled sheet is never left behind.
+QStringList FillTimeSheet(const TTimeSheetRequest& request, TKGridStore& kg1, TKGridStore& kg2);
+// The message of the left-out absences ("" when there are none).
+QString SkippedAbsencesText(const QStringList& lines);
+
 // ---- Totals --------------------------------------------------------------------------
 // Counts the totals of the employee whose kg1 block holds `row` into that employee's pair
 // of kg2 (day counts in the first row, hours in the second). freeLetter is the letter code
