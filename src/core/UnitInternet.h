@@ -1,0 +1,27 @@
+// A form of the start-up list that is never shown: the program opens its web pages
+// through OpenUrl (see OpenUrl.h).
+#pragma once
+
+#include "OpenUrl.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui
+{
+class TFormInternet;
+}
+
+class TFormInternet : public QWidget
+{
+    Q_OBJECT
+  public:
+    explicit TFormInternet(QWidget* parent = nullptr);
+    ~TFormInternet() override;
+    void FormCreate() {}
+
+  private:
+    std::unique_ptr<Ui::TFormInternet> ui;
+};
+
+extern TFormInternet* FormInternet;

@@ -1,0 +1,176 @@
+#include "UnitMarquee.h"
+
+#include "UnitFormUtils.h"
+#include "UnitLang.h"
+#include "UnitType.h"
+#include "ui_UnitMarquee.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <cmath>
+
+TFormMarquee* FormMarquee = nullptr;
+
+namespace
+{
+QString MarqueeText;
+
+// One picture of the animation: twelve dots on a ring, the bright head turning once
+// around the ring over the 180 pictures and the tail fading behind it.
+QPixmap DrawFrame(int index)
+{
+    QPixmap pm(70, 70);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(35, 35);
+    const qreal head = index * 2.0; // degrees
+    const int dots = 12;
+    for (int d = 0; d < dots; ++d) {
+        const qreal angle = head - d * (360.0 / dots);
+        const qreal rad = qDegreesToRadians(angle - 90.0);
+        const QPointF centre(std::cos(rad) * 24.0, std::sin(rad) * 24.0);
+        QColor c(0x2f, 0x6f, 0xd6);
+        c.setAlphaF(1.0 - d * (0.85 / dots));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        const qreal r = 6.0 - d * 0.3;
+        p.drawEllipse(centre, r, r);
+    }
+    return pm;
+}
+} // namespace
+
+const QVector<QPixmap>& MarqueeFrames()
+{
+    static const QVector<QPixmap> frames = [] {
+        QVector<QPixmap> f;
+        f.reserve(180);
+        for (int i = 0; i < 180; ++i)
+            f.append(DrawFrame(i));
+        return f;
+    }();
+    return frames;
+}
+
+namespace WaitWindow
+{
+QDialog* ConfigureFlags(QDialog* window)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->setModal(false);
+    return window;
+}
+
+void Place(QWidget* window, int width)
+{
+    QRect main;
+    if (MainForm)
+        main = QRect(MainForm->pos(), MainForm->size());
+    else if (QScreen* s = QGuiApplication::primaryScreen())
+        main = s->availableGeometry();
+    window->resize(width, window->height());
+    window->move(main.left() + main.width() / 2 - width / 2,
+                 main.top() + main.height() / 2 - window->height() / 2);
+}
+
+void KeepInFront(QWidget* window)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active == window || (MainForm && active == MainForm)) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+} // namespace WaitWindow
+
+void ShowMarquee(const QString& text)
+{
+    MarqueeText = text;
+    if (!FormMarquee) {
+        FormMarquee = new TFormMarquee();
+        FormMarquee->FormCreate();
+    }
+    FormMarquee->show();
+}
+
+TFormMarquee::TFormMarquee(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormMarquee>())
+{
+    ui->setupUi(this);
+    WaitWindow::ConfigureFlags(this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, &TFormMarquee::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TFormMarquee::Timer2Timer);
+    ImageList1 = MarqueeFrames();
+    ui->Image1->setPixmap(ImageList1[0]);
+}
+
+TFormMarquee::~TFormMarquee() = default;
+
+void TFormMarquee::FormCreate()
+{
+    m_frame = 0;
+}
+
+void TFormMarquee::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormMarquee::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        FormClose();
+    QDialog::hideEvent(event);
+}
+
+void TFormMarquee::FormShow()
+{
+    ApplyInterfaceFont(this);
+    setWindowTitle(LangMessage);
+    ui->Label1->setText(MarqueeText);
+    const int textWidth = int(std::ceil(QFontMetricsF(ui->Label1->font()).horizontalAdvance(MarqueeText)));
+    ui->Label1->resize(textWidth, ui->Label1->height());
+    ui->Label2->resize(textWidth, ui->Label2->height());
+    WaitWindow::Place(this, textWidth + 94);
+    Timer1->start();
+    Timer2->start();
+    ui->Label2->clear();
+}
+
+void TFormMarquee::FormClose()
+{
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void TFormMarquee::Timer1Timer()
+{
+    WaitWindow::KeepInFront(this);
+}
+
+void TFormMarquee::Timer2Timer()
+{
+    m_frame = (m_frame + 1) % 180;
+    ui->Image1->setPixmap(ImageList1[m_frame]);
+    // The caller works on the GUI thread: let this window and the main window repaint,
+    // but keep the user's clicks out of code that is not waiting for them.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int TFormMarquee::CounterMessage(qintptr lParam)
+{
+    ui->Label2->setText(QString::number(lParam));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return 1;
+}
