@@ -270,8 +270,33 @@ void MalePatronymicRule(QString& s, NameCase c)
         s += c == NameCase::Dative ? u'у' : u'а';
 }
 
+// A woman's surname in "-а" is an adjective (Ковальська, Петрова, Біла, Чорна) unless its
+// stem ends in a consonant that no adjective ending of a surname has before "а": those are
+// nouns (Кучма, Сорока, Кваша, Муха) and decline like a given name.
+bool FemaleSurnameIsNoun(const QString& s)
+{
+    if (s.size() < 3 || !s.endsWith(u'а'))
+        return false;
+    const QChar before = s[s.size() - 2];
+    if (before == u'к')
+        return !(s.endsWith(u"ська") || s.endsWith(u"цька") || s.endsWith(u"зька"));
+    if (before == u'в')
+        return !(s.endsWith(u"ова") || s.endsWith(u"ева") || s.endsWith(u"єва") || s.endsWith(u"ива")
+                 || s.endsWith(u"іва") || s.endsWith(u"їва"));
+    return QStringView(u"мбпфгхжчшщ").contains(before);
+}
+
 void FemaleFamilyRule(QString& s, NameCase c)
 {
+    if (FemaleSurnameIsNoun(s)) {
+        if (c == NameCase::Accusative)
+            ReplaceEnd(s, u"а", u"у");
+        else if (c == NameCase::Dative)
+            DativeOfA(s);
+        else
+            GenitiveOfA(s);
+        return;
+    }
     if (s.endsWith(u'а')) {
         if (c == NameCase::Accusative)
             ReplaceEnd(s, u"а", u"у");
