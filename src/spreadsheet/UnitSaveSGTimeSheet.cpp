@@ -1,0 +1,415 @@
+// The road-independent sequence of the short-form and full-form time-sheet writers.
+#include "UnitSaveSGTimeSheet.h"
+
+#include "TKGrid.h"
+#include "UnitFunction.h"
+
+#include <QLocale>
+
+namespace
+{
+
+QString Blanks(int count)
+{
+    return QString(count, QLatin1Char(' '));
+}
+
+// Where the two templates keep what the writers fill.
+struct TFormLayout {
+    int Columns;     // last column of the table
+    int FirstRow;    // the template's first employee row
+    int HeaderLast;  // last row of the table header
+    int FillDateCol; // in row 7, then the period's first and last day
+    int PeriodFromCol;
+    int PeriodToCol;
+    int ReasonFirstCol; // the absence-reason captions, rows 11 to 17
+    int ReasonLastCol;
+    int FirstBreak; // Excel page breaks: the first, then every period rows
+    int BreakPeriod;
+    int ZoomA4;
+    int ZoomA3;
+};
+
+const TFormLayout ShortLayout{30, 22, 21, 23, 26, 29, 23, 29, 30, 32, 100, 140};
+const TFormLayout FullLayout{40, 23, 22, 31, 34, 37, 28, 39, 51, 52, 65, 96};
+
+// A value the writer puts into one cell.
+struct TCellWrite {
+    enum Kind { Text, Number } kind = Text;
+    int Row = 0;
+    int Col = 0;
+    QString Value;
+    double Amount = 0;
+};
+
+class TWriter
+{
+  public:
+    TWriter(TTimeSheetTarget& target, TTimeSheetForm form, const TTimeSheetInput& in)
+        : t(target), form(form), in(in), L(form == TTimeSheetForm::Short ? ShortLayout : FullLayout),
+          excel(target.IsExcel())
+    {
+    }
+
+    bool Run(const QString& path, const QString& paper);
+
+  private:
+    QString Kg1(int col, int row) const { return in.Kg1->Cells(col, row); }
+    QString Kg2(int col, int row) const { return in.Kg2->Cells(col, row); }
+    QString Name(const QString& text) const { return in.CapitalizeNames ? CapitalizeName(text) : text; }
+    int Employees() const { return (in.Kg1->RowCount() - 2) / 4; }
+
+    void Header();
+    void Contents(); // employee rows, totals and "Разом:"
+    void EmployeeRow(int r);
+    void ShortTotals(int q, int row, bool hoursRow);
+    void FullTotals(int q, int row);
+    void MergesAndBorders();
+    void BlockMerges(int a);
+    void TotalsMerges(int t);
+    void Signatories();
+    void SignatoriesOneCell(int R);
+    void SignatoriesExcelFull(int R);
+
+    void Put(int row, int col, const QString& text)
+    {
+        writes.push_back({TCellWrite::Text, row, col, text, 0});
+    }
+    void PutSum(int row, int col, double sum)
+    {
+        if (sum <= 0)
+            return;
+        if (excel)
+            writes.push_back({TCellWrite::Number, row, col, QString(), sum});
+        else
+            Put(row, col, SumText(sum));
+    }
+    void Flush();
+
+    TTimeSheetTarget& t;
+    TTimeSheetForm form;
+    const TTimeSheetInput& in;
+    const TFormLayout& L;
+    bool excel;
+    QVector<TCellWrite> writes;
+};
+
+void TWriter::Header()
+{
+    const int d = L.FillDateCol;
+    if (in.BlankForm == 0) {
+        if (excel)
+            t.SetDate(7, d, in.FillDate);
+        else
+            t.SetText(7, d, in.FillDateText);
+    }
+    const QDate from(in.Year, in.Month, in.DayFrom);
+    const QDate to(in.Year, in.Month, in.DayTo);
+    if (excel) {
+        t.SetDate(7, L.PeriodFromCol, from);
+        t.SetDate(7, L.PeriodToCol, to);
+    } else {
+        t.SetText(7, L.PeriodFromCol, DateToText(from));
+        t.SetText(7, L.PeriodToCol, DateToText(to));
+    }
+    if (!in.FirmName.isEmpty())
+        t.SetText(2, 1, in.FirmName);
+    if (!in.Department.isEmpty())
+        t.SetText(4, 1, in.Department);
+    if (!in.FirmEDRPOU.isEmpty())
+        t.SetText(6, 1, QStringLiteral("Ідентифікаційний код ЄДРПОУ ") + in.FirmEDRPOU);
+    // Days 29 to 31 that the month lacks lose their numbers in the header.
+    const int length = QDate(in.Year, in.Month, 1).daysInMonth();
+    for (int day = 29; day <= 31; ++day)
+        if (day > length)
+            t.SetText(17, day - 11, QString());
+    if (form == TTimeSheetForm::Full && !in.FreeColCode.isEmpty()) {
+        t.SetText(11, 39, Kg2(21, 1));
+        t.SetText(18, 39, QStringLiteral("коди"));
+        t.SetText(19, 39, in.FreeColCode);
+    }
+}
+
+void TWriter::EmployeeRow(int r)
+{
+    const int row = r + L.FirstRow - 2;
+    const int p = (r - 1) % 4;
+    Put(row, 1, Kg1(0, r));
+    Put(row, 2, Kg1(2, r));
+    Put(row, 3, Kg1(3, r));
+    if (p == 1 || p == 2) {
+        Put(row, 4, Name(Kg1(1, r)) + QLatin1Char(' ') + Name(Kg1(1, r + 1)));
+    } else {
+        QString text;
+        if (in.PrintDepartments)
+            text += Kg1(1, r) + QLatin1Char(' ');
+        if (in.PrintPositions)
+            text += Kg1(1, r + 1);
+        Put(row, 4, text);
+    }
+    if (in.BlankForm != 0)
+        return;
+    const bool codesRow = p == 1 || p == 3;
+    const QString excelText = QStringLiteral("'");
+    for (int col = 4; col <= 19; ++col) {
+        QString value = Kg1(col, r);
+        if (codesRow) {
+            if (in.DayOffSymbolOn && value == QStringLiteral("ВВ"))
+                value = excel ? excelText + in.DayOffSymbol : in.DayOffSymbol;
+        } else if (IsAbsenceCode(Kg1(col, r - 1))) {
+            if (excel)
+                value = in.AbsenceSymbolOn ? excelText + in.AbsenceSymbol : QStringLiteral("' ");
+            else if (in.AbsenceSymbolOn)
+                value = in.AbsenceSymbol;
+        }
+        Put(row, col + 1, value);
+    }
+}
+
+void TWriter::ShortTotals(int q, int row, bool hoursRow)
+{
+    Put(row, 21, Kg2(3, q));
+    for (int i = 0; i < 5; ++i)
+        Put(row, 22 + i, Kg2(9 + i, q));
+    PutSum(row, 27, TextToReal(Kg2(17, q)) + TextToReal(Kg2(18, q)));
+    Put(row, 28, Kg2(19, q));
+    PutSum(row, 29,
+           TextToReal(Kg2(14, q)) + TextToReal(Kg2(15, q)) + TextToReal(Kg2(16, q)) + TextToReal(Kg2(20, q)));
+    Put(row, 30, Kg2(22, q));
+    if (hoursRow)
+        Put(row, 21, Kg2(4, q - 1));
+}
+
+void TWriter::FullTotals(int q, int row)
+{
+    for (int col = 3; col <= 22; ++col)
+        Put(row, col + 18, Kg2(col, q));
+}
+
+void TWriter::Contents()
+{
+    const int rows1 = in.Kg1->RowCount();
+    const int rows2 = in.Kg2->RowCount();
+    for (int r = 2; r < rows1; ++r)
+        EmployeeRow(r);
+    if (in.BlankForm != 0)
+        return;
+    const bool shortForm = form == TTimeSheetForm::Short;
+    for (int q = 4; q <= rows2 - 3; ++q) {
+        const int i = q - 4;
+        const int row = 2 * i + L.FirstRow;
+        if (shortForm)
+            ShortTotals(q, row, i % 2 == 1);
+        else
+            FullTotals(q, row);
+    }
+    const int totals = 2 * rows2 + L.FirstRow - 12;
+    Put(totals, 1, QStringLiteral("Разом:"));
+    if (shortForm) {
+        ShortTotals(rows2 - 2, totals, false);
+        ShortTotals(rows2 - 1, totals + 1, false);
+        Put(totals + 1, 21, Kg2(4, rows2 - 2));
+    } else {
+        FullTotals(rows2 - 2, totals);
+        FullTotals(rows2 - 1, totals + 1);
+    }
+}
+
+void TWriter::Flush()
+{
+    if (!t.Batches()) {
+        for (const TCellWrite& w : writes) {
+            if (w.kind == TCellWrite::Number)
+                t.SetNumber(w.Row, w.Col, w.Amount);
+            else
+                t.SetText(w.Row, w.Col, w.Value);
+        }
+        writes.clear();
+        return;
+    }
+    // Every cell of the employee and totals rows lies in rows inserted empty, so one block
+    // holding the last value written to each cell (and the empty text elsewhere) leaves
+    // the same sheet as writing the cells one by one.
+    int first = INT_MAX, last = 0;
+    for (const TCellWrite& w : writes) {
+        first = qMin(first, w.Row);
+        last = qMax(last, w.Row);
+    }
+    if (writes.isEmpty())
+        return;
+    QVector<QStringList> block(last - first + 1, QStringList(QVector<QString>(L.Columns).toList()));
+    for (const TCellWrite& w : writes)
+        block[w.Row - first][w.Col - 1] = w.Value;
+    t.SetTexts(first, 1, block);
+    writes.clear();
+}
+
+void TWriter::BlockMerges(int a)
+{
+    for (int col = 1; col <= 3; ++col)
+        t.Merge(a, col, a + 3, col, 2, 1);
+    t.Merge(a, 4, a + 1, 4, 2, 1);
+    t.Merge(a + 2, 4, a + 3, 4, 2, 1);
+    if (form == TTimeSheetForm::Short) {
+        t.Merge(a, 30, a + 3, 30, 2, 1);
+        for (int col = 21; col <= 29; ++col) {
+            t.Merge(a, col, a + 1, col, 2, 1);
+            t.Merge(a + 2, col, a + 3, col, 2, 1);
+        }
+    } else {
+        for (int col = 21; col <= 26; ++col)
+            t.Merge(a, col, a + 3, col, 2, 1);
+        t.Merge(a, 40, a + 3, 40, 2, 1);
+        for (int col = 27; col <= 39; ++col) {
+            t.Merge(a, col, a + 1, col, 2, 1);
+            t.Merge(a + 2, col, a + 3, col, 2, 1);
+        }
+    }
+    t.Border(a, 1, a + 3, L.Columns);
+}
+
+void TWriter::TotalsMerges(int tr)
+{
+    t.Merge(tr, 1, tr + 1, 20, 4, 1);
+    if (form == TTimeSheetForm::Full) {
+        for (int col = 21; col <= 26; ++col)
+            t.Merge(tr, col, tr + 1, col, 2, 1);
+        t.Merge(tr, 40, tr + 1, 40, 2, 1);
+    } else {
+        t.Merge(tr, 30, tr + 1, 30, 2, 1);
+    }
+    t.Border(tr, 1, tr + 1, L.Columns);
+}
+
+void TWriter::MergesAndBorders()
+{
+    const int n = Employees();
+    if (excel)
+        t.DisplayAlertsOff();
+    const int first = L.FirstRow;
+    if (t.Batches() && n > 1) {
+        // The first block is formatted call by call; the others are copies of it, made in
+        // doubling steps, which carry the same merges, borders and cell attributes.
+        BlockMerges(first);
+        int done = 1;
+        while (done < n) {
+            const int count = qMin(done, n - done);
+            t.CopyRange(first, 1, first + 4 * count - 1, L.Columns, first + 4 * done, 1);
+            done += count;
+        }
+    } else {
+        for (int k = 0; k < n; ++k)
+            BlockMerges(4 * k + first);
+    }
+    TotalsMerges(4 * n + first);
+}
+
+void TWriter::SignatoriesOneCell(int R)
+{
+    static const int c1s[3] = {1, 8, 22};
+    static const int c2s[3] = {6, 20, 30};
+    const QString titles[3] = {Blanks(20) + QStringLiteral("Відповідальна особа"),
+                               Blanks(8) + QStringLiteral("Керівник структурного підрозділу"),
+                               QStringLiteral("Працівник кадрової служби")};
+    const QString names[3] = {QStringLiteral("(П.І.Б.)") + Blanks(7), QStringLiteral("(П.І.Б.)") + Blanks(12),
+                              QStringLiteral("(П.І.Б.)") + Blanks(12)};
+    for (int b = 0; b < 3; ++b) {
+        if (!in.Signatory[b])
+            continue;
+        const int c1 = c1s[b], c2 = c2s[b];
+        t.SetText(R, c1, titles[b]);
+        t.SetText(R + 2, c1, in.SignatoryPosition[b]);
+        t.SetText(R + 2, c2, Name(in.SignatoryName[b]));
+        t.SetText(R + 3, c1, Blanks(23) + QStringLiteral("(Посада)"));
+        t.SetText(R + 3, c2, names[b]);
+        t.SetText(R + 5, c1, QStringLiteral("\"___\"____________ 20__р."));
+        t.SetText(R + 5, c2, QString(18, QLatin1Char('_')));
+        t.SetText(R + 6, c2, QStringLiteral("(підпис)") + Blanks(14));
+    }
+}
+
+void TWriter::SignatoriesExcelFull(int R)
+{
+    static const int ts[3] = {1, 14, 30};
+    static const int ss[3] = {6, 24, 37};
+    static const int vs[3] = {7, 25, 38};
+    const QStringList titles[3] = {
+        {Blanks(5) + QStringLiteral("Відповідальна"), Blanks(13) + QStringLiteral("особа")},
+        {Blanks(10) + QStringLiteral("Керівник"), Blanks(7) + QStringLiteral("структурного"),
+         Blanks(9) + QStringLiteral("підрозділу")},
+        {Blanks(10) + QStringLiteral("Працівник"), Blanks(12) + QStringLiteral("кадрової"),
+         Blanks(13) + QStringLiteral("служби")}};
+    for (int b = 0; b < 3; ++b) {
+        if (!in.Signatory[b])
+            continue;
+        const int tc = ts[b], sc = ss[b], vc = vs[b];
+        for (int i = 0; i < titles[b].size(); ++i)
+            t.SetText(R + i, tc, titles[b][i]);
+        t.SetText(R + 1, vc, in.SignatoryPosition[b]);
+        t.SetText(R + 2, vc, QStringLiteral("(Посада)"));
+        t.SetText(R + 4, tc, QStringLiteral("\"__\"__________ 20__р."));
+        t.SetText(R + 4, sc, QString(14, QLatin1Char('_')));
+        t.SetText(R + 4, vc, Name(in.SignatoryName[b]));
+        t.SetText(R + 5, sc, QStringLiteral("(підпис)") + Blanks(11));
+        t.SetText(R + 5, vc, QStringLiteral("(П.І.Б.)"));
+    }
+}
+
+void TWriter::Signatories()
+{
+    const int rows2 = in.Kg2->RowCount();
+    if (form == TTimeSheetForm::Short)
+        SignatoriesOneCell(2 * rows2 + 13);
+    else if (excel)
+        SignatoriesExcelFull(2 * rows2 + 15);
+    else
+        SignatoriesOneCell(2 * rows2 + 15);
+}
+
+bool TWriter::Run(const QString& path, const QString& paper)
+{
+    if (!t.Open(path))
+        return false;
+    try {
+        Header();
+        if (!excel)
+            t.Border(10, 1, L.HeaderLast, L.Columns);
+        t.InsertRows(L.FirstRow + 1, in.Kg1->RowCount());
+        if (t.Batches()) {
+            // Formats first, then every text in one block: copies of the first formatted
+            // block would otherwise carry its texts over the others.
+            MergesAndBorders();
+            Contents();
+            Flush();
+        } else {
+            Contents();
+            Flush();
+            MergesAndBorders();
+        }
+        Signatories();
+        if (in.HorizontalReasons)
+            t.HorizontalRange(11, L.ReasonFirstCol, 17, L.ReasonLastCol);
+        t.SetPaper(paper, L.FirstBreak, L.BreakPeriod, paper == QStringLiteral("A3") ? L.ZoomA3 : L.ZoomA4);
+    } catch (...) {
+        t.Abandon();
+        throw;
+    }
+    t.SaveAndClose();
+    return true;
+}
+
+} // namespace
+
+bool WriteTimeSheet(TTimeSheetTarget& target, TTimeSheetForm form, const TTimeSheetInput& input,
+                    const QString& templatePath, const QString& paper)
+{
+    TWriter writer(target, form, input);
+    return writer.Run(templatePath, paper);
+}
+
+QString SumText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
