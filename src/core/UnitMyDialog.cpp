@@ -156,6 +156,14 @@ int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int B
     // A message raised before the form list stands must still be shown, not crash.
     if (!FormMyDialog)
         FormMyDialog = new TFormMyDialog();
+    if (FormMyDialog->isVisible()) {
+        // Asked again while the form is up (a timer's message during a question): the
+        // form cannot run twice, so this message gets a form of its own rather than
+        // being lost with the previous answer returned.
+        TFormMyDialog nested;
+        nested.exec();
+        return MyDlgResult;
+    }
     FormMyDialog->exec();
     return MyDlgResult;
 }

@@ -134,3 +134,23 @@ TEST_F(WaitWindows, SearchWindowShowsItsTextAndCentresItsButton)
     EXPECT_TRUE(FormMarqueeFind->isVisible()); // the search runs on; the caller closes the window
     SearchCancelled = false;
 }
+
+TEST_F(WaitWindows, KeptInFrontOfTheMainWindowOnly)
+{
+    ShowMarquee(QStringLiteral("Зачекайте"));
+    FormMarquee->Timer1->stop(); // ticked by hand below, so that only the tick under test acts
+    QWidget other;
+    other.show();
+    const struct {
+        QWidget* Active;
+        QWidget* Expected;
+    } cases[] = {{&main, FormMarquee}, {&other, &other}};
+    for (const auto& c : cases) {
+        c.Active->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), c.Active);
+        FormMarquee->Timer1Timer();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), c.Expected);
+    }
+}

@@ -258,3 +258,43 @@ TEST_F(MyDialog, AnswererSeesTheCallAndNothingIsShown)
     EXPECT_EQ(script.Calls[0].DlgType, mtConfirmation);
     EXPECT_EQ(script.Calls[0].Buttons, mbYes | mbNo);
 }
+
+TEST_F(MyDialog, AMessageAskedWhileTheDialogIsUpIsShownToo)
+{
+    int inner = -1;
+    QString innerText;
+    const int outer = ShowDialog(QStringLiteral("Перше?"), mtConfirmation, mbYes | mbNo, &owner, [&] {
+        QTimer::singleShot(0, [&] {
+            auto* nested = qobject_cast<TFormMyDialog*>(QApplication::activeModalWidget());
+            EXPECT_NE(nested, FormMyDialog);
+            if (!nested || nested == FormMyDialog) {
+                QApplication::activeModalWidget()->close();
+                return;
+            }
+            innerText = nested->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            nested->findChild<QPushButton*>(QStringLiteral("SpeedButtonOK"))->click();
+        });
+        inner = MyMessageDlg(QStringLiteral("Повідомлення"), QStringLiteral("Друге"), mtInformation, mbOK,
+                             &owner);
+        Button("SpeedButtonYes")->click();
+    });
+    EXPECT_EQ(inner, mrOK);
+    EXPECT_EQ(innerText, QStringLiteral("Друге"));
+    EXPECT_EQ(outer, mrYes);
+}
+
+TEST_F(MyDialog, KeepsItselfInFrontOfItsOwner)
+{
+    bool activeAfterTick = false;
+    ShowDialog(QStringLiteral("?"), mtWarning, mbOK, &owner, [&] {
+        FormMyDialog->Timer1->stop(); // ticked by hand below
+        owner.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &owner);
+        FormMyDialog->Timer1Timer();
+        QApplication::processEvents();
+        activeAfterTick = QApplication::activeWindow() == FormMyDialog;
+        CloseBox();
+    });
+    EXPECT_TRUE(activeAfterTick);
+}
