@@ -124,42 +124,50 @@ TEST_F(MyDialog, LayoutFollowsTheTextAndTheButtonSet)
         {wide, mbOK | mbCancel | mbIgnore, 2, mrIgnore},
         {QStringLiteral("Рядок\r\nз CR LF\r\n"), mbOK, 2, mrOK},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Text.toStdString() + " / " + std::to_string(c.Buttons));
-        TSeen seen;
-        const int r = ShowDialog(c.Text, mtWarning, c.Buttons, &owner, CloseBox, &seen);
-        EXPECT_EQ(r, c.CloseResult);
-        EXPECT_EQ(MyDlgResult, c.CloseResult);
-        EXPECT_FALSE(FormMyDialog->isVisible());
+    const int savedFont = LabelFontSize;
+    // The interface font size decides the label's metrics, so the layout follows it too.
+    for (const int fontSize : {0, 16})
+        for (const auto& c : cases) {
+            LabelFontSize = fontSize;
+            SCOPED_TRACE(c.Text.toStdString() + " / " + std::to_string(c.Buttons));
+            TSeen seen;
+            const int r = ShowDialog(c.Text, mtWarning, c.Buttons, &owner, CloseBox, &seen);
+            EXPECT_EQ(r, c.CloseResult);
+            EXPECT_EQ(MyDlgResult, c.CloseResult);
+            EXPECT_FALSE(FormMyDialog->isVisible());
+            if (fontSize > 0) {
+                EXPECT_EQ(seen.LabelFont.pointSize(), fontSize);
+            }
 
-        QStringList lines = c.Text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
-        if (lines.last().isEmpty())
-            lines.removeLast();
-        ASSERT_EQ(lines.size(), c.Lines);
-        const TMetrics m = Measure(seen.LabelFont, lines);
-        const int n = int(seen.Shown.size());
-        EXPECT_EQ(n, __builtin_popcount(unsigned(c.Buttons)));
-        int fw = std::max(m.W + 42, 213);
-        int labelWidth = m.W;
-        if (fw < n * 110 + 10) {
-            fw = n * 110 + 10;
-            labelWidth = n * 110 - 32;
+            QStringList lines = c.Text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+            if (lines.last().isEmpty())
+                lines.removeLast();
+            ASSERT_EQ(lines.size(), c.Lines);
+            const TMetrics m = Measure(seen.LabelFont, lines);
+            const int n = int(seen.Shown.size());
+            EXPECT_EQ(n, __builtin_popcount(unsigned(c.Buttons)));
+            int fw = std::max(m.W + 42, 213);
+            int labelWidth = m.W;
+            if (fw < n * 110 + 10) {
+                fw = n * 110 + 10;
+                labelWidth = n * 110 - 32;
+            }
+            const int fh = std::max(m.H * c.Lines + 55, 77);
+            EXPECT_EQ(seen.Geometry.size(), QSize(fw, fh));
+            EXPECT_EQ(seen.Geometry.left(), owner.x() + (owner.width() - fw) / 2);
+            EXPECT_EQ(seen.Geometry.top(), owner.y() + (owner.height() - fh) / 2);
+            EXPECT_EQ(seen.Label.size(), QSize(labelWidth, m.H * c.Lines));
+            EXPECT_LE(seen.LabelNeededHeight, seen.Label.height()) << "the text is cut";
+            EXPECT_EQ(seen.LabelText, lines.join(QLatin1Char('\n')));
+            EXPECT_EQ(seen.Title, QStringLiteral("Попередження"));
+            EXPECT_TRUE(seen.TimerRunning);
+            for (int k = 0; k < n; ++k) {
+                EXPECT_EQ(seen.ShownRects[k], QRect((fw - n * 110 + 10) / 2 + k * 110, fh - 36, 100, 25));
+                EXPECT_LE(seen.ShownRects[k].right(), fw);
+            }
+            EXPECT_FALSE(FormMyDialog->Timer1->isActive());
         }
-        const int fh = std::max(m.H * c.Lines + 55, 77);
-        EXPECT_EQ(seen.Geometry.size(), QSize(fw, fh));
-        EXPECT_EQ(seen.Geometry.left(), owner.x() + (owner.width() - fw) / 2);
-        EXPECT_EQ(seen.Geometry.top(), owner.y() + (owner.height() - fh) / 2);
-        EXPECT_EQ(seen.Label.size(), QSize(labelWidth, m.H * c.Lines));
-        EXPECT_LE(seen.LabelNeededHeight, seen.Label.height()) << "the text is cut";
-        EXPECT_EQ(seen.LabelText, lines.join(QLatin1Char('\n')));
-        EXPECT_EQ(seen.Title, QStringLiteral("Попередження"));
-        EXPECT_TRUE(seen.TimerRunning);
-        for (int k = 0; k < n; ++k) {
-            EXPECT_EQ(seen.ShownRects[k], QRect((fw - n * 110 + 10) / 2 + k * 110, fh - 36, 100, 25));
-            EXPECT_LE(seen.ShownRects[k].right(), fw);
-        }
-        EXPECT_FALSE(FormMyDialog->Timer1->isActive());
-    }
+    LabelFontSize = savedFont;
 }
 
 TEST_F(MyDialog, TheFixedCasesOfTheRules)
