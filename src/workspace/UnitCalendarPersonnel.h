@@ -1,0 +1,73 @@
+// The lists of the main window loaded from the local database: the personnel list with
+// its ticks for the shown month, the departments with the department filter, and the
+// positions.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class QComboBox;
+class QTableWidget;
+class QTableWidgetItem;
+class TSQLQuery;
+
+// Columns of the personnel list sgPer.
+enum TPerColumn {
+    PerTick = 0,   // "1" ticked, "0" not (the text is what the other units read)
+    PerDrfo = 1,   // personal tax number
+    PerName = 2,   // surname and initials
+    PerTabNom = 3, // personnel number
+    PerDepart = 4, // department name
+    PerPosada = 5, // position name
+    PerStart = 6,  // hire date DD.MM.YYYY, empty when none
+    PerEnd = 7,    // dismissal date likewise
+    PerGuid = 8,   // hidden
+    PerColumnCount = 9
+};
+
+// The order of the personnel list, as the four sort flags choose it.
+enum class TPersonnelOrder { TabNomAsc, TabNomDesc, NameAsc, NameDesc };
+// The order the flags SortTabNomAsc .. SortNameDesc choose; with none set the personnel
+// number ascending, so the list always has an order.
+TPersonnelOrder PersonnelOrderFromFlags(bool tabNomAsc, bool tabNomDesc, bool nameAsc, bool nameDesc);
+
+// Whether two full names (surname, given name, patronymic joined) come in this order in
+// Ukrainian alphabetical order, case-insensitive, whatever the machine's locale.
+int ComparePersonNames(const QString& a, const QString& b);
+
+// Reloads the personnel list of the firm (FirmConnect) into sgPer: the employees in the
+// order asked, each ticked unless hired after the month of `shownMonth` or dismissed before
+// its 1st; those dismissed before the 1st are left out unless showFired. The tick cells
+// are set with the grid's signals blocked, so no user handler runs. A query error is
+// passed on (EDatabaseError) with the list emptied.
+void LoadPersonnel(QTableWidget* sgPer, TSQLQuery& query, const QDate& shownMonth, TPersonnelOrder order,
+                   bool showFired);
+// Deletes, from the last row up, every row whose dismissal date lies before the 1st of
+// the month of `shownMonth`; a date that cannot be read counts as none.
+void DropFiredRows(QTableWidget* sgPer, const QDate& shownMonth);
+// True when no row of the list is ticked.
+bool NoEmployeeTicked(const QTableWidget* sgPer);
+
+// Reloads the departments (all firms' rows) into sgDep: name in column 0, id in column 1;
+// ComboBoxDep gets "Загальний" and then the names in the same order, item 0 selected
+// (with its signals blocked).
+void LoadDepartments(QTableWidget* sgDep, QComboBox* ComboBoxDep, TSQLQuery& query);
+// Reloads the positions (all firms' rows) into sgPosada likewise.
+void LoadPositions(QTableWidget* sgPosada, TSQLQuery& query);
+
+// The same three for the main window (its grids, its query SQLQuery1, the month of cbMonth
+// and seYear, the sort flags and cbShowFired).
+void LoadPersonnel();
+void LoadDepartments();
+void LoadPositions();
+bool NoEmployeeTicked();
+
+// ---- Cells of a string grid ------------------------------------------------------------
+// The text of a cell (empty when it has no item) and setting it (making the item).
+QString CellText(const QTableWidget* grid, int col, int tableRow);
+void SetCellText(QTableWidget* grid, int col, int tableRow, const QString& text);
+// Sets the tick cell of a personnel row: text "1"/"0" and the check box alike.
+void SetTickCell(QTableWidget* sgPer, int tableRow, bool ticked);
+// Whether a display date (DD.MM.YYYY) lies before the 1st of the month of `month`; an
+// empty or unreadable text is no date and gives false.
+bool DisplayDateBeforeMonth(const QString& displayDate, const QDate& month);

@@ -1,0 +1,222 @@
+// The personnel, department and position lists loaded from a real local database in a
+// temp program folder, with March 2024 as the shown month.
+#include "TestSupport.h"
+#include "UnitCalendarPersonnel.h"
+#include "UnitSQLLite3.h"
+#include "UnitType.h"
+#include "VerifyBase.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace
+{
+const QDate March2024(2024, 3, 1);
+
+class PersonnelLists : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(VerifyDatabase());
+        sgPer.setColumnCount(PerColumnCount);
+        sgDep.setColumnCount(2);
+        sgPosada.setColumnCount(2);
+    }
+    void TearDown() override { CloseLocalDatabase(); }
+
+    void Exec(const QString& sql, const QVariantList& values = {})
+    {
+        TSQLQuery q;
+        ASSERT_TRUE(ExecLocalSql(q, sql, values)) << LocalSqlLastError().toStdString();
+    }
+    void Employee(const QString& guid, const QString& family, const QString& name, const QString& secName,
+                  const QString& tabNom, const QString& start = "--", const QString& end = "--",
+                  const QString& okpo = "")
+    {
+        Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, depart, posada, "
+             "date_start, date_end) VALUES (?, ?, ?, ?, ?, ?, ?, 'd1', 'p1', ?, ?)",
+             {okpo, guid, "drfo-" + guid, family, name, secName, tabNom, start, end});
+    }
+    void Load(TPersonnelOrder order, bool showFired = false)
+    {
+        LoadPersonnel(&sgPer, query, March2024, order, showFired);
+    }
+    QStringList Column(int col) const
+    {
+        QStringList out;
+        for (int r = 0; r < sgPer.rowCount(); ++r)
+            out << CellText(&sgPer, col, r);
+        return out;
+    }
+    QString Tick(const QString& guid) const
+    {
+        for (int r = 0; r < sgPer.rowCount(); ++r)
+            if (CellText(&sgPer, PerGuid, r) == guid)
+                return CellText(&sgPer, PerTick, r);
+        return "absent";
+    }
+
+    TempProgramFolder folder;
+    TSQLQuery query;
+    QTableWidget sgPer, sgDep, sgPosada;
+};
+
+TEST_F(PersonnelLists, NamesInUkrainianAlphabeticalOrderBothWays)
+{
+    // The database's byte order puts І, Ї, Є and Ґ out of their alphabetical places.
+    const QStringList families = {"Коваль", "Їжак",      "Іванов",    "Зайцев",    "Ємець", "Ґудзь",
+                                  "Гнатюк", "Андрієнко", "Євтушенко", "Йосипенко", "иванов"};
+    int n = 0;
+    for (const QString& f : families) {
+        ++n;
+        Employee(QString("g%1").arg(n), f, "Петро", "Іванович", QString::number(n));
+    }
+    const QStringList expected = {"Андрієнко", "Гнатюк", "Ґудзь", "Євтушенко", "Ємець", "Зайцев",
+                                  "иванов",    "Іванов", "Їжак",  "Йосипенко", "Коваль"};
+    Load(TPersonnelOrder::NameAsc);
+    QStringList shown;
+    for (const QString& c : Column(PerName))
+        shown << c.section(' ', 0, 0);
+    EXPECT_EQ(shown, expected);
+
+    Load(TPersonnelOrder::NameDesc);
+    shown.clear();
+    for (const QString& c : Column(PerName))
+        shown << c.section(' ', 0, 0);
+    QStringList reversed(expected.rbegin(), expected.rend());
+    EXPECT_EQ(shown, reversed);
+}
+
+TEST_F(PersonnelLists, NamesCompareByFullNameThenKeepQueryOrderOnTies)
+{
+    Employee("a", "Зайцев", "Петро", "Іванович", "3");
+    Employee("b", "Зайцев", "Андрій", "Петрович", "1");
+    Employee("c", "Зайцев", "Петро", "Іванович", "2"); // same full name as "a"
+    Load(TPersonnelOrder::NameAsc);
+    EXPECT_EQ(Column(PerGuid), QStringList({"b", "a", "c"}));
+    Load(TPersonnelOrder::NameDesc);
+    EXPECT_EQ(Column(PerGuid), QStringList({"c", "a", "b"}));
+}
+
+TEST_F(PersonnelLists, PersonnelNumbersAsNumbersBothWays)
+{
+    Employee("n10", "Коваль", "Ірина", "Петрівна", "10");
+    Employee("n9", "Андрієнко", "Олег", "Петрович", "9");
+    Employee("n100", "Зайцев", "Іван", "Іванович", "100");
+    Employee("n2", "Бойко", "Іван", "Іванович", "2");
+    Load(TPersonnelOrder::TabNomAsc);
+    EXPECT_EQ(Column(PerTabNom), QStringList({"2", "9", "10", "100"}));
+    Load(TPersonnelOrder::TabNomDesc);
+    EXPECT_EQ(Column(PerTabNom), QStringList({"100", "10", "9", "2"}));
+}
+
+TEST_F(PersonnelLists, FlagsChooseTheOrderAndNoneMeansPersonnelNumber)
+{
+    EXPECT_EQ(PersonnelOrderFromFlags(true, false, false, false), TPersonnelOrder::TabNomAsc);
+    EXPECT_EQ(PersonnelOrderFromFlags(false, true, false, false), TPersonnelOrder::TabNomDesc);
+    EXPECT_EQ(PersonnelOrderFromFlags(false, false, true, false), TPersonnelOrder::NameAsc);
+    EXPECT_EQ(PersonnelOrderFromFlags(false, false, false, true), TPersonnelOrder::NameDesc);
+    EXPECT_EQ(PersonnelOrderFromFlags(false, false, false, false), TPersonnelOrder::TabNomAsc);
+}
+
+TEST_F(PersonnelLists, RowCellsFromTheStoredEmployee)
+{
+    Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Бухгалтерія')");
+    Exec("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Кам`янщик')");
+    Employee("g1", "Шевченко", "Тарас", "Григорович", "7", "2021-05-03", "--");
+    Employee("g2", "Другий", "Олег", "Іванович", "8", "", "2024-03-01");
+    Employee("g3", "Чужий", "Олег", "Іванович", "9", "--", "--", "12345678"); // another firm
+    Load(TPersonnelOrder::TabNomAsc);
+    ASSERT_EQ(sgPer.rowCount(), 2);
+    const QStringList row0 = {"1", "drfo-g1", "Шевченко Т.Г.", "7", "Бухгалтерія", "Кам`янщик", "03.05.2021",
+                              "",  "g1"};
+    for (int c = 0; c < PerColumnCount; ++c)
+        EXPECT_EQ(CellText(&sgPer, c, 0), row0[c]) << "column " << c;
+    EXPECT_EQ(CellText(&sgPer, PerStart, 1), "");
+    EXPECT_EQ(CellText(&sgPer, PerEnd, 1), "01.03.2024");
+    // The tick's box shows what its text says.
+    EXPECT_EQ(sgPer.item(0, PerTick)->checkState(), Qt::Checked);
+    // Only the tick can be changed.
+    EXPECT_TRUE(sgPer.item(0, PerTick)->flags() & Qt::ItemIsUserCheckable);
+    for (int c = 1; c < PerColumnCount; ++c)
+        EXPECT_FALSE(sgPer.item(0, c)->flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+}
+
+TEST_F(PersonnelLists, TicksAndTheDismissedFilterForTheShownMonth)
+{
+    struct Case {
+        const char* guid;
+        const char* start;
+        const char* end;
+        const char* tick;        // with the dismissed shown
+        bool listedWithoutFired; // with the dismissed left out
+    };
+    const Case cases[] = {
+        {"no-dates", "--", "--", "1", true},
+        {"hired-before", "2020-01-15", "", "1", true},
+        {"hired-on-1st", "2024-03-01", "--", "1", true},
+        {"hired-on-20th", "2024-03-20", "--", "1", true},
+        {"hired-on-31st", "2024-03-31", "--", "1", true},
+        {"hired-next-month", "2024-04-01", "--", "0", true},
+        {"fired-last-day-before", "2020-01-01", "2024-02-29", "0", false},
+        {"fired-long-before", "2020-01-01", "2023-01-10", "0", false},
+        {"fired-on-1st", "2020-01-01", "2024-03-01", "1", true},
+        {"fired-in-month", "2020-01-01", "2024-03-15", "1", true},
+        {"fired-later", "2020-01-01", "2025-01-01", "1", true},
+        {"unreadable-date", "2024-13-45", "junk", "1", true},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        Employee(c.guid, "Прізвище", "Ім'я", "По батькові", QString::number(++n), c.start, c.end);
+
+    Load(TPersonnelOrder::TabNomAsc, true);
+    EXPECT_EQ(sgPer.rowCount(), int(std::size(cases)));
+    for (const Case& c : cases)
+        EXPECT_EQ(Tick(c.guid), c.tick) << c.guid;
+
+    Load(TPersonnelOrder::TabNomAsc, false);
+    for (const Case& c : cases)
+        EXPECT_EQ(Tick(c.guid), c.listedWithoutFired ? QString(c.tick) : QString("absent")) << c.guid;
+}
+
+TEST_F(PersonnelLists, NobodyTickedAnswersFromTheTickTexts)
+{
+    EXPECT_TRUE(NoEmployeeTicked(&sgPer));
+    Employee("late", "Пізній", "Іван", "Іванович", "1", "2024-05-01", "--");
+    Load(TPersonnelOrder::TabNomAsc);
+    EXPECT_TRUE(NoEmployeeTicked(&sgPer));
+    Employee("now", "Теперішній", "Іван", "Іванович", "2", "2024-03-05", "--");
+    Load(TPersonnelOrder::TabNomAsc);
+    EXPECT_FALSE(NoEmployeeTicked(&sgPer));
+}
+
+TEST_F(PersonnelLists, DepartmentsAndPositionsOfEveryFirmWithTheFilter)
+{
+    Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Бухгалтерія')");
+    Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('12345678', 'd2', 'Цех \"Південний\"')");
+    Exec("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Кам`янщик')");
+    QComboBox ComboBoxDep;
+    ComboBoxDep.addItem("old");
+    LoadDepartments(&sgDep, &ComboBoxDep, query);
+    ASSERT_EQ(sgDep.rowCount(), 2);
+    EXPECT_EQ(CellText(&sgDep, 0, 0), "Бухгалтерія");
+    EXPECT_EQ(CellText(&sgDep, 1, 0), "d1");
+    EXPECT_EQ(CellText(&sgDep, 0, 1), "Цех \"Південний\"");
+    ASSERT_EQ(ComboBoxDep.count(), 3);
+    EXPECT_EQ(ComboBoxDep.itemText(0), "Загальний");
+    EXPECT_EQ(ComboBoxDep.itemText(2), "Цех \"Південний\"");
+    EXPECT_EQ(ComboBoxDep.currentIndex(), 0);
+
+    LoadPositions(&sgPosada, query);
+    ASSERT_EQ(sgPosada.rowCount(), 1);
+    EXPECT_EQ(CellText(&sgPosada, 0, 0), "Кам`янщик");
+    EXPECT_EQ(CellText(&sgPosada, 1, 0), "p1");
+}
+} // namespace
