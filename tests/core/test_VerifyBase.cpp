@@ -154,22 +154,37 @@ TEST(SchemaTableTest, HoldsTheColumnsInOrder)
 
 TEST_F(VerifyBaseTest, FreshStartCreatesFolderFileAndAllTables)
 {
-    ASSERT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("db"))));
-    EXPECT_TRUE(VerifyDatabase());
-    EXPECT_TRUE(dialogs.Calls.isEmpty());
-    ASSERT_TRUE(QFileInfo(folder.File(QStringLiteral("db/Virlan.db"))).isFile());
+    // The program may live in a folder with Cyrillic letters, blanks and apostrophes.
+    const QString home = ExeDir;
+    for (const QString& sub : {QString(), QStringLiteral("Програми/Табель обліку 'Вірлан'/")}) {
+        ExeDir = home + sub;
+        ASSERT_TRUE(QDir().mkpath(ExeDir));
+        const QString file = ExeDir + QStringLiteral("db/Virlan.db");
+        ASSERT_FALSE(QFileInfo::exists(ExeDir + QStringLiteral("db")));
+        EXPECT_TRUE(VerifyDatabase());
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+        ASSERT_TRUE(QFileInfo(file).isFile());
 
-    SecondConnection c(folder.File(QStringLiteral("db/Virlan.db")));
-    QStringList tables;
-    for (const auto& t : Schema())
-        tables << t.first;
-    EXPECT_EQ(c.Tables(), tables);
-    for (const auto& t : Schema()) {
-        EXPECT_EQ(c.Columns(t.first), AsTextColumns(t.second)) << t.first.toStdString();
-        EXPECT_TRUE(c.Rows(QStringLiteral("SELECT * FROM %1").arg(t.first)).isEmpty());
+        SecondConnection c(file);
+        QStringList tables;
+        for (const auto& t : Schema())
+            tables << t.first;
+        EXPECT_EQ(c.Tables(), tables);
+        for (const auto& t : Schema()) {
+            EXPECT_EQ(c.Columns(t.first), AsTextColumns(t.second)) << t.first.toStdString();
+            EXPECT_TRUE(c.Rows(QStringLiteral("SELECT * FROM %1").arg(t.first)).isEmpty());
+        }
+        // No keys, constraints or indexes: stored files may hold duplicates.
+        EXPECT_TRUE(c.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type <> 'table'")).isEmpty());
+        // The statement helpers work on the same file.
+        TSQLQuery q;
+        EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("INSERT INTO depart(okpo, id, nazva) VALUES (?, ?, ?)"),
+                                 {QString(), QStringLiteral("D1"), QStringLiteral("Бухгалтерія")}));
+        EXPECT_EQ(c.Rows(QStringLiteral("SELECT okpo, id, nazva FROM depart")),
+                  (QList<QStringList>{{QString(), QStringLiteral("D1"), QStringLiteral("Бухгалтерія")}}));
+        CloseLocalDatabase();
     }
-    // No keys, constraints or indexes: stored files may hold duplicates.
-    EXPECT_TRUE(c.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type <> 'table'")).isEmpty());
+    ExeDir = home;
 }
 
 TEST_F(VerifyBaseTest, OldFilesGainMissingColumnsAndKeepEverythingElse)
