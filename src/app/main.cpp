@@ -1,13 +1,61 @@
-// The executable: the application object, the program's windows and the message loop.
-#include <QApplication>
-#include <QMainWindow>
+// The executable: the application object, the program's windows created once in the
+// start-up order, and the message loop until the main window closes.
+#include "UnitApplication.h"
+#include "UnitIndicator.h"
+#include "UnitSQL.h"
+#include "UnitSQLLite3.h"
+#include "UnitSaveWord.h"
+#include "UnitSelectDoc.h"
+#include "UnitFuncOffice.h"
+#include "UnitType.h"
+#include "qzmain.h"
+#include "unitsetting.h"
+
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Табель обліку робочого часу"));
-    window.resize(1000, 700);
-    window.show();
-    return app.exec();
+    TApplication app(argc, argv);
+    // The tray icon and the wait windows must not keep the program alive, and hiding the
+    // main window in the notification area must not end it: the program ends exactly
+    // when the main window closes.
+    app.setQuitOnLastWindowClosed(false);
+
+    ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    if (qEnvironmentVariableIsEmpty("UNO_PATH"))
+        qputenv("UNO_PATH", "/usr/lib/libreoffice/program");
+
+    // The windows, in the start-up order. Each is created whole (its creation handler
+    // included) before the next; the main window comes first, while no other exists.
+    Formqzmain = new TFormqzmain();
+    FormSelectDoc = new TFormSelectDoc(Formqzmain);
+    // FormMyDialog
+    // FormVerifyBase
+    // FormMarquee
+    Form3 = new TForm3(Formqzmain);
+    Formoption = new TFormoption(Formqzmain);
+    // FormMarqueeFind
+    // FormEmployee
+    // FormCodeDay
+    // FormSelFormXLS
+    // FormSaveSG
+    FormSQL = new TFormSQL(Formqzmain);
+    // Formoptionsingl
+    // FormInternet
+    // FormAboutUs
+    FormSaveWord = new TFormSaveWord(Formqzmain);
+    FormIndicator = new TFormIndicator(Formqzmain);
+    // FormSelectEmployee
+    // FormSelCalc
+    // FormIndexSG
+    FormFuncOffice = new TFormFuncOffice(Formqzmain);
+
+    QObject::connect(Formqzmain, &TFormqzmain::MainFormClosed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    Formqzmain->show();
+    const int result = app.exec();
+
+    delete Formqzmain; // the other windows are its children
+    CloseLocalDatabase();
+    return result;
 }

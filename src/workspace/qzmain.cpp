@@ -1,0 +1,697 @@
+#include "qzmain.h"
+
+#include "ui_qzmain.h"
+
+#include "IniFile.h"
+#include "TKGrid.h"
+#include "UnitFormUtils.h"
+#include "UnitFunction.h"
+#include "UnitLang.h"
+#include "UnitMyDialog.h"
+#include "UnitSelectDoc.h"
+#include "UnitType.h"
+#include "UnitUkrText.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTimer>
+
+#include <algorithm>
+
+TFormqzmain* Formqzmain = nullptr;
+
+QString FirmEDRPOU;
+QString FirmName;
+QString VersionText;
+bool ExitRequested = false;
+bool SortTabNomAsc = true;
+bool SortTabNomDesc = false;
+bool SortNameAsc = false;
+bool SortNameDesc = false;
+QString FreeColCode;
+QString FreeColName;
+int SheetDayFrom = 1;
+int SheetDayTo = 31;
+bool ExcelFound = false;
+bool LibreOfficeFound = false;
+bool EsvUnavailable = false;
+bool EsvCompareOff = false;
+TZapis_List EsvRows;
+QStringList EsvAccrualLines;
+int ColorPanel = 0;
+int LabelFontColor = 0;
+bool LabelFontBold = false;
+bool LabelFontItalic = false;
+bool LabelFontUnderline = false;
+QString PrevFirmText;
+int PrevFirmIndex = -1;
+
+namespace {
+
+const QString SectionMain = QStringLiteral("Formqzmain");
+const QString SettingsFile = QStringLiteral("SETTINGS.INI");
+// The system's default colour, as the settings file stores it.
+constexpr int DefaultColor = 536870912;
+
+std::function<bool()>& TrayProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+// The tray and window icon: a small sheet with a grid of days, drawn here.
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const qreal s = size / 16.0;
+        p.setPen(QPen(QColor(40, 70, 120), s));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5 * s, 2.5 * s, 13 * s, 12 * s));
+        p.fillRect(QRectF(1.5 * s, 2.5 * s, 13 * s, 3.5 * s), QColor(200, 40, 40));
+        p.setPen(QPen(QColor(40, 70, 120), 0.6 * s));
+        for (int i = 1; i < 4; ++i)
+            p.drawLine(QPointF((1.5 + i * 13.0 / 4) * s, 6 * s), QPointF((1.5 + i * 13.0 / 4) * s, 14.5 * s));
+        for (int i = 1; i < 3; ++i)
+            p.drawLine(QPointF(1.5 * s, (6 + i * 8.5 / 3) * s), QPointF(14.5 * s, (6 + i * 8.5 / 3) * s));
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+QMenu* MakePopup(QWidget* owner, const QString& name, const QList<QAction*>& items, bool separatorAfterSecond = false)
+{
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(name);
+    for (int i = 0; i < items.size(); ++i) {
+        menu->addAction(items[i]);
+        if (separatorAfterSecond && i == 1)
+            menu->addSeparator();
+    }
+    return menu;
+}
+
+} // namespace
+
+bool NotificationAreaAvailable()
+{
+    if (TrayProbe())
+        return TrayProbe()();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void SetNotificationAreaProbe(std::function<bool()> probe) { TrayProbe() = std::move(probe); }
+
+TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFormqzmain>())
+{
+    ui->setupUi(this);
+    kg1 = ui->kg1;
+    kg2 = ui->kg2;
+    kgcal = ui->kgcal;
+    kgHol = ui->kgHol;
+    kgCD = ui->kgCD;
+    sgPer = ui->sgPer;
+    sgESV = ui->sgESV;
+    sgDep = ui->sgDep;
+    sgPosada = ui->sgPosada;
+
+    const QIcon icon = ProgramIcon();
+    setWindowIcon(icon);
+    ui->SpeedButton4->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->SpeedButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ui->SpeedButton7->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ui->SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    ui->SpeedButton6->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    ui->sbClearEmpl->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+
+    // Grid design: the time-sheet and totals grids have 50 columns, the calendar 8 (week
+    // number and the seven weekdays), the side lists 1 and 2.
+    kg1->SetColCount(50);
+    kg1->SetFixedRows(2);
+    kg1->SetFixedCols(0);
+    kg1->SetColSizing(true);
+    kg2->SetColCount(50);
+    kg2->SetFixedRows(4);
+    kg2->SetFixedCols(1);
+    kg2->SetColSizing(true);
+    kg2->SetRangeSelect(true);
+    kgcal->SetColCount(8);
+    kgcal->SetDefaultColWidth(40);
+    kgHol->SetColCount(1);
+    kgHol->SetFixedCols(0);
+    kgCD->SetColCount(2);
+    kgCD->SetFixedCols(0);
+
+    for (QTableWidget* grid : {sgPer, sgESV, sgDep, sgPosada}) {
+        grid->verticalHeader()->hide();
+        grid->setRowCount(0);
+    }
+    sgPer->setColumnHidden(8, true);
+    sgDep->setColumnHidden(1, true);
+    sgPosada->setColumnHidden(1, true);
+    ui->KodVilKol->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
+
+    // Status bar: panel 0 for the status texts, four narrow ones after it.
+    const int widths[5] = {500, 50, 50, 50, 50};
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        ui->StatusBar1->addWidget(panel);
+        m_statusPanels << panel;
+    }
+
+    // Menus that pop up over the tabs and grids.
+    PopupMenuCalend = MakePopup(this, QStringLiteral("PopupMenuCalend"),
+                                {ui->MenuItem1, ui->MenuItem2, ui->MenuItem4, ui->MenuItem5, ui->MenuItem6}, true);
+    PopupMenuHoliday = MakePopup(this, QStringLiteral("PopupMenuHoliday"), {ui->MenuItem7});
+    PopupMenuCD = MakePopup(this, QStringLiteral("PopupMenuCD"), {ui->MenuItem8});
+    PopupMenuDepart = MakePopup(this, QStringLiteral("PopupMenuDepart"), {ui->MenuItem13, ui->MenuItem15, ui->MenuItem16});
+    PopupMenuPosada =
+        MakePopup(this, QStringLiteral("PopupMenuPosada"), {ui->MenuItem17, ui->MenuItem19, ui->MenuItem20});
+    PopupMenuEmpl = MakePopup(this, QStringLiteral("PopupMenuEmpl"), {ui->MenuItem21, ui->MenuItem23, ui->MenuItem24});
+    PopupMenuTabs = MakePopup(this, QStringLiteral("PopupMenuTabs"), {ui->MenuItem25, ui->MenuItem26});
+
+    // Tray icon with its menu.
+    TrayMeny = MakePopup(this, QStringLiteral("TrayMeny"), {ui->MenuItem54, ui->MenuItem52});
+    TrayIcon1 = new QSystemTrayIcon(icon, this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(QStringLiteral("Kavuna"));
+    TrayIcon1->setContextMenu(TrayMeny);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    connect(Timer1, &QTimer::timeout, this, &TFormqzmain::Timer1Timer);
+    connect(ui->cb1, &TDropDownComboBox::GetItems, this, &TFormqzmain::cb1GetItems);
+    connect(ui->cb1, &QComboBox::activated, this, [this](int) { cb1Change(); });
+    connect(ui->cbShowFired, &QCheckBox::clicked, this, [this](bool) { cbShowFiredChange(); });
+    connect(ui->MenuItem10, &QAction::triggered, this, &TFormqzmain::MenuItem10Click);
+    connect(ui->MenuItem28, &QAction::triggered, this, &TFormqzmain::MenuItem28Click);
+    connect(ui->MenuItem54, &QAction::triggered, this, &TFormqzmain::MenuItem54Click);
+    connect(ui->MenuItem52, &QAction::triggered, this, &TFormqzmain::MenuItem52Click);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayIcon1Click();
+    });
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, &TFormqzmain::SpeedButton2Click);
+    connect(ui->SpeedButton4, &QToolButton::clicked, this, &TFormqzmain::SpeedButton4Click);
+    connect(ui->SpeedButton5, &QToolButton::clicked, this, &TFormqzmain::SpeedButton5Click);
+    connect(ui->SpeedButton6, &QToolButton::clicked, this, &TFormqzmain::SpeedButton6Click);
+    connect(ui->SpeedButton7, &QToolButton::clicked, this, &TFormqzmain::SpeedButton7Click);
+
+    FormCreate();
+}
+
+TFormqzmain::~TFormqzmain()
+{
+    if (Formqzmain == this)
+        Formqzmain = nullptr;
+}
+
+QString TFormqzmain::StatusPanelText(int panel) const
+{
+    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
+}
+
+void TFormqzmain::SetStatusPanelText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < m_statusPanels.size())
+        m_statusPanels[panel]->setText(text);
+}
+
+bool TFormqzmain::SheetShown() const { return kg1->RowHeights(2) != 0; }
+
+void TFormqzmain::ResetSheetGrids()
+{
+    kg1->SetRowCount(3);
+    kg1->ClearRow(2);
+    kg1->SetRowHeights(2, 0);
+    kg2->SetRowCount(5);
+    kg2->ClearRow(4);
+    kg2->SetRowHeights(4, 0);
+    sgESV->setRowCount(0);
+}
+
+// ---- Creation ------------------------------------------------------------------------
+
+void TFormqzmain::FormCreate()
+{
+    // No other window exists yet: only the settings files are read here, no database is
+    // touched and no dialog is shown.
+    SingleFirmMode = true;
+    ExitRequested = false;
+    TrayIcon1->setVisible(true);
+    ui->cb1->clear();
+
+    // The ESV tab is taken out first, so that the stored tab order (kept for the tabs
+    // that remain) and the active tab apply to the tabs the user actually had.
+    RemoveEsvTab();
+
+    ReadMainSettings();
+    ReadFirmSection();
+    ReadInstalledVersion();
+
+    LangCode = QStringLiteral("uk");
+    SetLanguage(LangCode);
+
+    StepBuildGridHeaders();
+    kg1->SetRowCount(3);
+    kg1->ClearRow(2);
+    kg1->SetRowHeights(2, 0);
+
+    SwitchOffEsv();
+    EsvUnavailable = true;
+    EsvCompareOff = true;
+}
+
+void TFormqzmain::ResetProgramState()
+{
+    SortTabNomAsc = true;
+    SortTabNomDesc = false;
+    SortNameAsc = false;
+    SortNameDesc = false;
+    AvtoNomno = false;
+    WrapInTray = false;
+    FreeColCode.clear();
+    FreeColName.clear();
+    ColorPanel = 0;
+    LabelFontColor = 0;
+    LabelFontSize = 0;
+    LabelFontBold = false;
+    LabelFontItalic = false;
+    LabelFontUnderline = false;
+}
+
+void TFormqzmain::RemoveEsvTab()
+{
+    if (!ui->TabSheet5)
+        return;
+    // The grid outlives its tab: the ESV routines fill and read it without a window.
+    sgESV->hide();
+    sgESV->setParent(this);
+    sgESV->hide();
+    const int index = ui->PageControl1->indexOf(ui->TabSheet5);
+    if (index >= 0)
+        ui->PageControl1->removeTab(index);
+    delete ui->TabSheet5;
+    ui->TabSheet5 = nullptr;
+}
+
+void TFormqzmain::ReadMainSettings()
+{
+    ResetProgramState();
+    // A file that cannot be read counts as no file: the defaults stand and the window is
+    // still built whole.
+    const TIniFile ini(ExeDir + SettingsFile);
+    if (!ini.Loaded())
+        return;
+    if (!ReadWindowPlace(ini, SectionMain, this))
+        return; // first start: nothing more of this file is read
+
+    // Tab order (the ESV tab, never written back, is gone already).
+    const QList<QPair<QWidget*, int>> targets = {
+        {ui->TabSheet1, ini.ReadInteger(SectionMain, QStringLiteral("TS1"), 1)},
+        {ui->TabSheet2, ini.ReadInteger(SectionMain, QStringLiteral("TS2"), 2)},
+        {ui->TabSheet3, ini.ReadInteger(SectionMain, QStringLiteral("TS3"), 4)},
+        {ui->TabSheet4, ini.ReadInteger(SectionMain, QStringLiteral("TS4"), 0)},
+        {ui->TabSheet6, ini.ReadInteger(SectionMain, QStringLiteral("TS6"), 5)},
+    };
+    ApplyTabOrder(targets, ini.ReadInteger(SectionMain, QStringLiteral("ATS"), 0));
+
+    SortTabNomAsc = ini.ReadBool(SectionMain, QStringLiteral("rb1c"), true);
+    SortTabNomDesc = ini.ReadBool(SectionMain, QStringLiteral("rb2c"), false);
+    SortNameAsc = ini.ReadBool(SectionMain, QStringLiteral("rb3c"), false);
+    SortNameDesc = ini.ReadBool(SectionMain, QStringLiteral("rb4c"), false);
+    if (!SortTabNomDesc && !SortNameAsc && !SortNameDesc)
+        SortTabNomAsc = true;
+
+    // Column widths: the string grids but the two staff lists, and the two sheet grids.
+    for (QTableWidget* grid : {sgPer, sgESV})
+        ReadColWidths(ini, SectionMain, TGridKind::StringGrid, grid);
+    for (TKGrid* grid : {kg1, kg2})
+        ReadColWidths(ini, SectionMain, TGridKind::KGrid, grid->objectName(), grid->ColCount(),
+                      [grid](int c, int w) { grid->SetColWidths(c, w); });
+
+    FreeColCode = ini.ReadString(SectionMain, QStringLiteral("KVK"), QString());
+    FreeColName = ini.ReadString(SectionMain, QStringLiteral("NVK"), QString());
+
+    const QString form1 = QStringLiteral("Form1");
+    AvtoNomno = ini.ReadBool(form1, QStringLiteral("AvtoNomno"), false);
+    WrapInTray = ini.ReadBool(form1, QStringLiteral("WrapInTray"), false);
+
+    const QString font = QStringLiteral("OptInterface");
+    ColorPanel = ini.ReadInteger(font, QStringLiteral("ColorPanel"), DefaultColor);
+    LabelFontColor = ini.ReadInteger(font, QStringLiteral("LabelFontColor"), DefaultColor);
+    LabelFontSize = ini.ReadInteger(font, QStringLiteral("LabelFontSize"), 0);
+    LabelFontBold = ini.ReadBool(font, QStringLiteral("LabelFontBold"), false);
+    LabelFontItalic = ini.ReadBool(font, QStringLiteral("LabelFontItalic"), false);
+    LabelFontUnderline = ini.ReadBool(font, QStringLiteral("LabelFontUnderline"), false);
+}
+
+void TFormqzmain::ApplyTabOrder(const QList<QPair<QWidget*, int>>& targets, int activeIndex)
+{
+    // Moving a tab shifts the others; placing the tabs in rising order of their stored
+    // index puts every one where it was, since a later move never passes an earlier place.
+    QList<QPair<QWidget*, int>> order = targets;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const QPair<QWidget*, int>& a, const QPair<QWidget*, int>& b) { return a.second < b.second; });
+    QTabBar* bar = ui->PageControl1->tabBar();
+    const int count = ui->PageControl1->count();
+    for (const auto& t : order) {
+        const int from = ui->PageControl1->indexOf(t.first);
+        const int to = std::clamp(t.second, 0, count - 1);
+        if (from >= 0 && from != to)
+            bar->moveTab(from, to);
+    }
+    if (activeIndex >= 0 && activeIndex < count)
+        ui->PageControl1->setCurrentIndex(activeIndex);
+}
+
+void TFormqzmain::ReadFirmSection()
+{
+    const TIniFile ini(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+    const QString section = QStringLiteral("00000000");
+    FirmName = ini.ReadString(section, QStringLiteral("FirmName"), QString());
+    FirmEDRPOU = ini.ReadString(section, QStringLiteral("EDRPOU"), QString());
+    const QSignalBlocker block(ui->cb1);
+    ui->cb1->clear();
+    ui->cb1->addItem(FirmName);
+    ui->cb1->setCurrentIndex(0);
+}
+
+void TFormqzmain::ReadInstalledVersion()
+{
+    const TIniFile ini(ExeDir + QStringLiteral("Installing.INI"));
+    VersionText = ini.ReadString(QStringLiteral("FormLQZ"), QStringLiteral("ProgramFiles"), QString());
+    setWindowTitle(QStringLiteral("Табель обліку робочого часу  v") + VersionText);
+}
+
+void TFormqzmain::SwitchOffEsv()
+{
+    ui->CompESV->hide();
+    RemoveEsvTab();
+    ui->cb1->setEnabled(false);
+}
+
+// ---- First showing and the start-up tick -----------------------------------------------
+
+void TFormqzmain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // A restore from the notification area shows the window again; the start-up work
+    // must not run twice (it would throw away a shown time-sheet).
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFormqzmain::FormShow()
+{
+    m_shown = true;
+    ui->SpeedButton5->hide();
+    if (!AvtoNomno)
+        StepUpdateLauncher();
+    StepVerifyDatabase();
+
+    const QDate previous = Today().addMonths(-1);
+    {
+        const QSignalBlocker blockMonth(ui->cbMonth);
+        const QSignalBlocker blockYear(ui->seYear);
+        ui->cbMonth->clear();
+        for (int m = 1; m <= 12; ++m)
+            ui->cbMonth->addItem(MonthNames[m]);
+        ui->cbMonth->setCurrentIndex(previous.month() - 1);
+        ui->seYear->setValue(previous.year());
+    }
+
+    StepBuildMonthCalendar(QDate(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1));
+    StepLoadDepartments();
+    StepLoadPositions();
+
+    ResetSheetGrids();
+    sgPer->setRowCount(0);
+
+    FirmEDRPOU.clear();
+    FirmName.clear();
+    FitControlToText(ui->Button1);
+
+    {
+        const QSignalBlocker blockCode(ui->KodVilKol);
+        const QSignalBlocker blockName(ui->NazVilKol);
+        ui->KodVilKol->setText(FreeColCode);
+        ui->NazVilKol->setText(FreeColName);
+    }
+    StepFreeColumnCaption();
+
+    Timer1->start();
+}
+
+void TFormqzmain::Timer1Timer()
+{
+    Timer1->stop();
+    const QString searching = QStringLiteral("Пошук встановлених офісних програм.");
+    StepShowMarquee(searching);
+    SetStatusPanelText(0, searching);
+    StepProbeOfficeSuites();
+    SetStatusPanelText(0, QString());
+    StepCloseMarquee();
+    StepLoadPersonnel();
+    FillMissingGuids();
+}
+
+// ---- Firm selector -------------------------------------------------------------------
+
+void TFormqzmain::cb1GetItems()
+{
+    PrevFirmText = ui->cb1->currentText();
+    PrevFirmIndex = ui->cb1->currentIndex();
+}
+
+void TFormqzmain::cb1Change()
+{
+    if (ui->cb1->currentText() == PrevFirmText && ui->cb1->currentIndex() == PrevFirmIndex)
+        return;
+    if (SheetShown()) {
+        if (MyMessageDlg(QStringLiteral("Попередження"), QStringLiteral("Дані табеля буде втрачено. Продовжити?"),
+                         mtConfirmation, mbYes | mbNo, this) != mrYes) {
+            const QSignalBlocker block(ui->cb1);
+            ui->cb1->setCurrentIndex(PrevFirmIndex);
+            if (ui->cb1->isEditable())
+                ui->cb1->setEditText(PrevFirmText);
+            return;
+        }
+        ResetSheetGrids();
+    }
+    StepLoadFirmSettings(ui->cb1->currentText());
+    update();
+    Timer1->start();
+}
+
+void TFormqzmain::cbShowFiredChange()
+{
+    if (isVisible())
+        StepLoadPersonnel();
+}
+
+// ---- Closing and the notification area -----------------------------------------------
+
+void TFormqzmain::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    TrayIcon1->hide();
+    emit MainFormClosed();
+}
+
+void TFormqzmain::FormCloseQuery(bool& CanClose)
+{
+    if (ExitRequested || !WrapInTray) {
+        ExitRequested = false;
+        CanClose = MyMessageDlg(LangExitCaption, LangExitQuestion, mtConfirmation, mbYes | mbNo, this) == mrYes;
+        return;
+    }
+    CanClose = false;
+    MinimizeApplication();
+}
+
+void TFormqzmain::MinimizeApplication() { showMinimized(); }
+
+void TFormqzmain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        FormWindowStateChange();
+}
+
+void TFormqzmain::FormWindowStateChange()
+{
+    // Without a notification area a hidden window could never be brought back, so there
+    // the window only minimises.
+    if (isMinimized() && WrapInTray && NotificationAreaAvailable())
+        hide();
+}
+
+void TFormqzmain::FormClose()
+{
+    if (!WriteMainSettings())
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     QStringLiteral("Не вдалося записати налаштування у файл ") + ExeDir + SettingsFile, mtError,
+                     mbOK, this);
+}
+
+bool TFormqzmain::WriteMainSettings()
+{
+    TIniFile ini(ExeDir + SettingsFile);
+    ini.BeginUpdate();
+    if (isMinimized() || isMaximized()) {
+        ini.WriteBool(SectionMain, QStringLiteral("FullScreen"), true);
+    } else {
+        WriteWindowPlace(ini, SectionMain, this);
+        ini.WriteBool(SectionMain, QStringLiteral("FullScreen"), false);
+    }
+    const QTabWidget* pages = ui->PageControl1;
+    ini.WriteInteger(SectionMain, QStringLiteral("TS1"), pages->indexOf(ui->TabSheet1));
+    ini.WriteInteger(SectionMain, QStringLiteral("TS2"), pages->indexOf(ui->TabSheet2));
+    ini.WriteInteger(SectionMain, QStringLiteral("TS3"), pages->indexOf(ui->TabSheet3));
+    ini.WriteInteger(SectionMain, QStringLiteral("TS4"), pages->indexOf(ui->TabSheet4));
+    ini.WriteInteger(SectionMain, QStringLiteral("TS6"), pages->indexOf(ui->TabSheet6));
+    ini.WriteInteger(SectionMain, QStringLiteral("ATS"), pages->currentIndex());
+    ini.WriteBool(SectionMain, QStringLiteral("rb1c"), SortTabNomAsc);
+    ini.WriteBool(SectionMain, QStringLiteral("rb2c"), SortTabNomDesc);
+    ini.WriteBool(SectionMain, QStringLiteral("rb3c"), SortNameAsc);
+    ini.WriteBool(SectionMain, QStringLiteral("rb4c"), SortNameDesc);
+    for (QTableWidget* grid : {sgPer, sgESV, sgDep, sgPosada})
+        WriteColWidths(ini, SectionMain, TGridKind::StringGrid, grid);
+    for (TKGrid* grid : {kg1, kg2, kgcal, kgHol, kgCD})
+        WriteColWidths(ini, SectionMain, TGridKind::KGrid, grid->objectName(), grid->ColCount(),
+                       [grid](int c) { return grid->ColWidths(c); });
+    ini.WriteString(SectionMain, QStringLiteral("firm_name"), ui->cb1->currentText());
+    ini.WriteBool(SectionMain, QStringLiteral("ESV"), ui->CompESV->isChecked());
+    ini.WriteBool(SectionMain, QStringLiteral("ShowFired"), ui->cbShowFired->isChecked());
+    ini.WriteString(SectionMain, QStringLiteral("KVK"), ui->KodVilKol->text());
+    ini.WriteString(SectionMain, QStringLiteral("NVK"), ui->NazVilKol->text());
+    return ini.EndUpdate();
+}
+
+void TFormqzmain::MenuItem10Click()
+{
+    ExitRequested = true;
+    close();
+}
+
+void TFormqzmain::MenuItem54Click()
+{
+    ExitRequested = true;
+    close();
+}
+
+void TFormqzmain::MenuItem52Click()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFormqzmain::TrayIcon1Click() { MenuItem52Click(); }
+
+// ---- Commands that open other windows --------------------------------------------------
+
+void TFormqzmain::MenuItem28Click() { StepOpenAboutBox(); }
+
+void TFormqzmain::SpeedButton2Click() { StepOpenPublisherPage(); }
+
+void TFormqzmain::SpeedButton3Click()
+{
+    // The ESV import from M.E.Doc belongs to the multi-firm set-up; no control of this
+    // program reaches it.
+}
+
+void TFormqzmain::SpeedButton4Click()
+{
+    if (!SheetShown()) {
+        MyMessageDlg(QStringLiteral("Попередження"), QStringLiteral("Табель відсутний"), mtInformation, mbOK, this);
+        return;
+    }
+    StepOpenPrintSettings();
+}
+
+void TFormqzmain::SpeedButton5Click()
+{
+    // The launcher button is hidden at every showing and nothing shows it.
+}
+
+void TFormqzmain::SpeedButton6Click() { StepOpenSettingsDialog(); }
+
+void TFormqzmain::SpeedButton7Click()
+{
+    if (FormSelectDoc)
+        FormSelectDoc->exec();
+}
+
+// ---- Start-up steps of other units -----------------------------------------------------
+
+void TFormqzmain::StepUpdateLauncher()
+{
+    // The launcher update of the family set-up; nothing to update in this program yet.
+}
+
+void TFormqzmain::StepVerifyDatabase() {}
+
+void TFormqzmain::StepBuildGridHeaders() {}
+
+void TFormqzmain::StepBuildMonthCalendar(const QDate& firstDay)
+{
+    ui->EditStarDay->setText(DateToText(firstDay));
+    ui->Panel3->setText(MonthNames[firstDay.month()] + QLatin1Char(' ') + QString::number(firstDay.year()));
+}
+
+void TFormqzmain::StepLoadDepartments() {}
+
+void TFormqzmain::StepLoadPositions() {}
+
+void TFormqzmain::StepLoadPersonnel() {}
+
+void TFormqzmain::StepFreeColumnCaption() {}
+
+void TFormqzmain::StepShowMarquee(const QString&) {}
+
+void TFormqzmain::StepCloseMarquee() {}
+
+void TFormqzmain::StepProbeOfficeSuites()
+{
+    ExcelFound = false;
+    LibreOfficeFound = false;
+}
+
+void TFormqzmain::StepLoadFirmSettings(const QString&) {}
+
+void TFormqzmain::StepOpenPrintSettings() {}
+
+void TFormqzmain::StepOpenSettingsDialog() {}
+
+void TFormqzmain::StepOpenAboutBox() {}
+
+void TFormqzmain::StepOpenPublisherPage() {}

@@ -1,0 +1,178 @@
+// The main window: its creation from the settings files, the first showing and the
+// start-up tick, the settings kept in "SETTINGS.INI", the tray icon and the closing; and
+// the program-wide state that the other units read and write directly.
+#pragma once
+
+#include "UnitSQLLite3.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCloseEvent;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+class QTableWidget;
+class QTimer;
+class TKGrid;
+
+namespace Ui {
+class TFormqzmain;
+}
+
+// One person row of an ESV report: 24 values in the fixed places of the report's columns.
+using TZapis = std::array<QVariant, 24>;
+using TZapis_List = QVector<TZapis>;
+
+// ---- Program-wide state owned by the main window --------------------------------------
+extern QString FirmEDRPOU;  // the single firm's code, read at creation, emptied at first showing
+extern QString FirmName;    // the single firm's name, likewise
+extern QString VersionText; // installed version, shown in the caption
+extern bool ExitRequested;  // an exit command was given and the close question is pending
+// Personnel order: exactly one is meant to be set.
+extern bool SortTabNomAsc;
+extern bool SortTabNomDesc;
+extern bool SortNameAsc;
+extern bool SortNameDesc;
+extern QString FreeColCode; // day code counted in the free totals column
+extern QString FreeColName; // its caption
+extern int SheetDayFrom;    // day range of the last fill
+extern int SheetDayTo;
+extern bool ExcelFound;       // office probe of the start-up tick
+extern bool LibreOfficeFound;
+extern bool EsvUnavailable;   // the ESV functions are off in this program
+extern bool EsvCompareOff;
+extern TZapis_List EsvRows;          // rows of the last ESV load
+extern QStringList EsvAccrualLines;  // accrual lines of one person
+// Interface font settings of section "OptInterface"; of these only LabelFontSize (core
+// state) takes effect.
+extern int ColorPanel;
+extern int LabelFontColor;
+extern bool LabelFontBold;
+extern bool LabelFontItalic;
+extern bool LabelFontUnderline;
+// The firm selector's text and index remembered when its list was last opened.
+extern QString PrevFirmText;
+extern int PrevFirmIndex;
+
+// Whether the desktop has a notification area the window can hide into. The answer comes
+// from the platform; tests may put another probe in its place (an empty one restores it).
+bool NotificationAreaAvailable();
+void SetNotificationAreaProbe(std::function<bool()> probe);
+
+// String grids (sgPer, sgESV, sgDep, sgPosada) are QTableWidgets whose fixed header row is
+// the table's horizontal header: the header row 0 of a string grid is the header, and its
+// data row r (r >= 1) is the table's row r - 1. "Row count 1" is an empty table.
+class TFormqzmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormqzmain(QWidget* parent = nullptr);
+    ~TFormqzmain() override;
+
+    // The controls, by their component names (the other units reach them directly).
+    std::unique_ptr<Ui::TFormqzmain> ui;
+    TKGrid* kg1 = nullptr;
+    TKGrid* kg2 = nullptr;
+    TKGrid* kgcal = nullptr;
+    TKGrid* kgHol = nullptr;
+    TKGrid* kgCD = nullptr;
+    QTableWidget* sgPer = nullptr;
+    QTableWidget* sgESV = nullptr; // stays alive without its tab
+    QTableWidget* sgDep = nullptr;
+    QTableWidget* sgPosada = nullptr;
+    QTimer* Timer1 = nullptr;      // the one-shot start-up trigger
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    QMenu* TrayMeny = nullptr;
+    QMenu* PopupMenuCalend = nullptr;
+    QMenu* PopupMenuHoliday = nullptr;
+    QMenu* PopupMenuCD = nullptr;
+    QMenu* PopupMenuDepart = nullptr;
+    QMenu* PopupMenuPosada = nullptr;
+    QMenu* PopupMenuEmpl = nullptr;
+    QMenu* PopupMenuTabs = nullptr;
+    TSQLQuery SQLQuery1;           // the window's own query
+
+    // Status bar panels 0..4; panel 0 carries the status texts.
+    QString StatusPanelText(int panel) const;
+    void SetStatusPanelText(int panel, const QString& text);
+
+    // A time-sheet is shown exactly while row 2 of kg1 has a non-zero height.
+    bool SheetShown() const;
+    // kg1 3 rows with row 2 empty and of height 0, kg2 5 rows with row 4 empty and of
+    // height 0, sgESV without rows.
+    void ResetSheetGrids();
+
+    // Whether the first showing has run (it runs once, not again after a restore).
+    bool FirstShowingDone() const { return m_shown; }
+
+public slots:
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void Timer1Timer();
+    void cb1GetItems();
+    void cb1Change();
+    void cbShowFiredChange();
+    void FormCloseQuery(bool& CanClose);
+    void FormClose();
+    void FormWindowStateChange();
+    void MenuItem10Click();
+    void MenuItem28Click();
+    void MenuItem54Click();
+    void MenuItem52Click();
+    void TrayIcon1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+
+signals:
+    // The window has closed for good (settings written); the program ends with it.
+    void MainFormClosed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void ResetProgramState();
+    void RemoveEsvTab();
+    void ReadMainSettings();
+    void ApplyTabOrder(const QList<QPair<QWidget*, int>>& targets, int activeIndex);
+    void ReadFirmSection();
+    void ReadInstalledVersion();
+    void SwitchOffEsv();
+    bool WriteMainSettings();
+    void MinimizeApplication();
+
+    // Steps of the start-up whose routines belong to other units.
+    void StepUpdateLauncher();
+    void StepVerifyDatabase();
+    void StepBuildGridHeaders();
+    void StepBuildMonthCalendar(const QDate& firstDay);
+    void StepLoadDepartments();
+    void StepLoadPositions();
+    void StepLoadPersonnel();
+    void StepFreeColumnCaption();
+    void StepShowMarquee(const QString& text);
+    void StepCloseMarquee();
+    void StepProbeOfficeSuites();
+    void StepLoadFirmSettings(const QString& firm);
+    void StepOpenPrintSettings();
+    void StepOpenSettingsDialog();
+    void StepOpenAboutBox();
+    void StepOpenPublisherPage();
+
+    QList<QLabel*> m_statusPanels;
+    bool m_shown = false;
+};
+
+extern TFormqzmain* Formqzmain;
