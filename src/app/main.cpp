@@ -1,6 +1,7 @@
 // The executable: the application object, the program's windows created once in the
 // start-up order, and the message loop until the main window closes.
 #include "UnitApplication.h"
+#include "UnitCodeDay.h"
 #include "UnitIndicator.h"
 #include "UnitSQL.h"
 #include "UnitSQLLite3.h"
@@ -8,6 +9,7 @@
 #include "UnitSelectDoc.h"
 #include "UnitFuncOffice.h"
 #include "UnitType.h"
+#include "VerifyBase.h"
 #include "qzmain.h"
 #include "unitsetting.h"
 
@@ -30,13 +32,13 @@ int main(int argc, char* argv[])
     Formqzmain = new TFormqzmain();
     FormSelectDoc = new TFormSelectDoc(Formqzmain);
     // FormMyDialog
-    // FormVerifyBase
+    FormVerifyBase = new TFormVerifyBase(Formqzmain);
     // FormMarquee
     Form3 = new TForm3(Formqzmain);
     Formoption = new TFormoption(Formqzmain);
     // FormMarqueeFind
     // FormEmployee
-    // FormCodeDay
+    FormCodeDay = new TFormCodeDay(Formqzmain);
     // FormSelFormXLS
     // FormSaveSG
     FormSQL = new TFormSQL(Formqzmain);

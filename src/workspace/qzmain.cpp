@@ -6,11 +6,13 @@
 #include "TKGrid.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
+#include "UnitGridLayout.h"
 #include "UnitLang.h"
 #include "UnitMyDialog.h"
 #include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
+#include "VerifyBase.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -138,31 +140,12 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     ui->SpeedButton6->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     ui->sbClearEmpl->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
 
-    // Grid design: the time-sheet and totals grids have 50 columns, the calendar 8 (week
-    // number and the seven weekdays), the side lists 1 and 2.
-    kg1->SetColCount(50);
-    kg1->SetFixedRows(2);
-    kg1->SetFixedCols(0);
-    kg1->SetColSizing(true);
-    kg2->SetColCount(50);
-    kg2->SetFixedRows(4);
-    kg2->SetFixedCols(1);
-    kg2->SetColSizing(true);
-    kg2->SetRangeSelect(true);
-    kgcal->SetColCount(8);
-    kgcal->SetDefaultColWidth(40);
-    kgHol->SetColCount(1);
-    kgHol->SetFixedCols(0);
-    kgCD->SetColCount(2);
-    kgCD->SetFixedCols(0);
+    SetupGridDesign(*kg1, *kg2, *kgcal, *kgHol, *kgCD);
 
     for (QTableWidget* grid : {sgPer, sgESV, sgDep, sgPosada}) {
         grid->verticalHeader()->hide();
         grid->setRowCount(0);
     }
-    sgPer->setColumnHidden(8, true);
-    sgDep->setColumnHidden(1, true);
-    sgPosada->setColumnHidden(1, true);
     ui->KodVilKol->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
 
     // Status bar: panel 0 for the status texts, four narrow ones after it.
@@ -235,16 +218,11 @@ void TFormqzmain::SetStatusPanelText(int panel, const QString& text)
         m_statusPanels[panel]->setText(text);
 }
 
-bool TFormqzmain::SheetShown() const { return kg1->RowHeights(2) != 0; }
+bool TFormqzmain::SheetShown() const { return IsSheetShown(*kg1); }
 
 void TFormqzmain::ResetSheetGrids()
 {
-    kg1->SetRowCount(3);
-    kg1->ClearRow(2);
-    kg1->SetRowHeights(2, 0);
-    kg2->SetRowCount(5);
-    kg2->ClearRow(4);
-    kg2->SetRowHeights(4, 0);
+    ResetTimeSheetGrids(*kg1, *kg2);
     sgESV->setRowCount(0);
 }
 
@@ -271,9 +249,7 @@ void TFormqzmain::FormCreate()
     SetLanguage(LangCode);
 
     StepBuildGridHeaders();
-    kg1->SetRowCount(3);
-    kg1->ClearRow(2);
-    kg1->SetRowHeights(2, 0);
+    SetKg1NoSheet(*kg1);
 
     SwitchOffEsv();
     EsvUnavailable = true;
@@ -537,7 +513,13 @@ void TFormqzmain::FormCloseQuery(bool& CanClose)
     MinimizeApplication();
 }
 
-void TFormqzmain::MinimizeApplication() { showMinimized(); }
+void TFormqzmain::MinimizeApplication()
+{
+    showMinimized();
+    // Minimising from code shows the window again after the state change has been
+    // reported, so the move into the notification area is repeated here.
+    FormWindowStateChange();
+}
 
 void TFormqzmain::changeEvent(QEvent* event)
 {
@@ -658,9 +640,19 @@ void TFormqzmain::StepUpdateLauncher()
     // The launcher update of the family set-up; nothing to update in this program yet.
 }
 
-void TFormqzmain::StepVerifyDatabase() {}
+void TFormqzmain::StepVerifyDatabase() { VerifyDatabase(); }
 
-void TFormqzmain::StepBuildGridHeaders() {}
+void TFormqzmain::StepBuildGridHeaders()
+{
+    // After the stored widths: the hidden columns get width 0 whatever was stored.
+    WriteGridHeaders(*kg1, *kg2, *kgcal, *kgHol, *kgCD);
+    sgESV->setHorizontalHeaderLabels(EsvHeaderTexts());
+    sgDep->setHorizontalHeaderLabels({NameHeaderText()});
+    sgPosada->setHorizontalHeaderLabels({NameHeaderText()});
+    sgPer->setColumnHidden(8, true);
+    sgDep->setColumnHidden(1, true);
+    sgPosada->setColumnHidden(1, true);
+}
 
 void TFormqzmain::StepBuildMonthCalendar(const QDate& firstDay)
 {

@@ -1,0 +1,108 @@
+// The general error handler of the application object: an error of our own kinds that
+// leaves an event handler is shown in the message dialog and the program goes on.
+#include "UnitApplication.h"
+
+#include "DialogScript.h"
+#include "TabelErrors.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// An object whose event handler fails as an operation of the program would.
+class FailingReceiver : public QObject {
+public:
+    std::function<void()> Fail;
+    int Handled = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        ++Handled;
+        if (Fail)
+            Fail();
+        return true;
+    }
+};
+
+// One delivery the way the application object makes it.
+bool Deliver(QObject* receiver, QEvent* event)
+{
+    return NotifyGuarded([&] { return qApp->QApplication::notify(receiver, event); });
+}
+
+} // namespace
+
+TEST(UnitApplication, OwnErrorsOfEveryKindAreShownWithTheirTextAndTheProgramGoesOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        QString text;
+    };
+    const QString text = QStringLiteral("Помилка бази даних: таблиця \"employee\" недоступна");
+    const Case cases[] = {
+        {"database", [&] { throw EDatabaseError(text); }, text},
+        {"conversion", [] { throw EConvertError(QStringLiteral("\"7,5a\" не є числом")); },
+         QStringLiteral("\"7,5a\" не є числом")},
+        {"automation", [] { throw EAutomationError(QStringLiteral("Закладку не знайдено")); },
+         QStringLiteral("Закладку не знайдено")},
+        {"file", [] { throw EFileError(QStringLiteral("Файл /tmp/x.xls зайнятий")); },
+         QStringLiteral("Файл /tmp/x.xls зайнятий")},
+        {"other", [] { throw std::runtime_error("out of range"); }, QStringLiteral("out of range")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogScript dialogs;
+        FailingReceiver receiver;
+        receiver.Fail = c.fail;
+        QEvent event(QEvent::User);
+        EXPECT_FALSE(Deliver(&receiver, &event));
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
+        EXPECT_EQ(dialogs.Calls[0].Text, c.text);
+        EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+        EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK);
+
+        // The next event is handled as usual.
+        receiver.Fail = nullptr;
+        QEvent next(QEvent::User);
+        EXPECT_TRUE(Deliver(&receiver, &next));
+        EXPECT_EQ(receiver.Handled, 2);
+        EXPECT_EQ(dialogs.Calls.size(), 1);
+    }
+}
+
+TEST(UnitApplication, DeliveryWithoutErrorShowsNothingAndKeepsItsResult)
+{
+    DialogScript dialogs;
+    EXPECT_TRUE(NotifyGuarded([] { return true; }));
+    EXPECT_FALSE(NotifyGuarded([] { return false; }));
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
+TEST(UnitApplication, AnErrorWhileTheErrorIsShownIsCaughtToo)
+{
+    // The dialog runs its own event loop; a handler failing there is shown in its turn
+    // instead of ending the program.
+    DialogScript outer;
+    int nested = 0;
+    SetMyDialogAnswerer([&](const TMyDialogCall& call) {
+        outer.Calls << call;
+        if (++nested == 1)
+            NotifyGuarded([]() -> bool { throw EFileError(QStringLiteral("second")); });
+        return int(mrOK);
+    });
+    NotifyGuarded([]() -> bool { throw EDatabaseError(QStringLiteral("first")); });
+    ASSERT_EQ(outer.Calls.size(), 2);
+    EXPECT_EQ(outer.Calls[0].Text, QStringLiteral("first"));
+    EXPECT_EQ(outer.Calls[1].Text, QStringLiteral("second"));
+}

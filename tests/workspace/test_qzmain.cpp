@@ -1,0 +1,432 @@
+// The main window offscreen: creation from the settings files, the first showing on an
+// empty program folder, the settings written at close and read back, the exit question
+// and minimising into the notification area.
+#include "qzmain.h"
+#include "ui_qzmain.h"
+
+#include "DialogScript.h"
+#include "IniFile.h"
+#include "TKGrid.h"
+#include "TestSupport.h"
+#include "UnitCodeDay.h"
+#include "UnitFunction.h"
+#include "UnitLang.h"
+#include "UnitSQLLite3.h"
+#include "UnitSelectDoc.h"
+#include "UnitType.h"
+#include "UnitUkrText.h"
+#include "VerifyBase.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList TabTitles(TFormqzmain& w)
+{
+    QStringList titles;
+    for (int i = 0; i < w.ui->PageControl1->count(); ++i)
+        titles << w.ui->PageControl1->tabText(i);
+    return titles;
+}
+
+const QStringList DefaultTabs = {QStringLiteral("Персонал"), QStringLiteral("Табель"), QStringLiteral("Підсумки"),
+                                 QStringLiteral("Календар"), QStringLiteral("Штат")};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetToday(QDate(2024, 1, 15)); }
+    void TearDown() override
+    {
+        SetNotificationAreaProbe(nullptr);
+        SetToday(QDate());
+        delete FormVerifyBase;
+        delete Form3;
+        CloseLocalDatabase();
+    }
+    // The data modules the first showing works with, created after the main window as at
+    // start-up.
+    void CreateDataModules()
+    {
+        FormVerifyBase = new TFormVerifyBase();
+        Form3 = new TForm3();
+    }
+    TempProgramFolder folder;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, CreationReadsOnlySettingsFilesAndTouchesNoOtherWindowNorTheDatabase)
+{
+    folder.Write("FIRM_SETTINGS.INI", "[00000000]\nFirmName=ТОВ \"Ромашка, Лтд\"\nEDRPOU=12345678\n");
+    folder.Write("Installing.INI", "[FormLQZ]\nProgramFiles=2.4.1\n");
+    const QStringList before = QDir(folder.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    ASSERT_EQ(FormSelectDoc, nullptr);
+    ASSERT_EQ(FormVerifyBase, nullptr);
+    ASSERT_EQ(Form3, nullptr);
+    ASSERT_EQ(FormCodeDay, nullptr);
+    DialogScript dialogs;
+    LangExitQuestion.clear();
+
+    TFormqzmain w;
+
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before)
+        << "no database, no work file and no settings file may appear";
+    EXPECT_EQ(FormVerifyBase, nullptr);
+    EXPECT_EQ(Form3, nullptr);
+
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Табель обліку робочого часу  v2.4.1"));
+    EXPECT_TRUE(SingleFirmMode);
+    EXPECT_FALSE(ExitRequested);
+    EXPECT_EQ(LangCode, QStringLiteral("uk"));
+    EXPECT_FALSE(LangExitQuestion.isEmpty()) << "the shared captions are filled at creation";
+    EXPECT_EQ(FirmName, QStringLiteral("ТОВ \"Ромашка, Лтд\""));
+    EXPECT_EQ(FirmEDRPOU, QStringLiteral("12345678"));
+    EXPECT_EQ(w.ui->cb1->count(), 1);
+    EXPECT_EQ(w.ui->cb1->currentText(), FirmName);
+    EXPECT_FALSE(w.ui->cb1->isEnabled());
+
+    // The ESV functions are off: the tab is gone, its grid lives on, the check box is hidden.
+    EXPECT_EQ(TabTitles(w), DefaultTabs);
+    EXPECT_EQ(w.ui->TabSheet5, nullptr);
+    ASSERT_NE(w.findChild<QTableWidget*>(QStringLiteral("sgESV")), nullptr);
+    EXPECT_EQ(w.sgESV->columnCount(), 7);
+    EXPECT_EQ(w.sgESV->horizontalHeaderItem(0)->text(), QStringLiteral("РНОКПП"));
+    EXPECT_TRUE(w.ui->CompESV->isHidden());
+    EXPECT_TRUE(EsvUnavailable);
+    EXPECT_TRUE(EsvCompareOff);
+
+    // Headers built and no sheet shown.
+    EXPECT_EQ(w.kg1->Cells(0, 0), QStringLiteral("№ п/п"));
+    EXPECT_EQ(w.kg1->RowCount(), 3);
+    EXPECT_EQ(w.kg1->RowHeights(2), 0);
+    EXPECT_FALSE(w.SheetShown());
+    EXPECT_EQ(w.sgDep->horizontalHeaderItem(0)->text(), QStringLiteral("Назва"));
+    EXPECT_TRUE(w.sgPer->isColumnHidden(8));
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+TEST_F(MainWindowTest, EmptyProgramFolderStartsAndCreatesTheDatabaseAtTheFirstShowing)
+{
+    DialogScript dialogs;
+    TFormqzmain w;
+    CreateDataModules();
+    ASSERT_FALSE(QFileInfo::exists(folder.File("db/Virlan.db")));
+
+    w.show();
+
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_TRUE(w.FirstShowingDone());
+    ASSERT_TRUE(QFileInfo::exists(folder.File("db/Virlan.db")));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(folder.File("db/Virlan.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                          "('employee', 'neyav', 'depart', 'posada', 'holiday', 'chday')")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 6);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+
+    // 15 January 2024: the window opens on December 2023.
+    ASSERT_EQ(w.ui->cbMonth->count(), 12);
+    EXPECT_EQ(w.ui->cbMonth->itemText(0), MonthNames[1]);
+    EXPECT_EQ(w.ui->cbMonth->currentIndex(), 11);
+    EXPECT_EQ(w.ui->seYear->value(), 2023);
+    EXPECT_EQ(w.ui->EditStarDay->text(), QStringLiteral("01.12.2023"));
+    EXPECT_TRUE(w.ui->SpeedButton5->isHidden());
+    EXPECT_TRUE(FirmName.isEmpty());
+    EXPECT_TRUE(FirmEDRPOU.isEmpty());
+    EXPECT_EQ(w.sgPer->rowCount(), 0);
+    EXPECT_EQ(w.kg2->RowCount(), 5);
+    EXPECT_EQ(w.kg2->RowHeights(4), 0);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.Timer1->isSingleShot() || w.Timer1->interval() == 1000);
+
+    // The tick runs once per arming.
+    w.Timer1Timer();
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_TRUE(w.StatusPanelText(0).isEmpty());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, FirstStartWithoutStoredPlaceKeepsEveryDefault)
+{
+    // Everything but "Left": the file counts as holding nothing.
+    for (const QByteArray& left : {QByteArray(), QByteArray("Left=-1\n")}) {
+        folder.Write("SETTINGS.INI", "[Formqzmain]\n" + left +
+                                         "Top=300\nWidth=500\nHeight=400\nTS4=4\nTS3=0\nATS=2\nrb3c=1\nrb1c=0\n"
+                                         "KVK=05\nNVK=Моя\nsgsgPerColWidths2=150\n"
+                                         "[Form1]\nAvtoNomno=1\nWrapInTray=1\n[OptInterface]\nLabelFontSize=14\n");
+        TFormqzmain w;
+        EXPECT_EQ(w.pos(), QPoint(0, 0));
+        EXPECT_EQ(w.size(), QSize(1180, 700)) << "the design size";
+        EXPECT_EQ(TabTitles(w), DefaultTabs);
+        EXPECT_EQ(w.ui->PageControl1->currentIndex(), 0);
+        EXPECT_TRUE(SortTabNomAsc);
+        EXPECT_FALSE(SortTabNomDesc || SortNameAsc || SortNameDesc);
+        EXPECT_FALSE(AvtoNomno);
+        EXPECT_FALSE(WrapInTray);
+        EXPECT_TRUE(FreeColCode.isEmpty());
+        EXPECT_TRUE(FreeColName.isEmpty());
+        EXPECT_EQ(LabelFontSize, 0);
+        EXPECT_EQ(w.sgPer->columnWidth(2), 100);
+    }
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsFileGivesTheDefaultsAndAWholeWindow)
+{
+    ASSERT_TRUE(QDir().mkpath(folder.File("SETTINGS.INI"))); // a folder where the file should be
+    TFormqzmain w;
+    EXPECT_EQ(w.pos(), QPoint(0, 0));
+    EXPECT_EQ(TabTitles(w), DefaultTabs);
+    EXPECT_TRUE(SortTabNomAsc);
+    EXPECT_EQ(w.kg1->Cells(0, 0), QStringLiteral("№ п/п"));
+    EXPECT_EQ(w.kg1->ColWidths(25), 0);
+    EXPECT_TRUE(w.ui->CompESV->isHidden());
+    EXPECT_TRUE(EsvCompareOff);
+    EXPECT_TRUE(EsvUnavailable);
+}
+
+TEST_F(MainWindowTest, SettingsRoundTripThroughTheSettingsFile)
+{
+    folder.Write("SETTINGS.INI", "[Form1]\nAvtoNomno=1\nWrapInTray=0\n"
+                                 "[OptInterface]\nLabelFontSize=11\nLabelFontBold=1\n");
+    {
+        DialogScript dialogs;
+        dialogs.Answer(mrYes);
+        TFormqzmain w;
+        CreateDataModules();
+        w.show();
+        w.move(120, 80);
+        w.resize(900, 640);
+        // The calendar tab to the front, the totals tab active.
+        QTabBar* bar = w.ui->PageControl1->tabBar();
+        bar->moveTab(w.ui->PageControl1->indexOf(w.ui->TabSheet3), 0);
+        w.ui->PageControl1->setCurrentWidget(w.ui->TabSheet2);
+        SortTabNomAsc = false;
+        SortNameDesc = true;
+        w.sgPer->setColumnWidth(2, 150);
+        w.kg1->SetColWidths(1, 230);
+        w.kg2->SetColWidths(21, 77);
+        w.ui->KodVilKol->setText(QStringLiteral("05"));
+        w.ui->NazVilKol->setText(QStringLiteral("Кам'янка, \"нова\""));
+        w.ui->cbShowFired->setChecked(true);
+        QSignalSpy closed(&w, &TFormqzmain::MainFormClosed);
+
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(closed.count(), 1);
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+    }
+
+    const TIniFile ini(folder.File("SETTINGS.INI"));
+    const QString s = QStringLiteral("Formqzmain");
+    EXPECT_EQ(ini.ReadString(s, "Left", ""), "120");
+    EXPECT_EQ(ini.ReadString(s, "Top", ""), "80");
+    EXPECT_EQ(ini.ReadString(s, "Width", ""), "900");
+    EXPECT_EQ(ini.ReadString(s, "Height", ""), "640");
+    EXPECT_EQ(ini.ReadString(s, "FullScreen", ""), "0");
+    // Five-tab indexes: Календар, Персонал, Табель, Підсумки, Штат.
+    EXPECT_EQ(ini.ReadString(s, "TS3", ""), "0");
+    EXPECT_EQ(ini.ReadString(s, "TS4", ""), "1");
+    EXPECT_EQ(ini.ReadString(s, "TS1", ""), "2");
+    EXPECT_EQ(ini.ReadString(s, "TS2", ""), "3");
+    EXPECT_EQ(ini.ReadString(s, "TS6", ""), "4");
+    EXPECT_FALSE(ini.ValueExists(s, "TS5"));
+    EXPECT_EQ(ini.ReadString(s, "ATS", ""), "3");
+    EXPECT_EQ(ini.ReadString(s, "rb1c", ""), "0");
+    EXPECT_EQ(ini.ReadString(s, "rb4c", ""), "1");
+    EXPECT_EQ(ini.ReadString(s, "sgsgPerColWidths2", ""), "150");
+    EXPECT_EQ(ini.ReadString(s, "kgkg1ColWidths1", ""), "230");
+    EXPECT_TRUE(ini.ValueExists(s, "sgsgESVColWidths0"));
+    EXPECT_TRUE(ini.ValueExists(s, "sgsgDepColWidths0"));
+    EXPECT_TRUE(ini.ValueExists(s, "kgkgcalColWidths7"));
+    EXPECT_TRUE(ini.ValueExists(s, "kgkgCDColWidths1"));
+    EXPECT_EQ(ini.ReadString(s, "KVK", ""), "05");
+    EXPECT_EQ(ini.ReadString(s, "NVK", ""), QStringLiteral("Кам'янка, \"нова\""));
+    EXPECT_EQ(ini.ReadString(s, "ShowFired", ""), "1");
+    EXPECT_EQ(ini.ReadString(s, "ESV", ""), "1");
+    EXPECT_TRUE(ini.ValueExists(s, "firm_name"));
+    EXPECT_EQ(ini.ReadString("Form1", "AvtoNomno", ""), "1") << "other sections stay";
+
+    // A hidden column stays hidden whatever width is stored for it.
+    {
+        TIniFile edit(folder.File("SETTINGS.INI"));
+        edit.WriteInteger(s, "kgkg1ColWidths25", 50);
+    }
+
+    TFormqzmain w2;
+    EXPECT_EQ(w2.pos(), QPoint(120, 80));
+    EXPECT_EQ(w2.size(), QSize(900, 640));
+    EXPECT_EQ(TabTitles(w2), (QStringList{QStringLiteral("Календар"), QStringLiteral("Персонал"),
+                                          QStringLiteral("Табель"), QStringLiteral("Підсумки"),
+                                          QStringLiteral("Штат")}));
+    EXPECT_EQ(w2.ui->PageControl1->currentWidget(), w2.ui->TabSheet2);
+    EXPECT_FALSE(SortTabNomAsc);
+    EXPECT_TRUE(SortNameDesc);
+    EXPECT_EQ(w2.sgPer->columnWidth(2), 150);
+    EXPECT_EQ(w2.kg1->ColWidths(1), 230);
+    EXPECT_EQ(w2.kg2->ColWidths(21), 77);
+    EXPECT_EQ(w2.kg1->ColWidths(25), 0);
+    EXPECT_EQ(FreeColCode, QStringLiteral("05"));
+    EXPECT_EQ(FreeColName, QStringLiteral("Кам'янка, \"нова\""));
+    EXPECT_TRUE(AvtoNomno);
+    EXPECT_FALSE(WrapInTray);
+    EXPECT_EQ(LabelFontSize, 11);
+    EXPECT_TRUE(LabelFontBold);
+}
+
+TEST_F(MainWindowTest, RestoredTabOrderSurvivesEveryPermutationOfTheFiveTabs)
+{
+    // Each stored order is read back as the same order (the tab that was active stays active).
+    QList<int> perm = {0, 1, 2, 3, 4};
+    int checked = 0;
+    do {
+        TIniFile ini(folder.File("SETTINGS.INI"));
+        ini.BeginUpdate();
+        ini.WriteInteger("Formqzmain", "Left", 5);
+        const char* keys[5] = {"TS1", "TS2", "TS3", "TS4", "TS6"};
+        for (int i = 0; i < 5; ++i)
+            ini.WriteInteger("Formqzmain", keys[i], perm[i]);
+        ini.WriteInteger("Formqzmain", "ATS", perm[2]);
+        ASSERT_TRUE(ini.EndUpdate());
+
+        TFormqzmain w;
+        QWidget* sheets[5] = {w.ui->TabSheet1, w.ui->TabSheet2, w.ui->TabSheet3, w.ui->TabSheet4, w.ui->TabSheet6};
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(w.ui->PageControl1->indexOf(sheets[i]), perm[i]) << keys[i];
+        EXPECT_EQ(w.ui->PageControl1->currentWidget(), w.ui->TabSheet3);
+        ++checked;
+    } while (std::next_permutation(perm.begin(), perm.end()));
+    EXPECT_EQ(checked, 120);
+}
+
+TEST_F(MainWindowTest, ClosingMaximisedWritesNoPlaceSoTheNextStartIsAFirstStart)
+{
+    DialogScript dialogs;
+    dialogs.Answer(mrYes);
+    {
+        TFormqzmain w;
+        CreateDataModules();
+        w.showMaximized();
+        w.ui->KodVilKol->setText(QStringLiteral("07"));
+        EXPECT_TRUE(w.close());
+    }
+    const TIniFile ini(folder.File("SETTINGS.INI"));
+    EXPECT_EQ(ini.ReadString("Formqzmain", "FullScreen", ""), "1");
+    EXPECT_FALSE(ini.ValueExists("Formqzmain", "Left"));
+    EXPECT_EQ(ini.ReadString("Formqzmain", "KVK", ""), "07");
+
+    TFormqzmain w2;
+    EXPECT_EQ(w2.pos(), QPoint(0, 0));
+    EXPECT_TRUE(FreeColCode.isEmpty()) << "written, but not read at a first start";
+}
+
+TEST_F(MainWindowTest, ExitQuestionDecidesWhetherTheWindowCloses)
+{
+    TFormqzmain w;
+    CreateDataModules();
+    w.show();
+    QSignalSpy closed(&w, &TFormqzmain::MainFormClosed);
+    {
+        DialogScript dialogs;
+        dialogs.Answer(mrNo);
+        EXPECT_FALSE(w.close());
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].Caption, LangExitCaption);
+        EXPECT_EQ(dialogs.Calls[0].Text, LangExitQuestion);
+        EXPECT_EQ(dialogs.Calls[0].DlgType, mtConfirmation);
+        EXPECT_EQ(dialogs.Calls[0].Buttons, mbYes | mbNo);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(closed.count(), 0);
+        EXPECT_FALSE(QFileInfo::exists(folder.File("SETTINGS.INI"))) << "settings are written only on close";
+    }
+    {
+        DialogScript dialogs; // closing the question without a button counts as No
+        w.ui->MenuItem10->trigger();
+        EXPECT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(ExitRequested);
+    }
+    {
+        DialogScript dialogs;
+        dialogs.Answer(mrYes);
+        w.ui->MenuItem10->trigger();
+        EXPECT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_TRUE(QFileInfo::exists(folder.File("SETTINGS.INI")));
+    }
+}
+
+TEST_F(MainWindowTest, MinimiseToTrayHidesOnlyWhereANotificationAreaExists)
+{
+    folder.Write("SETTINGS.INI", "[Formqzmain]\nLeft=10\nTop=20\nWidth=800\nHeight=500\n[Form1]\nWrapInTray=1\n");
+    for (const bool trayAvailable : {false, true}) {
+        SCOPED_TRACE(trayAvailable ? "with a notification area" : "without a notification area");
+        SetNotificationAreaProbe([trayAvailable] { return trayAvailable; });
+        TFormqzmain w;
+        if (!FormVerifyBase)
+            CreateDataModules();
+        ASSERT_TRUE(WrapInTray);
+        w.show();
+        w.kg1->SetRowHeights(2, 20); // a sheet is shown
+        QSignalSpy closed(&w, &TFormqzmain::MainFormClosed);
+        DialogScript dialogs;
+
+        // The close box minimises without a question.
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+        EXPECT_TRUE(w.isMinimized());
+        EXPECT_EQ(w.isHidden(), trayAvailable);
+
+        // "Восстановить" brings it back as it was; the start-up work does not run again.
+        w.ui->MenuItem52->trigger();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.isMinimized());
+        EXPECT_TRUE(w.SheetShown());
+
+        // "Выход" of the tray menu asks; No keeps the program and the close box
+        // minimises again.
+        w.ui->MenuItem54->trigger();
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].Text, LangExitQuestion);
+        EXPECT_FALSE(ExitRequested);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.close());
+        EXPECT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_TRUE(w.isMinimized());
+
+        // "Выход" of the main menu, Yes: the program ends.
+        w.TrayIcon1Click();
+        EXPECT_FALSE(w.isMinimized());
+        dialogs.Answer(mrYes);
+        w.ui->MenuItem10->trigger();
+        EXPECT_EQ(dialogs.Calls.size(), 2);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, SaveCommandWithoutASheetSaysSo)
+{
+    DialogScript dialogs;
+    TFormqzmain w;
+    w.ui->SpeedButton4->click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Попередження"));
+    EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("Табель відсутний"));
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtInformation);
+    EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK);
+}
