@@ -3,6 +3,7 @@
 #include "UnitApplication.h"
 #include "UnitCodeDay.h"
 #include "UnitIndicator.h"
+#include "UnitMyDialog.h"
 #include "UnitSQL.h"
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
@@ -31,7 +32,7 @@ int main(int argc, char* argv[])
     // included) before the next; the main window comes first, while no other exists.
     Formqzmain = new TFormqzmain();
     FormSelectDoc = new TFormSelectDoc(Formqzmain);
-    // FormMyDialog
+    FormMyDialog = new TFormMyDialog(Formqzmain);
     FormVerifyBase = new TFormVerifyBase(Formqzmain);
     // FormMarquee
     Form3 = new TForm3(Formqzmain);

@@ -5,6 +5,8 @@
 #include "IniFile.h"
 #include "TKGrid.h"
 #include "UnitFormUtils.h"
+#include "UnitCalendar.h"
+#include "UnitFirmSettings.h"
 #include "UnitFunction.h"
 #include "UnitGridLayout.h"
 #include "UnitLang.h"
@@ -42,8 +44,6 @@ bool SortNameAsc = false;
 bool SortNameDesc = false;
 QString FreeColCode;
 QString FreeColName;
-int SheetDayFrom = 1;
-int SheetDayTo = 31;
 bool ExcelFound = false;
 bool LibreOfficeFound = false;
 bool EsvUnavailable = false;
@@ -121,6 +121,7 @@ void SetNotificationAreaProbe(std::function<bool()> probe) { TrayProbe() = std::
 TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFormqzmain>())
 {
     ui->setupUi(this);
+    MainForm = this;
     kg1 = ui->kg1;
     kg2 = ui->kg2;
     kgcal = ui->kgcal;
@@ -205,6 +206,8 @@ TFormqzmain::~TFormqzmain()
 {
     if (Formqzmain == this)
         Formqzmain = nullptr;
+    if (MainForm == this)
+        MainForm = nullptr;
 }
 
 QString TFormqzmain::StatusPanelText(int panel) const
@@ -656,8 +659,16 @@ void TFormqzmain::StepBuildGridHeaders()
 
 void TFormqzmain::StepBuildMonthCalendar(const QDate& firstDay)
 {
-    ui->EditStarDay->setText(DateToText(firstDay));
-    ui->Panel3->setText(MonthNames[firstDay.month()] + QLatin1Char(' ') + QString::number(firstDay.year()));
+    TCalendarTargets targets;
+    targets.kgcal = kgcal;
+    targets.kgHol = kgHol;
+    targets.kgCD = kgCD;
+    targets.kg1 = kg1;
+    targets.SpinEdit1 = ui->SpinEdit1;
+    targets.SpinEdit2 = ui->SpinEdit2;
+    targets.EditStarDay = ui->EditStarDay;
+    targets.Panel3 = ui->Panel3;
+    BuildMonthCalendar(firstDay, targets);
 }
 
 void TFormqzmain::StepLoadDepartments() {}
@@ -678,7 +689,7 @@ void TFormqzmain::StepProbeOfficeSuites()
     LibreOfficeFound = false;
 }
 
-void TFormqzmain::StepLoadFirmSettings(const QString&) {}
+void TFormqzmain::StepLoadFirmSettings(const QString& firm) { LoadFirmSettings(firm); }
 
 void TFormqzmain::StepOpenPrintSettings() {}
 

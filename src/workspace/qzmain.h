@@ -41,7 +41,7 @@ extern bool SortNameAsc;
 extern bool SortNameDesc;
 extern QString FreeColCode; // day code counted in the free totals column
 extern QString FreeColName; // its caption
-extern int SheetDayFrom;    // day range of the last fill
+extern int SheetDayFrom;    // day range of the last fill (kept with the fill)
 extern int SheetDayTo;
 extern bool ExcelFound;       // office probe of the start-up tick
 extern bool LibreOfficeFound;

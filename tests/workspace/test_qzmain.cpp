@@ -11,6 +11,7 @@
 #include "UnitCodeDay.h"
 #include "UnitFunction.h"
 #include "UnitLang.h"
+#include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
 #include "UnitSelectDoc.h"
 #include "UnitType.h"
@@ -73,6 +74,7 @@ TEST_F(MainWindowTest, CreationReadsOnlySettingsFilesAndTouchesNoOtherWindowNorT
     ASSERT_EQ(FormVerifyBase, nullptr);
     ASSERT_EQ(Form3, nullptr);
     ASSERT_EQ(FormCodeDay, nullptr);
+    ASSERT_EQ(FormMyDialog, nullptr);
     DialogScript dialogs;
     LangExitQuestion.clear();
 
