@@ -1,0 +1,254 @@
+// The variant type, the ProgID registry and the dispatch of the automation layer.
+#include "Automation.h"
+
+#include "AutomationUno.h"
+#include "TabelErrors.h"
+
+#include <QHash>
+
+TOleObject::~TOleObject() = default;
+TOleNative::~TOleNative() = default;
+
+TOleVariant::TOleVariant(bool value) : m_kind(Bool), m_bool(value) {}
+TOleVariant::TOleVariant(int value) : m_kind(Int), m_int(value) {}
+TOleVariant::TOleVariant(double value) : m_kind(Double), m_double(value) {}
+TOleVariant::TOleVariant(const QString& value) : m_kind(String), m_string(value) {}
+TOleVariant::TOleVariant(const char* value) : m_kind(String), m_string(QString::fromUtf8(value)) {}
+TOleVariant::TOleVariant(const QDateTime& value) : m_kind(DateTime), m_dateTime(value) {}
+TOleVariant::TOleVariant(const QDate& value) : m_kind(DateTime), m_dateTime(value.startOfDay()) {}
+TOleVariant::TOleVariant(std::shared_ptr<TOleObject> object)
+    : m_kind(object ? Object : Empty), m_object(std::move(object))
+{
+}
+TOleVariant::TOleVariant(const TOleArgs& items) : m_kind(Array), m_array(std::make_shared<TOleArgs>(items)) {}
+
+TOleVariant TOleVariant::FromNative(std::shared_ptr<TOleNative> native)
+{
+    TOleVariant v;
+    if (native) {
+        v.m_kind = Native;
+        v.m_native = std::move(native);
+    }
+    return v;
+}
+
+namespace
+{
+[[noreturn]] void ConvertFailure(const char* to)
+{
+    throw EAutomationError(
+        QStringLiteral("Значення не можна перетворити на %1").arg(QString::fromLatin1(to)));
+}
+} // namespace
+
+bool TOleVariant::ToBool() const
+{
+    switch (m_kind) {
+    case Empty:
+        return false;
+    case Bool:
+        return m_bool;
+    case Int:
+        return m_int != 0;
+    case Double:
+        return m_double != 0;
+    case String: {
+        const QString s = m_string.trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1") ||
+            s == QLatin1String("-1"))
+            return true;
+        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
+            return false;
+        ConvertFailure("boolean");
+    }
+    case Native:
+        return m_native->Plain().ToBool();
+    default:
+        ConvertFailure("boolean");
+    }
+}
+
+int TOleVariant::ToInt() const
+{
+    switch (m_kind) {
+    case Empty:
+        return 0;
+    case Bool:
+        return m_bool ? -1 : 0;
+    case Int:
+        return m_int;
+    case Double:
+        return qRound(m_double);
+    case String: {
+        bool ok = false;
+        const double d = m_string.trimmed().toDouble(&ok);
+        if (!ok)
+            ConvertFailure("integer");
+        return qRound(d);
+    }
+    case Native:
+        return m_native->Plain().ToInt();
+    default:
+        ConvertFailure("integer");
+    }
+}
+
+double TOleVariant::ToDouble() const
+{
+    switch (m_kind) {
+    case Empty:
+        return 0;
+    case Bool:
+        return m_bool ? -1 : 0;
+    case Int:
+        return m_int;
+    case Double:
+        return m_double;
+    case String: {
+        bool ok = false;
+        const double d = m_string.trimmed().toDouble(&ok);
+        if (!ok)
+            ConvertFailure("double");
+        return d;
+    }
+    case Native:
+        return m_native->Plain().ToDouble();
+    default:
+        ConvertFailure("double");
+    }
+}
+
+QString TOleVariant::ToString() const
+{
+    switch (m_kind) {
+    case Empty:
+        return QString();
+    case Bool:
+        return m_bool ? QStringLiteral("True") : QStringLiteral("False");
+    case Int:
+        return QString::number(m_int);
+    case Double:
+        return QString::number(m_double, 'g', 15);
+    case String:
+        return m_string;
+    case DateTime:
+        return m_dateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    case Native:
+        return m_native->Plain().ToString();
+    default:
+        ConvertFailure("string");
+    }
+}
+
+QDateTime TOleVariant::ToDateTime() const
+{
+    if (m_kind == DateTime)
+        return m_dateTime;
+    if (m_kind == Empty)
+        return QDateTime();
+    ConvertFailure("date");
+}
+
+std::shared_ptr<TOleObject> TOleVariant::ToObject() const
+{
+    if (m_kind != Object || !m_object)
+        throw EAutomationError(QStringLiteral("Значення не є об'єктом автоматизації"));
+    return m_object;
+}
+
+const TOleArgs& TOleVariant::ToArray() const
+{
+    if (m_kind != Array)
+        ConvertFailure("array");
+    return *m_array;
+}
+
+TOleArgs& TOleVariant::ToArray()
+{
+    if (m_kind != Array)
+        ConvertFailure("array");
+    return *m_array;
+}
+
+TOleVariant TOleVariant::Call(const QString& name, const TOleArgs& args) const
+{
+    return ToObject()->Call(name, args, {});
+}
+
+TOleVariant TOleVariant::CallNamed(const QString& name, const TOleArgs& args,
+                                   const QVector<QPair<QString, TOleVariant>>& named) const
+{
+    return ToObject()->Call(name, args, named);
+}
+
+TOleVariant TOleVariant::Get(const QString& name, const TOleArgs& args) const
+{
+    return ToObject()->Get(name, args);
+}
+
+void TOleVariant::Set(const QString& name, const TOleVariant& value) const
+{
+    ToObject()->Set(name, {}, value);
+}
+
+void TOleVariant::Set(const QString& name, const TOleArgs& args, const TOleVariant& value) const
+{
+    ToObject()->Set(name, args, value);
+}
+
+// --- ProgIDs ---
+
+namespace
+{
+struct TOleServer {
+    TOleFactory Create;
+    TOleFactory GetActive;
+};
+
+QHash<QString, TOleServer>& Servers()
+{
+    static QHash<QString, TOleServer> servers;
+    return servers;
+}
+
+const QString kUnoServiceManager = QStringLiteral("com.sun.star.ServiceManager");
+
+[[noreturn]] void NotInstalled(const QString& progId)
+{
+    throw EAutomationError(
+        QStringLiteral("Недійсний рядок класу: програму \"%1\" не встановлено").arg(progId));
+}
+} // namespace
+
+void RegisterOleServer(const QString& progId, TOleFactory create, TOleFactory getActive)
+{
+    Servers().insert(progId.toLower(), TOleServer{std::move(create), std::move(getActive)});
+}
+
+void UnregisterOleServer(const QString& progId)
+{
+    Servers().remove(progId.toLower());
+}
+
+TOleVariant CreateOleObject(const QString& progId)
+{
+    const auto it = Servers().constFind(progId.toLower());
+    if (it != Servers().constEnd() && it->Create)
+        return it->Create();
+    if (progId.compare(kUnoServiceManager, Qt::CaseInsensitive) == 0)
+        return UnoCreateServiceManager();
+    NotInstalled(progId);
+}
+
+TOleVariant GetActiveOleObject(const QString& progId)
+{
+    const auto it = Servers().constFind(progId.toLower());
+    if (it != Servers().constEnd()) {
+        if (it->GetActive)
+            return it->GetActive();
+        throw EAutomationError(QStringLiteral("Операція недоступна: \"%1\" не запущено").arg(progId));
+    }
+    if (progId.compare(kUnoServiceManager, Qt::CaseInsensitive) == 0)
+        return UnoActiveServiceManager();
+    NotInstalled(progId);
+}

@@ -1,0 +1,116 @@
+// Late-bound automation in the manner of COM: objects created or fetched by ProgID and
+// driven by name (calls, property get and set) with one variant value type.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class TOleObject;
+class TOleNative;
+class TOleVariant;
+
+using TOleArgs = QVector<TOleVariant>;
+
+// A value of the automation world. Objects and natives are shared: copying a variant
+// that holds an object gives a second handle on the same object (as with COM).
+class TOleVariant
+{
+  public:
+    enum Kind { Empty, Bool, Int, Double, String, DateTime, Object, Array, Native };
+
+    TOleVariant() = default;
+    TOleVariant(bool value);
+    TOleVariant(int value);
+    TOleVariant(double value);
+    TOleVariant(const QString& value);
+    TOleVariant(const char* value); // UTF-8
+    TOleVariant(const QDateTime& value);
+    TOleVariant(const QDate& value);
+    TOleVariant(std::shared_ptr<TOleObject> object);
+    TOleVariant(const TOleArgs& items);
+    static TOleVariant FromNative(std::shared_ptr<TOleNative> native);
+
+    Kind GetKind() const { return m_kind; }
+    bool IsEmpty() const { return m_kind == Empty; }
+    bool IsObject() const { return m_kind == Object && m_object; }
+
+    // Conversions in the lenient manner of a variant; a value that cannot be converted
+    // raises EAutomationError.
+    bool ToBool() const;
+    int ToInt() const;
+    double ToDouble() const;
+    QString ToString() const;
+    QDateTime ToDateTime() const;
+    std::shared_ptr<TOleObject> ToObject() const;
+    const TOleArgs& ToArray() const;
+    TOleArgs& ToArray();
+    std::shared_ptr<TOleNative> ToNative() const { return m_native; }
+
+    // Late binding on a variant that holds an object; on anything else they raise
+    // EAutomationError. A call with no such method falls back to reading the property,
+    // as a COM caller would expect.
+    TOleVariant Call(const QString& name, const TOleArgs& args = {}) const;
+    TOleVariant Get(const QString& name, const TOleArgs& args = {}) const;
+    void Set(const QString& name, const TOleVariant& value) const;
+    void Set(const QString& name, const TOleArgs& args, const TOleVariant& value) const;
+    // A call with named arguments (Excel's `Insert(Shift:=...)`).
+    TOleVariant CallNamed(const QString& name, const TOleArgs& args,
+                          const QVector<QPair<QString, TOleVariant>>& named) const;
+
+  private:
+    Kind m_kind = Empty;
+    bool m_bool = false;
+    int m_int = 0;
+    double m_double = 0;
+    QString m_string;
+    QDateTime m_dateTime;
+    std::shared_ptr<TOleObject> m_object;
+    std::shared_ptr<TOleArgs> m_array;
+    std::shared_ptr<TOleNative> m_native;
+};
+
+// An automation object. Backends implement it: the UNO bridge in the program, in-process
+// fakes in the tests. Errors are raised as EAutomationError.
+class TOleObject
+{
+  public:
+    virtual ~TOleObject();
+    virtual TOleVariant Call(const QString& name, const TOleArgs& args,
+                             const QVector<QPair<QString, TOleVariant>>& named) = 0;
+    virtual TOleVariant Get(const QString& name, const TOleArgs& args) = 0;
+    virtual void Set(const QString& name, const TOleArgs& args, const TOleVariant& value) = 0;
+};
+
+// A value of a backend's own type that has no plain variant form (a UNO enum, a type):
+// it goes back to its backend unchanged; Plain() gives what reading it as a plain value
+// gives (an enum's number).
+class TOleNative
+{
+  public:
+    virtual ~TOleNative();
+    virtual TOleVariant Plain() const = 0;
+};
+
+// Creates a new automation object of the ProgID, or raises EAutomationError when no
+// program of that ProgID is installed. "com.sun.star.ServiceManager" is the service
+// manager of the program's own LibreOffice session; Excel, Word and M.E.Doc have no
+// program on this platform.
+TOleVariant CreateOleObject(const QString& progId);
+// The running object of the ProgID; raises EAutomationError when none runs.
+TOleVariant GetActiveOleObject(const QString& progId);
+
+// In-process servers for ProgIDs that have none on this machine (test fakes register
+// themselves here). An empty getActive makes GetActiveOleObject fail for the ProgID.
+using TOleFactory = std::function<TOleVariant()>;
+void RegisterOleServer(const QString& progId, TOleFactory create, TOleFactory getActive = {});
+void UnregisterOleServer(const QString& progId);
+
+// The program's own LibreOffice: a headless soffice with a private profile in a temporary
+// folder, reached over a named pipe with a random name. It starts with the first
+// CreateOleObject("com.sun.star.ServiceManager") and ends with the program (or here).
+void ShutdownOfficeSession();
+bool OfficeSessionRunning();
+qint64 OfficeSessionProcessId(); // 0 while no soffice runs

@@ -1,0 +1,700 @@
+// The UNO backend of the automation layer: the program's own headless soffice (private
+// profile, named pipe with a random name) and late binding through the Invocation service.
+#include "AutomationUno.h"
+
+#include "TabelErrors.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/ustring.hxx>
+
+#include <com/sun/star/beans/XExactName.hpp>
+#include <com/sun/star/beans/XMaterialHolder.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XSingleServiceFactory.hpp>
+#include <com/sun/star/reflection/InvocationTargetException.hpp>
+#include <com/sun/star/reflection/XIdlClass.hpp>
+#include <com/sun/star/reflection/XIdlReflection.hpp>
+#include <com/sun/star/reflection/theCoreReflection.hpp>
+#include <com/sun/star/script/Converter.hpp>
+#include <com/sun/star/script/XInvocation.hpp>
+#include <com/sun/star/script/XTypeConverter.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/DateTime.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/prctl.h>
+
+using namespace css;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace
+{
+
+OUString ToOU(const QString& s)
+{
+    return OUString(reinterpret_cast<const sal_Unicode*>(s.utf16()), s.size());
+}
+
+QString FromOU(const OUString& s)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(s.getStr()), s.getLength());
+}
+
+QString UnoErrorText(const uno::Exception& e)
+{
+    const QString message = FromOU(e.Message);
+    return message.isEmpty() ? QStringLiteral("Помилка LibreOffice") : message;
+}
+
+[[noreturn]] void ThrowTranslated(const QString& what, const uno::Exception& e)
+{
+    throw EAutomationError(what.isEmpty() ? UnoErrorText(e) : what + QStringLiteral(": ") + UnoErrorText(e));
+}
+
+QString TargetText(const reflection::InvocationTargetException& e)
+{
+    uno::Exception inner;
+    if (e.TargetException >>= inner) {
+        const QString text = FromOU(inner.Message);
+        if (!text.isEmpty())
+            return text;
+        return FromOU(e.TargetException.getValueTypeName());
+    }
+    return UnoErrorText(e);
+}
+
+// --- the session ---
+
+class TUnoSession
+{
+  public:
+    QProcess* Process = nullptr;
+    QTemporaryDir* Profile = nullptr;
+    Reference<uno::XComponentContext> LocalContext;
+    Reference<uno::XComponentContext> RemoteContext;
+    Reference<lang::XMultiComponentFactory> RemoteManager;
+    // The Invocation service is a factory of adapters: one XInvocation per object.
+    Reference<lang::XSingleServiceFactory> RemoteInvocation;
+    Reference<lang::XSingleServiceFactory> LocalInvocation;
+    Reference<script::XTypeConverter> LocalConverter;
+    Reference<reflection::XIdlReflection> LocalReflection;
+
+    bool Alive()
+    {
+        if (!Process || !RemoteContext.is())
+            return false;
+        Process->waitForFinished(0); // lets the process state see an exit
+        if (Process->state() != QProcess::Running)
+            return false;
+        try {
+            return RemoteContext->getServiceManager().is();
+        } catch (const uno::Exception&) {
+            return false;
+        }
+    }
+
+    void Start();
+    void Stop();
+    bool StartProcess()
+    {
+        Process->start(QIODevice::ReadOnly);
+        return Process->waitForStarted(30000);
+    }
+};
+
+Reference<uno::XInterface> CreateInvocation(const Reference<lang::XSingleServiceFactory>& factory,
+                                            const Any& object)
+{
+    // XSingleServiceFactory is marked deprecated, yet it is the Invocation service's own
+    // interface: the service manager's calls would give the factory, not an adapter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return factory->createInstanceWithArguments(Sequence<Any>(&object, 1));
+#pragma GCC diagnostic pop
+}
+
+TUnoSession& Session()
+{
+    // Never destroyed: the references must not be released by static destruction after
+    // the UNO runtime has gone; Stop() releases them while everything is still there.
+    static TUnoSession* session = new TUnoSession;
+    return *session;
+}
+
+void StopAtExit()
+{
+    ShutdownOfficeSession();
+}
+
+void EnsureLocalContext(TUnoSession& s)
+{
+    if (s.LocalContext.is())
+        return;
+    const QByteArray programDir = QByteArrayLiteral(TABEL_LO_PROGRAM_DIR);
+    // Without these the UNO runtime cannot find its own type and service data.
+    if (qEnvironmentVariableIsEmpty("UNO_PATH"))
+        qputenv("UNO_PATH", programDir);
+    if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
+        qputenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" + programDir + "/fundamentalrc");
+    try {
+        s.LocalContext = cppu::defaultBootstrap_InitialComponentContext();
+        s.LocalInvocation.set(s.LocalContext->getServiceManager()->createInstanceWithContext(
+                                  "com.sun.star.script.Invocation", s.LocalContext),
+                              UNO_QUERY_THROW);
+        s.LocalConverter = script::Converter::create(s.LocalContext);
+        s.LocalReflection = reflection::theCoreReflection::get(s.LocalContext);
+    } catch (const uno::Exception& e) {
+        s.LocalContext.clear();
+        ThrowTranslated(QStringLiteral("Не вдалось підготувати зв'язок з LibreOffice"), e);
+    }
+}
+
+void TUnoSession::Start()
+{
+    EnsureLocalContext(*this);
+
+    Profile = new QTemporaryDir(QDir::temp().filePath(QStringLiteral("tabel-office-XXXXXX")));
+    if (!Profile->isValid()) {
+        delete Profile;
+        Profile = nullptr;
+        throw EAutomationError(QStringLiteral("Не вдалось створити тимчасову теку для LibreOffice"));
+    }
+    const QString pipe = QStringLiteral("tabel-%1%2")
+                             .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                             .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    const QString profileUrl = QUrl::fromLocalFile(Profile->path()).toString(QUrl::FullyEncoded);
+    const QString connect = QStringLiteral("pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe);
+
+    Process = new QProcess;
+    Process->setProgram(QStringLiteral(TABEL_LO_PROGRAM_DIR "/soffice.bin"));
+    Process->setArguments(
+        {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nocrashreport"),
+         QStringLiteral("--nodefault"), QStringLiteral("--nologo"), QStringLiteral("--nofirststartwizard"),
+         QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+         QStringLiteral("-env:UserInstallation=") + profileUrl, QStringLiteral("--accept=") + connect});
+    Process->setProcessChannelMode(QProcess::MergedChannels);
+    // Should this program die without ending its office, the office goes with it.
+    Process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    if (!StartProcess()) {
+        const QString why = Process->errorString();
+        Stop();
+        throw EAutomationError(QStringLiteral("Не вдалось запустити LibreOffice: ") + why);
+    }
+
+    Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(LocalContext);
+    const OUString url = ToOU(QStringLiteral("uno:") + connect);
+    // The first start of a fresh profile takes several seconds.
+    QDeadlineTimer deadline(120000);
+    for (;;) {
+        try {
+            RemoteContext.set(resolver->resolve(url), UNO_QUERY_THROW);
+            break;
+        } catch (const connection::NoConnectException&) {
+        } catch (const uno::Exception& e) {
+            Stop();
+            ThrowTranslated(QStringLiteral("Не вдалось з'єднатися з LibreOffice"), e);
+        }
+        // A fresh profile makes the office end once with the code that asks for a
+        // restart; its launcher would restart it, so do we.
+        if (Process->waitForFinished(100) && Process->exitStatus() == QProcess::NormalExit &&
+            Process->exitCode() == 81 && !deadline.hasExpired()) {
+            if (StartProcess())
+                continue;
+        }
+        if (Process->state() != QProcess::Running || deadline.hasExpired()) {
+            const QString output = QString::fromLocal8Bit(Process->readAll()).trimmed();
+            Stop();
+            throw EAutomationError(QStringLiteral("LibreOffice не відповідає") +
+                                   (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
+        }
+    }
+    try {
+        RemoteManager = RemoteContext->getServiceManager();
+        RemoteInvocation.set(
+            RemoteManager->createInstanceWithContext("com.sun.star.script.Invocation", RemoteContext),
+            UNO_QUERY_THROW);
+    } catch (const uno::Exception& e) {
+        Stop();
+        ThrowTranslated(QStringLiteral("Не вдалось з'єднатися з LibreOffice"), e);
+    }
+
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        if (QCoreApplication::instance())
+            qAddPostRoutine(StopAtExit);
+        std::atexit(StopAtExit);
+    }
+}
+
+void TUnoSession::Stop()
+{
+    if (RemoteContext.is() && Process && Process->state() == QProcess::Running) {
+        try {
+            Reference<frame::XDesktop2> desktop = frame::Desktop::create(RemoteContext);
+            desktop->terminate();
+        } catch (const uno::Exception&) {
+            // the office going away answers the call with a disposed bridge
+        }
+    }
+    RemoteInvocation.clear();
+    RemoteManager.clear();
+    RemoteContext.clear();
+    if (Process) {
+        if (!Process->waitForFinished(20000) && Process->state() != QProcess::NotRunning) {
+            Process->kill();
+            Process->waitForFinished(5000);
+        }
+        delete Process;
+        Process = nullptr;
+    }
+    if (Profile) {
+        delete Profile; // removes the private profile
+        Profile = nullptr;
+    }
+}
+
+TUnoSession& RunningSession()
+{
+    TUnoSession& s = Session();
+    if (!s.Alive()) {
+        s.Stop();
+        s.Start();
+    }
+    return s;
+}
+
+// --- values ---
+
+TOleVariant FromAny(const Any& value);
+Any ToAny(const TOleVariant& value);
+
+class TUnoNative : public TOleNative
+{
+  public:
+    explicit TUnoNative(Any value) : Value(std::move(value)) {}
+    TOleVariant Plain() const override
+    {
+        if (Value.getValueTypeClass() == uno::TypeClass_ENUM)
+            return TOleVariant(int(*static_cast<const sal_Int32*>(Value.getValue())));
+        return TOleVariant(FromOU(Value.getValueTypeName()));
+    }
+    Any Value;
+};
+
+// Calls and properties through an XInvocation, with the case-insensitive name lookup
+// and the call-or-property leniency of a COM client.
+class TUnoInvocable : public TOleObject
+{
+  public:
+    TOleVariant Call(const QString& name, const TOleArgs& args,
+                     const QVector<QPair<QString, TOleVariant>>& named) override
+    {
+        if (!named.isEmpty())
+            throw EAutomationError(
+                QStringLiteral("LibreOffice не приймає іменованих аргументів (%1)").arg(name));
+        Sequence<Any> params(args.size());
+        for (int i = 0; i < args.size(); ++i)
+            params.getArray()[i] = ToAny(args[i]);
+        Reference<script::XInvocation> inv = Invocation();
+        // The office must never be asked to invoke a method its object lacks: the
+        // Invocation service answers that with an exception the bridge cannot carry, and
+        // the office ends. So the name is looked up first (once per type and name).
+        const TMember member = Resolve(inv, name);
+        if (member.Kind == TMember::Method)
+            return Guarded(name, [&] { return Invoke(inv, member.Exact, params); });
+        if (member.Kind == TMember::Property && args.isEmpty())
+            return Guarded(name, [&] { return FromAny(inv->getValue(member.Exact)); });
+        throw EAutomationError(QStringLiteral("Невідомий метод: %1").arg(name));
+    }
+
+    TOleVariant Get(const QString& name, const TOleArgs& args) override
+    {
+        if (!args.isEmpty())
+            return Call(name, args, {});
+        Reference<script::XInvocation> inv = Invocation();
+        try {
+            return FromAny(inv->getValue(ToOU(name)));
+        } catch (const reflection::InvocationTargetException& e) {
+            throw EAutomationError(TargetText(e));
+        } catch (const uno::Exception& e) {
+            const TMember member = Resolve(inv, name);
+            if (member.Kind == TMember::Property && member.Exact != ToOU(name))
+                return Guarded(name, [&] { return FromAny(inv->getValue(member.Exact)); });
+            if (member.Kind == TMember::Method)
+                return Guarded(name, [&] { return Invoke(inv, member.Exact, {}); });
+            ThrowTranslated(name, e);
+        }
+    }
+
+    void Set(const QString& name, const TOleArgs& args, const TOleVariant& value) override
+    {
+        if (!args.isEmpty())
+            throw EAutomationError(
+                QStringLiteral("LibreOffice не має індексованих властивостей (%1)").arg(name));
+        const Any any = ToAny(value);
+        Reference<script::XInvocation> inv = Invocation();
+        try {
+            inv->setValue(ToOU(name), any);
+            Changed();
+        } catch (const reflection::InvocationTargetException& e) {
+            throw EAutomationError(TargetText(e));
+        } catch (const uno::Exception& e) {
+            const TMember member = Resolve(inv, name);
+            if (member.Kind != TMember::Property || member.Exact == ToOU(name))
+                ThrowTranslated(name, e);
+            Guarded(name, [&] {
+                inv->setValue(member.Exact, any);
+                return TOleVariant();
+            });
+            Changed();
+        }
+    }
+
+  protected:
+    virtual Reference<script::XInvocation> Invocation() = 0;
+    virtual void Changed() {}
+    // What identifies the object's kind for the name cache (its UNO type).
+    virtual QString TypeKey() const = 0;
+
+  private:
+    struct TMember {
+        enum { None, Method, Property } Kind = None;
+        OUString Exact;
+    };
+
+    TMember Resolve(const Reference<script::XInvocation>& inv, const QString& name)
+    {
+        static QHash<QString, TMember> cache;
+        const QString key = TypeKey() + QLatin1Char('\n') + name;
+        const auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return *it;
+        TMember member;
+        const OUString plain = ToOU(name);
+        if (HasMethod(inv, plain)) {
+            member.Kind = TMember::Method;
+            member.Exact = plain;
+        } else {
+            const OUString exact = ExactName(inv, name);
+            const OUString candidate = exact.isEmpty() ? plain : exact;
+            if (candidate != plain && HasMethod(inv, candidate))
+                member.Kind = TMember::Method;
+            else if (HasProperty(inv, candidate))
+                member.Kind = TMember::Property;
+            member.Exact = candidate;
+        }
+        cache.insert(key, member);
+        return member;
+    }
+
+    TOleVariant Invoke(const Reference<script::XInvocation>& inv, const OUString& name,
+                       const Sequence<Any>& params)
+    {
+        Sequence<sal_Int16> outIndex;
+        Sequence<Any> outParams;
+        const Any result = inv->invoke(name, params, outIndex, outParams);
+        Changed();
+        return FromAny(result);
+    }
+
+    template <typename F> TOleVariant Guarded(const QString& name, F f)
+    {
+        try {
+            return f();
+        } catch (const reflection::InvocationTargetException& e) {
+            throw EAutomationError(TargetText(e));
+        } catch (const uno::Exception& e) {
+            ThrowTranslated(name, e);
+        }
+    }
+
+    static OUString ExactName(const Reference<script::XInvocation>& inv, const QString& name)
+    {
+        try {
+            Reference<beans::XExactName> exact(inv, UNO_QUERY);
+            return exact.is() ? exact->getExactName(ToOU(name)) : OUString();
+        } catch (const uno::Exception&) {
+            return OUString();
+        }
+    }
+    static bool HasProperty(const Reference<script::XInvocation>& inv, const OUString& name)
+    {
+        try {
+            return inv->hasProperty(name);
+        } catch (const uno::Exception&) {
+            return false;
+        }
+    }
+    static bool HasMethod(const Reference<script::XInvocation>& inv, const OUString& name)
+    {
+        try {
+            return inv->hasMethod(name);
+        } catch (const uno::Exception&) {
+            return false;
+        }
+    }
+};
+
+// A UNO object of the office; its Invocation is made in the office, so one call is one
+// round trip over the pipe.
+class TUnoObject : public TUnoInvocable
+{
+  public:
+    explicit TUnoObject(Any value) : Value(std::move(value)) {}
+    Any Value;
+
+  protected:
+    Reference<script::XInvocation> Invocation() override
+    {
+        if (!m_inv.is()) {
+            TUnoSession& s = Session();
+            if (!s.RemoteInvocation.is())
+                throw EAutomationError(QStringLiteral("Зв'язок з LibreOffice втрачено"));
+            try {
+                m_inv.set(CreateInvocation(s.RemoteInvocation, Value), UNO_QUERY_THROW);
+            } catch (const uno::Exception& e) {
+                ThrowTranslated(QString(), e);
+            }
+        }
+        return m_inv;
+    }
+
+    QString TypeKey() const override { return FromOU(Value.getValueTypeName()); }
+
+  private:
+    Reference<script::XInvocation> m_inv;
+};
+
+// A UNO struct held in this process (its fields are set without a round trip); it goes
+// to the office as a value, with the fields it has at that moment.
+class TUnoStruct : public TUnoInvocable
+{
+  public:
+    explicit TUnoStruct(const Any& value)
+    {
+        TUnoSession& s = Session();
+        EnsureLocalContext(s);
+        try {
+            m_inv.set(CreateInvocation(s.LocalInvocation, value), UNO_QUERY_THROW);
+            m_holder.set(m_inv, UNO_QUERY_THROW);
+        } catch (const uno::Exception& e) {
+            ThrowTranslated(QString(), e);
+        }
+        m_type = FromOU(value.getValueTypeName());
+    }
+    Any Material() const { return m_holder->getMaterial(); }
+
+  protected:
+    Reference<script::XInvocation> Invocation() override { return m_inv; }
+    QString TypeKey() const override { return m_type; }
+
+  private:
+    Reference<script::XInvocation> m_inv;
+    Reference<beans::XMaterialHolder> m_holder;
+    QString m_type;
+};
+
+// The service manager as the COM bridge shows it, with Bridge_GetStruct.
+class TUnoServiceManager : public TUnoObject
+{
+  public:
+    using TUnoObject::TUnoObject;
+    TOleVariant Call(const QString& name, const TOleArgs& args,
+                     const QVector<QPair<QString, TOleVariant>>& named) override
+    {
+        if (name.compare(QLatin1String("Bridge_GetStruct"), Qt::CaseInsensitive) == 0) {
+            if (args.size() != 1)
+                throw EAutomationError(QStringLiteral("Bridge_GetStruct: потрібна назва структури"));
+            TUnoSession& s = Session();
+            EnsureLocalContext(s);
+            try {
+                Reference<reflection::XIdlClass> type = s.LocalReflection->forName(ToOU(args[0].ToString()));
+                if (!type.is())
+                    throw EAutomationError(QStringLiteral("Невідома структура ") + args[0].ToString());
+                Any value;
+                type->createObject(value);
+                return TOleVariant(std::shared_ptr<TOleObject>(std::make_shared<TUnoStruct>(value)));
+            } catch (const uno::Exception& e) {
+                ThrowTranslated(QStringLiteral("Bridge_GetStruct"), e);
+            }
+        }
+        return TUnoObject::Call(name, args, named);
+    }
+};
+
+Any ToAny(const TOleVariant& value)
+{
+    switch (value.GetKind()) {
+    case TOleVariant::Empty:
+        return Any();
+    case TOleVariant::Bool: {
+        Any a;
+        a <<= value.ToBool();
+        return a;
+    }
+    case TOleVariant::Int:
+        return Any(sal_Int32(value.ToInt()));
+    case TOleVariant::Double:
+        return Any(value.ToDouble());
+    case TOleVariant::String:
+        return Any(ToOU(value.ToString()));
+    case TOleVariant::DateTime: {
+        const QDateTime d = value.ToDateTime();
+        util::DateTime u;
+        u.Year = sal_Int16(d.date().year());
+        u.Month = sal_uInt16(d.date().month());
+        u.Day = sal_uInt16(d.date().day());
+        u.Hours = sal_uInt16(d.time().hour());
+        u.Minutes = sal_uInt16(d.time().minute());
+        u.Seconds = sal_uInt16(d.time().second());
+        u.NanoSeconds = sal_uInt32(d.time().msec()) * 1000000u;
+        return Any(u);
+    }
+    case TOleVariant::Object: {
+        const std::shared_ptr<TOleObject> object = value.ToObject();
+        if (auto* s = dynamic_cast<TUnoStruct*>(object.get()))
+            return s->Material();
+        if (auto* o = dynamic_cast<TUnoObject*>(object.get()))
+            return o->Value;
+        throw EAutomationError(QStringLiteral("Об'єкт іншої програми не можна передати в LibreOffice"));
+    }
+    case TOleVariant::Array: {
+        const TOleArgs& items = value.ToArray();
+        Sequence<Any> seq(items.size());
+        for (int i = 0; i < items.size(); ++i)
+            seq.getArray()[i] = ToAny(items[i]);
+        return Any(seq);
+    }
+    case TOleVariant::Native: {
+        if (auto* n = dynamic_cast<TUnoNative*>(value.ToNative().get()))
+            return n->Value;
+        throw EAutomationError(QStringLiteral("Значення іншої програми не можна передати в LibreOffice"));
+    }
+    }
+    return Any();
+}
+
+TOleVariant FromAny(const Any& value)
+{
+    switch (value.getValueTypeClass()) {
+    case uno::TypeClass_VOID:
+        return TOleVariant();
+    case uno::TypeClass_BOOLEAN:
+        return TOleVariant(*static_cast<const sal_Bool*>(value.getValue()) != 0);
+    case uno::TypeClass_BYTE:
+    case uno::TypeClass_SHORT:
+    case uno::TypeClass_UNSIGNED_SHORT:
+    case uno::TypeClass_LONG: {
+        sal_Int32 n = 0;
+        value >>= n;
+        return TOleVariant(int(n));
+    }
+    case uno::TypeClass_UNSIGNED_LONG:
+    case uno::TypeClass_HYPER:
+    case uno::TypeClass_UNSIGNED_HYPER: {
+        sal_Int64 n = 0;
+        value >>= n;
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return TOleVariant(int(n));
+        return TOleVariant(double(n));
+    }
+    case uno::TypeClass_FLOAT:
+    case uno::TypeClass_DOUBLE: {
+        double d = 0;
+        value >>= d;
+        return TOleVariant(d);
+    }
+    case uno::TypeClass_CHAR: {
+        const sal_Unicode c = *static_cast<const sal_Unicode*>(value.getValue());
+        return TOleVariant(QString(QChar(c)));
+    }
+    case uno::TypeClass_STRING:
+        return TOleVariant(FromOU(*static_cast<const OUString*>(value.getValue())));
+    case uno::TypeClass_STRUCT:
+    case uno::TypeClass_EXCEPTION:
+        return TOleVariant(std::shared_ptr<TOleObject>(std::make_shared<TUnoStruct>(value)));
+    case uno::TypeClass_INTERFACE: {
+        Reference<uno::XInterface> x;
+        value >>= x;
+        if (!x.is())
+            return TOleVariant();
+        return TOleVariant(std::shared_ptr<TOleObject>(std::make_shared<TUnoObject>(value)));
+    }
+    case uno::TypeClass_SEQUENCE: {
+        TUnoSession& s = Session();
+        EnsureLocalContext(s);
+        Sequence<Any> items;
+        try {
+            s.LocalConverter->convertTo(value, cppu::UnoType<Sequence<Any>>::get()) >>= items;
+        } catch (const uno::Exception& e) {
+            ThrowTranslated(QString(), e);
+        }
+        TOleArgs result;
+        result.reserve(items.getLength());
+        for (const Any& item : std::as_const(items))
+            result.append(FromAny(item));
+        return TOleVariant(result);
+    }
+    default:
+        return TOleVariant::FromNative(std::make_shared<TUnoNative>(value));
+    }
+}
+
+} // namespace
+
+TOleVariant UnoCreateServiceManager()
+{
+    TUnoSession& s = RunningSession();
+    return TOleVariant(
+        std::shared_ptr<TOleObject>(std::make_shared<TUnoServiceManager>(Any(s.RemoteManager))));
+}
+
+TOleVariant UnoActiveServiceManager()
+{
+    TUnoSession& s = Session();
+    if (!s.Alive())
+        throw EAutomationError(QStringLiteral("Операція недоступна: LibreOffice не запущено"));
+    return TOleVariant(
+        std::shared_ptr<TOleObject>(std::make_shared<TUnoServiceManager>(Any(s.RemoteManager))));
+}
+
+void ShutdownOfficeSession()
+{
+    Session().Stop();
+}
+
+bool OfficeSessionRunning()
+{
+    TUnoSession& s = Session();
+    if (!s.Process)
+        return false;
+    s.Process->waitForFinished(0);
+    return s.Process->state() == QProcess::Running;
+}
+
+qint64 OfficeSessionProcessId()
+{
+    TUnoSession& s = Session();
+    return OfficeSessionRunning() ? s.Process->processId() : 0;
+}

@@ -1,0 +1,140 @@
+// The automation layer against the program's own headless LibreOffice: a Calc document
+// opened hidden, Cyrillic text written, stored as an .xls and read back.
+#include "Automation.h"
+#include "TabelErrors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace
+{
+
+TOleVariant PropertyValue(const TOleVariant& manager, const QString& name, const TOleVariant& value)
+{
+    TOleVariant pv = manager.Call("Bridge_GetStruct", {"com.sun.star.beans.PropertyValue"});
+    pv.Set("Name", name);
+    pv.Set("Value", value);
+    return pv;
+}
+
+QString Url(const QString& path)
+{
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+// The office started by these tests must be gone when they end.
+class OfficeEnvironment : public ::testing::Environment
+{
+  public:
+    void TearDown() override
+    {
+        const qint64 pid = OfficeSessionProcessId();
+        ShutdownOfficeSession();
+        EXPECT_FALSE(OfficeSessionRunning());
+        if (pid > 0) {
+            EXPECT_NE(::kill(pid_t(pid), 0), 0) << "soffice " << pid << " still runs";
+        }
+    }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+
+} // namespace
+
+TEST(OfficeAutomation, CalcDocumentStoredAsXlsKeepsCyrillicText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A name with blanks, '#' and '%' must store exactly where it was asked to.
+    const QString file = dir.filePath(QStringLiteral("звіт #1 50%.xls"));
+    const QString text = QStringLiteral("Ґудзь Їжак «Є» — табель");
+
+    TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+    ASSERT_TRUE(OfficeSessionRunning());
+    TOleVariant desktop = manager.Call("createInstance", {"com.sun.star.frame.Desktop"});
+    TOleVariant document =
+        desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0,
+                                              TOleArgs{PropertyValue(manager, "Hidden", true)}});
+    ASSERT_TRUE(document.IsObject());
+    TOleVariant sheet = document.Call("getSheets").Call("getByIndex", {0});
+    sheet.Call("getCellByPosition", {1, 2}).Call("setString", {text});
+    // Properties through their getters, names in any case, as a COM client writes them.
+    EXPECT_EQ(sheet.Get("Rows").Call("getCount").ToInt() > 1000, true);
+    sheet.Call("GetCellByPosition", {0, 0}).Call("SetString", {"A1"});
+    document.Call("storeToURL", {Url(file), TOleArgs{PropertyValue(manager, "FilterName", "MS Excel 97"),
+                                                     PropertyValue(manager, "Overwrite", true)}});
+    document.Call("close", {true});
+    ASSERT_TRUE(QFile::exists(file));
+
+    TOleVariant reopened = desktop.Call(
+        "loadComponentFromURL", {Url(file), "_blank", 0, TOleArgs{PropertyValue(manager, "Hidden", true)}});
+    ASSERT_TRUE(reopened.IsObject());
+    TOleVariant sheet2 = reopened.Call("getSheets").Call("getByIndex", {0});
+    EXPECT_EQ(sheet2.Call("getCellByPosition", {1, 2}).Call("getString").ToString(), text);
+    EXPECT_EQ(sheet2.Call("getCellByPosition", {0, 0}).Get("String").ToString(), QStringLiteral("A1"));
+    reopened.Call("close", {true});
+}
+
+TEST(OfficeAutomation, ValuesKeepTheirTypes)
+{
+    TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+    TOleVariant desktop = manager.Call("createInstance", {"com.sun.star.frame.Desktop"});
+    TOleVariant document =
+        desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0,
+                                              TOleArgs{PropertyValue(manager, "Hidden", true)}});
+    TOleVariant range =
+        document.Call("getSheets").Call("getByIndex", {0}).Call("getCellRangeByPosition", {0, 0, 1, 1});
+    // A number goes to an enum property, and an enum read back stays an enum.
+    range.Set("HoriJustify", 2);
+    const TOleVariant justify = range.Get("HoriJustify");
+    EXPECT_EQ(justify.GetKind(), TOleVariant::Native);
+    EXPECT_EQ(justify.ToInt(), 2);
+    range.Set("IsTextWrapped", true);
+    EXPECT_EQ(range.Get("IsTextWrapped").GetKind(), TOleVariant::Bool);
+    EXPECT_TRUE(range.Get("IsTextWrapped").ToBool());
+    range.Set("CharHeight", 10);
+    EXPECT_DOUBLE_EQ(range.Get("CharHeight").ToDouble(), 10.0);
+    // A struct read, changed and written back.
+    TOleVariant border = range.Get("TableBorder");
+    TOleVariant line = manager.Call("Bridge_GetStruct", {"com.sun.star.table.BorderLine"});
+    line.Set("OuterLineWidth", 88);
+    border.Set("TopLine", line);
+    border.Set("IsTopLineValid", true);
+    range.Set("TableBorder", border);
+    EXPECT_EQ(range.Get("TableBorder").Get("TopLine").Get("OuterLineWidth").ToInt(), 88);
+    // An error of the office comes back as an automation error, not a crash.
+    EXPECT_THROW(range.Call("noSuchMethodHere"), EAutomationError);
+    EXPECT_THROW(range.Call("getCellByPosition", {100000, 0}), EAutomationError);
+    document.Call("close", {true});
+}
+
+TEST(OfficeAutomation, ProgramsMissingHereFailToCreate)
+{
+    for (const char* progId : {"Excel.Application", "Word.Application", "Medoc.ZApplication"}) {
+        EXPECT_THROW(CreateOleObject(progId), EAutomationError) << progId;
+        EXPECT_THROW(GetActiveOleObject(progId), EAutomationError) << progId;
+    }
+}
+
+TEST(OfficeAutomation, ARegisteredServerIsCreatedByItsProgId)
+{
+    class Echo : public TOleObject
+    {
+      public:
+        TOleVariant Call(const QString& name, const TOleArgs& args,
+                         const QVector<QPair<QString, TOleVariant>>&) override
+        {
+            return name + QString::number(args.size());
+        }
+        TOleVariant Get(const QString& name, const TOleArgs&) override { return name; }
+        void Set(const QString&, const TOleArgs&, const TOleVariant&) override {}
+    };
+    RegisterOleServer("Excel.Application", [] { return TOleVariant(std::shared_ptr<TOleObject>(new Echo)); });
+    EXPECT_EQ(CreateOleObject("excel.application").Call("Quit", {1, 2}).ToString(), QStringLiteral("Quit2"));
+    UnregisterOleServer("Excel.Application");
+    EXPECT_THROW(CreateOleObject("Excel.Application"), EAutomationError);
+}
