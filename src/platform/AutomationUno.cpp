@@ -193,6 +193,21 @@ void TUnoSession::Start()
          QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
          QStringLiteral("-env:UserInstallation=") + profileUrl, QStringLiteral("--accept=") + connect});
     Process->setProcessChannelMode(QProcess::MergedChannels);
+    // The office converts file names through its locale's character set: under a locale
+    // that is not UTF-8 (the C locale) a Cyrillic name could not be stored.
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QString ctype = env.value(QStringLiteral("LC_ALL"));
+        if (ctype.isEmpty())
+            ctype = env.value(QStringLiteral("LC_CTYPE"));
+        if (ctype.isEmpty())
+            ctype = env.value(QStringLiteral("LANG"));
+        const QString lower = ctype.toLower();
+        if (!lower.contains(QLatin1String("utf-8")) && !lower.contains(QLatin1String("utf8"))) {
+            env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+            Process->setProcessEnvironment(env);
+        }
+    }
     // Should this program die without ending its office, the office goes with it.
     Process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     if (!StartProcess()) {
