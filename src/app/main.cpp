@@ -1,8 +1,12 @@
 // The executable: the application object, the program's windows created once in the
 // start-up order, and the message loop until the main window closes.
+#include "UnitAboutUs.h"
 #include "UnitApplication.h"
 #include "UnitCodeDay.h"
 #include "UnitIndicator.h"
+#include "UnitInternet.h"
+#include "UnitMarquee.h"
+#include "UnitMarqueeFind.h"
 #include "UnitMyDialog.h"
 #include "UnitSQL.h"
 #include "UnitSQLLite3.h"
@@ -34,18 +38,18 @@ int main(int argc, char* argv[])
     FormSelectDoc = new TFormSelectDoc(Formqzmain);
     FormMyDialog = new TFormMyDialog(Formqzmain);
     FormVerifyBase = new TFormVerifyBase(Formqzmain);
-    // FormMarquee
+    FormMarquee = new TFormMarquee(Formqzmain); FormMarquee->FormCreate();
     Form3 = new TForm3(Formqzmain);
     Formoption = new TFormoption(Formqzmain);
-    // FormMarqueeFind
+    FormMarqueeFind = new TFormMarqueeFind(Formqzmain); FormMarqueeFind->FormCreate();
     // FormEmployee
     FormCodeDay = new TFormCodeDay(Formqzmain);
     // FormSelFormXLS
     // FormSaveSG
     FormSQL = new TFormSQL(Formqzmain);
     // Formoptionsingl
-    // FormInternet
-    // FormAboutUs
+    FormInternet = new TFormInternet(); // never shown; a window of its own, not a child
+    FormAboutUs = new TFormAboutUs(Formqzmain);
     FormSaveWord = new TFormSaveWord(Formqzmain);
     FormIndicator = new TFormIndicator(Formqzmain);
     // FormSelectEmployee
@@ -59,6 +63,7 @@ int main(int argc, char* argv[])
     const int result = app.exec();
 
     delete Formqzmain; // the other windows are its children
+    delete FormInternet;
     CloseLocalDatabase();
     return result;
 }

@@ -10,6 +10,7 @@ namespace
 const char* const DefaultDownloadServer = "https://example.com";
 const char* const DefaultArticlePage = "https://example.com/tabel";
 const char* const DefaultContactPage = "https://example.com/contacts";
+const char* const DefaultFamilyPage = "https://example.com/virlana";
 const char* const DefaultSuiteText = "У складі програмного комплексу видавця програма також:\n"
                                      "- веде табелі кількох підприємств;\n"
                                      "- створює персонал підприємства автоматично;\n"
@@ -48,6 +49,10 @@ QString PublisherArticlePage()
 QString PublisherContactPage()
 {
     return ReadWeb("ContactPage", DefaultContactPage);
+}
+QString PublisherFamilyPage()
+{
+    return ReadWeb("FamilyPage", DefaultFamilyPage);
 }
 QString PublisherSuiteText()
 {

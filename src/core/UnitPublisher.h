@@ -10,6 +10,9 @@ QString PublisherDownloadServer();
 // The program's article page (key "ArticlePage") and the contact page (key "ContactPage").
 QString PublisherArticlePage();
 QString PublisherContactPage();
+// The page about the family's related program, opened from the main window's top bar
+// (key "FamilyPage").
+QString PublisherFamilyPage();
 // The about box's texts: the lines under the program's purpose (key "SuiteText") and the
 // publisher's name, address and telephones (key "PublisherText"); "\n" in a value is a
 // line break.

@@ -5,12 +5,17 @@
 #include "IniFile.h"
 #include "TKGrid.h"
 #include "UnitFormUtils.h"
+#include "OpenUrl.h"
+#include "UnitAboutUs.h"
 #include "UnitCalendar.h"
+#include "UnitCalendarPersonnel.h"
 #include "UnitFirmSettings.h"
 #include "UnitFunction.h"
 #include "UnitGridLayout.h"
 #include "UnitLang.h"
+#include "UnitMarquee.h"
 #include "UnitMyDialog.h"
+#include "UnitPublisher.h"
 #include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
@@ -29,6 +34,7 @@
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -671,17 +677,27 @@ void TFormqzmain::StepBuildMonthCalendar(const QDate& firstDay)
     BuildMonthCalendar(firstDay, targets);
 }
 
-void TFormqzmain::StepLoadDepartments() {}
+void TFormqzmain::StepLoadDepartments() { LoadDepartments(sgDep, ui->ComboBoxDep, SQLQuery1); }
 
-void TFormqzmain::StepLoadPositions() {}
+void TFormqzmain::StepLoadPositions() { LoadPositions(sgPosada, SQLQuery1); }
 
-void TFormqzmain::StepLoadPersonnel() {}
+void TFormqzmain::StepLoadPersonnel()
+{
+    const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
+    LoadPersonnel(sgPer, SQLQuery1, month,
+                  PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc),
+                  ui->cbShowFired->isChecked());
+}
 
 void TFormqzmain::StepFreeColumnCaption() {}
 
-void TFormqzmain::StepShowMarquee(const QString&) {}
+void TFormqzmain::StepShowMarquee(const QString& text) { ShowMarquee(text); }
 
-void TFormqzmain::StepCloseMarquee() {}
+void TFormqzmain::StepCloseMarquee()
+{
+    if (FormMarquee)
+        FormMarquee->close();
+}
 
 void TFormqzmain::StepProbeOfficeSuites()
 {
@@ -695,6 +711,17 @@ void TFormqzmain::StepOpenPrintSettings() {}
 
 void TFormqzmain::StepOpenSettingsDialog() {}
 
-void TFormqzmain::StepOpenAboutBox() {}
+void TFormqzmain::StepOpenAboutBox()
+{
+    if (FormAboutUs)
+        FormAboutUs->exec();
+}
 
-void TFormqzmain::StepOpenPublisherPage() {}
+void TFormqzmain::StepOpenPublisherPage()
+{
+    // The address comes from a settings file: only a web page is handed to the opener.
+    const QString address = PublisherFamilyPage();
+    const QString scheme = QUrl(address).scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        OpenUrl(address);
+}

@@ -5,12 +5,14 @@
 #include "ui_qzmain.h"
 
 #include "DialogScript.h"
+#include "OpenUrl.h"
 #include "IniFile.h"
 #include "TKGrid.h"
 #include "TestSupport.h"
 #include "UnitCodeDay.h"
 #include "UnitFunction.h"
 #include "UnitLang.h"
+#include "UnitMarquee.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
 #include "UnitSelectDoc.h"
@@ -431,4 +433,52 @@ TEST_F(MainWindowTest, SaveCommandWithoutASheetSaysSo)
     EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("Табель відсутний"));
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtInformation);
     EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK);
+}
+
+TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
+{
+    CreateDataModules();
+    ASSERT_TRUE(VerifyDatabase());
+    TSQLQuery q;
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Бухгалтерія')"));
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Бухгалтер')"));
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, date_start, "
+                                "date_end, depart, posada, tab_nom) VALUES ('', 'g1', '1234567890', 'Коваль', "
+                                "'Ірина', 'Петрівна', '0', '2020-02-03', '--', 'd1', 'p1', '7')"));
+    // An absence without dates goes at the start-up GUID pass.
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO neyav (okpo, guid, date_start, date_end, type_neyav) "
+                                "VALUES ('', 'g1', '--', '--', '08')"));
+    DialogScript dialogs;
+    TFormqzmain w;
+    w.show();
+    ASSERT_EQ(w.sgDep->rowCount(), 1);
+    EXPECT_EQ(w.sgDep->item(0, 0)->text(), QStringLiteral("Бухгалтерія"));
+    EXPECT_EQ(w.sgPosada->rowCount(), 1);
+    EXPECT_EQ(w.ui->ComboBoxDep->itemText(0), QStringLiteral("Загальний"));
+    EXPECT_EQ(w.sgPer->rowCount(), 0) << "the personnel list waits for the tick";
+
+    w.Timer1Timer();
+    ASSERT_EQ(w.sgPer->rowCount(), 1);
+    EXPECT_EQ(w.sgPer->item(0, 8)->text(), QStringLiteral("g1"));
+    EXPECT_EQ(w.sgPer->item(0, 0)->text(), QStringLiteral("1")) << "in employment in December 2023";
+    EXPECT_TRUE(FormMarquee == nullptr || !FormMarquee->isVisible()) << "the wait window is closed again";
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    TSQLQuery count;
+    OpenLocalSql(count, "SELECT count(*) AS n FROM neyav");
+    count.Open();
+    EXPECT_EQ(count.FieldByName("n").AsInteger(), 0);
+}
+
+TEST_F(MainWindowTest, PublisherPageOpensOnlyAWebAddress)
+{
+    QStringList opened;
+    SetOpenUrlHook([&](const QString& address) { opened << address; });
+    TFormqzmain w;
+    folder.Write("PUBLISHER.INI", "[Web]\nFamilyPage=https://example.org/virlana\n");
+    w.ui->SpeedButton2->click();
+    folder.Write("PUBLISHER.INI", "[Web]\nFamilyPage=file:///bin/sh\n");
+    w.ui->SpeedButton2->click();
+    SetOpenUrlHook(nullptr);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.org/virlana")});
+    EXPECT_EQ(w.ui->SpeedButton2->toolTip(), QStringLiteral("Програма \"Вірлана\""));
 }
