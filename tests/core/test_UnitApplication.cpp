@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -105,4 +107,20 @@ TEST(UnitApplication, AnErrorWhileTheErrorIsShownIsCaughtToo)
     ASSERT_EQ(outer.Calls.size(), 2);
     EXPECT_EQ(outer.Calls[0].Text, QStringLiteral("first"));
     EXPECT_EQ(outer.Calls[1].Text, QStringLiteral("second"));
+}
+
+TEST(UnitApplication, ProgramShowsAnErrorOfItsEventLoopAndRunsOn)
+{
+    // The real application object and its message loop, in a program of their own.
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(APP_ERROR_PROBE), QStringList());
+    ASSERT_TRUE(probe.waitForFinished(-1));
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 7) << "the loop ran on to its end";
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("dialog|Помилка|Таблиця \"employee\" недоступна|1|4"),
+                                  QStringLiteral("went on")}));
 }

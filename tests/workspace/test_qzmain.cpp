@@ -445,6 +445,9 @@ TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
     ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, date_start, "
                                 "date_end, depart, posada, tab_nom) VALUES ('', 'g1', '1234567890', 'Коваль', "
                                 "'Ірина', 'Петрівна', '0', '2020-02-03', '--', 'd1', 'p1', '7')"));
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO employee (okpo, guid, family, name, sec_name, date_start, date_end, "
+                                "tab_nom) VALUES ('', 'g2', 'Антоненко', 'Петро', 'Іванович', '2019-01-01', "
+                                "'2022-05-31', '3')"));
     // An absence without dates goes at the start-up GUID pass.
     ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO neyav (okpo, guid, date_start, date_end, type_neyav) "
                                 "VALUES ('', 'g1', '--', '--', '08')"));
@@ -467,6 +470,16 @@ TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
     OpenLocalSql(count, "SELECT count(*) AS n FROM neyav");
     count.Open();
     EXPECT_EQ(count.FieldByName("n").AsInteger(), 0);
+
+    // Showing the dismissed reloads the list at once.
+    w.ui->cbShowFired->click();
+    EXPECT_EQ(w.sgPer->rowCount(), 2);
+
+    // The single firm's selector: choosing its one entry again is no change.
+    w.cb1GetItems();
+    w.cb1Change();
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
 
 TEST_F(MainWindowTest, PublisherPageOpensOnlyAWebAddress)
