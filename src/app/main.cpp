@@ -11,6 +11,7 @@
 #include "UnitSQL.h"
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
+#include "UnitSelectEmployee.h"
 #include "UnitSelectDoc.h"
 #include "UnitFuncOffice.h"
 #include "UnitType.h"
@@ -52,7 +53,7 @@ int main(int argc, char* argv[])
     FormAboutUs = new TFormAboutUs(Formqzmain);
     FormSaveWord = new TFormSaveWord(Formqzmain);
     FormIndicator = new TFormIndicator(Formqzmain);
-    // FormSelectEmployee
+    FormSelectEmployee = new TFormSelectEmployee(Formqzmain);
     // FormSelCalc
     // FormIndexSG
     FormFuncOffice = new TFormFuncOffice(Formqzmain);
