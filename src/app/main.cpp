@@ -3,6 +3,7 @@
 #include "UnitAboutUs.h"
 #include "UnitApplication.h"
 #include "UnitCodeDay.h"
+#include "UnitFuncOffice.h"
 #include "UnitIndicator.h"
 #include "UnitInternet.h"
 #include "UnitMarquee.h"
@@ -11,9 +12,8 @@
 #include "UnitSQL.h"
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
-#include "UnitSelectEmployee.h"
 #include "UnitSelectDoc.h"
-#include "UnitFuncOffice.h"
+#include "UnitSelectEmployee.h"
 #include "UnitType.h"
 #include "VerifyBase.h"
 #include "qzmain.h"
@@ -39,10 +39,12 @@ int main(int argc, char* argv[])
     FormSelectDoc = new TFormSelectDoc(Formqzmain);
     FormMyDialog = new TFormMyDialog(Formqzmain);
     FormVerifyBase = new TFormVerifyBase(Formqzmain);
-    FormMarquee = new TFormMarquee(Formqzmain); FormMarquee->FormCreate();
+    FormMarquee = new TFormMarquee(Formqzmain);
+    FormMarquee->FormCreate();
     Form3 = new TForm3(Formqzmain);
     Formoption = new TFormoption(Formqzmain);
-    FormMarqueeFind = new TFormMarqueeFind(Formqzmain); FormMarqueeFind->FormCreate();
+    FormMarqueeFind = new TFormMarqueeFind(Formqzmain);
+    FormMarqueeFind->FormCreate();
     // FormEmployee
     FormCodeDay = new TFormCodeDay(Formqzmain);
     // FormSelFormXLS

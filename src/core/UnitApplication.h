@@ -8,9 +8,10 @@
 #include <exception>
 #include <functional>
 
-class TApplication : public QApplication {
+class TApplication : public QApplication
+{
     Q_OBJECT
-public:
+  public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

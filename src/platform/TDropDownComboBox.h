@@ -4,13 +4,14 @@
 
 #include <QComboBox>
 
-class TDropDownComboBox : public QComboBox {
+class TDropDownComboBox : public QComboBox
+{
     Q_OBJECT
-public:
+  public:
     explicit TDropDownComboBox(QWidget* parent = nullptr);
     void showPopup() override;
 
-signals:
+  signals:
     // Emitted before the list opens.
     void GetItems();
 };

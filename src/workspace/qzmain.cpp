@@ -3,13 +3,13 @@
 #include "ui_qzmain.h"
 
 #include "IniFile.h"
-#include "TKGrid.h"
-#include "UnitFormUtils.h"
 #include "OpenUrl.h"
+#include "TKGrid.h"
 #include "UnitAboutUs.h"
 #include "UnitCalendar.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitFirmSettings.h"
+#include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitGridLayout.h"
 #include "UnitLang.h"
@@ -64,7 +64,8 @@ bool LabelFontUnderline = false;
 QString PrevFirmText;
 int PrevFirmIndex = -1;
 
-namespace {
+namespace
+{
 
 const QString SectionMain = QStringLiteral("Formqzmain");
 const QString SettingsFile = QStringLiteral("SETTINGS.INI");
@@ -101,7 +102,8 @@ QIcon ProgramIcon()
     return icon;
 }
 
-QMenu* MakePopup(QWidget* owner, const QString& name, const QList<QAction*>& items, bool separatorAfterSecond = false)
+QMenu* MakePopup(QWidget* owner, const QString& name, const QList<QAction*>& items,
+                 bool separatorAfterSecond = false)
 {
     auto* menu = new QMenu(owner);
     menu->setObjectName(name);
@@ -122,7 +124,10 @@ bool NotificationAreaAvailable()
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void SetNotificationAreaProbe(std::function<bool()> probe) { TrayProbe() = std::move(probe); }
+void SetNotificationAreaProbe(std::function<bool()> probe)
+{
+    TrayProbe() = std::move(probe);
+}
 
 TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFormqzmain>())
 {
@@ -153,7 +158,8 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
         grid->verticalHeader()->hide();
         grid->setRowCount(0);
     }
-    ui->KodVilKol->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
+    ui->KodVilKol->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
 
     // Status bar: panel 0 for the status texts, four narrow ones after it.
     const int widths[5] = {500, 50, 50, 50, 50};
@@ -166,14 +172,17 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     }
 
     // Menus that pop up over the tabs and grids.
-    PopupMenuCalend = MakePopup(this, QStringLiteral("PopupMenuCalend"),
-                                {ui->MenuItem1, ui->MenuItem2, ui->MenuItem4, ui->MenuItem5, ui->MenuItem6}, true);
+    PopupMenuCalend =
+        MakePopup(this, QStringLiteral("PopupMenuCalend"),
+                  {ui->MenuItem1, ui->MenuItem2, ui->MenuItem4, ui->MenuItem5, ui->MenuItem6}, true);
     PopupMenuHoliday = MakePopup(this, QStringLiteral("PopupMenuHoliday"), {ui->MenuItem7});
     PopupMenuCD = MakePopup(this, QStringLiteral("PopupMenuCD"), {ui->MenuItem8});
-    PopupMenuDepart = MakePopup(this, QStringLiteral("PopupMenuDepart"), {ui->MenuItem13, ui->MenuItem15, ui->MenuItem16});
+    PopupMenuDepart =
+        MakePopup(this, QStringLiteral("PopupMenuDepart"), {ui->MenuItem13, ui->MenuItem15, ui->MenuItem16});
     PopupMenuPosada =
         MakePopup(this, QStringLiteral("PopupMenuPosada"), {ui->MenuItem17, ui->MenuItem19, ui->MenuItem20});
-    PopupMenuEmpl = MakePopup(this, QStringLiteral("PopupMenuEmpl"), {ui->MenuItem21, ui->MenuItem23, ui->MenuItem24});
+    PopupMenuEmpl =
+        MakePopup(this, QStringLiteral("PopupMenuEmpl"), {ui->MenuItem21, ui->MenuItem23, ui->MenuItem24});
     PopupMenuTabs = MakePopup(this, QStringLiteral("PopupMenuTabs"), {ui->MenuItem25, ui->MenuItem26});
 
     // Tray icon with its menu.
@@ -227,7 +236,10 @@ void TFormqzmain::SetStatusPanelText(int panel, const QString& text)
         m_statusPanels[panel]->setText(text);
 }
 
-bool TFormqzmain::SheetShown() const { return IsSheetShown(*kg1); }
+bool TFormqzmain::SheetShown() const
+{
+    return IsSheetShown(*kg1);
+}
 
 void TFormqzmain::ResetSheetGrids()
 {
@@ -354,8 +366,9 @@ void TFormqzmain::ApplyTabOrder(const QList<QPair<QWidget*, int>>& targets, int 
     // Moving a tab shifts the others; placing the tabs in rising order of their stored
     // index puts every one where it was, since a later move never passes an earlier place.
     QList<QPair<QWidget*, int>> order = targets;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const QPair<QWidget*, int>& a, const QPair<QWidget*, int>& b) { return a.second < b.second; });
+    std::stable_sort(
+        order.begin(), order.end(),
+        [](const QPair<QWidget*, int>& a, const QPair<QWidget*, int>& b) { return a.second < b.second; });
     QTabBar* bar = ui->PageControl1->tabBar();
     const int count = ui->PageControl1->count();
     for (const auto& t : order) {
@@ -474,8 +487,9 @@ void TFormqzmain::cb1Change()
     if (ui->cb1->currentText() == PrevFirmText && ui->cb1->currentIndex() == PrevFirmIndex)
         return;
     if (SheetShown()) {
-        if (MyMessageDlg(QStringLiteral("Попередження"), QStringLiteral("Дані табеля буде втрачено. Продовжити?"),
-                         mtConfirmation, mbYes | mbNo, this) != mrYes) {
+        if (MyMessageDlg(QStringLiteral("Попередження"),
+                         QStringLiteral("Дані табеля буде втрачено. Продовжити?"), mtConfirmation,
+                         mbYes | mbNo, this) != mrYes) {
             const QSignalBlocker block(ui->cb1);
             ui->cb1->setCurrentIndex(PrevFirmIndex);
             if (ui->cb1->isEditable())
@@ -515,7 +529,8 @@ void TFormqzmain::FormCloseQuery(bool& CanClose)
 {
     if (ExitRequested || !WrapInTray) {
         ExitRequested = false;
-        CanClose = MyMessageDlg(LangExitCaption, LangExitQuestion, mtConfirmation, mbYes | mbNo, this) == mrYes;
+        CanClose =
+            MyMessageDlg(LangExitCaption, LangExitQuestion, mtConfirmation, mbYes | mbNo, this) == mrYes;
         return;
     }
     CanClose = false;
@@ -549,8 +564,8 @@ void TFormqzmain::FormClose()
 {
     if (!WriteMainSettings())
         MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Не вдалося записати налаштування у файл ") + ExeDir + SettingsFile, mtError,
-                     mbOK, this);
+                     QStringLiteral("Не вдалося записати налаштування у файл ") + ExeDir + SettingsFile,
+                     mtError, mbOK, this);
 }
 
 bool TFormqzmain::WriteMainSettings()
@@ -606,13 +621,22 @@ void TFormqzmain::MenuItem52Click()
     activateWindow();
 }
 
-void TFormqzmain::TrayIcon1Click() { MenuItem52Click(); }
+void TFormqzmain::TrayIcon1Click()
+{
+    MenuItem52Click();
+}
 
 // ---- Commands that open other windows --------------------------------------------------
 
-void TFormqzmain::MenuItem28Click() { StepOpenAboutBox(); }
+void TFormqzmain::MenuItem28Click()
+{
+    StepOpenAboutBox();
+}
 
-void TFormqzmain::SpeedButton2Click() { StepOpenPublisherPage(); }
+void TFormqzmain::SpeedButton2Click()
+{
+    StepOpenPublisherPage();
+}
 
 void TFormqzmain::SpeedButton3Click()
 {
@@ -623,7 +647,8 @@ void TFormqzmain::SpeedButton3Click()
 void TFormqzmain::SpeedButton4Click()
 {
     if (!SheetShown()) {
-        MyMessageDlg(QStringLiteral("Попередження"), QStringLiteral("Табель відсутний"), mtInformation, mbOK, this);
+        MyMessageDlg(QStringLiteral("Попередження"), QStringLiteral("Табель відсутний"), mtInformation, mbOK,
+                     this);
         return;
     }
     StepOpenPrintSettings();
@@ -634,7 +659,10 @@ void TFormqzmain::SpeedButton5Click()
     // The launcher button is hidden at every showing and nothing shows it.
 }
 
-void TFormqzmain::SpeedButton6Click() { StepOpenSettingsDialog(); }
+void TFormqzmain::SpeedButton6Click()
+{
+    StepOpenSettingsDialog();
+}
 
 void TFormqzmain::SpeedButton7Click()
 {
@@ -649,7 +677,10 @@ void TFormqzmain::StepUpdateLauncher()
     // The launcher update of the family set-up; nothing to update in this program yet.
 }
 
-void TFormqzmain::StepVerifyDatabase() { VerifyDatabase(); }
+void TFormqzmain::StepVerifyDatabase()
+{
+    VerifyDatabase();
+}
 
 void TFormqzmain::StepBuildGridHeaders()
 {
@@ -677,9 +708,15 @@ void TFormqzmain::StepBuildMonthCalendar(const QDate& firstDay)
     BuildMonthCalendar(firstDay, targets);
 }
 
-void TFormqzmain::StepLoadDepartments() { LoadDepartments(sgDep, ui->ComboBoxDep, SQLQuery1); }
+void TFormqzmain::StepLoadDepartments()
+{
+    LoadDepartments(sgDep, ui->ComboBoxDep, SQLQuery1);
+}
 
-void TFormqzmain::StepLoadPositions() { LoadPositions(sgPosada, SQLQuery1); }
+void TFormqzmain::StepLoadPositions()
+{
+    LoadPositions(sgPosada, SQLQuery1);
+}
 
 void TFormqzmain::StepLoadPersonnel()
 {
@@ -691,7 +728,10 @@ void TFormqzmain::StepLoadPersonnel()
 
 void TFormqzmain::StepFreeColumnCaption() {}
 
-void TFormqzmain::StepShowMarquee(const QString& text) { ShowMarquee(text); }
+void TFormqzmain::StepShowMarquee(const QString& text)
+{
+    ShowMarquee(text);
+}
 
 void TFormqzmain::StepCloseMarquee()
 {
@@ -705,7 +745,10 @@ void TFormqzmain::StepProbeOfficeSuites()
     LibreOfficeFound = false;
 }
 
-void TFormqzmain::StepLoadFirmSettings(const QString& firm) { LoadFirmSettings(firm); }
+void TFormqzmain::StepLoadFirmSettings(const QString& firm)
+{
+    LoadFirmSettings(firm);
+}
 
 void TFormqzmain::StepOpenPrintSettings() {}
 

@@ -21,7 +21,8 @@ class QTableWidget;
 class QTimer;
 class TKGrid;
 
-namespace Ui {
+namespace Ui
+{
 class TFormqzmain;
 }
 
@@ -43,12 +44,12 @@ extern QString FreeColCode; // day code counted in the free totals column
 extern QString FreeColName; // its caption
 extern int SheetDayFrom;    // day range of the last fill (kept with the fill)
 extern int SheetDayTo;
-extern bool ExcelFound;       // office probe of the start-up tick
+extern bool ExcelFound; // office probe of the start-up tick
 extern bool LibreOfficeFound;
-extern bool EsvUnavailable;   // the ESV functions are off in this program
+extern bool EsvUnavailable; // the ESV functions are off in this program
 extern bool EsvCompareOff;
-extern TZapis_List EsvRows;          // rows of the last ESV load
-extern QStringList EsvAccrualLines;  // accrual lines of one person
+extern TZapis_List EsvRows;         // rows of the last ESV load
+extern QStringList EsvAccrualLines; // accrual lines of one person
 // Interface font settings of section "OptInterface"; of these only LabelFontSize (core
 // state) takes effect.
 extern int ColorPanel;
@@ -68,9 +69,10 @@ void SetNotificationAreaProbe(std::function<bool()> probe);
 // String grids (sgPer, sgESV, sgDep, sgPosada) are QTableWidgets whose fixed header row is
 // the table's horizontal header: the header row 0 of a string grid is the header, and its
 // data row r (r >= 1) is the table's row r - 1. "Row count 1" is an empty table.
-class TFormqzmain : public QMainWindow {
+class TFormqzmain : public QMainWindow
+{
     Q_OBJECT
-public:
+  public:
     explicit TFormqzmain(QWidget* parent = nullptr);
     ~TFormqzmain() override;
 
@@ -85,7 +87,7 @@ public:
     QTableWidget* sgESV = nullptr; // stays alive without its tab
     QTableWidget* sgDep = nullptr;
     QTableWidget* sgPosada = nullptr;
-    QTimer* Timer1 = nullptr;      // the one-shot start-up trigger
+    QTimer* Timer1 = nullptr; // the one-shot start-up trigger
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QMenu* TrayMeny = nullptr;
     QMenu* PopupMenuCalend = nullptr;
@@ -95,7 +97,7 @@ public:
     QMenu* PopupMenuPosada = nullptr;
     QMenu* PopupMenuEmpl = nullptr;
     QMenu* PopupMenuTabs = nullptr;
-    TSQLQuery SQLQuery1;           // the window's own query
+    TSQLQuery SQLQuery1; // the window's own query
 
     // Status bar panels 0..4; panel 0 carries the status texts.
     QString StatusPanelText(int panel) const;
@@ -110,7 +112,7 @@ public:
     // Whether the first showing has run (it runs once, not again after a restore).
     bool FirstShowingDone() const { return m_shown; }
 
-public slots:
+  public slots:
     // Handlers.
     void FormCreate();
     void FormShow();
@@ -133,16 +135,16 @@ public slots:
     void SpeedButton6Click();
     void SpeedButton7Click();
 
-signals:
+  signals:
     // The window has closed for good (settings written); the program ends with it.
     void MainFormClosed();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void ResetProgramState();
     void RemoveEsvTab();
     void ReadMainSettings();

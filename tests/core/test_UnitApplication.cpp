@@ -15,15 +15,17 @@
 #include <functional>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 // An object whose event handler fails as an operation of the program would.
-class FailingReceiver : public QObject {
-public:
+class FailingReceiver : public QObject
+{
+  public:
     std::function<void()> Fail;
     int Handled = 0;
 
-protected:
+  protected:
     bool event(QEvent* e) override
     {
         if (e->type() != QEvent::User)
@@ -118,7 +120,8 @@ TEST(UnitApplication, ProgramShowsAnErrorOfItsEventLoopAndRunsOn)
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(APP_ERROR_PROBE), QStringList());
     ASSERT_TRUE(probe.waitForFinished(-1));
-    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe.exitCode(), 7) << "the loop ran on to its end";
     EXPECT_EQ(lines, (QStringList{QStringLiteral("dialog|Помилка|Таблиця \"employee\" недоступна|1|4"),

@@ -5,8 +5,8 @@
 #include "ui_qzmain.h"
 
 #include "DialogScript.h"
-#include "OpenUrl.h"
 #include "IniFile.h"
+#include "OpenUrl.h"
 #include "TKGrid.h"
 #include "TestSupport.h"
 #include "UnitCodeDay.h"
@@ -31,7 +31,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 QStringList TabTitles(TFormqzmain& w)
 {
@@ -41,11 +42,13 @@ QStringList TabTitles(TFormqzmain& w)
     return titles;
 }
 
-const QStringList DefaultTabs = {QStringLiteral("Персонал"), QStringLiteral("Табель"), QStringLiteral("Підсумки"),
-                                 QStringLiteral("Календар"), QStringLiteral("Штат")};
+const QStringList DefaultTabs = {QStringLiteral("Персонал"), QStringLiteral("Табель"),
+                                 QStringLiteral("Підсумки"), QStringLiteral("Календар"),
+                                 QStringLiteral("Штат")};
 
-class MainWindowTest : public ::testing::Test {
-protected:
+class MainWindowTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { SetToday(QDate(2024, 1, 15)); }
     void TearDown() override
     {
@@ -136,8 +139,9 @@ TEST_F(MainWindowTest, EmptyProgramFolderStartsAndCreatesTheDatabaseAtTheFirstSh
         db.setDatabaseName(folder.File("db/Virlan.db"));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                                          "('employee', 'neyav', 'depart', 'posada', 'holiday', 'chday')")));
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                  "('employee', 'neyav', 'depart', 'posada', 'holiday', 'chday')")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 6);
     }
@@ -169,10 +173,11 @@ TEST_F(MainWindowTest, FirstStartWithoutStoredPlaceKeepsEveryDefault)
 {
     // Everything but "Left": the file counts as holding nothing.
     for (const QByteArray& left : {QByteArray(), QByteArray("Left=-1\n")}) {
-        folder.Write("SETTINGS.INI", "[Formqzmain]\n" + left +
-                                         "Top=300\nWidth=500\nHeight=400\nTS4=4\nTS3=0\nATS=2\nrb3c=1\nrb1c=0\n"
-                                         "KVK=05\nNVK=Моя\nsgsgPerColWidths2=150\n"
-                                         "[Form1]\nAvtoNomno=1\nWrapInTray=1\n[OptInterface]\nLabelFontSize=14\n");
+        folder.Write("SETTINGS.INI",
+                     "[Formqzmain]\n" + left +
+                         "Top=300\nWidth=500\nHeight=400\nTS4=4\nTS3=0\nATS=2\nrb3c=1\nrb1c=0\n"
+                         "KVK=05\nNVK=Моя\nsgsgPerColWidths2=150\n"
+                         "[Form1]\nAvtoNomno=1\nWrapInTray=1\n[OptInterface]\nLabelFontSize=14\n");
         TFormqzmain w;
         EXPECT_EQ(w.pos(), QPoint(0, 0));
         EXPECT_EQ(w.size(), QSize(1180, 700)) << "the design size";
@@ -273,9 +278,9 @@ TEST_F(MainWindowTest, SettingsRoundTripThroughTheSettingsFile)
     TFormqzmain w2;
     EXPECT_EQ(w2.pos(), QPoint(120, 80));
     EXPECT_EQ(w2.size(), QSize(900, 640));
-    EXPECT_EQ(TabTitles(w2), (QStringList{QStringLiteral("Календар"), QStringLiteral("Персонал"),
-                                          QStringLiteral("Табель"), QStringLiteral("Підсумки"),
-                                          QStringLiteral("Штат")}));
+    EXPECT_EQ(TabTitles(w2),
+              (QStringList{QStringLiteral("Календар"), QStringLiteral("Персонал"), QStringLiteral("Табель"),
+                           QStringLiteral("Підсумки"), QStringLiteral("Штат")}));
     EXPECT_EQ(w2.ui->PageControl1->currentWidget(), w2.ui->TabSheet2);
     EXPECT_FALSE(SortTabNomAsc);
     EXPECT_TRUE(SortNameDesc);
@@ -307,7 +312,8 @@ TEST_F(MainWindowTest, RestoredTabOrderSurvivesEveryPermutationOfTheFiveTabs)
         ASSERT_TRUE(ini.EndUpdate());
 
         TFormqzmain w;
-        QWidget* sheets[5] = {w.ui->TabSheet1, w.ui->TabSheet2, w.ui->TabSheet3, w.ui->TabSheet4, w.ui->TabSheet6};
+        QWidget* sheets[5] = {w.ui->TabSheet1, w.ui->TabSheet2, w.ui->TabSheet3, w.ui->TabSheet4,
+                              w.ui->TabSheet6};
         for (int i = 0; i < 5; ++i)
             ASSERT_EQ(w.ui->PageControl1->indexOf(sheets[i]), perm[i]) << keys[i];
         EXPECT_EQ(w.ui->PageControl1->currentWidget(), w.ui->TabSheet3);
@@ -376,7 +382,8 @@ TEST_F(MainWindowTest, ExitQuestionDecidesWhetherTheWindowCloses)
 
 TEST_F(MainWindowTest, MinimiseToTrayHidesOnlyWhereANotificationAreaExists)
 {
-    folder.Write("SETTINGS.INI", "[Formqzmain]\nLeft=10\nTop=20\nWidth=800\nHeight=500\n[Form1]\nWrapInTray=1\n");
+    folder.Write("SETTINGS.INI",
+                 "[Formqzmain]\nLeft=10\nTop=20\nWidth=800\nHeight=500\n[Form1]\nWrapInTray=1\n");
     for (const bool trayAvailable : {false, true}) {
         SCOPED_TRACE(trayAvailable ? "with a notification area" : "without a notification area");
         SetNotificationAreaProbe([trayAvailable] { return trayAvailable; });
@@ -442,12 +449,14 @@ TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
     TSQLQuery q;
     ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Бухгалтерія')"));
     ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Бухгалтер')"));
-    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, date_start, "
-                                "date_end, depart, posada, tab_nom) VALUES ('', 'g1', '1234567890', 'Коваль', "
-                                "'Ірина', 'Петрівна', '0', '2020-02-03', '--', 'd1', 'p1', '7')"));
-    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO employee (okpo, guid, family, name, sec_name, date_start, date_end, "
-                                "tab_nom) VALUES ('', 'g2', 'Антоненко', 'Петро', 'Іванович', '2019-01-01', "
-                                "'2022-05-31', '3')"));
+    ASSERT_TRUE(
+        ExecLocalSql(q, "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, date_start, "
+                        "date_end, depart, posada, tab_nom) VALUES ('', 'g1', '1234567890', 'Коваль', "
+                        "'Ірина', 'Петрівна', '0', '2020-02-03', '--', 'd1', 'p1', '7')"));
+    ASSERT_TRUE(
+        ExecLocalSql(q, "INSERT INTO employee (okpo, guid, family, name, sec_name, date_start, date_end, "
+                        "tab_nom) VALUES ('', 'g2', 'Антоненко', 'Петро', 'Іванович', '2019-01-01', "
+                        "'2022-05-31', '3')"));
     // An absence without dates goes at the start-up GUID pass.
     ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO neyav (okpo, guid, date_start, date_end, type_neyav) "
                                 "VALUES ('', 'g1', '--', '--', '08')"));
