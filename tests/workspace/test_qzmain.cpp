@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, EmptyProgramFolderStartsAndCreatesTheDatabaseAtTheFirstSh
     EXPECT_EQ(w.kg2->RowCount(), 5);
     EXPECT_EQ(w.kg2->RowHeights(4), 0);
     EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_TRUE(w.Timer1->isSingleShot() || w.Timer1->interval() == 1000);
+    EXPECT_EQ(w.Timer1->interval(), 1000);
 
     // The tick runs once per arming.
     w.Timer1Timer();
