@@ -35,6 +35,9 @@ int main(int argc, char* argv[])
 
     // The windows, in the start-up order. Each is created whole (its creation handler
     // included) before the next; the main window comes first, while no other exists.
+    // Dialogs get the main window as parent (they stay windows of their own and go with
+    // it); a form that is a plain QWidget is created without one, or it would become a
+    // part of the main window.
     Formqzmain = new TFormqzmain();
     FormSelectDoc = new TFormSelectDoc(Formqzmain);
     FormMyDialog = new TFormMyDialog(Formqzmain);
