@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-mysql libgl-dev
   libsimpleini-dev libgtest-dev libgmock-dev
   libreoffice-dev libreoffice-calc-nogui libreoffice-writer-nogui
-  fonts-dejavu-core fonts-liberation xvfb poppler-utils imagemagick
+  fonts-dejavu-core fonts-liberation xvfb poppler-utils imagemagick xdotool
 )
 
 missing=()
