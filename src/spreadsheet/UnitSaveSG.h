@@ -1,0 +1,200 @@
+// Sheet automation primitives of the spreadsheet writers, for LibreOffice Calc and for
+// Excel, the text conversions towards them, and FormSaveSG, holder of the save dialog.
+//
+// Rows and columns are 1-based in every operation (Calc's own 0-based positions are made
+// here). Every operation is one or a few late-bound automation calls and raises
+// EAutomationError when the office refuses; a writer holds a guard (TCalcDocumentGuard,
+// TExcelRun) so that whatever it opened is closed on success and on every error.
+//
+// A Calc run:
+//     TCalcDocumentGuard guard;            // closes the document however the run ends
+//     OpenTemplateCalc(workingCopy);       // hidden, window disabled, controllers locked
+//     SetCellTextCalc(7, 26, "01.03.2024");
+//     InsertRowsCalc(22, n);               // 0-based index: above sheet row 23
+//     MergeCellsCalc(22, 1, 25, 1, 2, 1, 10);
+//     BorderRangeCalc(22, 1, 25, 30, 10);
+//     SetPaperFormatCalc(0);               // 1 = A4, 0 = A3
+//     SaveDocumentCalc();                  // false: the user cancelled, nothing stored
+//     CloseDocumentCalc();
+// An Excel run:
+//     TExcelRun run;                       // closes the workbook and quits however it ends
+//     if (!OpenTemplateExcel(run, workingCopy)) return;   // the message was shown
+//     SetCellExcel(run, 7, 23, QDate(...));
+//     ...
+//     SaveWorkbookExcel(run);
+//     CloseExcel(run);
+#pragma once
+
+#include "Automation.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+// --- text towards the servers ---
+
+// The text as it reaches Calc: UTF-16, without loss.
+QString StrToOleCalc(const QString& text);
+// The text as it reaches Excel: through Windows-1251, so characters outside that code page
+// become '?'.
+QString StrToOleExcel(const QString& text);
+// As the two above, after CapitalizeName when the print-settings dialog's " Прізвище Ім'я
+// По-батькові" (CheckBox4) is ticked.
+QString NameToOleCalc(const QString& text);
+QString NameToOleExcel(const QString& text);
+
+// The file URL of a path for LibreOffice: a relative path is taken from the program folder;
+// blanks, '#', '%', '?' and non-ASCII letters are percent-encoded (UTF-8), so the file is
+// exactly the one named.
+QString CalcFileUrl(const QString& path);
+
+// --- Calc ---
+
+// The Calc state, one for the whole program. The start-up probe fills the first three;
+// OpenTemplateCalc replaces them and fills the rest; CloseDocumentCalc releases the
+// document and the service manager and keeps the desktop and the border line.
+struct TCalcState {
+    TOleVariant ServiceManager;
+    TOleVariant Desktop;
+    TOleVariant BorderLine; // com.sun.star.table.BorderLine, reused by every border call
+    TOleVariant Document;
+    TOleVariant Sheets;
+    TOleVariant Sheet; // sheet 0 of the document opened last
+    TOleVariant Cell;  // addressed last
+    TOleVariant Range; // addressed last
+};
+TCalcState& CalcState();
+
+// A com.sun.star.beans.PropertyValue with both fields set. The value keeps its type
+// (a boolean goes as a boolean).
+TOleVariant MakeCalcPropertyValue(const QString& name, const TOleVariant& value);
+
+// Opens the file hidden, with its window disabled and hidden and its controllers locked
+// for the whole fill; the current sheet becomes sheet 0. Raises EAutomationError when
+// LibreOffice cannot start or the file cannot be opened.
+void OpenTemplateCalc(const QString& path);
+// Writes the text into the cell; an empty text empties it. Every value goes as text.
+void SetCellTextCalc(int row, int col, const QString& text);
+// Writes a block of texts in one call, top-left at (row, col); each inner list is a row,
+// all rows as long as the first. Empty texts empty their cells. Same result as a
+// SetCellTextCalc per cell, at the cost of one call.
+void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows);
+// Inserts count rows at the 0-based index (22 inserts above sheet row 23); they take the
+// format of the row above.
+void InsertRowsCalc(int index, int count);
+// Merges the range; justification as Calc numbers it (horizontal 2 centre, 4 block;
+// vertical 1 top), text wrapped, the character height in points.
+void MergeCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
+                    double charHeight);
+// A thin line around every cell of the range and a thick outline around the whole range,
+// and the character height. Calling it twice gives the same borders.
+void BorderRangeCalc(int row1, int col1, int row2, int col2, double charHeight);
+// The text angle (1/100 degree; 0 lays the text horizontal, 9000 upwards), the character
+// height and the wrapping of the range.
+void RotateRangeCalc(int row1, int col1, int row2, int col2, int rotateAngle, double charHeight,
+                     bool wrapped);
+// The paper of the current sheet's page: 1 = A4, 0 = A3; the page keeps its orientation.
+void SetPaperFormatCalc(int format);
+// Asks for the file name (the save dialog, suffix "xls") and stores the document there as
+// "MS Excel 97", overwriting. Returns false when the user cancelled: nothing is stored.
+bool SaveDocumentCalc();
+// Closes the open document unsaved (if any) and releases it and the service manager.
+// Never raises.
+void CloseDocumentCalc();
+
+// Closes the Calc document when it goes out of scope, however the run ended.
+class TCalcDocumentGuard
+{
+  public:
+    TCalcDocumentGuard() = default;
+    ~TCalcDocumentGuard() { CloseDocumentCalc(); }
+    TCalcDocumentGuard(const TCalcDocumentGuard&) = delete;
+    TCalcDocumentGuard& operator=(const TCalcDocumentGuard&) = delete;
+};
+
+// --- Excel ---
+
+// One Excel run: the application, the opened workbook and its worksheet 1. Cells and ranges
+// are addressed through the application (the active sheet, which is worksheet 1 of the
+// workbook just opened). Going out of scope it closes the workbook unsaved and quits Excel
+// (screen updating back on first) unless CloseExcel did so already.
+struct TExcelRun {
+    TOleVariant Application;
+    TOleVariant Workbook;
+    TOleVariant Worksheet;
+    TExcelRun() = default;
+    ~TExcelRun();
+    TExcelRun(const TExcelRun&) = delete;
+    TExcelRun& operator=(const TExcelRun&) = delete;
+};
+
+// Starts Excel and opens the file (a plain path); screen updating goes off. On failure the
+// system message box has shown "Не вдалось запустити MS Excel. Дія скасована." or the
+// error's own text, whatever was started is ended, and the result is false.
+bool OpenTemplateExcel(TExcelRun& run, const QString& path);
+// The cell's value: a text from StrToOleExcel (a leading "'" keeps a text as text; an empty
+// text empties the cell), a date or a number.
+void SetCellExcel(TExcelRun& run, int row, int col, const TOleVariant& value);
+// Selects the row of the address ("23:23") and inserts count rows above it, one at a time.
+void InsertRowsExcel(TExcelRun& run, const QString& rowAddress, int count);
+// Merges the range with Excel's alignments (the writers pass the Calc numbers 2 or 4, and 1).
+void MergeCellsExcel(TExcelRun& run, int row1, int col1, int row2, int col2, int horizontal, int vertical);
+// Every edge of every cell style 1, then the bottom, right and left edges style 7.
+void BorderRangeExcel(TExcelRun& run, int row1, int col1, int row2, int col2);
+// Wrapped, horizontal, unindented text of the size.
+void WrapRangeExcel(TExcelRun& run, int row1, int col1, int row2, int col2, double size);
+// Page breaks above firstBreak and then every period rows while above the last used row;
+// paper size (9 A4, 8 A3) and zoom.
+void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int zoom);
+// Asks for the file name (suffix "xls") and saves the workbook there; false when the user
+// cancelled. Screen updating and alerts are back on afterwards, also when SaveAs fails.
+bool SaveWorkbookExcel(TExcelRun& run);
+// Closes the workbook and quits Excel.
+void CloseExcel(TExcelRun& run);
+
+// The system message box with the caption "Помилка" and the error icon (the Excel road's
+// failures). Tests set a hook that records instead of showing.
+void ShowSystemError(const QString& text);
+using TSystemErrorHook = std::function<void(const QString& caption, const QString& text)>;
+void SetSystemErrorHook(TSystemErrorHook hook);
+
+// --- the save dialog ---
+
+// The save dialog of every writer. FileName keeps the last choice between runs.
+class TSaveDialog
+{
+  public:
+    QString Filter;     // in the form "Microsoft Excel|*.xls|"
+    QString DefaultExt; // without the dot
+    QString FileName;
+    // Shows the dialog; true with FileName set (DefaultExt added when the name has no
+    // suffix), false when cancelled.
+    bool Execute();
+};
+// Test seam: while set, Execute shows nothing and returns what the answerer gives (it may
+// set FileName).
+using TSaveDialogAnswerer = std::function<bool(TSaveDialog& dialog)>;
+void SetSaveDialogAnswerer(TSaveDialogAnswerer answerer);
+
+namespace Ui
+{
+class TFormSaveSG;
+}
+
+// Never shown; it holds the save dialog.
+class TFormSaveSG : public QWidget
+{
+    Q_OBJECT
+  public:
+    explicit TFormSaveSG(QWidget* parent = nullptr);
+    ~TFormSaveSG() override;
+    TSaveDialog SaveDialog1;
+
+  private:
+    Ui::TFormSaveSG* ui;
+};
+extern TFormSaveSG* FormSaveSG;
+// The save dialog: FormSaveSG's once it exists, else one of this unit.
+TSaveDialog& SaveDialog();

@@ -1,0 +1,59 @@
+// An in-process Excel for the tests: registered as "Excel.Application", it keeps what it
+// was told (cell values, range properties such as merges, borders and fonts, page breaks,
+// paper, the files opened and saved, whether the workbook closed and Excel quit).
+#pragma once
+
+#include "Automation.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+struct TFakeExcelState {
+    // Values by (row, column); an empty text removes the cell.
+    QMap<QPair<int, int>, TOleVariant> Cells;
+    // Properties set on ranges, by "r1,c1,r2,c2" and then by name ("MergeCells",
+    // "HorizontalAlignment", "Borders.LineStyle", "Borders(9).LineStyle", "Font.Size", ...).
+    QMap<QString, QMap<QString, TOleVariant>> RangeProps;
+    QVector<int> PageBreaks; // rows above which a page starts
+    int PaperSize = 0;
+    int Zoom = 0;
+    bool ScreenUpdating = true;
+    bool DisplayAlerts = true;
+    int InsertedRows = 0;
+    int Started = 0; // Excel instances created
+    QString OpenedPath;
+    QString SavedAs;
+    bool WorkbookClosed = false;
+    bool Quit = false;
+    QStringList Log; // "Get Name", "Set Name", "Call Name" in order
+    // The n-th late-bound operation (1-based) raises an automation error; 0: none.
+    int FailOnOperation = 0;
+    int Operations = 0;
+    // A special-cells lookup that fails (the active cell then stays where it was).
+    bool FailSpecialCells = false;
+    int ActiveRow = 1;
+    int ActiveCol = 1;
+
+    static QString Key(int r1, int c1, int r2, int c2)
+    {
+        return QStringLiteral("%1,%2,%3,%4").arg(r1).arg(c1).arg(r2).arg(c2);
+    }
+    TOleVariant Cell(int row, int col) const { return Cells.value({row, col}); }
+    TOleVariant Prop(int r1, int c1, int r2, int c2, const QString& name) const
+    {
+        return RangeProps.value(Key(r1, c1, r2, c2)).value(name);
+    }
+};
+
+// Registers the fake for "Excel.Application" while it lives; every creation starts a new
+// instance on the same state.
+class FakeExcel
+{
+  public:
+    FakeExcel();
+    ~FakeExcel();
+    std::shared_ptr<TFakeExcelState> State;
+};

@@ -1,0 +1,223 @@
+// The sheet primitives without an office: file URLs, the text towards Excel, and the
+// Excel road against the in-process Excel.
+#include "FakeExcel.h"
+#include "TabelErrors.h"
+#include "TestSupport.h"
+#include "UnitSaveSG.h"
+#include "UnitType.h"
+
+#include <QUrl>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Records the system message box instead of showing it.
+struct SystemErrors {
+    SystemErrors()
+    {
+        SetSystemErrorHook(
+            [this](const QString& caption, const QString& text) { Shown << caption + "|" + text; });
+    }
+    ~SystemErrors() { SetSystemErrorHook({}); }
+    QStringList Shown;
+};
+
+struct SaveAnswer {
+    explicit SaveAnswer(QString name) : Name(std::move(name))
+    {
+        SetSaveDialogAnswerer([this](TSaveDialog& d) {
+            Seen = d;
+            if (Name.isEmpty())
+                return false;
+            d.FileName = Name;
+            return true;
+        });
+    }
+    ~SaveAnswer() { SetSaveDialogAnswerer({}); }
+    QString Name;
+    TSaveDialog Seen;
+};
+
+} // namespace
+
+TEST(CalcFileUrl, EncodesWhatAUrlCannotHoldRaw)
+{
+    TempProgramFolder folder;
+    struct Case {
+        QString path;
+        QString url;
+    } cases[] = {
+        {"/tmp/a b/#1.xls", "file:///tmp/a%20b/%231.xls"},
+        {"/tmp/50% off?.xls", "file:///tmp/50%25%20off%3F.xls"},
+        {"/tmp/Звіт.xls", "file:///tmp/%D0%97%D0%B2%D1%96%D1%82.xls"},
+        {"templates/tqzfa4c.xls",
+         QUrl::fromLocalFile(folder.Path() + "templates/tqzfa4c.xls").toString(QUrl::FullyEncoded)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalcFileUrl(c.path), c.url) << c.path.toStdString();
+    // A relative path is taken from the program folder, not from the current folder.
+    EXPECT_TRUE(CalcFileUrl("x.xls").startsWith(QUrl::fromLocalFile(ExeDir).toString(QUrl::FullyEncoded)));
+}
+
+TEST(StrToOle, ExcelGetsOnlyWhatWindows1251Holds)
+{
+    EXPECT_EQ(StrToOleExcel(QStringLiteral("Ґанок їжак € №")), QStringLiteral("Ґанок їжак € №"));
+    EXPECT_EQ(StrToOleExcel(QStringLiteral("łódź 😀")), QStringLiteral("??d? ?"));
+    EXPECT_EQ(StrToOleCalc(QStringLiteral("łódź 😀 Ґ")), QStringLiteral("łódź 😀 Ґ"));
+}
+
+TEST(ExcelRoad, PageBreaksFollowTheLastUsedRow)
+{
+    struct Case {
+        int lastRow;
+        QVector<int> breaks;
+    } cases[] = {{100, {30, 62, 94}}, {62, {30}}, {20, {30}}};
+    for (const Case& c : cases) {
+        FakeExcel excel;
+        QTemporaryDir dir;
+        const QString book = dir.filePath("t.xls");
+        QFile(book).open(QIODevice::WriteOnly);
+        TExcelRun run;
+        ASSERT_TRUE(OpenTemplateExcel(run, book));
+        SetCellExcel(run, c.lastRow, 3, QStringLiteral("x"));
+        SetPageExcel(run, 30, 32, 8, 140);
+        EXPECT_EQ(excel.State->PageBreaks, c.breaks) << c.lastRow;
+        EXPECT_EQ(excel.State->PaperSize, 8);
+        EXPECT_EQ(excel.State->Zoom, 140);
+    }
+}
+
+TEST(ExcelRoad, AFailedLastCellLookupKeepsTheActiveCell)
+{
+    FakeExcel excel;
+    excel.State->FailSpecialCells = true;
+    excel.State->ActiveRow = 70;
+    QTemporaryDir dir;
+    QFile(dir.filePath("t.xls")).open(QIODevice::WriteOnly);
+    TExcelRun run;
+    ASSERT_TRUE(OpenTemplateExcel(run, dir.filePath("t.xls")));
+    SetPageExcel(run, 30, 32, 9, 100);
+    EXPECT_EQ(excel.State->PageBreaks, (QVector<int>{30, 62}));
+}
+
+TEST(ExcelRoad, CellsRowsMergesBordersAndWrapReachExcel)
+{
+    FakeExcel excel;
+    QTemporaryDir dir;
+    QFile(dir.filePath("t.xls")).open(QIODevice::WriteOnly);
+    TExcelRun run;
+    ASSERT_TRUE(OpenTemplateExcel(run, dir.filePath("t.xls")));
+    EXPECT_FALSE(excel.State->ScreenUpdating);
+    SetCellExcel(run, 23, 1, QStringLiteral("нижче"));
+    SetCellExcel(run, 7, 23, QDate(2024, 3, 1));
+    SetCellExcel(run, 22, 21, 3.5);
+    InsertRowsExcel(run, "23:23", 3);
+    EXPECT_EQ(excel.State->InsertedRows, 3);
+    EXPECT_EQ(excel.State->Cell(26, 1).ToString(), QStringLiteral("нижче"));
+    EXPECT_TRUE(excel.State->Cell(23, 1).IsEmpty());
+    EXPECT_EQ(excel.State->Cell(7, 23).ToDateTime().date(), QDate(2024, 3, 1));
+    EXPECT_DOUBLE_EQ(excel.State->Cell(22, 21).ToDouble(), 3.5);
+    SetCellExcel(run, 22, 21, QString());
+    EXPECT_TRUE(excel.State->Cell(22, 21).IsEmpty());
+
+    MergeCellsExcel(run, 22, 1, 25, 1, 2, 1);
+    EXPECT_TRUE(excel.State->Prop(22, 1, 25, 1, "MergeCells").ToBool());
+    EXPECT_EQ(excel.State->Prop(22, 1, 25, 1, "HorizontalAlignment").ToInt(), 2);
+    EXPECT_EQ(excel.State->Prop(22, 1, 25, 1, "VerticalAlignment").ToInt(), 1);
+    BorderRangeExcel(run, 22, 1, 25, 30);
+    EXPECT_EQ(excel.State->Prop(22, 1, 25, 30, "Borders.LineStyle").ToInt(), 1);
+    for (int edge : {7, 9, 10})
+        EXPECT_EQ(excel.State->Prop(22, 1, 25, 30, QStringLiteral("Borders(%1).LineStyle").arg(edge)).ToInt(),
+                  7);
+    EXPECT_TRUE(excel.State->Prop(22, 1, 25, 30, "Borders(8).LineStyle").IsEmpty());
+    WrapRangeExcel(run, 11, 23, 17, 29, 8);
+    EXPECT_TRUE(excel.State->Prop(11, 23, 17, 29, "WrapText").ToBool());
+    EXPECT_EQ(excel.State->Prop(11, 23, 17, 29, "Orientation").ToInt(), 0);
+    EXPECT_DOUBLE_EQ(excel.State->Prop(11, 23, 17, 29, "Font.Size").ToDouble(), 8.0);
+}
+
+TEST(ExcelRoad, SavedUnderTheChosenNameWithTheXlsSuffix)
+{
+    FakeExcel excel;
+    QTemporaryDir dir;
+    QFile(dir.filePath("t.xls")).open(QIODevice::WriteOnly);
+    SaveAnswer answer(dir.filePath("Табель березень"));
+    {
+        TExcelRun run;
+        ASSERT_TRUE(OpenTemplateExcel(run, dir.filePath("t.xls")));
+        ASSERT_TRUE(SaveWorkbookExcel(run));
+        CloseExcel(run);
+    }
+    EXPECT_EQ(answer.Seen.Filter, QStringLiteral("Microsoft Excel|*.xls|"));
+    EXPECT_EQ(excel.State->SavedAs, QDir::toNativeSeparators(dir.filePath("Табель березень.xls")));
+    EXPECT_TRUE(excel.State->ScreenUpdating);
+    EXPECT_TRUE(excel.State->DisplayAlerts);
+    EXPECT_TRUE(excel.State->WorkbookClosed);
+    EXPECT_TRUE(excel.State->Quit);
+}
+
+TEST(ExcelRoad, ACancelledSaveClosesTheWorkbookAndQuits)
+{
+    FakeExcel excel;
+    QTemporaryDir dir;
+    QFile(dir.filePath("t.xls")).open(QIODevice::WriteOnly);
+    SaveAnswer cancel{QString()};
+    {
+        TExcelRun run;
+        ASSERT_TRUE(OpenTemplateExcel(run, dir.filePath("t.xls")));
+        EXPECT_FALSE(SaveWorkbookExcel(run));
+        CloseExcel(run);
+    }
+    EXPECT_TRUE(excel.State->SavedAs.isEmpty());
+    EXPECT_TRUE(excel.State->WorkbookClosed);
+    EXPECT_TRUE(excel.State->Quit);
+}
+
+TEST(ExcelRoad, AnErrorHalfWayStillClosesAndQuits)
+{
+    FakeExcel excel;
+    QTemporaryDir dir;
+    QFile(dir.filePath("t.xls")).open(QIODevice::WriteOnly);
+    bool raised = false;
+    try {
+        TExcelRun run;
+        ASSERT_TRUE(OpenTemplateExcel(run, dir.filePath("t.xls")));
+        InsertRowsExcel(run, "23:23", 2);
+        excel.State->FailOnOperation = excel.State->Operations + 2;
+        MergeCellsExcel(run, 22, 1, 25, 1, 2, 1);
+    } catch (const EAutomationError&) {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(excel.State->ScreenUpdating);
+    EXPECT_TRUE(excel.State->WorkbookClosed);
+    EXPECT_TRUE(excel.State->Quit);
+    EXPECT_TRUE(excel.State->SavedAs.isEmpty());
+}
+
+TEST(ExcelRoad, NoExcelAndNoFileAreReportedInTheSystemMessageBox)
+{
+    SystemErrors errors;
+    {
+        TExcelRun run; // no Excel on this machine
+        EXPECT_FALSE(OpenTemplateExcel(run, "/nonexistent.xls"));
+    }
+    ASSERT_EQ(errors.Shown.size(), 1);
+    EXPECT_EQ(errors.Shown[0], QStringLiteral("Помилка|Не вдалось запустити MS Excel. Дія скасована."));
+
+    FakeExcel excel;
+    {
+        TExcelRun run;
+        EXPECT_FALSE(OpenTemplateExcel(run, "/nonexistent/t.xls"));
+    }
+    ASSERT_EQ(errors.Shown.size(), 2);
+    EXPECT_TRUE(errors.Shown[1].startsWith(QStringLiteral("Помилка|")));
+    EXPECT_TRUE(errors.Shown[1].contains(QStringLiteral("/nonexistent/t.xls")));
+    // The Excel started for the failed open is not left running.
+    EXPECT_TRUE(excel.State->Quit);
+}
