@@ -4,6 +4,7 @@
 #include "UnitApplication.h"
 #include "UnitCodeDay.h"
 #include "UnitFuncOffice.h"
+#include "UnitIndexSG.h"
 #include "UnitIndicator.h"
 #include "UnitInternet.h"
 #include "UnitMarquee.h"
@@ -60,7 +61,7 @@ int main(int argc, char* argv[])
     FormIndicator = new TFormIndicator(Formqzmain);
     FormSelectEmployee = new TFormSelectEmployee(Formqzmain);
     // FormSelCalc
-    // FormIndexSG
+    FormIndexSG = new TFormIndexSG(Formqzmain);
     FormFuncOffice = new TFormFuncOffice(Formqzmain);
 
     QObject::connect(Formqzmain, &TFormqzmain::MainFormClosed, &app, &QCoreApplication::quit,

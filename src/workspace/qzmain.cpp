@@ -213,6 +213,7 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     connect(ui->SpeedButton5, &QToolButton::clicked, this, &TFormqzmain::SpeedButton5Click);
     connect(ui->SpeedButton6, &QToolButton::clicked, this, &TFormqzmain::SpeedButton6Click);
     connect(ui->SpeedButton7, &QToolButton::clicked, this, &TFormqzmain::SpeedButton7Click);
+    ConnectPersonnelTabs();
 
     FormCreate();
 }

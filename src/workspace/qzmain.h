@@ -134,6 +134,35 @@ class TFormqzmain : public QMainWindow
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
+    // Personnel and staff tabs (qzmain_personnel.cpp).
+    void MenuItem13Click();
+    void MenuItem15Click();
+    void MenuItem16Click();
+    void MenuItem17Click();
+    void MenuItem19Click();
+    void MenuItem20Click();
+    void MenuItem21Click();
+    void MenuItem23Click();
+    void MenuItem24Click();
+    void sbAdd1Click();
+    void sbAdd2Click();
+    void sbAdd3Click();
+    void sbEdit1Click();
+    void sbEdit2Click();
+    void sbEdit3Click();
+    void sbDel1Click();
+    void sbDel2Click();
+    void sbDel3Click();
+    void sbClearEmplClick();
+    void sgDepMouseDown(const QPoint& pos); // right button; pos in the grid's viewport
+    void sgPosadaMouseDown(const QPoint& pos);
+    void sgPerMouseDown(const QPoint& pos);
+    void sgDepDrawCell();
+    void sgPosadaDrawCell();
+    void sgPerDrawCell();
+    void sgPerSelectCell(int row, int col);
+    void sgPerCheckboxToggled(int row);
+    void sgPerClick();
 
   signals:
     // The window has closed for good (settings written); the program ends with it.
@@ -154,6 +183,9 @@ class TFormqzmain : public QMainWindow
     void SwitchOffEsv();
     bool WriteMainSettings();
     void MinimizeApplication();
+    void ConnectPersonnelTabs();
+    void StaffPopup(bool departments, int tableRow, const QPoint& globalPos);
+    void PersonnelPopup(int tableRow, const QPoint& globalPos);
 
     // Steps of the start-up whose routines belong to other units.
     void StepUpdateLauncher();

@@ -1,0 +1,501 @@
+// The main window's personnel and staff tabs: adding, renaming and deleting departments
+// and positions, opening and deleting employees, deleting those dismissed before a date,
+// and the rules of the personnel list's ticks.
+#include "qzmain.h"
+
+#include "InputDialogs.h"
+#include "UnitCalendarPersonnel.h"
+#include "UnitFunction.h"
+#include "UnitSQLLite3.h"
+#include "UnitType.h"
+#include "ui_qzmain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace
+{
+// Runs `hook` whenever the watched viewport is about to paint: the grids' "on every
+// drawing" rules.
+class TPaintHook : public QObject
+{
+  public:
+    TPaintHook(QObject* parent, std::function<void()> hook) : QObject(parent), m_hook(std::move(hook)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_hook();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> m_hook;
+};
+
+// The texts of one staff list (departments or positions).
+struct TStaffTexts {
+    QString Table;
+    QString AddCaption;
+    QString Prompt;
+    QString EditCaption;
+    QString EditItem; // popup caption, the name follows after a blank
+    QString DeleteItem;
+};
+
+const TStaffTexts& StaffTexts(bool departments)
+{
+    static const TStaffTexts dep{QStringLiteral("depart"),
+                                 QStringLiteral("Відділи"),
+                                 QStringLiteral("Введіть назву відділу"),
+                                 QStringLiteral("Редагування назви відділу"),
+                                 QStringLiteral("Редагувати відділ"),
+                                 QStringLiteral("Видалити відділ")};
+    static const TStaffTexts pos{QStringLiteral("posada"),
+                                 QStringLiteral("Посади"),
+                                 QStringLiteral("Введіть назву посади"),
+                                 QStringLiteral("Редагування назви посади"),
+                                 QStringLiteral("Редагувати посаду"),
+                                 QStringLiteral("Видалити посаду")};
+    return departments ? dep : pos;
+}
+
+// The stored form doubles every double quote; the name is offered for editing with them
+// single again, so a rename does not double them once more each time.
+QString EditableName(const QString& stored)
+{
+    QString s = stored;
+    s.replace(QLatin1String("\"\""), QLatin1String("\""));
+    return s;
+}
+
+// The employee card opens here: FormEmployee->ShowEmployee(guid), "" for a new employee.
+// EMPLOYEE CARD: the call is made once the card's unit is part of the program.
+void ShowEmployee(const QString& guid)
+{
+    Q_UNUSED(guid);
+}
+} // namespace
+
+// ---- The no-argument loaders, on this window -------------------------------------------
+
+void LoadPersonnel()
+{
+    if (!Formqzmain)
+        return;
+    Ui::TFormqzmain* ui = Formqzmain->ui.get();
+    const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
+    LoadPersonnel(Formqzmain->sgPer, Formqzmain->SQLQuery1, month,
+                  PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc),
+                  ui->cbShowFired->isChecked());
+}
+
+void LoadDepartments()
+{
+    if (Formqzmain)
+        LoadDepartments(Formqzmain->sgDep, Formqzmain->ui->ComboBoxDep, Formqzmain->SQLQuery1);
+}
+
+void LoadPositions()
+{
+    if (Formqzmain)
+        LoadPositions(Formqzmain->sgPosada, Formqzmain->SQLQuery1);
+}
+
+bool NoEmployeeTicked()
+{
+    return !Formqzmain || NoEmployeeTicked(Formqzmain->sgPer);
+}
+
+// ---- Wiring ----------------------------------------------------------------------------
+
+void TFormqzmain::ConnectPersonnelTabs()
+{
+    ui->EditArowPers->setRange(0, 1000000);
+
+    connect(ui->MenuItem13, &QAction::triggered, this, &TFormqzmain::MenuItem13Click);
+    connect(ui->MenuItem15, &QAction::triggered, this, &TFormqzmain::MenuItem15Click);
+    connect(ui->MenuItem16, &QAction::triggered, this, &TFormqzmain::MenuItem16Click);
+    connect(ui->MenuItem17, &QAction::triggered, this, &TFormqzmain::MenuItem17Click);
+    connect(ui->MenuItem19, &QAction::triggered, this, &TFormqzmain::MenuItem19Click);
+    connect(ui->MenuItem20, &QAction::triggered, this, &TFormqzmain::MenuItem20Click);
+    connect(ui->MenuItem21, &QAction::triggered, this, &TFormqzmain::MenuItem21Click);
+    connect(ui->MenuItem23, &QAction::triggered, this, &TFormqzmain::MenuItem23Click);
+    connect(ui->MenuItem24, &QAction::triggered, this, &TFormqzmain::MenuItem24Click);
+    connect(ui->sbAdd1, &QToolButton::clicked, this, &TFormqzmain::sbAdd1Click);
+    connect(ui->sbAdd2, &QToolButton::clicked, this, &TFormqzmain::sbAdd2Click);
+    connect(ui->sbAdd3, &QToolButton::clicked, this, &TFormqzmain::sbAdd3Click);
+    connect(ui->sbEdit1, &QToolButton::clicked, this, &TFormqzmain::sbEdit1Click);
+    connect(ui->sbEdit2, &QToolButton::clicked, this, &TFormqzmain::sbEdit2Click);
+    connect(ui->sbEdit3, &QToolButton::clicked, this, &TFormqzmain::sbEdit3Click);
+    connect(ui->sbDel1, &QToolButton::clicked, this, &TFormqzmain::sbDel1Click);
+    connect(ui->sbDel2, &QToolButton::clicked, this, &TFormqzmain::sbDel2Click);
+    connect(ui->sbDel3, &QToolButton::clicked, this, &TFormqzmain::sbDel3Click);
+    connect(ui->sbClearEmpl, &QToolButton::clicked, this, &TFormqzmain::sbClearEmplClick);
+
+    // Right clicks: on a row through the viewport, on the header row as "no row".
+    for (QTableWidget* grid : {sgDep, sgPosada, sgPer}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    }
+    connect(sgDep, &QWidget::customContextMenuRequested, this, &TFormqzmain::sgDepMouseDown);
+    connect(sgPosada, &QWidget::customContextMenuRequested, this, &TFormqzmain::sgPosadaMouseDown);
+    connect(sgPer, &QWidget::customContextMenuRequested, this, &TFormqzmain::sgPerMouseDown);
+    connect(sgDep->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { StaffPopup(true, -1, sgDep->horizontalHeader()->mapToGlobal(p)); });
+    connect(sgPosada->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { StaffPopup(false, -1, sgPosada->horizontalHeader()->mapToGlobal(p)); });
+    connect(sgPer->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PersonnelPopup(-1, sgPer->horizontalHeader()->mapToGlobal(p)); });
+
+    connect(sgPer, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col, int, int) { sgPerSelectCell(row, col); });
+    connect(sgPer, &QTableWidget::cellClicked, this, [this](int, int) { sgPerClick(); });
+    // Loads set the ticks with the grid's signals blocked, so this sees the user's changes.
+    connect(sgPer, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() != PerTick)
+            return;
+        const bool boxTicked = item->checkState() == Qt::Checked;
+        if (boxTicked != (item->text() == QLatin1String("1")))
+            sgPerCheckboxToggled(item->row());
+    });
+
+    sgDep->viewport()->installEventFilter(new TPaintHook(this, [this] { sgDepDrawCell(); }));
+    sgPosada->viewport()->installEventFilter(new TPaintHook(this, [this] { sgPosadaDrawCell(); }));
+    sgPer->viewport()->installEventFilter(new TPaintHook(this, [this] { sgPerDrawCell(); }));
+    // The tick column is narrower than a header section may be by default.
+    sgPer->horizontalHeader()->setMinimumSectionSize(20);
+    sgPer->horizontalHeader()->setSectionResizeMode(PerTick, QHeaderView::Fixed);
+    sgPerDrawCell();
+}
+
+// ---- Departments and positions ---------------------------------------------------------
+
+namespace
+{
+void AddStaffItem(bool departments, QWidget* parent)
+{
+    const TStaffTexts& t = StaffTexts(departments);
+    const QString text = InputBox(t.AddCaption, t.Prompt, QString(), parent);
+    if (text.trimmed().isEmpty())
+        return;
+    TSQLQuery& q = Formqzmain->SQLQuery1;
+    q.Close();
+    ExecLocalSql(
+        q, QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (okpo, id, nazva) VALUES (?, ?, ?)"),
+        {FirmConnect.OKPO, NewGuidText(), QuoteSqlText(text)});
+    q.Close();
+}
+
+void EditStaffItem(bool departments, const QString& id, const QString& storedName, QWidget* parent)
+{
+    if (id.isEmpty())
+        return;
+    const TStaffTexts& t = StaffTexts(departments);
+    const QString current = EditableName(storedName);
+    const QString text = InputBox(t.EditCaption, t.Prompt, current, parent);
+    if (text == current)
+        return;
+    TSQLQuery& q = Formqzmain->SQLQuery1;
+    q.Close();
+    ExecLocalSql(q, QStringLiteral("UPDATE ") + t.Table + QStringLiteral(" SET nazva = ? WHERE id = ?"),
+                 {QuoteSqlText(text), id});
+    q.Close();
+}
+
+void DeleteStaffItem(bool departments, const QString& id)
+{
+    if (id.isEmpty())
+        return;
+    TSQLQuery& q = Formqzmain->SQLQuery1;
+    q.Close();
+    ExecLocalSql(
+        q, QStringLiteral("DELETE from ") + StaffTexts(departments).Table + QStringLiteral(" WHERE id = ?"),
+        {id});
+    q.Close();
+}
+} // namespace
+
+void TFormqzmain::MenuItem13Click()
+{
+    AddStaffItem(true, this);
+    LoadDepartments();
+}
+
+void TFormqzmain::MenuItem15Click()
+{
+    if (ui->EditGuidDep->text().isEmpty())
+        return;
+    EditStaffItem(true, ui->EditGuidDep->text(), ui->EditNazvaDep->text(), this);
+    LoadDepartments();
+}
+
+void TFormqzmain::MenuItem16Click()
+{
+    if (ui->EditGuidDep->text().isEmpty())
+        return;
+    DeleteStaffItem(true, ui->EditGuidDep->text());
+    LoadDepartments();
+}
+
+void TFormqzmain::MenuItem17Click()
+{
+    AddStaffItem(false, this);
+    LoadPositions();
+}
+
+void TFormqzmain::MenuItem19Click()
+{
+    if (ui->EditGuidPosada->text().isEmpty())
+        return;
+    EditStaffItem(false, ui->EditGuidPosada->text(), ui->EditNazvaPosada->text(), this);
+    LoadPositions();
+}
+
+void TFormqzmain::MenuItem20Click()
+{
+    if (ui->EditGuidPosada->text().isEmpty())
+        return;
+    DeleteStaffItem(false, ui->EditGuidPosada->text());
+    LoadPositions();
+}
+
+void TFormqzmain::sbAdd1Click()
+{
+    MenuItem13Click();
+}
+
+void TFormqzmain::sbAdd2Click()
+{
+    MenuItem17Click();
+}
+
+void TFormqzmain::sbEdit1Click()
+{
+    const int row = sgDep->currentRow();
+    if (row < 0)
+        return;
+    ui->EditGuidDep->setText(CellText(sgDep, 1, row));
+    ui->EditNazvaDep->setText(CellText(sgDep, 0, row));
+    MenuItem15Click();
+}
+
+void TFormqzmain::sbEdit2Click()
+{
+    const int row = sgPosada->currentRow();
+    if (row < 0)
+        return;
+    ui->EditGuidPosada->setText(CellText(sgPosada, 1, row));
+    ui->EditNazvaPosada->setText(CellText(sgPosada, 0, row));
+    MenuItem19Click();
+}
+
+void TFormqzmain::sbDel1Click()
+{
+    const int row = sgDep->currentRow();
+    if (row < 0)
+        return;
+    ui->EditGuidDep->setText(CellText(sgDep, 1, row));
+    ui->EditNazvaDep->setText(CellText(sgDep, 0, row));
+    MenuItem16Click();
+}
+
+void TFormqzmain::sbDel2Click()
+{
+    const int row = sgPosada->currentRow();
+    if (row < 0)
+        return;
+    ui->EditGuidPosada->setText(CellText(sgPosada, 1, row));
+    ui->EditNazvaPosada->setText(CellText(sgPosada, 0, row));
+    MenuItem20Click();
+}
+
+void TFormqzmain::StaffPopup(bool departments, int tableRow, const QPoint& globalPos)
+{
+    const TStaffTexts& t = StaffTexts(departments);
+    QTableWidget* grid = departments ? sgDep : sgPosada;
+    QAction* edit = departments ? ui->MenuItem15 : ui->MenuItem19;
+    QAction* del = departments ? ui->MenuItem16 : ui->MenuItem20;
+    QAction* add = departments ? ui->MenuItem13 : ui->MenuItem17;
+    QLineEdit* heldId = departments ? ui->EditGuidDep : ui->EditGuidPosada;
+    QLineEdit* heldName = departments ? ui->EditNazvaDep : ui->EditNazvaPosada;
+    const bool onRow = tableRow >= 0 && tableRow < grid->rowCount();
+    edit->setEnabled(onRow);
+    del->setEnabled(onRow);
+    add->setEnabled(true);
+    if (onRow) {
+        const QString name = CellText(grid, 0, tableRow);
+        edit->setText(t.EditItem + QLatin1Char(' ') + name);
+        del->setText(t.DeleteItem + QLatin1Char(' ') + name);
+        heldId->setText(CellText(grid, 1, tableRow));
+        heldName->setText(name);
+    } else {
+        heldId->clear();
+        heldName->clear();
+    }
+    (departments ? PopupMenuDepart : PopupMenuPosada)->popup(globalPos);
+}
+
+void TFormqzmain::sgDepMouseDown(const QPoint& pos)
+{
+    StaffPopup(true, sgDep->indexAt(pos).row(), sgDep->viewport()->mapToGlobal(pos));
+}
+
+void TFormqzmain::sgPosadaMouseDown(const QPoint& pos)
+{
+    StaffPopup(false, sgPosada->indexAt(pos).row(), sgPosada->viewport()->mapToGlobal(pos));
+}
+
+void TFormqzmain::sgDepDrawCell()
+{
+    if (!sgDep->isColumnHidden(1))
+        sgDep->setColumnHidden(1, true);
+}
+
+void TFormqzmain::sgPosadaDrawCell()
+{
+    if (!sgPosada->isColumnHidden(1))
+        sgPosada->setColumnHidden(1, true);
+}
+
+// ---- Employees -------------------------------------------------------------------------
+
+void TFormqzmain::MenuItem21Click()
+{
+    ShowEmployee(QString());
+    LoadPersonnel();
+}
+
+void TFormqzmain::sbAdd3Click()
+{
+    MenuItem21Click();
+}
+
+void TFormqzmain::MenuItem23Click()
+{
+    // A row without a GUID names no stored employee; the card would open as a new one.
+    if (ui->EditPers->text().isEmpty())
+        return;
+    ShowEmployee(ui->EditPers->text());
+    LoadPersonnel();
+}
+
+void TFormqzmain::MenuItem24Click()
+{
+    const QString guid = ui->EditPers->text();
+    // Without a GUID the statements would match every employee of the firm that has none.
+    if (guid.isEmpty())
+        return;
+    TSQLQuery& q = SQLQuery1;
+    q.Close();
+    {
+        // The employee and their absences go together or not at all.
+        TLocalTransaction tr;
+        bool ok = ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE okpo = ? AND guid = ?"),
+                               {FirmConnect.OKPO, guid});
+        for (const char* code : {"08", "16", "17"})
+            ok = ok &&
+                 ExecLocalSql(
+                     q, QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ? AND type_neyav = ?"),
+                     {FirmConnect.OKPO, guid, QString::fromLatin1(code)});
+        if (ok)
+            tr.Commit();
+    }
+    q.Close();
+    LoadPersonnel();
+}
+
+void TFormqzmain::sbEdit3Click()
+{
+    const int row = sgPer->currentRow();
+    if (row < 0)
+        return;
+    ui->EditPers->setText(CellText(sgPer, PerGuid, row));
+    ui->EditArowPers->setValue(row + 1);
+    MenuItem23Click();
+}
+
+void TFormqzmain::sbDel3Click()
+{
+    const int row = sgPer->currentRow();
+    if (row < 0)
+        return;
+    ui->EditPers->setText(CellText(sgPer, PerGuid, row));
+    ui->EditArowPers->setValue(row + 1);
+    MenuItem24Click();
+}
+
+void TFormqzmain::PersonnelPopup(int tableRow, const QPoint& globalPos)
+{
+    const bool onRow = tableRow >= 0 && tableRow < sgPer->rowCount();
+    const QString guid = onRow ? CellText(sgPer, PerGuid, tableRow) : QString();
+    ui->MenuItem23->setEnabled(onRow && !guid.isEmpty());
+    ui->MenuItem24->setEnabled(onRow && !guid.isEmpty());
+    ui->MenuItem21->setEnabled(true);
+    if (onRow) {
+        const QString name = CellText(sgPer, PerName, tableRow);
+        ui->MenuItem23->setText(QStringLiteral("Редагувати працівника ") + name);
+        ui->MenuItem24->setText(QStringLiteral("Видалити працівника ") + name);
+    }
+    ui->EditPers->setText(guid);
+    ui->EditArowPers->setValue(onRow ? tableRow + 1 : 0);
+    PopupMenuEmpl->popup(globalPos);
+}
+
+void TFormqzmain::sgPerMouseDown(const QPoint& pos)
+{
+    PersonnelPopup(sgPer->indexAt(pos).row(), sgPer->viewport()->mapToGlobal(pos));
+}
+
+void TFormqzmain::sbClearEmplClick()
+{
+    QDate before = Today();
+    if (!ExecuteCalendarDialog(QStringLiteral("Видалити звільн. до"), QStringLiteral("Відміна"), before,
+                               this))
+        return;
+    TSQLQuery& q = SQLQuery1;
+    q.Close();
+    // date() of "--" or "" is NULL, so employees without a dismissal date never match.
+    ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE okpo = ? AND date(date_end) < date(?)"),
+                 {FirmConnect.OKPO, DateToIso(before)});
+    q.Close();
+    LoadPersonnel();
+}
+
+// ---- Rules of the personnel list -------------------------------------------------------
+
+void TFormqzmain::sgPerSelectCell(int row, int col)
+{
+    Q_UNUSED(row);
+    // Only the tick may be changed in place.
+    sgPer->setEditTriggers(col == PerTick ? QAbstractItemView::AllEditTriggers
+                                          : QAbstractItemView::NoEditTriggers);
+}
+
+void TFormqzmain::sgPerCheckboxToggled(int row)
+{
+    QTableWidgetItem* item = sgPer->item(row, PerTick);
+    if (!item)
+        return;
+    bool ticked = item->checkState() == Qt::Checked;
+    const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
+    // An employee dismissed before the month is not part of its time-sheet.
+    if (DisplayDateBeforeMonth(CellText(sgPer, PerEnd, row), month))
+        ticked = false;
+    const QSignalBlocker block(sgPer);
+    SetTickCell(sgPer, row, ticked);
+    sgPer->viewport()->update();
+}
+
+void TFormqzmain::sgPerDrawCell()
+{
+    if (sgPer->columnWidth(PerTick) != 20)
+        sgPer->setColumnWidth(PerTick, 20);
+}
+
+void TFormqzmain::sgPerClick() {}

@@ -1,0 +1,334 @@
+// The personnel and staff tabs of the main window, offscreen, on a real local database
+// in a temp program folder with March 2024 as the shown month.
+#include "qzmain.h"
+#include "ui_qzmain.h"
+
+#include "InputDialogs.h"
+#include "TestSupport.h"
+#include "UnitCalendarPersonnel.h"
+#include "UnitFunction.h"
+#include "UnitSQLLite3.h"
+#include "UnitType.h"
+#include "VerifyBase.h"
+
+#include <QMenu>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace
+{
+class PersonnelTabs : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        SetToday(QDate(2024, 4, 10));
+        ASSERT_TRUE(VerifyDatabase());
+        w = std::make_unique<TFormqzmain>();
+        Formqzmain = w.get();
+        const QSignalBlocker bm(w->ui->cbMonth);
+        const QSignalBlocker by(w->ui->seYear);
+        w->ui->cbMonth->clear();
+        for (int m = 1; m <= 12; ++m)
+            w->ui->cbMonth->addItem(QString::number(m));
+        w->ui->cbMonth->setCurrentIndex(2);
+        w->ui->seYear->setValue(2024);
+        SortTabNomAsc = true;
+        SortTabNomDesc = SortNameAsc = SortNameDesc = false;
+    }
+    void TearDown() override
+    {
+        SetInputBoxAnswerer({});
+        SetCalendarDialogAnswerer({});
+        w.reset();
+        SetToday(QDate());
+        CloseLocalDatabase();
+    }
+    void Exec(const QString& sql, const QVariantList& values = {})
+    {
+        TSQLQuery q;
+        ASSERT_TRUE(ExecLocalSql(q, sql, values)) << LocalSqlLastError().toStdString();
+    }
+    QStringList Rows(const QString& sql, const QVariantList& values = {})
+    {
+        TSQLQuery q;
+        OpenLocalSql(q, sql, values);
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList cells;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                cells << q.Fields(i).AsString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    void Employee(const QString& guid, const QString& family, const QString& tabNom,
+                  const QString& end = "--", const QString& okpo = "")
+    {
+        Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, date_start, date_end) "
+             "VALUES (?, ?, '', ?, 'Іван', 'Іванович', ?, '2020-01-01', ?)",
+             {okpo, guid, family, tabNom, end});
+    }
+    void Absence(const QString& guid, const QString& code, const QString& okpo = "")
+    {
+        Exec("INSERT INTO neyav (okpo, guid, type_neyav, date_start, date_end) "
+             "VALUES (?, ?, ?, '2024-03-04', '2024-03-05')",
+             {okpo, guid, code});
+    }
+    int RowOf(QTableWidget* grid, int col, const QString& text)
+    {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (CellText(grid, col, r) == text)
+                return r;
+        return -1;
+    }
+    // The answers of the input box, in order; records what it was asked.
+    void InputAnswers(QStringList answers)
+    {
+        auto queue = std::make_shared<QStringList>(std::move(answers));
+        SetInputBoxAnswerer([this, queue](const QString& caption, const QString& prompt, const QString& def) {
+            asked << caption + "|" + prompt + "|" + def;
+            return queue->isEmpty() ? def : queue->takeFirst();
+        });
+    }
+
+    TempProgramFolder folder;
+    std::unique_ptr<TFormqzmain> w;
+    QStringList asked;
+};
+
+TEST_F(PersonnelTabs, DepartmentsAndPositionsAddedRenamedAndDeleted)
+{
+    struct List {
+        const char* table;
+        QTableWidget* TFormqzmain::*grid;
+        void (TFormqzmain::*add)();
+        void (TFormqzmain::*edit)();
+        void (TFormqzmain::*del)();
+        const char* addAsk;
+        const char* editAsk;
+    };
+    const List lists[] = {
+        {"depart", &TFormqzmain::sgDep, &TFormqzmain::sbAdd1Click, &TFormqzmain::sbEdit1Click,
+         &TFormqzmain::sbDel1Click, "Відділи|Введіть назву відділу|",
+         "Редагування назви відділу|Введіть назву відділу|"},
+        {"posada", &TFormqzmain::sgPosada, &TFormqzmain::sbAdd2Click, &TFormqzmain::sbEdit2Click,
+         &TFormqzmain::sbDel2Click, "Посади|Введіть назву посади|",
+         "Редагування назви посади|Введіть назву посади|"},
+    };
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.table);
+        asked.clear();
+        QTableWidget* grid = (*w).*l.grid;
+        const QString select = QString("SELECT nazva FROM %1 ORDER BY nazva").arg(l.table);
+
+        // Blank names add nothing; apostrophes and quotes take their stored form.
+        InputAnswers({"   ", "Кам'янка", "Цех \"Південний\"", "Склад"});
+        for (int i = 0; i < 4; ++i)
+            ((*w).*l.add)();
+        EXPECT_EQ(Rows(select), QStringList({"Кам`янка", "Склад", "Цех \"\"Південний\"\""}));
+        EXPECT_EQ(asked.first(), l.addAsk);
+        EXPECT_EQ(grid->rowCount(), 3);
+        EXPECT_EQ(Rows(QString("SELECT okpo, length(id) FROM %1 LIMIT 1").arg(l.table)),
+                  QStringList({"|36"}));
+
+        // Renaming offers the name as it was typed; unchanged (or cancelled) does nothing.
+        asked.clear();
+        InputAnswers({});
+        grid->setCurrentCell(RowOf(grid, 0, "Цех \"\"Південний\"\""), 0);
+        ((*w).*l.edit)();
+        EXPECT_EQ(asked, QStringList({QString(l.editAsk) + "Цех \"Південний\""}));
+        EXPECT_EQ(Rows(select), QStringList({"Кам`янка", "Склад", "Цех \"\"Південний\"\""}));
+
+        InputAnswers({"Цех \"Північний\""});
+        grid->setCurrentCell(RowOf(grid, 0, "Цех \"\"Південний\"\""), 0);
+        ((*w).*l.edit)();
+        InputAnswers({"Кам'янка-2"});
+        grid->setCurrentCell(RowOf(grid, 0, "Кам`янка"), 0);
+        ((*w).*l.edit)();
+        EXPECT_EQ(Rows(select), QStringList({"Кам`янка-2", "Склад", "Цех \"\"Північний\"\""}));
+
+        // An emptied name is stored empty.
+        InputAnswers({""});
+        grid->setCurrentCell(RowOf(grid, 0, "Склад"), 0);
+        ((*w).*l.edit)();
+        EXPECT_EQ(Rows(select), QStringList({"", "Кам`янка-2", "Цех \"\"Північний\"\""}));
+
+        // Delete removes that row alone.
+        grid->setCurrentCell(RowOf(grid, 0, "Кам`янка-2"), 0);
+        ((*w).*l.del)();
+        EXPECT_EQ(Rows(select), QStringList({"", "Цех \"\"Північний\"\""}));
+        EXPECT_EQ(grid->rowCount(), 2);
+    }
+    // The department filter follows the department list.
+    EXPECT_EQ(w->ui->ComboBoxDep->count(), 3);
+    EXPECT_EQ(w->ui->ComboBoxDep->itemText(0), "Загальний");
+}
+
+TEST_F(PersonnelTabs, RightClickOnARowOrBelowTheRows)
+{
+    Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Бухгалтерія')");
+    LoadDepartments();
+    w->sgDep->resize(300, 300);
+    const QPoint onRow = w->sgDep->visualItemRect(w->sgDep->item(0, 0)).center();
+    w->sgDepMouseDown(onRow);
+    EXPECT_TRUE(w->PopupMenuDepart->isVisible());
+    EXPECT_TRUE(w->ui->MenuItem15->isEnabled());
+    EXPECT_EQ(w->ui->MenuItem15->text(), "Редагувати відділ Бухгалтерія");
+    EXPECT_EQ(w->ui->MenuItem16->text(), "Видалити відділ Бухгалтерія");
+    EXPECT_EQ(w->ui->EditGuidDep->text(), "d1");
+    EXPECT_EQ(w->ui->EditNazvaDep->text(), "Бухгалтерія");
+    w->PopupMenuDepart->hide();
+
+    w->sgDepMouseDown(QPoint(5, 280)); // no row there
+    EXPECT_TRUE(w->PopupMenuDepart->isVisible());
+    EXPECT_FALSE(w->ui->MenuItem15->isEnabled());
+    EXPECT_FALSE(w->ui->MenuItem16->isEnabled());
+    EXPECT_TRUE(w->ui->MenuItem13->isEnabled());
+    EXPECT_EQ(w->ui->EditGuidDep->text(), "");
+    w->PopupMenuDepart->hide();
+    // With nothing held, the delete command does nothing.
+    w->MenuItem16Click();
+    EXPECT_EQ(Rows("SELECT id FROM depart"), QStringList({"d1"}));
+}
+
+TEST_F(PersonnelTabs, DeletingAnEmployeeTakesTheirAbsencesOfThreeCodesOnly)
+{
+    Employee("G1", "Андрієнко", "1");
+    Employee("G2", "Бойко", "2");
+    Employee("G1", "Чужий", "3", "--", "12345678"); // the same GUID in another firm
+    for (const char* code : {"08", "16", "17", "01"})
+        Absence("G1", code);
+    Absence("G2", "08");
+    Absence("G1", "08", "12345678");
+    LoadPersonnel();
+    ASSERT_EQ(w->sgPer->rowCount(), 2);
+    w->sgPer->setCurrentCell(RowOf(w->sgPer, PerGuid, "G1"), 2);
+    w->sbDel3Click();
+    EXPECT_EQ(w->ui->EditPers->text(), "G1");
+    EXPECT_EQ(Rows("SELECT okpo, guid FROM employee ORDER BY okpo, guid"),
+              QStringList({"|G2", "12345678|G1"}));
+    EXPECT_EQ(Rows("SELECT okpo, guid, type_neyav FROM neyav ORDER BY okpo, guid, type_neyav"),
+              QStringList({"|G1|01", "|G2|08", "12345678|G1|08"}));
+    EXPECT_EQ(w->sgPer->rowCount(), 1);
+}
+
+TEST_F(PersonnelTabs, ARowWithoutGuidDeletesNobody)
+{
+    Employee("", "Безгуїдний", "1");
+    Employee("", "Другий", "2");
+    Employee("G3", "Третій", "3");
+    LoadPersonnel();
+    const int row = RowOf(w->sgPer, PerName, "Безгуїдний І.І.");
+    ASSERT_GE(row, 0);
+    w->sgPer->setCurrentCell(row, 2);
+    w->sbDel3Click();
+    EXPECT_EQ(Rows("SELECT family FROM employee ORDER BY tab_nom"),
+              QStringList({"Безгуїдний", "Другий", "Третій"}));
+    // Nor does the popup offer it.
+    w->sgPer->resize(600, 300);
+    w->sgPerMouseDown(w->sgPer->visualItemRect(w->sgPer->item(row, 2)).center());
+    EXPECT_FALSE(w->ui->MenuItem24->isEnabled());
+    EXPECT_FALSE(w->ui->MenuItem23->isEnabled());
+    w->PopupMenuEmpl->hide();
+    w->sgPerMouseDown(w->sgPer->visualItemRect(w->sgPer->item(RowOf(w->sgPer, PerGuid, "G3"), 2)).center());
+    EXPECT_TRUE(w->ui->MenuItem24->isEnabled());
+    EXPECT_EQ(w->ui->MenuItem24->text(), "Видалити працівника Третій І.І.");
+    EXPECT_EQ(w->ui->EditPers->text(), "G3");
+    EXPECT_EQ(w->ui->EditArowPers->value(), RowOf(w->sgPer, PerGuid, "G3") + 1);
+    w->PopupMenuEmpl->hide();
+}
+
+TEST_F(PersonnelTabs, AnEmployeeAndTheirAbsencesGoTogetherOrNotAtAll)
+{
+    Employee("G1", "Андрієнко", "1");
+    Absence("G1", "08");
+    // Absences that cannot be deleted: the employee must stay too.
+    Exec("ALTER TABLE neyav RENAME TO neyav_kept");
+    Exec("CREATE VIEW neyav AS SELECT * FROM neyav_kept");
+    LoadPersonnel();
+    w->sgPer->setCurrentCell(0, 2);
+    w->sbDel3Click();
+    EXPECT_EQ(Rows("SELECT guid FROM employee"), QStringList({"G1"}));
+    EXPECT_EQ(Rows("SELECT guid FROM neyav_kept"), QStringList({"G1"}));
+    EXPECT_EQ(w->sgPer->rowCount(), 1);
+}
+
+TEST_F(PersonnelTabs, DeletingTheDismissedBeforeADate)
+{
+    Employee("before", "Раніше", "1", "2023-12-31");
+    Employee("on", "Того дня", "2", "2024-01-01");
+    Employee("none", "Працює", "3", "--");
+    Employee("empty", "Порожня", "4", "");
+    Employee("other", "Чужий", "5", "2020-01-01", "12345678");
+    Absence("before", "08");
+    QStringList seen;
+    SetCalendarDialogAnswerer([&seen](const QString& title, const QString& cancel) {
+        seen << title + "|" + cancel;
+        return QDate();
+    });
+    w->sbClearEmplClick();
+    EXPECT_EQ(Rows("SELECT guid FROM employee").size(), 5);
+    EXPECT_EQ(seen, QStringList({"Видалити звільн. до|Відміна"}));
+
+    SetCalendarDialogAnswerer([](const QString&, const QString&) { return QDate(2024, 1, 1); });
+    w->sbClearEmplClick();
+    EXPECT_EQ(Rows("SELECT guid FROM employee ORDER BY tab_nom"),
+              QStringList({"on", "none", "empty", "other"}));
+    EXPECT_EQ(Rows("SELECT guid FROM neyav"), QStringList({"before"}));
+}
+
+TEST_F(PersonnelTabs, AnEmployeeDismissedBeforeTheMonthCannotBeTicked)
+{
+    Employee("feb29", "Лютий", "1", "2024-02-29");
+    Employee("mar01", "Березень", "2", "2024-03-01");
+    w->ui->cbShowFired->setChecked(true);
+    LoadPersonnel();
+    ASSERT_EQ(w->sgPer->rowCount(), 2);
+    const int feb = RowOf(w->sgPer, PerGuid, "feb29");
+    const int mar = RowOf(w->sgPer, PerGuid, "mar01");
+    EXPECT_EQ(CellText(w->sgPer, PerTick, feb), "0");
+    EXPECT_EQ(CellText(w->sgPer, PerTick, mar), "1");
+
+    // The user's clicks on the boxes.
+    w->sgPer->item(feb, PerTick)->setCheckState(Qt::Checked);
+    EXPECT_EQ(CellText(w->sgPer, PerTick, feb), "0");
+    EXPECT_EQ(w->sgPer->item(feb, PerTick)->checkState(), Qt::Unchecked);
+    w->sgPer->item(mar, PerTick)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(CellText(w->sgPer, PerTick, mar), "0");
+    EXPECT_TRUE(NoEmployeeTicked());
+    w->sgPer->item(mar, PerTick)->setCheckState(Qt::Checked);
+    EXPECT_EQ(CellText(w->sgPer, PerTick, mar), "1");
+    EXPECT_FALSE(NoEmployeeTicked());
+
+    // Only the tick column may be edited in place; the tick column stays 20 wide.
+    w->sgPerSelectCell(mar, 2);
+    EXPECT_EQ(w->sgPer->editTriggers(), QAbstractItemView::NoEditTriggers);
+    w->sgPer->setColumnWidth(PerTick, 100);
+    w->sgPerDrawCell();
+    EXPECT_EQ(w->sgPer->columnWidth(PerTick), 20);
+}
+
+TEST_F(PersonnelTabs, TheShownMonthAndTheDismissedSwitchGovernTheList)
+{
+    Employee("feb29", "Лютий", "1", "2024-02-29");
+    Employee("mar01", "Березень", "2", "2024-03-01");
+    LoadPersonnel();
+    EXPECT_EQ(w->sgPer->rowCount(), 1);
+    {
+        const QSignalBlocker b(w->ui->cbMonth);
+        w->ui->cbMonth->setCurrentIndex(1); // February: both work in it
+    }
+    LoadPersonnel();
+    EXPECT_EQ(w->sgPer->rowCount(), 2);
+    EXPECT_FALSE(NoEmployeeTicked());
+}
+} // namespace
