@@ -19,6 +19,7 @@
 #include "VerifyBase.h"
 #include "qzmain.h"
 #include "unitsetting.h"
+#include "unitsettingsingl.h"
 
 #include <QDir>
 
@@ -54,7 +55,7 @@ int main(int argc, char* argv[])
     // FormSelFormXLS
     // FormSaveSG
     FormSQL = new TFormSQL(Formqzmain);
-    // Formoptionsingl
+    Formoptionsingl = new TFormoptionsingl(Formqzmain);
     FormInternet = new TFormInternet(); // never shown; a window of its own, not a child
     FormAboutUs = new TFormAboutUs(Formqzmain);
     FormSaveWord = new TFormSaveWord(Formqzmain);

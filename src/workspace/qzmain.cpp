@@ -1,4 +1,5 @@
 #include "qzmain.h"
+#include "unitsettingsingl.h"
 
 #include "ui_qzmain.h"
 
@@ -214,6 +215,7 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     connect(ui->SpeedButton6, &QToolButton::clicked, this, &TFormqzmain::SpeedButton6Click);
     connect(ui->SpeedButton7, &QToolButton::clicked, this, &TFormqzmain::SpeedButton7Click);
     ConnectPersonnelTabs();
+    ConnectCalendarTab();
 
     FormCreate();
 }
@@ -753,7 +755,11 @@ void TFormqzmain::StepLoadFirmSettings(const QString& firm)
 
 void TFormqzmain::StepOpenPrintSettings() {}
 
-void TFormqzmain::StepOpenSettingsDialog() {}
+void TFormqzmain::StepOpenSettingsDialog()
+{
+    if (Formoptionsingl)
+        Formoptionsingl->exec();
+}
 
 void TFormqzmain::StepOpenAboutBox()
 {

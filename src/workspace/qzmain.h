@@ -5,7 +5,9 @@
 
 #include "UnitSQLLite3.h"
 
+#include <QDate>
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -14,6 +16,8 @@
 #include <memory>
 
 class QCloseEvent;
+class QPainter;
+struct TKGridCellStyle;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
@@ -164,6 +168,24 @@ class TFormqzmain : public QMainWindow
     void sgPerCheckboxToggled(int row);
     void sgPerClick();
 
+    // Calendar tab.
+    void kgcalMouseDown(Qt::MouseButton button, int col, int row);
+    void kgHolMouseDown(Qt::MouseButton button, int col, int row);
+    void kgCDMouseDown(Qt::MouseButton button, int col, int row);
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void MenuItem4Click();
+    void MenuItem5Click();
+    void MenuItem6Click();
+    void MenuItem7Click();
+    void MenuItem8Click();
+    void sbAdd4Click();
+    void sbDel4Click();
+    void sbAdd5Click();
+    void sbDel5Click();
+    void sbDel6Click();
+    void sbDel7Click();
+
   signals:
     // The window has closed for good (settings written); the program ends with it.
     void MainFormClosed();
@@ -204,6 +226,18 @@ class TFormqzmain : public QMainWindow
     void StepOpenSettingsDialog();
     void StepOpenAboutBox();
     void StepOpenPublisherPage();
+
+    // Calendar tab (qzmain_calendar.cpp).
+    void ConnectCalendarTab();
+    void kgcalCellStyle(int col, int row, TKGridCellStyle& style);
+    void kgcalDrawCell(QPainter* painter, const QRect& rect, int col, int row);
+    QDate CalendarDayOfCell(int col, int row) const;
+    QDate CalendarEditDay() const;
+    bool SideListHasRows(const TKGrid* grid) const;
+    bool TakeCurrentCalendarDay();
+    bool RunCalendarStatement(const QString& sql, const QVariantList& values);
+    void TransferDay(bool fromDay);
+    void RebuildCalendar();
 
     QList<QLabel*> m_statusPanels;
     bool m_shown = false;
