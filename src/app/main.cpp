@@ -12,6 +12,7 @@
 #include "UnitMyDialog.h"
 #include "UnitSQL.h"
 #include "UnitSQLLite3.h"
+#include "UnitSaveSG.h"
 #include "UnitSaveWord.h"
 #include "UnitSelectDoc.h"
 #include "UnitSelectEmployee.h"
@@ -53,7 +54,7 @@ int main(int argc, char* argv[])
     // FormEmployee
     FormCodeDay = new TFormCodeDay(Formqzmain);
     // FormSelFormXLS
-    // FormSaveSG
+    FormSaveSG = new TFormSaveSG(Formqzmain);
     FormSQL = new TFormSQL(Formqzmain);
     Formoptionsingl = new TFormoptionsingl(Formqzmain);
     FormInternet = new TFormInternet(); // never shown; a window of its own, not a child
