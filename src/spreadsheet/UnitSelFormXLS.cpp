@@ -1,9 +1,410 @@
 // The print-settings dialog.
 #include "UnitSelFormXLS.h"
 
+#include "IniFile.h"
+#include "TKGrid.h"
+#include "TabelErrors.h"
+#include "UnitMyDialog.h"
+#include "UnitSaveSGCalc.h"
+#include "UnitSaveSGExcel.h"
+#include "UnitSelCalc.h"
+#include "UnitType.h"
+#include "qzmain.h"
+#include "ui_UnitSelFormXLS.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTableWidget>
+
 int BlankForm = 0;
+TFormSelFormXLS* FormSelFormXLS = nullptr;
+
+namespace
+{
+
+TPrintWriterHook& WriterHook()
+{
+    static TPrintWriterHook hook;
+    return hook;
+}
+
+QString SettingsFile()
+{
+    return QDir(ExeDir).filePath(QStringLiteral("SETTINGS.INI"));
+}
+
+QString FirmSettingsFile()
+{
+    return QDir(ExeDir).filePath(QStringLiteral("FIRM_SETTINGS.INI"));
+}
+
+template <typename T> T* MainControl(const char* name)
+{
+    return Formqzmain ? Formqzmain->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+void FillFromColumn(QComboBox* combo, const QTableWidget* grid, int column)
+{
+    const QString keep = combo->currentText();
+    combo->clear();
+    if (grid)
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, column);
+            combo->addItem(item ? item->text() : QString());
+        }
+    combo->setCurrentText(keep);
+}
+
+} // namespace
 
 bool PrintNamesCapitalized()
 {
-    return false;
+    return FormSelFormXLS && FormSelFormXLS->ui->CheckBox4->isChecked();
+}
+
+void SetPrintWriterHook(TPrintWriterHook hook)
+{
+    WriterHook() = std::move(hook);
+}
+
+TFormSelFormXLS::TFormSelFormXLS(QWidget* parent) : QDialog(parent), ui(new Ui::TFormSelFormXLS)
+{
+    ui->setupUi(this);
+    // No title-bar buttons, a fixed border.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox1Change);
+    connect(ui->CheckBox2, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox2Change);
+    connect(ui->CheckBox3, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox3Change);
+    connect(ui->CheckBox7, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox7Change);
+    connect(ui->CheckBox8, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox8Change);
+    connect(ui->Button1, &QPushButton::clicked, this, &TFormSelFormXLS::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TFormSelFormXLS::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TFormSelFormXLS::Button3Click);
+}
+
+TFormSelFormXLS::~TFormSelFormXLS()
+{
+    if (FormSelFormXLS == this)
+        FormSelFormXLS = nullptr;
+    delete ui;
+}
+
+QString TFormSelFormXLS::SettingsSection()
+{
+    return QStringLiteral("FormSelFormXLS") + FirmConnect.OKPO + FirmConnect.Filiya;
+}
+
+QString TFormSelFormXLS::WorkingFolder() const
+{
+    return m_work ? m_work->path() : QString();
+}
+
+void TFormSelFormXLS::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormSelFormXLS::done(int result)
+{
+    // Every closing stores the choices, whatever asked for it.
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFormSelFormXLS::LoadPosada()
+{
+    const QTableWidget* grid = Formqzmain ? Formqzmain->sgPosada : nullptr;
+    for (QComboBox* c : {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3})
+        FillFromColumn(c, grid, 0);
+}
+
+void TFormSelFormXLS::LoadEmployee()
+{
+    const QTableWidget* grid = Formqzmain ? Formqzmain->sgPer : nullptr;
+    for (QComboBox* c : {ui->ComboBox4, ui->ComboBox5, ui->ComboBox6})
+        FillFromColumn(c, grid, 2);
+}
+
+void TFormSelFormXLS::FormShow()
+{
+    LoadPosada();
+    LoadEmployee();
+    const TIniFile ini(SettingsFile());
+    const QString section = SettingsSection();
+    const QSignalBlocker b1(ui->CheckBox1), b2(ui->CheckBox2), b3(ui->CheckBox3), b7(ui->CheckBox7),
+        b8(ui->CheckBox8);
+    struct Box {
+        QAbstractButton* control;
+        const char* key;
+        bool def;
+    } boxes[] = {{ui->RadioButton1, "RadioButton1", true},  {ui->RadioButton2, "RadioButton2", false},
+                 {ui->RadioButton3, "RadioButton3", false}, {ui->RadioButton4, "RadioButton4", false},
+                 {ui->CheckBox1, "CheckBox1", false},       {ui->CheckBox2, "CheckBox2", false},
+                 {ui->CheckBox3, "CheckBox3", false},       {ui->CheckBox4, "CheckBox4", false},
+                 {ui->CheckBox5, "CheckBox5", true},        {ui->CheckBox6, "CheckBox6", true},
+                 {ui->CheckBox7, "CheckBox7", false},       {ui->CheckBox8, "CheckBox8", false},
+                 {ui->HorizNevihod, "HorizNevihod", false}};
+    bool anyRadio = false;
+    for (const Box& b : boxes) {
+        const bool on = ini.ReadBool(section, QLatin1String(b.key), b.def);
+        if (qobject_cast<QRadioButton*>(b.control)) {
+            if (on && !anyRadio) {
+                b.control->setChecked(true);
+                anyRadio = true;
+            }
+        } else {
+            b.control->setChecked(on);
+        }
+    }
+    // Exactly one radio button is on, even when the stored keys say none.
+    if (!anyRadio)
+        ui->RadioButton1->setChecked(true);
+    QComboBox* combos[] = {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3,
+                           ui->ComboBox4, ui->ComboBox5, ui->ComboBox6};
+    for (int i = 0; i < 6; ++i)
+        combos[i]->setCurrentText(
+            ini.ReadString(section, QStringLiteral("ComboBox%1").arg(i + 1), QString()));
+    ui->Edit1->setText(ini.ReadString(section, QStringLiteral("Edit1"), QString()));
+    ui->Edit2->setText(ini.ReadString(section, QStringLiteral("Edit2"), QString()));
+    CheckBox1Change();
+    CheckBox2Change();
+    CheckBox3Change();
+    CheckBox7Change();
+    CheckBox8Change();
+
+    // The day after the sheet's last day (a whole month gives the next month's first day).
+    const auto* seYear = MainControl<QSpinBox>("seYear");
+    const auto* cbMonth = MainControl<QComboBox>("cbMonth");
+    const auto* spinEdit2 = MainControl<QSpinBox>("SpinEdit2");
+    if (seYear && cbMonth && spinEdit2) {
+        const QDate first(seYear->value(), cbMonth->currentIndex() + 1, 1);
+        const int day = qBound(1, spinEdit2->value(), first.isValid() ? first.daysInMonth() : 1);
+        const QDate last(first.year(), first.month(), day);
+        if (last.isValid())
+            ui->DateEdit1->setDate(last.addDays(1));
+    }
+
+    resize(ui->ComboBox5->x() + ui->ComboBox5->width() + 8, ui->Button2->y() + ui->Button2->height() + 8);
+    setFixedSize(size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    if (FirmEDRPOU.isEmpty()) {
+        const auto* cb1 = MainControl<QComboBox>("cb1");
+        const QString firmSection =
+            SingleFirmMode ? QStringLiteral("00000000") : (cb1 ? cb1->currentText() : QString());
+        FirmEDRPOU =
+            TIniFile(FirmSettingsFile()).ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
+    }
+    if (SingleFirmMode && FirmName.isEmpty())
+        FirmName = TIniFile(FirmSettingsFile())
+                       .ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
+}
+
+void TFormSelFormXLS::FormClose()
+{
+    TIniFile ini(SettingsFile());
+    const QString section = SettingsSection();
+    ini.BeginUpdate();
+    const QAbstractButton* boxes[] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4,
+                                      ui->CheckBox1,    ui->CheckBox2,    ui->CheckBox3,    ui->CheckBox4,
+                                      ui->CheckBox5,    ui->CheckBox6,    ui->CheckBox7,    ui->CheckBox8,
+                                      ui->HorizNevihod};
+    for (const QAbstractButton* b : boxes)
+        ini.WriteBool(section, b->objectName(), b->isChecked());
+    const QComboBox* combos[] = {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3,
+                                 ui->ComboBox4, ui->ComboBox5, ui->ComboBox6};
+    for (const QComboBox* c : combos)
+        ini.WriteString(section, c->objectName(), c->currentText());
+    ini.WriteString(section, QStringLiteral("Edit1"), ui->Edit1->text());
+    ini.WriteString(section, QStringLiteral("Edit2"), ui->Edit2->text());
+    ini.EndUpdate();
+}
+
+void TFormSelFormXLS::CheckBox1Change()
+{
+    ui->ComboBox1->setEnabled(ui->CheckBox1->isChecked());
+    ui->ComboBox4->setEnabled(ui->CheckBox1->isChecked());
+}
+
+void TFormSelFormXLS::CheckBox2Change()
+{
+    ui->ComboBox2->setEnabled(ui->CheckBox2->isChecked());
+    ui->ComboBox5->setEnabled(ui->CheckBox2->isChecked());
+}
+
+void TFormSelFormXLS::CheckBox3Change()
+{
+    ui->ComboBox3->setEnabled(ui->CheckBox3->isChecked());
+    ui->ComboBox6->setEnabled(ui->CheckBox3->isChecked());
+}
+
+void TFormSelFormXLS::CheckBox7Change()
+{
+    ui->Edit1->setEnabled(ui->CheckBox7->isChecked());
+}
+
+void TFormSelFormXLS::CheckBox8Change()
+{
+    ui->Edit2->setEnabled(ui->CheckBox8->isChecked());
+}
+
+void TFormSelFormXLS::Button1Click()
+{
+    reject();
+}
+
+void TFormSelFormXLS::Button2Click()
+{
+    Create(0);
+}
+
+void TFormSelFormXLS::Button3Click()
+{
+    Create(1);
+}
+
+void TFormSelFormXLS::Create(int blank)
+{
+    if (!ExcelFound && !LibreOfficeFound) {
+        MyMessageDlg(
+            QStringLiteral("Попередження"),
+            QStringLiteral("Не знайдено програм MS Office Excel, Libre Office. Збереження скасовано."),
+            mtConfirmation, mbOK, this);
+        return;
+    }
+    QString choice;
+    if (ExcelFound && LibreOfficeFound) {
+        choice = SelectOfficeSuite();
+        if (choice.isEmpty())
+            return;
+    }
+    BlankForm = blank;
+    if (!LibreOfficeFound || choice == QLatin1String("MS"))
+        PrintXLS();
+    else if (!ExcelFound || choice == QLatin1String("OOf"))
+        PrintLibre();
+}
+
+void TFormSelFormXLS::PrintXLS()
+{
+    Print(true);
+}
+
+void TFormSelFormXLS::PrintLibre()
+{
+    Print(false);
+}
+
+bool TFormSelFormXLS::RenewWorkingCopies()
+{
+    // The working copies live in a folder of this run: the program folder may not be
+    // writable, and a copy that failed must never leave an old one to be filled.
+    m_work = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("tabel-print-XXXXXX")));
+    if (!m_work->isValid()) {
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     QStringLiteral("Не вдалось створити тимчасову теку для друку."), mtError, mbOK, this);
+        return false;
+    }
+    for (const char* name : {"tqzfa3", "tqzfa4"}) {
+        const QString source =
+            QDir(ExeDir).filePath(QStringLiteral("templates/%1.xls").arg(QLatin1String(name)));
+        const QString copy =
+            QDir(m_work->path()).filePath(QStringLiteral("%1c.xls").arg(QLatin1String(name)));
+        if (!QFile::copy(source, copy)) {
+            MyMessageDlg(
+                QStringLiteral("Помилка"),
+                QStringLiteral("Не вдалось скопіювати шаблон %1.").arg(QDir::toNativeSeparators(source)),
+                mtError, mbOK, this);
+            return false;
+        }
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return true;
+}
+
+TTimeSheetInput TFormSelFormXLS::WriterInput() const
+{
+    TTimeSheetInput in;
+    if (Formqzmain) {
+        in.Kg1 = Formqzmain->kg1;
+        in.Kg2 = Formqzmain->kg2;
+    }
+    if (const auto* seYear = MainControl<QSpinBox>("seYear"))
+        in.Year = seYear->value();
+    if (const auto* cbMonth = MainControl<QComboBox>("cbMonth"))
+        in.Month = cbMonth->currentIndex() + 1;
+    in.DayFrom = SheetDayFrom;
+    in.DayTo = SheetDayTo;
+    in.FirmName = FirmName;
+    in.FirmEDRPOU = FirmEDRPOU;
+    if (const auto* dep = MainControl<QComboBox>("ComboBoxDep"))
+        if (dep->currentIndex() > 0)
+            in.Department = dep->currentText();
+    in.FreeColCode = FreeColCode;
+    in.BlankForm = BlankForm;
+    const QCheckBox* boxes[] = {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3};
+    const QComboBox* positions[] = {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3};
+    const QComboBox* names[] = {ui->ComboBox4, ui->ComboBox5, ui->ComboBox6};
+    for (int i = 0; i < 3; ++i) {
+        in.Signatory[i] = boxes[i]->isChecked();
+        in.SignatoryPosition[i] = positions[i]->currentText();
+        in.SignatoryName[i] = names[i]->currentText();
+    }
+    in.CapitalizeNames = ui->CheckBox4->isChecked();
+    in.PrintDepartments = ui->CheckBox5->isChecked();
+    in.PrintPositions = ui->CheckBox6->isChecked();
+    in.AbsenceSymbolOn = ui->CheckBox7->isChecked();
+    in.AbsenceSymbol = ui->Edit1->text();
+    in.DayOffSymbolOn = ui->CheckBox8->isChecked();
+    in.DayOffSymbol = ui->Edit2->text();
+    in.HorizontalReasons = ui->HorizNevihod->isChecked();
+    in.FillDate = ui->DateEdit1->date();
+    in.FillDateText = ui->DateEdit1->text();
+    return in;
+}
+
+void TFormSelFormXLS::Print(bool excel)
+{
+    if (!RenewWorkingCopies())
+        return;
+    struct Choice {
+        const QRadioButton* radio;
+        TTimeSheetForm form;
+        const char* paper;
+    } choices[] = {{ui->RadioButton1, TTimeSheetForm::Short, "A4"},
+                   {ui->RadioButton2, TTimeSheetForm::Full, "A4"},
+                   {ui->RadioButton3, TTimeSheetForm::Short, "A3"},
+                   {ui->RadioButton4, TTimeSheetForm::Full, "A3"}};
+    const TTimeSheetInput input = WriterInput();
+    for (const Choice& c : choices) {
+        if (!c.radio->isChecked())
+            continue;
+        const QString copy = QDir(m_work->path())
+                                 .filePath(c.form == TTimeSheetForm::Short ? QStringLiteral("tqzfa4c.xls")
+                                                                           : QStringLiteral("tqzfa3c.xls"));
+        const QString paper = QLatin1String(c.paper);
+        if (WriterHook()) {
+            WriterHook()(excel, c.form, paper, copy);
+            continue;
+        }
+        try {
+            if (excel) {
+                TExcelTimeSheetTarget target;
+                WriteTimeSheet(target, c.form, input, copy, paper);
+            } else {
+                TCalcTimeSheetTarget target;
+                WriteTimeSheet(target, c.form, input, copy, paper);
+            }
+        } catch (const ETabelError& e) {
+            // The road has closed what it opened; the error is shown over the dialog.
+            MyMessageDlg(QStringLiteral("Помилка"), e.Message, mtError, mbOK, this);
+        }
+    }
+    accept();
 }

@@ -2,6 +2,7 @@
 // filled, stored through the save dialog as "MS Excel 97", and read back.
 #include "TabelErrors.h"
 #include "UnitSaveSG.h"
+#include "UnitSelCalc.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,4 +187,12 @@ TEST(CalcPrimitives, AnErrorHalfWayLeavesNoDocumentOpen)
     EXPECT_THROW(OpenTemplateCalc(dir.filePath("missing.xls")), EAutomationError);
     CloseDocumentCalc();
     EXPECT_EQ(OpenDocuments(), before);
+}
+
+TEST(OfficeProbes, LibreOfficeIsFoundHereAndItsDesktopStaysForTheFirstRun)
+{
+    EXPECT_TRUE(IsLibreOfficeInstalled());
+    EXPECT_TRUE(CalcState().Desktop.IsObject());
+    EXPECT_TRUE(CalcState().BorderLine.IsObject());
+    EXPECT_TRUE(OfficeSessionRunning());
 }

@@ -1,0 +1,276 @@
+// The print-settings dialog and the suite chooser on the offscreen platform: stored choices,
+// the suite decision and which writer starts with which form and paper.
+#include "DialogScript.h"
+#include "FakeExcel.h"
+#include "IniFile.h"
+#include "TestSupport.h"
+#include "UnitSelCalc.h"
+#include "UnitSelFormXLS.h"
+#include "UnitType.h"
+#include "qzmain.h"
+#include "ui_UnitSelCalc.h"
+#include "ui_UnitSelFormXLS.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Started {
+    bool excel;
+    TTimeSheetForm form;
+    QString paper;
+    QString copy;
+    bool copyExists;
+};
+
+class PrintDialogTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        QDir(folder.Path()).mkpath("templates");
+        folder.Write("templates/tqzfa3.xls", "full");
+        folder.Write("templates/tqzfa4.xls", "short");
+        ExcelFound = false;
+        LibreOfficeFound = false;
+        BlankForm = 0;
+        SetPrintWriterHook(
+            [this](bool excel, TTimeSheetForm form, const QString& paper, const QString& copy) {
+                QFile f(copy);
+                f.open(QIODevice::ReadOnly);
+                writers.append({excel, form, paper, copy,
+                                f.readAll() == (form == TTimeSheetForm::Short ? "short" : "full")});
+            });
+        dialog = new TFormSelFormXLS;
+        FormSelFormXLS = dialog;
+    }
+    void TearDown() override
+    {
+        delete dialog;
+        SetPrintWriterHook({});
+        SetSelectOfficeSuiteAnswerer({});
+        ExcelFound = LibreOfficeFound = false;
+    }
+    QString Stored(const QString& key)
+    {
+        return TIniFile(folder.File("SETTINGS.INI")).ReadString("FormSelFormXLS", key, "<none>");
+    }
+
+    TempProgramFolder folder;
+    TFormSelFormXLS* dialog = nullptr;
+    QVector<Started> writers;
+};
+
+} // namespace
+
+TEST_F(PrintDialogTest, FirstShowingGivesTheDefaultsAndClosingStoresThem)
+{
+    dialog->show();
+    auto* ui = dialog->ui;
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Налаштування друку"));
+    EXPECT_TRUE(ui->RadioButton1->isChecked());
+    EXPECT_FALSE(ui->RadioButton2->isChecked() || ui->RadioButton3->isChecked() ||
+                 ui->RadioButton4->isChecked());
+    EXPECT_TRUE(ui->CheckBox5->isChecked());
+    EXPECT_TRUE(ui->CheckBox6->isChecked());
+    for (QCheckBox* b :
+         {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4, ui->CheckBox7, ui->CheckBox8})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_FALSE(ui->HorizNevihod->isChecked());
+    for (QComboBox* c :
+         {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->ComboBox5, ui->ComboBox6}) {
+        EXPECT_TRUE(c->currentText().isEmpty());
+        EXPECT_FALSE(c->isEnabled());
+    }
+    EXPECT_FALSE(ui->Edit1->isEnabled());
+    EXPECT_FALSE(ui->Edit2->isEnabled());
+    EXPECT_EQ(dialog->height(), ui->Button2->y() + ui->Button2->height() + 8);
+    EXPECT_EQ(dialog->width(), ui->ComboBox5->x() + ui->ComboBox5->width() + 8);
+
+    // The user ticks the second signatory and types a name, then closes.
+    ui->CheckBox2->click();
+    EXPECT_TRUE(ui->ComboBox2->isEnabled());
+    EXPECT_TRUE(ui->ComboBox5->isEnabled());
+    ui->ComboBox5->setCurrentText(QStringLiteral("Петренко О.І."));
+    ui->RadioButton4->click();
+    ui->Button1->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Stored("CheckBox2"), "1");
+    EXPECT_EQ(Stored("CheckBox5"), "1");
+    EXPECT_EQ(Stored("RadioButton1"), "0");
+    EXPECT_EQ(Stored("RadioButton4"), "1");
+    EXPECT_EQ(Stored("ComboBox5"), QStringLiteral("Петренко О.І."));
+    EXPECT_EQ(Stored("Edit2"), "");
+
+    // Shown again, it reads the firm's section back.
+    delete dialog;
+    dialog = new TFormSelFormXLS;
+    FormSelFormXLS = dialog;
+    dialog->show();
+    EXPECT_TRUE(dialog->ui->CheckBox2->isChecked());
+    EXPECT_TRUE(dialog->ui->ComboBox5->isEnabled());
+    EXPECT_EQ(dialog->ui->ComboBox5->currentText(), QStringLiteral("Петренко О.І."));
+    EXPECT_TRUE(dialog->ui->RadioButton4->isChecked());
+    EXPECT_FALSE(dialog->ui->RadioButton1->isChecked());
+}
+
+TEST_F(PrintDialogTest, NoSuiteFoundWarnsAndWritesNothing)
+{
+    DialogScript dialogs;
+    dialog->show();
+    dialog->ui->Button2->click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Попередження"));
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              QStringLiteral("Не знайдено програм MS Office Excel, Libre Office. Збереження скасовано."));
+    EXPECT_EQ(dialogs.Calls[0].DlgType, 3);
+    EXPECT_EQ(dialogs.Calls[0].Buttons, 4);
+    EXPECT_TRUE(writers.isEmpty());
+    EXPECT_TRUE(dialog->WorkingFolder().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(PrintDialogTest, TheSuiteDecidesTheRoad)
+{
+    struct Case {
+        bool excel, libre;
+        QString choice;
+        int expectedWriters;
+        bool expectExcel;
+    } cases[] = {
+        {false, true, "", 1, false}, // only LibreOffice: no chooser, Calc
+        {true, false, "", 1, true},  // only Excel
+        {true, true, "MS", 1, true}, {true, true, "OOf", 1, false},
+        {true, true, "", 0, false}, // chooser closed: nothing, the dialog stays
+    };
+    for (const Case& c : cases) {
+        writers.clear();
+        ExcelFound = c.excel;
+        LibreOfficeFound = c.libre;
+        int asked = 0;
+        SetSelectOfficeSuiteAnswerer([&] {
+            ++asked;
+            return c.choice;
+        });
+        BlankForm = 7;
+        dialog->show();
+        dialog->ui->Button3->click();
+        EXPECT_EQ(asked, c.excel && c.libre ? 1 : 0);
+        ASSERT_EQ(writers.size(), c.expectedWriters) << c.excel << c.libre << c.choice.toStdString();
+        if (c.expectedWriters) {
+            EXPECT_EQ(writers[0].excel, c.expectExcel);
+            EXPECT_EQ(BlankForm, 1);
+            EXPECT_FALSE(dialog->isVisible());
+        } else {
+            EXPECT_EQ(BlankForm, 7);
+            EXPECT_TRUE(dialog->isVisible());
+            dialog->hide();
+        }
+    }
+}
+
+TEST_F(PrintDialogTest, EachRadioButtonStartsItsFormAndPaperOnAFreshWorkingCopy)
+{
+    LibreOfficeFound = true;
+    struct Case {
+        const char* radio;
+        TTimeSheetForm form;
+        const char* paper;
+    } cases[] = {{"RadioButton1", TTimeSheetForm::Short, "A4"},
+                 {"RadioButton2", TTimeSheetForm::Full, "A4"},
+                 {"RadioButton3", TTimeSheetForm::Short, "A3"},
+                 {"RadioButton4", TTimeSheetForm::Full, "A3"}};
+    for (const Case& c : cases) {
+        writers.clear();
+        dialog->show();
+        dialog->findChild<QRadioButton*>(c.radio)->click();
+        dialog->ui->Button2->click();
+        ASSERT_EQ(writers.size(), 1);
+        EXPECT_EQ(writers[0].form, c.form) << c.radio;
+        EXPECT_EQ(writers[0].paper, QLatin1String(c.paper));
+        EXPECT_TRUE(writers[0].copyExists) << "a copy of the right template";
+        EXPECT_EQ(BlankForm, 0);
+        // The working copies are made outside the program folder, which keeps only the templates.
+        EXPECT_FALSE(writers[0].copy.startsWith(folder.Path()));
+        EXPECT_FALSE(QFile::exists(folder.File("templates/tqzfa4c.xls")));
+    }
+}
+
+TEST_F(PrintDialogTest, AMissingTemplateIsReportedAndNoWriterStarts)
+{
+    LibreOfficeFound = true;
+    QFile::remove(folder.File("templates/tqzfa3.xls"));
+    DialogScript dialogs;
+    dialog->show();
+    dialog->ui->Button2->click();
+    EXPECT_TRUE(writers.isEmpty());
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains("tqzfa3.xls"));
+}
+
+TEST_F(PrintDialogTest, FillDateIsTheDayAfterTheSheetAndFirmDataComeFromTheFirmFile)
+{
+    folder.Write("FIRM_SETTINGS.INI", "[00000000]\nFirmName=ТОВ Інша\nEDRPOU=12345678\n");
+    TFormqzmain main;
+    Formqzmain = &main;
+    FirmName = QStringLiteral("ТОВ Відома");
+    FirmEDRPOU.clear();
+    SingleFirmMode = true;
+    struct Case {
+        int year, month, lastDay;
+        QDate expected;
+    } cases[] = {{2024, 3, 15, QDate(2024, 3, 16)}, {2024, 12, 31, QDate(2025, 1, 1)}};
+    auto* cbMonth = main.findChild<QComboBox*>("cbMonth");
+    while (cbMonth->count() < 12) // the month names come with the first showing
+        cbMonth->addItem(QString::number(cbMonth->count() + 1));
+    for (const Case& c : cases) {
+        main.findChild<QSpinBox*>("seYear")->setValue(c.year);
+        main.findChild<QComboBox*>("cbMonth")->setCurrentIndex(c.month - 1);
+        main.findChild<QSpinBox*>("SpinEdit2")->setValue(c.lastDay);
+        dialog->show();
+        EXPECT_EQ(dialog->ui->DateEdit1->date(), c.expected);
+        dialog->hide();
+    }
+    EXPECT_EQ(FirmName, QStringLiteral("ТОВ Відома")) << "a known name is not read again";
+    EXPECT_EQ(FirmEDRPOU, QStringLiteral("12345678"));
+    Formqzmain = nullptr;
+}
+
+TEST(SuiteChooser, EachButtonGivesItsSuiteAndClosingGivesNone)
+{
+    TFormSelCalc chooser;
+    FormSelCalc = &chooser;
+    EXPECT_EQ(chooser.size(), QSize(320, 59));
+    EXPECT_EQ(chooser.ui->Button1->text(), QStringLiteral("MS Office Excel"));
+    EXPECT_EQ(chooser.ui->Button2->text(), QStringLiteral("Libre Office"));
+    struct Case {
+        QPushButton* button;
+        QString result;
+    } cases[] = {{chooser.ui->Button1, "MS"}, {chooser.ui->Button2, "OOf"}, {nullptr, ""}};
+    for (const Case& c : cases) {
+        OfficeSuiteChoice = "stale";
+        QTimer::singleShot(0, [&] {
+            if (c.button)
+                c.button->click();
+            else
+                chooser.reject();
+        });
+        EXPECT_EQ(SelectOfficeSuite(), c.result);
+    }
+    FormSelCalc = nullptr;
+}
+
+TEST(OfficeProbes, ExcelIsFoundOnlyWhenItCanBeCreated)
+{
+    EXPECT_FALSE(IsExcelInstalled());
+    FakeExcel excel;
+    EXPECT_TRUE(IsExcelInstalled());
+    EXPECT_TRUE(excel.State->Quit);
+}
