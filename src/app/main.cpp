@@ -14,6 +14,8 @@
 #include "UnitSQLLite3.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
+#include "UnitSelFormXLS.h"
 #include "UnitSelectDoc.h"
 #include "UnitSelectEmployee.h"
 #include "UnitType.h"
@@ -53,7 +55,7 @@ int main(int argc, char* argv[])
     FormMarqueeFind->FormCreate();
     // FormEmployee
     FormCodeDay = new TFormCodeDay(Formqzmain);
-    // FormSelFormXLS
+    FormSelFormXLS = new TFormSelFormXLS(Formqzmain);
     FormSaveSG = new TFormSaveSG(Formqzmain);
     FormSQL = new TFormSQL(Formqzmain);
     Formoptionsingl = new TFormoptionsingl(Formqzmain);
@@ -62,7 +64,7 @@ int main(int argc, char* argv[])
     FormSaveWord = new TFormSaveWord(Formqzmain);
     FormIndicator = new TFormIndicator(Formqzmain);
     FormSelectEmployee = new TFormSelectEmployee(Formqzmain);
-    // FormSelCalc
+    FormSelCalc = new TFormSelCalc(Formqzmain);
     FormIndexSG = new TFormIndexSG(Formqzmain);
     FormFuncOffice = new TFormFuncOffice(Formqzmain);
 
