@@ -1,6 +1,7 @@
 // The UNO backend of the automation layer: the program's own headless soffice (private
 // profile, named pipe with a random name) and late binding through the Invocation service.
 #include "AutomationUno.h"
+#include "AutomationUnoContext.h"
 
 #include "TabelErrors.h"
 
@@ -712,4 +713,9 @@ qint64 OfficeSessionProcessId()
 {
     TUnoSession& s = Session();
     return OfficeSessionRunning() ? s.Process->processId() : 0;
+}
+
+uno::Reference<uno::XComponentContext> OfficeComponentContext()
+{
+    return RunningSession().RemoteContext;
 }

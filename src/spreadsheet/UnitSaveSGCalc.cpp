@@ -3,6 +3,9 @@
 
 #include "UnitCalcSession.h"
 
+#include "Automation.h"
+#include "AutomationUnoContext.h"
+
 #include "TabelErrors.h"
 
 #include <QCoreApplication>
@@ -94,40 +97,11 @@ class TCalcSession
 
     Reference<uno::XComponentContext> Context()
     {
-        if (m_remote.is()) {
-            try {
-                // A cheap call tells whether the bridge is still there.
-                m_remote->getServiceManager();
-                return m_remote;
-            } catch (const uno::Exception&) {
-                m_remote.clear();
-            }
-        }
-        Start();
-        return m_remote;
+        // One office for the whole program: the one the automation layer started.
+        return OfficeComponentContext();
     }
 
-    void End()
-    {
-        if (m_remote.is()) {
-            try {
-                Reference<frame::XDesktop2> desktop = frame::Desktop::create(m_remote);
-                desktop->terminate();
-            } catch (const uno::Exception&) {
-            }
-            m_remote.clear();
-        }
-        if (m_process) {
-            if (!m_process->waitForFinished(5000)) {
-                m_process->terminate();
-                if (!m_process->waitForFinished(3000))
-                    m_process->kill();
-                m_process->waitForFinished(2000);
-            }
-            m_process.reset();
-        }
-        m_profile.reset();
-    }
+    void End() { ShutdownOfficeSession(); }
 
   private:
     void Start()
