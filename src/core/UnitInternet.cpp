@@ -4,7 +4,7 @@
 
 TFormInternet* FormInternet = nullptr;
 
-TFormInternet::TFormInternet(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFormInternet>())
+TFormInternet::TFormInternet(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormInternet>())
 {
     ui->setupUi(this);
 }

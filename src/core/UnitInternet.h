@@ -4,7 +4,7 @@
 
 #include "OpenUrl.h"
 
-#include <QWidget>
+#include <QDialog>
 #include <memory>
 
 namespace Ui
@@ -12,7 +12,7 @@ namespace Ui
 class TFormInternet;
 }
 
-class TFormInternet : public QWidget
+class TFormInternet : public QDialog
 {
     Q_OBJECT
   public:
