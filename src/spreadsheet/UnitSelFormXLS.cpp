@@ -84,6 +84,15 @@ TFormSelFormXLS::TFormSelFormXLS(QWidget* parent) : QDialog(parent), ui(new Ui::
     connect(ui->Button1, &QPushButton::clicked, this, &TFormSelFormXLS::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TFormSelFormXLS::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TFormSelFormXLS::Button3Click);
+    // The main window reaches this subsystem through these.
+    OfficeProbeRoutine = [] {
+        ExcelFound = IsExcelInstalled();
+        LibreOfficeFound = IsLibreOfficeInstalled();
+    };
+    PrintSettingsRoutine = [] {
+        if (FormSelFormXLS)
+            FormSelFormXLS->exec();
+    };
 }
 
 TFormSelFormXLS::~TFormSelFormXLS()

@@ -742,10 +742,15 @@ void TFormqzmain::StepCloseMarquee()
         FormMarquee->close();
 }
 
+std::function<void()> OfficeProbeRoutine;
+std::function<void()> PrintSettingsRoutine;
+
 void TFormqzmain::StepProbeOfficeSuites()
 {
     ExcelFound = false;
     LibreOfficeFound = false;
+    if (OfficeProbeRoutine)
+        OfficeProbeRoutine();
 }
 
 void TFormqzmain::StepLoadFirmSettings(const QString& firm)
@@ -753,7 +758,11 @@ void TFormqzmain::StepLoadFirmSettings(const QString& firm)
     LoadFirmSettings(firm);
 }
 
-void TFormqzmain::StepOpenPrintSettings() {}
+void TFormqzmain::StepOpenPrintSettings()
+{
+    if (PrintSettingsRoutine)
+        PrintSettingsRoutine();
+}
 
 void TFormqzmain::StepOpenSettingsDialog()
 {

@@ -70,6 +70,11 @@ extern int PrevFirmIndex;
 bool NotificationAreaAvailable();
 void SetNotificationAreaProbe(std::function<bool()> probe);
 
+// The office probes of the start-up tick and the print-settings dialog belong to the
+// spreadsheet subsystem, which is built after this one; it puts them here.
+extern std::function<void()> OfficeProbeRoutine;
+extern std::function<void()> PrintSettingsRoutine;
+
 // String grids (sgPer, sgESV, sgDep, sgPosada) are QTableWidgets whose fixed header row is
 // the table's horizontal header: the header row 0 of a string grid is the header, and its
 // data row r (r >= 1) is the table's row r - 1. "Row count 1" is an empty table.

@@ -274,3 +274,13 @@ TEST(OfficeProbes, ExcelIsFoundOnlyWhenItCanBeCreated)
     EXPECT_TRUE(IsExcelInstalled());
     EXPECT_TRUE(excel.State->Quit);
 }
+
+TEST_F(PrintDialogTest, TheMainWindowReachesTheDialogAndTheProbes)
+{
+    ASSERT_TRUE(PrintSettingsRoutine);
+    ASSERT_TRUE(OfficeProbeRoutine);
+    QTimer::singleShot(0, [this] { dialog->ui->Button1->click(); });
+    PrintSettingsRoutine(); // modal until closed
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Stored("RadioButton1"), "1");
+}
