@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <cppuhelper/bootstrap.hxx>
@@ -285,8 +286,14 @@ void TUnoSession::Stop()
         Process = nullptr;
     }
     if (Profile) {
+        const QString path = Profile->path();
         delete Profile; // removes the private profile
         Profile = nullptr;
+        // The office's last writes into its profile may still land while it goes.
+        for (int attempt = 0; attempt < 20 && QDir(path).exists(); ++attempt) {
+            QThread::msleep(100);
+            QDir(path).removeRecursively();
+        }
     }
 }
 
