@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -108,8 +109,29 @@ void SetCellText(QTableWidget* grid, int col, int tableRow, const QString& text)
         grid->setItem(tableRow, col, PlainItem(text));
 }
 
+namespace
+{
+// Draws the tick column as its box alone: the text "1"/"0" stays the truth for the other
+// units, the box is what the user sees.
+class TTickDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+        option->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
+};
+} // namespace
+
 void SetTickCell(QTableWidget* sgPer, int tableRow, bool ticked)
 {
+    if (!dynamic_cast<TTickDelegate*>(sgPer->itemDelegateForColumn(PerTick)))
+        sgPer->setItemDelegateForColumn(PerTick, new TTickDelegate(sgPer));
     QTableWidgetItem* item = sgPer->item(tableRow, PerTick);
     if (!item) {
         item = new QTableWidgetItem;
@@ -118,8 +140,6 @@ void SetTickCell(QTableWidget* sgPer, int tableRow, bool ticked)
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setText(ticked ? QStringLiteral("1") : QStringLiteral("0"));
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    // The text stays the truth for the other units; the box is what the user sees.
-    item->setForeground(Qt::transparent);
 }
 
 bool DisplayDateBeforeMonth(const QString& displayDate, const QDate& month)
