@@ -3,6 +3,7 @@
 #include "UnitAboutUs.h"
 #include "UnitApplication.h"
 #include "UnitCodeDay.h"
+#include "UnitEmployee.h"
 #include "UnitFuncOffice.h"
 #include "UnitIndexSG.h"
 #include "UnitIndicator.h"
@@ -53,7 +54,7 @@ int main(int argc, char* argv[])
     Formoption = new TFormoption(Formqzmain);
     FormMarqueeFind = new TFormMarqueeFind(Formqzmain);
     FormMarqueeFind->FormCreate();
-    // FormEmployee
+    FormEmployee = new TFormEmployee(Formqzmain);
     FormCodeDay = new TFormCodeDay(Formqzmain);
     FormSelFormXLS = new TFormSelFormXLS(Formqzmain);
     FormSaveSG = new TFormSaveSG(Formqzmain);

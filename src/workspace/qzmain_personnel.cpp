@@ -2,6 +2,7 @@
 // and positions, opening and deleting employees, deleting those dismissed before a date,
 // and the rules of the personnel list's ticks.
 #include "qzmain.h"
+#include "UnitEmployee.h"
 
 #include "InputDialogs.h"
 #include "UnitCalendarPersonnel.h"
@@ -74,12 +75,6 @@ QString EditableName(const QString& stored)
     return s;
 }
 
-// The employee card opens here: FormEmployee->ShowEmployee(guid), "" for a new employee.
-// EMPLOYEE CARD: the call is made once the card's unit is part of the program.
-void ShowEmployee(const QString& guid)
-{
-    Q_UNUSED(guid);
-}
 } // namespace
 
 // ---- The no-argument loaders, on this window -------------------------------------------

@@ -1,0 +1,82 @@
+// The employee card: one employee's personal data, department and position, dates, weekly
+// schedule and absence periods, edited in the card and stored together on save.
+#pragma once
+
+#include "UnitSQLLite3.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+namespace Ui {
+class TFormEmployee;
+}
+class QMenu;
+
+// The card's unit state.
+extern QString EmployeeGuid;   // the employee shown; empty for a new one
+extern QStringList DepatIds;   // id of each department of cbDepat, index for index
+extern QStringList PosadIds;   // id of each position of cbPosad
+extern bool CardModified;      // the card holds changes not yet saved
+
+class TFormEmployee : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormEmployee(QWidget* parent = nullptr);
+    ~TFormEmployee() override;
+
+    std::unique_ptr<Ui::TFormEmployee> ui;
+    QMenu* PopupMenuVac = nullptr;
+    QAction* MenuItem1 = nullptr;  // "Додати"
+    QAction* MenuItem3 = nullptr;  // "Змінити"
+    QAction* MenuItem2 = nullptr;  // "Видалити"
+    TSQLQuery SQLQuery1;
+
+    void LoadEmployee();
+    void LoadDepat();
+    void LoadPosad();
+    void LoadVacat();
+    void SetDepart(const QString& id);
+    void SetPosad(const QString& id);
+    // True when the absence list has entries (its row 1 is shown).
+    bool HasAbsences() const;
+
+public slots:
+    void FormShow();
+    void Button1Click();  // "Зберігти"; true when saved
+    void Button2Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void MenuItem3Click();
+    void sbDel1Click();
+    void sbEdit1Click();
+    void kgVacMouseDown(Qt::MouseButton button, int col, int row);
+
+public:
+    // What the last save did: true when it stored the card.
+    bool LastSaveStored() const { return m_lastSaveStored; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void CheckBoxChange(int day);
+    void MarkModified();
+    bool SaveCard();
+    bool AskLoseChanges();
+    void StepEmployee(int delta);
+    bool DayChecked(int day) const;
+    QString HoursText(int day) const;
+    bool m_filling = false;
+    bool m_lastSaveStored = false;
+};
+
+extern TFormEmployee* FormEmployee;
+
+// Shows the card for the employee with this GUID (empty: a new employee) and returns when
+// it is closed.
+void ShowEmployee(const QString& guid);
