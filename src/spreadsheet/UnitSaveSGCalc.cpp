@@ -22,6 +22,7 @@
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -366,11 +367,18 @@ void TCalcTimeSheetTarget::Merge(int row1, int col1, int row2, int col2, int hor
     try {
         Reference<table::XCellRange> range = d->Range(row1, col1, row2, col2);
         Reference<util::XMergeable>(range, UNO_QUERY_THROW)->merge(true);
-        Reference<beans::XPropertySet> props(range, UNO_QUERY_THROW);
-        props->setPropertyValue("HoriJustify", Any(static_cast<table::CellHoriJustify>(horizontal)));
-        props->setPropertyValue("VertJustify", Any(sal_Int32(vertical)));
-        props->setPropertyValue("IsTextWrapped", Any(true));
-        props->setPropertyValue("CharHeight", Any(float(10)));
+        // One call for the four attributes, set in the order a merged cell needs them.
+        Sequence<OUString> names(4);
+        names.getArray()[0] = "HoriJustify";
+        names.getArray()[1] = "VertJustify";
+        names.getArray()[2] = "IsTextWrapped";
+        names.getArray()[3] = "CharHeight";
+        Sequence<Any> values(4);
+        values.getArray()[0] <<= static_cast<table::CellHoriJustify>(horizontal);
+        values.getArray()[1] <<= sal_Int32(vertical);
+        values.getArray()[2] <<= true;
+        values.getArray()[3] <<= float(10);
+        Reference<beans::XMultiPropertySet>(range, UNO_QUERY_THROW)->setPropertyValues(names, values);
     } catch (const uno::Exception& e) {
         Rethrow(e, "Merging cells");
     }
@@ -379,17 +387,26 @@ void TCalcTimeSheetTarget::Merge(int row1, int col1, int row2, int col2, int hor
 void TCalcTimeSheetTarget::Border(int row1, int col1, int row2, int col2)
 {
     try {
-        Reference<beans::XPropertySet> props(d->Range(row1, col1, row2, col2), UNO_QUERY_THROW);
+        Reference<table::XCellRange> range = d->Range(row1, col1, row2, col2);
         table::BorderLine line;
         line.Color = 0;
         line.InnerLineWidth = 0;
         line.LineDistance = 0;
         line.OuterLineWidth = 1;
-        props->setPropertyValue("LeftBorder", Any(line));
-        props->setPropertyValue("RightBorder", Any(line));
-        props->setPropertyValue("TopBorder", Any(line));
-        props->setPropertyValue("BottomBorder", Any(line));
-        props->setPropertyValue("CharHeight", Any(float(10)));
+        // A thin line around every cell and the character height, in one call.
+        Sequence<OUString> names(5);
+        names.getArray()[0] = "LeftBorder";
+        names.getArray()[1] = "RightBorder";
+        names.getArray()[2] = "TopBorder";
+        names.getArray()[3] = "BottomBorder";
+        names.getArray()[4] = "CharHeight";
+        Sequence<Any> values(5);
+        for (int i = 0; i < 4; ++i)
+            values.getArray()[i] <<= line;
+        values.getArray()[4] <<= float(10);
+        Reference<beans::XMultiPropertySet>(range, UNO_QUERY_THROW)->setPropertyValues(names, values);
+        // Then a heavy outline around the whole range.
+        Reference<beans::XPropertySet> props(range, UNO_QUERY_THROW);
         table::TableBorder outline;
         props->getPropertyValue("TableBorder") >>= outline;
         line.OuterLineWidth = 71;

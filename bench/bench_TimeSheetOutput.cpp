@@ -1,0 +1,158 @@
+// Time of writing the short-form time-sheet through the program's LibreOffice for 100 and
+// 500 employees, beside the time the same session needs to open the template and store an
+// .xls holding the same cell texts written in one bulk range call.
+// Usage: bench_timesheet_output [runs]   (prints the median of each measurement)
+#include "TKGrid.h"
+#include "UnitSaveSGCalc.h"
+#include "UnitSaveSGTimeSheet.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+QString Num(double v)
+{
+    return v > 0 ? QString::number(v) : QString();
+}
+
+// A June 2024 sheet of n employees working every weekday, every fifth on vacation 10-14.
+void MakeGrids(int n, TKGridStore& kg1, TKGridStore& kg2)
+{
+    kg1.SetColCount(50);
+    kg2.SetColCount(50);
+    kg1.SetRowCount(2 + 4 * n);
+    kg2.SetRowCount(4 + 2 * n + 2);
+    for (int d = 16; d <= 31; ++d)
+        kg1.SetCells(d - 12, 1, QString::number(d));
+    for (int k = 0; k < n; ++k) {
+        const int r = 2 + 4 * k, R = 4 + 2 * k;
+        kg1.SetCells(0, r, QString::number(k + 1));
+        kg1.SetCells(1, r, QStringLiteral("Прізвище%1").arg(k));
+        kg1.SetCells(1, r + 1, QStringLiteral("Ім'я По-батькові"));
+        kg1.SetCells(1, r + 2, QStringLiteral("Відділ %1").arg(k % 7));
+        kg1.SetCells(1, r + 3, QStringLiteral("Посада %1").arg(k % 11));
+        kg1.SetCells(2, r, QString::number(100 + k));
+        kg1.SetCells(3, r, k % 2 ? QStringLiteral("Ж") : QStringLiteral("Ч"));
+        int days = 0;
+        for (int d = 1; d <= 30; ++d) {
+            const QDate date(2024, 6, d);
+            QString code = date.dayOfWeek() >= 6 ? QStringLiteral("ВВ") : QStringLiteral("Р");
+            if (k % 5 == 0 && d >= 10 && d <= 14)
+                code = QStringLiteral("В");
+            days += code == QStringLiteral("Р");
+            const int col = d <= 15 ? d + 3 : d - 12, row = d <= 15 ? r : r + 2;
+            kg1.SetCells(col, row, code);
+            kg1.SetCells(col, row + 1,
+                         code == QStringLiteral("ВВ") ? QStringLiteral("0") : QStringLiteral("8"));
+        }
+        kg2.SetCells(3, R, Num(days));
+        kg2.SetCells(4, R, Num(days * 8));
+        kg2.SetCells(22, R, QStringLiteral("15000"));
+    }
+    kg2.SetCells(1, 4 + 2 * n, QStringLiteral("Разом:"));
+}
+
+// Keeps every text the writer puts into the sheet, for the bulk baseline.
+class Collector : public TTimeSheetTarget
+{
+  public:
+    QMap<QPair<int, int>, QString> cells;
+    bool IsExcel() const override { return false; }
+    bool Open(const QString&) override { return true; }
+    void SetText(int row, int col, const QString& text) override { cells[{row, col}] = text; }
+    void SetDate(int, int, const QDate&) override {}
+    void SetNumber(int, int, double) override {}
+    void InsertRows(int, int) override {}
+    void Merge(int, int, int, int, int, int) override {}
+    void Border(int, int, int, int) override {}
+    void HorizontalRange(int, int, int, int) override {}
+    void SetPaper(const QString&, int, int, int) override {}
+    void SaveAndClose() override {}
+    void Abandon() override {}
+};
+
+double Median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const QString tpl = QStringLiteral(TABEL_SOURCE_DIR "/templates/tqzfa4.xls");
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("tqzfa4c.xls"));
+    const QString out = dir.filePath(QStringLiteral("out.xls"));
+    SetXlsSaveChooser([out] { return out; });
+    if (!CalcSessionAvailable()) {
+        std::fprintf(stderr, "LibreOffice could not be started\n");
+        return 1;
+    }
+    std::printf("employees  writer_ms  bulk_baseline_ms  ratio\n");
+    for (int n : {100, 500}) {
+        TKGridStore kg1(50, 2), kg2(50, 4);
+        MakeGrids(n, kg1, kg2);
+        TTimeSheetInput in;
+        in.Kg1 = &kg1;
+        in.Kg2 = &kg2;
+        in.Year = 2024;
+        in.Month = 6;
+        in.DayTo = 30;
+        in.FirmName = QStringLiteral("ТОВ \"Світанок\"");
+        in.FillDateText = QStringLiteral("01.07.2024");
+        Collector collect;
+        const QString paper = QStringLiteral("A4");
+        WriteTimeSheet(collect, TTimeSheetForm::Short, in, work, paper);
+        int lastRow = 0;
+        for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it)
+            lastRow = std::max(lastRow, it.key().first);
+        QVector<QStringList> block(lastRow, QStringList(QVector<QString>(30).toList()));
+        for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it)
+            block[it.key().first - 1][it.key().second - 1] = it.value();
+
+        QVector<double> writer, baseline;
+        for (int i = 0; i < runs + 1; ++i) {
+            QFile::remove(work);
+            QFile::copy(tpl, work);
+            QElapsedTimer t;
+            t.start();
+            {
+                TCalcTimeSheetTarget target;
+                WriteTimeSheet(target, TTimeSheetForm::Short, in, work, paper);
+            }
+            const double w = t.nsecsElapsed() / 1e6;
+            QFile::remove(work);
+            QFile::copy(tpl, work);
+            t.restart();
+            {
+                TCalcTimeSheetTarget target;
+                target.Open(work);
+                target.SetTexts(1, 1, block);
+                target.SaveAndClose();
+            }
+            const double b = t.nsecsElapsed() / 1e6;
+            if (i > 0) { // the first round warms the session up
+                writer << w;
+                baseline << b;
+            }
+        }
+        const double w = Median(writer), b = Median(baseline);
+        std::printf("%9d  %9.0f  %16.0f  %5.2f\n", n, w, b, w / b);
+        std::fflush(stdout);
+    }
+    SetXlsSaveChooser(nullptr);
+    return 0;
+}
