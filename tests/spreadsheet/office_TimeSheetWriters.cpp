@@ -245,7 +245,10 @@ TEST_F(CalcWriters, BlanksOfBothFormsListThePeopleOnly)
     for (const Case& c : {Case{TTimeSheetForm::Short, QStringLiteral("A3"), 22, 30, 23, 42000},
                           Case{TTimeSheetForm::Full, QStringLiteral("A4"), 23, 40, 31, 29700}}) {
         SCOPED_TRACE(c.cols);
-        const XlsReadBack x(Print(c.form, in, c.paper));
+        // A name with blanks, Cyrillic and "#" is stored exactly where it was chosen.
+        const QString name = QStringLiteral("Табель червень #%1.xls").arg(c.cols);
+        const XlsReadBack x(Print(c.form, in, c.paper, true, name));
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name)));
         const int a = c.first, t = c.first + 8;
         EXPECT_EQ(x.Text(7, c.dateCol), QString());
         EXPECT_EQ(x.Text(7, c.dateCol + 3), QStringLiteral("01.06.2024"));
