@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -182,6 +183,59 @@ void TKGridStore::ClearSpans()
     if (m_merges.isEmpty())
         return;
     m_merges.clear();
+    StoreChanged(Change::Span, -1, -1);
+}
+
+void TKGridStore::SetCellSpans(const QVector<TKGridMerge>& areas)
+{
+    // Every merge in play, with the merge that covers each cell; a merge overlapped by a
+    // later area is dropped, as SetCellSpan drops it.
+    QVector<TKGridMerge> all = m_merges;
+    QVector<bool> alive(all.size(), true);
+    QHash<qint64, int> owner;
+    const auto key = [](int col, int row) { return (qint64(row) << 32) | quint32(col); };
+    const auto mark = [&](int i, bool on) {
+        const TKGridMerge& m = all[i];
+        for (int r = m.Row; r < m.Row + m.RowSpan; ++r)
+            for (int c = m.Col; c < m.Col + m.ColSpan; ++c) {
+                if (on)
+                    owner.insert(key(c, r), i);
+                else
+                    owner.remove(key(c, r));
+            }
+    };
+    for (int i = 0; i < all.size(); ++i)
+        mark(i, true);
+    bool changed = false;
+    for (TKGridMerge a : areas) {
+        if (a.Col < 0 || a.Row < 0 || a.Col >= m_colCount || a.Row >= m_rowCount)
+            continue;
+        a.ColSpan = std::clamp(a.ColSpan, 1, m_colCount - a.Col);
+        a.RowSpan = std::clamp(a.RowSpan, 1, m_rowCount - a.Row);
+        changed = true;
+        for (int r = a.Row; r < a.Row + a.RowSpan; ++r)
+            for (int c = a.Col; c < a.Col + a.ColSpan; ++c) {
+                const auto it = owner.constFind(key(c, r));
+                if (it != owner.constEnd()) {
+                    const int i = it.value();
+                    alive[i] = false;
+                    mark(i, false);
+                }
+            }
+        if (a.ColSpan > 1 || a.RowSpan > 1) {
+            all.push_back(a);
+            alive.push_back(true);
+            mark(all.size() - 1, true);
+        }
+    }
+    if (!changed)
+        return;
+    QVector<TKGridMerge> kept;
+    kept.reserve(all.size());
+    for (int i = 0; i < all.size(); ++i)
+        if (alive[i])
+            kept.push_back(all[i]);
+    m_merges = kept;
     StoreChanged(Change::Span, -1, -1);
 }
 

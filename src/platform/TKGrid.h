@@ -76,6 +76,9 @@ class TKGridStore
     bool MergedBase(int col, int row, int* baseCol = nullptr, int* baseRow = nullptr) const;
     void ClearSpans();
     const QVector<TKGridMerge>& Merges() const { return m_merges; }
+    // The same as SetCellSpan for each area in turn, in time that grows with the number of
+    // merged cells rather than with merges times merges (a sheet of thousands of blocks).
+    void SetCellSpans(const QVector<TKGridMerge>& areas);
 
   protected:
     enum class Change { Cell, Structure, Span, RowHeight, ColWidth };

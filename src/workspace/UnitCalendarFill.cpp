@@ -23,6 +23,8 @@ QString HoursText(double value)
 {
     if (value == 0.0 || std::isnan(value))
         return QStringLiteral("0");
+    if (std::abs(value) < 1e15 && value == std::floor(value))
+        return QString::number(qint64(value)); // whole hours, the common case
     QString s = QString::number(value, 'g', 15);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
@@ -30,6 +32,20 @@ QString HoursText(double value)
 
 double HoursValue(const QString& text)
 {
+    // Whole numbers are most cells; they need none of the tolerant reading.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int v = 0;
+        bool digits = true;
+        for (const QChar ch : text) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (ch.unicode() - '0');
+        }
+        if (digits)
+            return v;
+    }
     try {
         const double v = TextToFloat(text);
         return std::isfinite(v) ? v : 0.0;
@@ -241,24 +257,26 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
                            "WHERE okpo = ? ORDER BY rowid"),
             {okpo});
         q.Open();
+        // Columns in the order of the statement.
+        const auto text = [&q](int col) { return q.Fields(col).AsString(); };
         for (q.First(); !q.Eof(); q.Next()) {
-            const QString guid = q.FieldByName(QStringLiteral("guid")).AsString();
+            const QString guid = text(0);
             if (!wanted.contains(guid) || employees.contains(guid))
                 continue;
             TEmployeeRow e;
-            e.Family = q.FieldByName(QStringLiteral("family")).AsString();
-            e.Name = q.FieldByName(QStringLiteral("name")).AsString();
-            e.SecName = q.FieldByName(QStringLiteral("sec_name")).AsString();
-            e.TabNom = q.FieldByName(QStringLiteral("tab_nom")).AsString();
-            e.Sex = q.FieldByName(QStringLiteral("sex")).AsString();
-            e.Depart = departs.value(q.FieldByName(QStringLiteral("depart")).AsString());
-            e.Posada = posadas.value(q.FieldByName(QStringLiteral("posada")).AsString());
-            e.Stavka = q.FieldByName(QStringLiteral("stavka")).AsString();
-            e.DateStart = q.FieldByName(QStringLiteral("date_start")).AsString();
-            e.DateEnd = q.FieldByName(QStringLiteral("date_end")).AsString();
-            e.Nrch = q.FieldByName(QStringLiteral("nrch")).AsString();
-            for (int i = 1; i <= 7; ++i)
-                e.Days << q.FieldByName(QStringLiteral("d%1").arg(i)).AsString();
+            e.Family = text(1);
+            e.Name = text(2);
+            e.SecName = text(3);
+            e.TabNom = text(4);
+            e.Sex = text(5);
+            e.Depart = departs.value(text(6));
+            e.Posada = posadas.value(text(7));
+            for (int i = 0; i < 7; ++i)
+                e.Days << text(8 + i);
+            e.Nrch = text(15);
+            e.Stavka = text(16);
+            e.DateStart = text(17);
+            e.DateEnd = text(18);
             employees.insert(guid, e);
         }
         q.Close();
@@ -272,12 +290,9 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
                      {okpo, DateToIso(last), DateToIso(first)});
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
-            const QString guid = q.FieldByName(QStringLiteral("guid")).AsString();
-            if (!wanted.contains(guid))
-                continue;
-            absences[guid].push_back({q.FieldByName(QStringLiteral("type_neyav")).AsString(),
-                                      q.FieldByName(QStringLiteral("date_start")).AsString(),
-                                      q.FieldByName(QStringLiteral("date_end")).AsString()});
+            const QString guid = text(0);
+            if (wanted.contains(guid))
+                absences[guid].push_back({text(1), text(2), text(3)});
         }
         q.Close();
     }
@@ -359,10 +374,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         FillEmployeeMonth(kg1, kg2, r, m, rq.FreeLetter);
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
     }
-    for (const TKGridMerge& mg : merges1)
-        kg1.SetCellSpan(mg.Col, mg.Row, mg.ColSpan, mg.RowSpan);
-    for (const TKGridMerge& mg : merges2)
-        kg2.SetCellSpan(mg.Col, mg.Row, mg.ColSpan, mg.RowSpan);
+    kg1.SetCellSpans(merges1);
+    kg2.SetCellSpans(merges2);
     AddTotalsRow(kg2);
     SumTotalsRow(kg2);
 }

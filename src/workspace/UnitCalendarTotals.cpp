@@ -5,61 +5,67 @@
 #include "TKGrid.h"
 #include "UnitGridLayout.h"
 
-#include <QSet>
+#include <QHash>
+
+#include <initializer_list>
 
 namespace
 {
 TEsvCompareHook g_esvCompare;
 
-const QSet<QString>& WorkCodes()
-{
-    static const QSet<QString> s{"Р", "РС", "НУ", "РН", "ВЧ", "РВ"};
-    return s;
-}
-
-// "Всього неявок".
-const QSet<QString>& AbsenceTotalCodes()
-{
-    static const QSet<QString> s{"В",  "Д",  "Ч",  "ТВ", "Н",  "НБ", "ДБ", "ДО", "ДД", "НА", "БЗ",
-                                 "НД", "НП", "ІН", "П",  "ПР", "С",  "ТН", "НН", "НЗ", "ІВ", "І"};
-    return s;
-}
-
-// The reasons of columns 10 to 20, in column order.
-struct TReasonColumn {
-    int Col;
-    QSet<QString> Codes;
+// Where a day of each code counts: worked time (columns 3 and 4, and the hours-only
+// column of its kind), "Всього неявок" (9), one reason column (10 to 20), and the hidden
+// counts of maternity leave (29) and days off (30).
+struct TCodeColumns {
+    bool Worked = false;
+    int WorkHoursCol = -1;
+    bool AbsenceTotal = false;
+    int ReasonCol = -1;
+    int HiddenDaysCol = -1;
 };
-const QVector<TReasonColumn>& ReasonColumns()
-{
-    static const QVector<TReasonColumn> cols{
-        {10, {"В", "Д", "Ч"}},
-        {11, {"ТВ", "Н", "НБ", "ДБ", "ДО", "ДД", "ІН"}},
-        {12, {"НА"}},
-        {13, {"БЗ"}},
-        {14, {"НД"}},
-        {15, {"НП"}},
-        {16, {"П"}},
-        {17, {"ПР"}},
-        {18, {"С"}},
-        {19, {"ТН", "НН"}},
-        {20, {"НЗ", "ІВ", "І"}},
-    };
-    return cols;
-}
 
-// Hours-only columns of the kinds of work time.
-int WorkHoursColumn(const QString& code)
+const QHash<QString, TCodeColumns>& CodeColumns()
 {
-    if (code == QStringLiteral("НУ"))
-        return 5;
-    if (code == QStringLiteral("РН"))
-        return 6;
-    if (code == QStringLiteral("ВЧ"))
-        return 7;
-    if (code == QStringLiteral("РВ"))
-        return 8;
-    return -1;
+    static const QHash<QString, TCodeColumns> table = [] {
+        QHash<QString, TCodeColumns> t;
+        for (const char* c : {"Р", "РС"})
+            t[QString::fromUtf8(c)].Worked = true;
+        const struct {
+            const char* Code;
+            int Col;
+        } workKinds[] = {{"НУ", 5}, {"РН", 6}, {"ВЧ", 7}, {"РВ", 8}};
+        for (const auto& w : workKinds) {
+            TCodeColumns& e = t[QString::fromUtf8(w.Code)];
+            e.Worked = true;
+            e.WorkHoursCol = w.Col;
+        }
+        const struct {
+            int Col;
+            std::initializer_list<const char*> Codes;
+        } reasons[] = {
+            {10, {"В", "Д", "Ч"}},
+            {11, {"ТВ", "Н", "НБ", "ДБ", "ДО", "ДД", "ІН"}},
+            {12, {"НА"}},
+            {13, {"БЗ"}},
+            {14, {"НД"}},
+            {15, {"НП"}},
+            {16, {"П"}},
+            {17, {"ПР"}},
+            {18, {"С"}},
+            {19, {"ТН", "НН"}},
+            {20, {"НЗ", "ІВ", "І"}},
+        };
+        for (const auto& r : reasons)
+            for (const char* c : r.Codes) {
+                TCodeColumns& e = t[QString::fromUtf8(c)];
+                e.AbsenceTotal = true;
+                e.ReasonCol = r.Col;
+            }
+        t[QStringLiteral("ВП")].HiddenDaysCol = Kg2ColDaysVP;
+        t[QStringLiteral("ВВ")].HiddenDaysCol = Kg2ColDaysVV;
+        return t;
+    }();
+    return table;
 }
 
 constexpr int ColDaysWorked = 3;
@@ -100,23 +106,22 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
         if (code.isEmpty())
             continue;
         const double h = HoursValue(kg1.Cells(DayCol(d), DayHoursRow(r, d)));
-        if (WorkCodes().contains(code)) {
-            days[ColDaysWorked] += 1;
-            hours[ColHoursWorked] += h;
-            const int wc = WorkHoursColumn(code);
-            if (wc > 0)
-                hours[wc] += h;
+        const auto it = CodeColumns().constFind(code);
+        const bool inAbsenceTotal = it != CodeColumns().constEnd() && it->AbsenceTotal;
+        if (it != CodeColumns().constEnd()) {
+            if (it->Worked) {
+                days[ColDaysWorked] += 1;
+                hours[ColHoursWorked] += h;
+                if (it->WorkHoursCol > 0)
+                    hours[it->WorkHoursCol] += h;
+            }
+            if (it->AbsenceTotal)
+                count(ColAbsenceTotal, h);
+            if (it->ReasonCol > 0)
+                count(it->ReasonCol, h);
+            if (it->HiddenDaysCol > 0)
+                days[it->HiddenDaysCol] += 1;
         }
-        const bool inAbsenceTotal = AbsenceTotalCodes().contains(code);
-        if (inAbsenceTotal)
-            count(ColAbsenceTotal, h);
-        for (const TReasonColumn& rc : ReasonColumns())
-            if (rc.Codes.contains(code))
-                count(rc.Col, h);
-        if (code == QStringLiteral("ВП"))
-            days[Kg2ColDaysVP] += 1;
-        if (code == QStringLiteral("ВВ"))
-            days[Kg2ColDaysVV] += 1;
         if (!freeLetter.isEmpty() && code == freeLetter && h > 0) {
             count(Kg2ColFreeCode, h);
             if (!inAbsenceTotal) // a day is counted in "Всього неявок" once
