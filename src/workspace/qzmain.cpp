@@ -217,6 +217,7 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     ConnectPersonnelTabs();
     ConnectCalendarTab();
 
+    ConnectTimeSheetTabs();
     FormCreate();
 }
 
@@ -729,7 +730,10 @@ void TFormqzmain::StepLoadPersonnel()
                   ui->cbShowFired->isChecked());
 }
 
-void TFormqzmain::StepFreeColumnCaption() {}
+void TFormqzmain::StepFreeColumnCaption()
+{
+    KodVilKolEditingDone();
+}
 
 void TFormqzmain::StepShowMarquee(const QString& text)
 {

@@ -24,6 +24,7 @@ class QSystemTrayIcon;
 class QTableWidget;
 class QTimer;
 class TKGrid;
+struct TKGridCellStyle;
 
 namespace Ui
 {
@@ -121,6 +122,18 @@ class TFormqzmain : public QMainWindow
     // Whether the first showing has run (it runs once, not again after a restore).
     bool FirstShowingDone() const { return m_shown; }
 
+    // The time-sheet tabs (qzmain_timesheet.cpp).
+    // Fills the time-sheet and totals for the ticked employees of the chosen department.
+    void FillTimeSheet();
+    // Days of a period of the shown month from the first to the last day number (texts,
+    // either may be empty or 0), as text.
+    QString KolDay(const QString& startText, const QString& endText) const;
+    QString PrevMonthText;  // month choice remembered when its list was last opened
+    int PrevMonthIndex = -1;
+    int PrevYear = 0;       // year remembered when its field last got the focus
+    int HintCol = -1;       // cell under the mouse at the last move over kg1 or kg2
+    int HintRow = -1;
+
   public slots:
     // Handlers.
     void FormCreate();
@@ -143,6 +156,21 @@ class TFormqzmain : public QMainWindow
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
+    // The time-sheet and totals tabs.
+    void cbMonthGetItems();
+    void cbMonthChange();
+    void seYearEnter();
+    void seYearChange();
+    void Button1Click();
+    void SpinEdit1Change();
+    void SpinEdit2Change();
+    void kg1SelectCell(int col, int row);
+    void kg1MouseDown(Qt::MouseButton button, int col, int row);
+    void kg1EditorDestroy(int col, int row);
+    void kg1MouseMove(int col, int row);
+    void kg2MouseMove(int col, int row);
+    void KodVilKolEditingDone();
+    void NazVilKolEditingDone();
     // Personnel and staff tabs (qzmain_personnel.cpp).
     void MenuItem13Click();
     void MenuItem15Click();
@@ -210,6 +238,16 @@ class TFormqzmain : public QMainWindow
     void SwitchOffEsv();
     bool WriteMainSettings();
     void MinimizeApplication();
+
+    // The time-sheet tabs.
+    void ConnectTimeSheetTabs();
+    bool ConfirmSheetLoss();
+    void ApplyShownMonth();
+    QString FreeColLetter() const;
+    void kg1DrawCell(int col, int row, TKGridCellStyle& style);
+    void kg2DrawCell(int col, int row, TKGridCellStyle& style);
+    QString kg1Hint(int col, int row) const;
+    QString kg2Hint(int col, int row) const;
     void ConnectPersonnelTabs();
     void StaffPopup(bool departments, int tableRow, const QPoint& globalPos);
     void PersonnelPopup(int tableRow, const QPoint& globalPos);

@@ -1,0 +1,349 @@
+// The time-sheet and totals tabs of the main window offscreen, on a real local database:
+// the fill of two employees, the nobody-ticked message, the question before a shown sheet
+// is lost, the correction of a day's code and of hours with their recount, the free column.
+#include "qzmain.h"
+#include "qzmain_timesheet.h"
+#include "ui_qzmain.h"
+
+#include "DialogScript.h"
+#include "TKGrid.h"
+#include "TestSupport.h"
+#include "UnitCalendarFill.h"
+#include "UnitCalendarPersonnel.h"
+#include "UnitCodeDay.h"
+#include "UnitFunction.h"
+#include "UnitGridLayout.h"
+#include "UnitLang.h"
+#include "UnitMyDialog.h"
+#include "UnitSQLLite3.h"
+#include "VerifyBase.h"
+
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace
+{
+const QString Guid1 = "11111111-1111-1111-1111-111111111111";
+const QString Guid2 = "22222222-2222-2222-2222-222222222222";
+
+void Exec(const QString& sql, const QVariantList& values = {})
+{
+    TSQLQuery q;
+    ASSERT_TRUE(ExecLocalSql(q, sql, values)) << LocalSqlLastError().toStdString();
+}
+
+class TimeSheetTabs : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        SetToday(QDate(2024, 4, 15)); // the window opens on March 2024
+        ASSERT_TRUE(VerifyDatabase());
+        Exec("INSERT INTO holiday (iday, imonth, iyear) VALUES ('8', '3', '2024')");
+        Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Бухгалтерія')");
+        Exec("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Бухгалтер')");
+        const char* sql =
+            "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, depart, "
+            "posada, stavka, nrch, date_start, date_end) "
+            "VALUES ('', ?, ?, ?, ?, ?, ?, ?, 'd1', 'p1', ?, '0', '2020-01-01', '--')";
+        Exec(sql, {Guid1, "1234567890", "Іваненко", "Петро", "Степанович", "1", "1", "8000"});
+        Exec(sql, {Guid2, "2234567890", "Коваль", "Олена", "Ігорівна", "2", "2", "6000"});
+        Exec("INSERT INTO neyav (okpo, guid, type_neyav, date_start, date_end) "
+             "VALUES ('', ?, '08', '2024-03-11', '2024-03-15')",
+             {Guid2});
+
+        w = std::make_unique<TFormqzmain>();
+        Form3 = new TForm3();
+        FormVerifyBase = new TFormVerifyBase();
+        picker = std::make_unique<TFormCodeDay>();
+        FormCodeDay = picker.get();
+        w->show();
+        w->Timer1Timer();
+        ASSERT_EQ(w->sgPer->rowCount(), 2);
+        dialogs.Calls.clear();
+    }
+    void TearDown() override
+    {
+        TFormCodeDay::SetAnswerer(nullptr);
+        FormCodeDay = nullptr;
+        picker.reset();
+        w.reset();
+        delete FormVerifyBase;
+        FormVerifyBase = nullptr;
+        delete Form3;
+        Form3 = nullptr;
+        SetToday(QDate());
+        CloseLocalDatabase();
+    }
+    TKGrid& kg1() { return *w->kg1; }
+    TKGrid& kg2() { return *w->kg2; }
+    // The kg1 row of employee k (in list order) that holds day d's code.
+    int CodeRow(int k, int d) { return DayCodeRow(EmployeeFirstRow(k), d); }
+    void Fill()
+    {
+        w->ui->Button1->click();
+        ASSERT_TRUE(w->SheetShown());
+    }
+    // The user picks another month in the list.
+    void ChooseMonth(int index)
+    {
+        w->cbMonthGetItems();
+        w->ui->cbMonth->setCurrentIndex(index);
+        w->cbMonthChange();
+    }
+
+    TempProgramFolder folder;
+    DialogScript dialogs;
+    std::unique_ptr<TFormqzmain> w;
+    std::unique_ptr<TFormCodeDay> picker;
+};
+} // namespace
+
+TEST_F(TimeSheetTabs, FillsTwoEmployees)
+{
+    Fill();
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    ASSERT_EQ(kg1().RowCount(), 10);
+    ASSERT_EQ(kg2().RowCount(), 10);
+    // Personnel numbers order the list: Іваненко first.
+    EXPECT_EQ(kg1().Cells(1, 2), "Іваненко");
+    EXPECT_EQ(kg1().Cells(1, 6), "Коваль");
+    EXPECT_EQ(kg1().Cells(Kg1ColGuid, 9), Guid2);
+    EXPECT_EQ(kg1().Cells(DayCol(7), CodeRow(1, 7)), "Р");
+    EXPECT_EQ(kg1().Cells(DayCol(7), CodeRow(1, 7) + 1), "7");
+    EXPECT_EQ(kg1().Cells(DayCol(8), CodeRow(1, 8)), "ВВ");
+    EXPECT_EQ(kg1().Cells(DayCol(11), CodeRow(2, 11)), "В");
+    EXPECT_EQ(kg1().Cells(DayCol(31), CodeRow(2, 31)), "ВВ");
+    EXPECT_EQ(kg2().Cells(1, 4), "Іваненко П.С.");
+    EXPECT_EQ(kg2().Cells(3, 4), "20");
+    EXPECT_EQ(kg2().Cells(4, 4), "159");
+    EXPECT_EQ(kg2().Cells(3, 6), "15");
+    EXPECT_EQ(kg2().Cells(10, 6), "5");
+    EXPECT_EQ(kg2().Cells(1, 8), "Разом:");
+    EXPECT_EQ(kg2().Cells(3, 8), "35");
+    EXPECT_EQ(kg2().Cells(22, 8), "14000");
+    EXPECT_EQ(SheetDayFrom, 1);
+    EXPECT_EQ(SheetDayTo, 31);
+}
+
+TEST_F(TimeSheetTabs, NobodyTicked)
+{
+    for (int row = 0; row < w->sgPer->rowCount(); ++row)
+        SetTickCell(w->sgPer, row, false);
+    w->ui->Button1->click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, LangFileExists);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Не відмічено жодного працівника. (розділ \"Персонал\")");
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtInformation);
+    EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK);
+    EXPECT_FALSE(w->SheetShown());
+}
+
+TEST_F(TimeSheetTabs, FillAgainAsksFirst)
+{
+    Fill();
+    kg1().SetCells(DayCol(1), CodeRow(1, 1), "ПР");
+    dialogs.Answer(mrNo);
+    w->ui->Button1->click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, "Попередження");
+    EXPECT_EQ(dialogs.Calls[0].Text, "Дані табеля буде втрачено. Продовжити?");
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtConfirmation);
+    EXPECT_EQ(dialogs.Calls[0].Buttons, mbYes | mbNo);
+    EXPECT_EQ(kg1().Cells(DayCol(1), CodeRow(1, 1)), "ПР");
+    dialogs.Answer(mrYes);
+    w->ui->Button1->click();
+    EXPECT_EQ(kg1().Cells(DayCol(1), CodeRow(1, 1)), "Р");
+}
+
+TEST_F(TimeSheetTabs, MonthAndYearChange)
+{
+    // No sheet: no question.
+    ChooseMonth(1);
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_EQ(w->ui->EditStarDay->text(), "01.02.2024");
+    EXPECT_EQ(w->ui->SpinEdit2->value(), 29);
+    ChooseMonth(2);
+    Fill();
+
+    // The same month again does nothing.
+    ChooseMonth(2);
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_TRUE(w->SheetShown());
+
+    dialogs.Answer(mrNo);
+    ChooseMonth(5);
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Дані табеля буде втрачено. Продовжити?");
+    EXPECT_EQ(w->ui->cbMonth->currentIndex(), 2);
+    EXPECT_EQ(w->ui->EditStarDay->text(), "01.03.2024");
+    EXPECT_TRUE(w->SheetShown());
+
+    dialogs.Answer(mrNo);
+    w->seYearEnter();
+    w->ui->seYear->setValue(2023);
+    ASSERT_EQ(dialogs.Calls.size(), 2);
+    EXPECT_EQ(w->ui->seYear->value(), 2024);
+    EXPECT_TRUE(w->SheetShown());
+
+    dialogs.Answer(mrYes);
+    ChooseMonth(5);
+    EXPECT_FALSE(w->SheetShown());
+    EXPECT_EQ(kg1().RowCount(), 3);
+    EXPECT_EQ(kg2().RowCount(), 5);
+    EXPECT_EQ(w->ui->EditStarDay->text(), "01.06.2024");
+    EXPECT_EQ(w->ui->SpinEdit1->value(), 1);
+    EXPECT_EQ(w->ui->SpinEdit2->value(), 30);
+    EXPECT_EQ(kg1().Cells(19, 1), "X");
+    EXPECT_EQ(w->sgPer->rowCount(), 2);
+
+    w->seYearEnter();
+    w->ui->seYear->setValue(2023);
+    EXPECT_EQ(dialogs.Calls.size(), 3); // no sheet: no new question
+    EXPECT_EQ(w->ui->EditStarDay->text(), "01.06.2023");
+}
+
+// A right click on a day's code: the picker's choice replaces it, employee 1's pair and
+// "Разом:" are counted again, employee 2 stays as it was.
+TEST_F(TimeSheetTabs, CorrectionOfADayAndItsRecount)
+{
+    Fill();
+    QStringList pair2;
+    for (int col = 0; col < 34; ++col)
+        pair2 << kg2().Cells(col, 6) << kg2().Cells(col, 7);
+    int asked = 0;
+    TFormCodeDay::SetAnswerer([&] {
+        ++asked;
+        return 26; // "ТН"
+    });
+
+    // Header cells and hours cells only select.
+    w->kg1MouseDown(Qt::RightButton, DayCol(5), 0);
+    w->kg1MouseDown(Qt::RightButton, DayCol(5), 1);
+    w->kg1MouseDown(Qt::RightButton, DayCol(4), CodeRow(1, 4) + 1);
+    w->kg1MouseDown(Qt::LeftButton, DayCol(4), CodeRow(1, 4));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(kg1().Cells(DayCol(5), 0), "5");
+
+    w->kg1MouseDown(Qt::RightButton, DayCol(4), CodeRow(1, 4));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(kg1().Cells(DayCol(4), CodeRow(1, 4)), "ТН");
+    EXPECT_EQ(kg1().Cells(DayCol(4), CodeRow(1, 4) + 1), "8");
+    EXPECT_EQ(kg2().Cells(3, 4), "19");
+    EXPECT_EQ(kg2().Cells(19, 4), "1");
+    EXPECT_EQ(kg2().Cells(19, 5), "8");
+    EXPECT_EQ(kg2().Cells(3, 8), "34");
+    EXPECT_EQ(kg2().Cells(19, 9), "8");
+    QStringList after2;
+    for (int col = 0; col < 34; ++col)
+        after2 << kg2().Cells(col, 6) << kg2().Cells(col, 7);
+    EXPECT_EQ(after2, pair2);
+
+    // The picker closed without a choice changes nothing.
+    TFormCodeDay::SetAnswerer([] { return -1; });
+    w->kg1MouseDown(Qt::RightButton, DayCol(5), CodeRow(1, 5));
+    EXPECT_EQ(kg1().Cells(DayCol(5), CodeRow(1, 5)), "Р");
+
+    // Hours typed in place are counted when the editor closes.
+    kg1().SetCells(DayCol(5), CodeRow(1, 5) + 1, "4,5");
+    w->kg1EditorDestroy(DayCol(5), CodeRow(1, 5) + 1);
+    EXPECT_EQ(kg2().Cells(4, 4), "147,5");
+    EXPECT_EQ(kg2().Cells(4, 8), "266,5");
+}
+
+TEST_F(TimeSheetTabs, WhichCellsCanBeCorrected)
+{
+    TKGridStore g(50, 10);
+    WriteKg1Headers(g);
+    g.SetRowCount(10);
+    ShowMonthDaysInHeader(g, 30);
+    const struct {
+        int Col, Row;
+        bool Hours, Code;
+    } cases[] = {
+        {4, 3, true, false},   {4, 2, false, true},   {19, 3, false, false}, {19, 2, false, false},
+        {19, 5, false, false}, {19, 4, false, false}, {18, 5, true, false},  {18, 4, false, true},
+        {1, 3, false, false},  {2, 2, false, false},  {3, 4, false, false},  {5, 0, false, false},
+        {5, 1, false, false},  {19, 9, false, false}, {19, 7, false, false}, {16, 9, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Kg1HoursCellEditable(g, c.Col, c.Row), c.Hours) << c.Col << "," << c.Row;
+        EXPECT_EQ(Kg1CodeCellCorrectable(g, c.Col, c.Row), c.Code) << c.Col << "," << c.Row;
+    }
+    ShowMonthDaysInHeader(g, 31);
+    EXPECT_TRUE(Kg1HoursCellEditable(g, 19, 5));
+    EXPECT_TRUE(Kg1CodeCellCorrectable(g, 19, 4));
+    ShowMonthDaysInHeader(g, 28);
+    EXPECT_FALSE(Kg1HoursCellEditable(g, 17, 5));
+    EXPECT_FALSE(Kg1CodeCellCorrectable(g, 17, 8));
+    EXPECT_TRUE(Kg1CodeCellCorrectable(g, 16, 8));
+}
+
+TEST_F(TimeSheetTabs, FreeColumn)
+{
+    Fill();
+    TFormCodeDay::SetAnswerer([] { return 7; }); // "ВД"
+    w->kg1MouseDown(Qt::RightButton, DayCol(4), CodeRow(2, 4));
+
+    const struct {
+        const char* Typed;
+        const char* Code;
+        const char* Name;
+        const char* Caption;
+        bool NameEnabled;
+        const char* Days; // free column of employee 2
+        const char* Total;
+    } steps[] = {
+        {"7", "07", "", "Відрядження", true, "1", "1"},
+        {"07", "07", "Поїздки", "Поїздки", true, "1", "1"},
+        {"45", "", "", "", false, "", ""},
+        {"8", "08", "", "Основна щорічна відпустка (ст. 6 Закону про відпустки)", true, "5", "5"},
+        {"0", "", "", "", false, "", ""},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Typed);
+        w->ui->KodVilKol->setText(s.Typed);
+        if (*s.Name)
+            w->ui->NazVilKol->setText(s.Name);
+        w->KodVilKolEditingDone();
+        EXPECT_EQ(w->ui->KodVilKol->text(), s.Code);
+        EXPECT_EQ(w->ui->NazVilKol->text(), s.NameEnabled ? QString::fromUtf8(s.Name) : QString());
+        EXPECT_EQ(w->ui->NazVilKol->isEnabled(), s.NameEnabled);
+        EXPECT_EQ(kg2().Cells(Kg2ColFreeCode, 1), s.Caption);
+        EXPECT_EQ(kg2().Cells(Kg2ColFreeCode, 6), s.Days);
+        EXPECT_EQ(kg2().Cells(Kg2ColFreeCode, 8), s.Total);
+        if (*s.Name)
+            w->ui->NazVilKol->clear();
+    }
+    // Employee 2's vacation is counted once in all absences, whatever the free code was.
+    EXPECT_EQ(kg2().Cells(9, 6), "5");
+    w->ui->NazVilKol->setText("Інше");
+    w->NazVilKolEditingDone();
+    EXPECT_EQ(kg2().Cells(Kg2ColFreeCode, 1), "Інше");
+}
+
+TEST(TimeSheetTabRules, FreeColCodeAndKolDay)
+{
+    const struct {
+        const char* In;
+        const char* Out;
+    } codes[] = {{"5", "05"}, {"05", "05"}, {"31", "31"}, {"0", ""}, {"45", ""}, {"", ""}, {"x", ""}};
+    for (const auto& c : codes)
+        EXPECT_EQ(NormalizedFreeColCode(c.In), c.Out) << c.In;
+    const struct {
+        const char* Start;
+        const char* End;
+        int Days;
+        const char* Out;
+    } kol[] = {{"0", "12", 31, "12"}, {"", "", 31, ""},   {"20", "0", 30, "11"},
+               {"5", "12", 31, "8"},  {"", "7", 31, "7"}, {"3", "", 31, "29"}};
+    for (const auto& k : kol)
+        EXPECT_EQ(KolDayText(k.Start, k.End, k.Days), k.Out) << k.Start << "-" << k.End;
+}
