@@ -216,6 +216,7 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     connect(ui->SpeedButton7, &QToolButton::clicked, this, &TFormqzmain::SpeedButton7Click);
     ConnectPersonnelTabs();
     ConnectCalendarTab();
+    ConnectTabCommands();
 
     ConnectTimeSheetTabs();
     FormCreate();

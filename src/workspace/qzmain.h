@@ -201,6 +201,11 @@ class TFormqzmain : public QMainWindow
     void sgPerCheckboxToggled(int row);
     void sgPerClick();
 
+    // Tab commands.
+    void PageControl1MouseDown(int tabIndex);
+    void MenuItem25Click();
+    void MenuItem26Click();
+    void IndexButtonClick();
     // Calendar tab.
     void kgcalMouseDown(Qt::MouseButton button, int col, int row);
     void kgHolMouseDown(Qt::MouseButton button, int col, int row);
@@ -270,6 +275,7 @@ class TFormqzmain : public QMainWindow
     void StepOpenAboutBox();
     void StepOpenPublisherPage();
 
+    void ConnectTabCommands();
     // Calendar tab (qzmain_calendar.cpp).
     void ConnectCalendarTab();
     void kgcalCellStyle(int col, int row, TKGridCellStyle& style);
