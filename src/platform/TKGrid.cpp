@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -409,6 +410,7 @@ TKGrid::TKGrid(QWidget* parent) : QTableView(parent), TKGridStore()
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setFixedWidth(5);
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setFixedHeight(5);
     horizontalHeader()->hide();
@@ -444,6 +446,16 @@ TKGrid::TKGrid(QWidget* parent) : QTableView(parent), TKGridStore()
         TKGridStore::SetColWidths(col, size);
         m_frozen->setColumnWidth(col, size);
         m_applying = false;
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (m_applying)
+            return;
+        m_applying = true;
+        TKGridStore::SetRowHeights(row, size);
+        m_frozen->setRowHeight(row, size);
+        m_applying = false;
+        if (row < FixedRows())
+            UpdateFrozen();
     });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
@@ -492,6 +504,14 @@ void TKGrid::SetColSizing(bool on)
     m_colSizing = on;
     horizontalHeader()->setVisible(on);
     horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+    UpdateFrozen();
+}
+
+void TKGrid::SetRowSizing(bool on)
+{
+    m_rowSizing = on;
+    verticalHeader()->setVisible(on);
+    verticalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
     UpdateFrozen();
 }
 
@@ -621,6 +641,8 @@ void TKGrid::StoreChanged(Change change, int col, int row)
         ScheduleSync();
         break;
     case Change::RowHeight:
+        if (m_applying)
+            break;
         if (!m_syncPending && m_model->InSnapshot(0, row)) {
             m_applying = true;
             const int h = RowHeights(row);
@@ -650,6 +672,56 @@ void TKGrid::StoreChanged(Change change, int col, int row)
             ScheduleSync();
         }
         break;
+    }
+}
+
+int TKGrid::TextHeight(int col, int row, int width) const
+{
+    const QString text = Cells(col, row);
+    if (text.isEmpty())
+        return 0;
+    const TKGridCellStyle st = StyleOf(col, row);
+    QFont f = font();
+    f.setBold(st.Bold);
+    const QFontMetrics fm(f);
+    const int w = std::max(1, width - 2 * st.TextMargin);
+    const int flags = int(st.Align) | (st.WordWrap ? int(Qt::TextWordWrap) : 0);
+    return fm.boundingRect(QRect(0, 0, w, 100000), flags, text).height() + 4;
+}
+
+void TKGrid::FitRowsToText(int firstRow, int lastRow)
+{
+    firstRow = std::max(0, firstRow);
+    lastRow = std::min(lastRow, RowCount() - 1);
+    // Single cells first, so that a merged area sees the heights its rows already need.
+    for (int r = firstRow; r <= lastRow; ++r) {
+        if (RowHeights(r) == 0)
+            continue;
+        int need = RowHeights(r);
+        for (int c = 0; c < ColCount(); ++c) {
+            if (ColWidths(c) == 0 || MergedBase(c, r))
+                continue;
+            need = std::max(need, TextHeight(c, r, ColWidths(c)));
+        }
+        if (need > RowHeights(r))
+            SetRowHeights(r, need);
+    }
+    for (const TKGridMerge& m : QVector<TKGridMerge>(Merges())) {
+        if (m.Row < firstRow || m.Row > lastRow)
+            continue;
+        int width = 0, height = 0, firstShown = -1;
+        for (int c = m.Col; c < m.Col + m.ColSpan; ++c)
+            width += ColWidths(c);
+        for (int r = m.Row; r < m.Row + m.RowSpan; ++r) {
+            height += RowHeights(r);
+            if (firstShown < 0 && RowHeights(r) > 0)
+                firstShown = r;
+        }
+        if (width == 0 || firstShown < 0)
+            continue;
+        const int need = TextHeight(m.Col, m.Row, width);
+        if (need > height)
+            SetRowHeights(firstShown, RowHeights(firstShown) + need - height);
     }
 }
 

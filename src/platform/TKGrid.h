@@ -143,6 +143,8 @@ class TKGrid : public QTableView, public TKGridStore
     void SetEditing(bool on);
     bool ColSizing() const { return m_colSizing; }
     void SetColSizing(bool on); // the user may drag column widths (a thin strip above the grid)
+    bool RowSizing() const { return m_rowSizing; }
+    void SetRowSizing(bool on); // the user may drag row heights (a thin strip left of the grid)
     bool RangeSelect() const { return m_rangeSelect; }
     void SetRangeSelect(bool on);
     bool RowSelect() const { return m_rowSelect; }
@@ -161,6 +163,12 @@ class TKGrid : public QTableView, public TKGridStore
     // The cell under a point of the grid widget's own coordinates; false (and -1, -1) when
     // the point is over no cell.
     bool MouseToCell(const QPoint& pos, int* col, int* row) const;
+
+    // Raises every shown row of firstRow..lastRow whose text needs more height than it has:
+    // the text word-wrapped in its cell's width (a merged area's whole width) less the
+    // margins, in the grid's font (bold where the style says). A merged area that is too
+    // low gets the difference on its first shown row. Rows never shrink; hidden rows stay.
+    void FitRowsToText(int firstRow, int lastRow);
 
     // Brings the view up to date with the store now (it otherwise follows on the next
     // turn of the event loop) and redraws.
@@ -193,6 +201,7 @@ class TKGrid : public QTableView, public TKGridStore
     void UpdateFrozen();
     void UpdateSelectionMode();
     QString HintAt(int col, int row) const;
+    int TextHeight(int col, int row, int width) const;
     bool CanEdit(int col, int row) const;
     TKGridCellStyle StyleOf(int col, int row) const;
 
@@ -205,6 +214,7 @@ class TKGrid : public QTableView, public TKGridStore
     EditHook m_editHook;
     bool m_editing = false;
     bool m_colSizing = false;
+    bool m_rowSizing = false;
     bool m_rangeSelect = false;
     bool m_rowSelect = false;
     bool m_syncPending = false;

@@ -143,6 +143,9 @@ TFormCodeDay::TFormCodeDay(QWidget* parent) : QDialog(parent), ui(std::make_uniq
             FitDescriptionColumn();
     });
     ui->sg1->viewport()->installEventFilter(this);
+    // The grid has no header row; a thin strip above it is where the columns are sized.
+    ui->sg1->setHorizontalHeaderLabels({QString(), QString(), QString()});
+    ui->sg1->horizontalHeader()->setFixedHeight(5);
     FormCreate();
 }
 

@@ -15,6 +15,14 @@ void Head(TKGridStore& g, int col, int row, const QString& text, int colSpan = 1
         g.SetCellSpan(col, row, colSpan, rowSpan);
 }
 
+// Header rows of a grid on the screen get the height their texts need in the widths
+// the columns have now.
+void FitHeaderRows(TKGridStore& g, int lastRow)
+{
+    if (auto* view = dynamic_cast<TKGrid*>(&g))
+        view->FitRowsToText(0, lastRow);
+}
+
 void HideFrom(TKGridStore& g, int firstCol)
 {
     for (int c = firstCol; c < g.ColCount(); ++c)
@@ -38,6 +46,7 @@ void SetupKg2Design(TKGrid& kg2)
     kg2.SetFixedRows(4);
     kg2.SetFixedCols(1);
     kg2.SetColSizing(true);
+    kg2.SetRowSizing(true);
     kg2.SetRangeSelect(true);
 }
 
@@ -98,6 +107,7 @@ void WriteKg1Headers(TKGridStore& kg1)
         kg1.SetCells(d - 12, 1, QString::number(d));
     HideFrom(kg1, Kg1FirstHiddenCol);
     SetKg1NoSheet(kg1);
+    FitHeaderRows(kg1, 1);
 }
 
 void WriteKg2Headers(TKGridStore& kg2)
@@ -140,6 +150,7 @@ void WriteKg2Headers(TKGridStore& kg2)
     Head(kg2, 7, 3, QStringLiteral("вечірніх"));
     Head(kg2, 8, 3, QStringLiteral("вихідних, святкових"));
     HideFrom(kg2, Kg2FirstHiddenCol);
+    FitHeaderRows(kg2, 3);
 }
 
 void WriteCalendarHeaders(TKGridStore& kgcal, TKGridStore& kgHol, TKGridStore& kgCD)

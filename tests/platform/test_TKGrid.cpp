@@ -2,6 +2,7 @@
 #include "TKGrid.h"
 
 #include <QAbstractItemDelegate>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -213,4 +214,45 @@ TEST(TKGridView, CurrentCellSelectionAndMouseToCell)
     EXPECT_EQ(row, 3);
     EXPECT_FALSE(g.MouseToCell(QPoint(-5, -5), &col, &row));
     EXPECT_EQ(col, -1);
+}
+
+TEST(TKGridView, UserResizingARowIsKeptInTheStore)
+{
+    TKGrid g;
+    g.SetRowCount(4);
+    g.SetRowSizing(true);
+    g.SyncView();
+    g.verticalHeader()->resizeSection(2, 47);
+    EXPECT_EQ(g.RowHeights(2), 47);
+}
+
+TEST(TKGridView, RowsGrowToTheirTextAndNeverShrink)
+{
+    TKGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    for (int c = 0; c < 4; ++c)
+        g.SetColWidths(c, 60);
+    const QString longText = "a long text that must wrap over several lines in a narrow column";
+    g.SetCells(1, 1, longText);
+    g.SetCells(2, 2, longText);
+    g.SetCellSpan(2, 2, 2, 2); // twice the width, two rows
+    g.SetRowHeights(3, 20);
+    g.SetCells(0, 4, longText);
+    g.SetRowHeights(4, 0); // hidden rows stay hidden
+    g.SetRowHeights(5, 300);
+    g.SetCells(0, 5, "short");
+    g.FitRowsToText(0, 5);
+
+    const QFontMetrics fm(g.font());
+    const int oneColumn =
+        fm.boundingRect(QRect(0, 0, 54, 100000), Qt::AlignCenter | Qt::TextWordWrap, longText).height();
+    const int twoColumns =
+        fm.boundingRect(QRect(0, 0, 114, 100000), Qt::AlignCenter | Qt::TextWordWrap, longText).height();
+    EXPECT_GE(g.RowHeights(1), oneColumn);
+    EXPECT_EQ(g.RowHeights(0), g.DefaultRowHeight());
+    EXPECT_GE(g.RowHeights(2) + g.RowHeights(3), twoColumns);
+    EXPECT_EQ(g.RowHeights(3), 20); // the merged area grew on its first row
+    EXPECT_EQ(g.RowHeights(4), 0);
+    EXPECT_EQ(g.RowHeights(5), 300);
 }
