@@ -4,10 +4,12 @@
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
+#include "Automation.h"
 #include "DialogScript.h"
 #include "IniFile.h"
 #include "OpenUrl.h"
 #include "TKGrid.h"
+#include "TabelErrors.h"
 #include "TestSupport.h"
 #include "UnitCodeDay.h"
 #include "UnitFunction.h"
@@ -49,9 +51,18 @@ const QStringList DefaultTabs = {QStringLiteral("Персонал"), QStringLite
 class MainWindowTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { SetToday(QDate(2024, 1, 15)); }
+    void SetUp() override
+    {
+        SetToday(QDate(2024, 1, 15));
+        // The office probe of the start-up tick answers as on a machine without
+        // LibreOffice; the probe itself is tested with the office programs.
+        RegisterOleServer(QStringLiteral("com.sun.star.ServiceManager"), []() -> TOleVariant {
+            throw EAutomationError(QStringLiteral("not installed"));
+        });
+    }
     void TearDown() override
     {
+        UnregisterOleServer(QStringLiteral("com.sun.star.ServiceManager"));
         SetNotificationAreaProbe(nullptr);
         SetToday(QDate());
         delete FormVerifyBase;
@@ -469,7 +480,10 @@ TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
     EXPECT_EQ(w.ui->ComboBoxDep->itemText(0), QStringLiteral("Загальний"));
     EXPECT_EQ(w.sgPer->rowCount(), 0) << "the personnel list waits for the tick";
 
+    ExcelFound = LibreOfficeFound = true;
     w.Timer1Timer();
+    EXPECT_FALSE(ExcelFound) << "no Excel on this platform";
+    EXPECT_FALSE(LibreOfficeFound);
     ASSERT_EQ(w.sgPer->rowCount(), 1);
     EXPECT_EQ(w.sgPer->item(0, 8)->text(), QStringLiteral("g1"));
     EXPECT_EQ(w.sgPer->item(0, 0)->text(), QStringLiteral("1")) << "in employment in December 2023";
