@@ -11,70 +11,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 // Readable failure messages for Qt texts.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// A connection of its own on the test's database file, as a second program would have.
-class SecondConnection {
-public:
-    explicit SecondConnection(const QString& path)
-        : m_name(QStringLiteral("second_") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~SecondConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    void Exec(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    }
-    // All rows of a query, each as a list of values.
-    QList<QVariantList> Rows(const QString& sql, const QVariantList& values = {})
-    {
-        QList<QVariantList> rows;
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        while (q.next()) {
-            QVariantList r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r << q.value(i);
-            rows << r;
-        }
-        return rows;
-    }
-    QVariant Value(const QString& sql, const QVariantList& values = {})
-    {
-        const auto rows = Rows(sql, values);
-        return rows.isEmpty() ? QVariant() : rows.first().value(0);
-    }
-
-private:
-    QString m_name;
-};
 
 // A temp program folder with a database holding the tables these tests use.
 class LocalSqlTest : public ::testing::Test {

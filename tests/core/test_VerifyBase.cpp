@@ -10,11 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -27,60 +22,29 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-class SecondConnection {
-public:
-    explicit SecondConnection(const QString& path)
-        : m_name(QStringLiteral("check_") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~SecondConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    void Exec(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
-    }
-    QList<QStringList> Rows(const QString& sql)
-    {
-        QList<QStringList> rows;
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r << (q.value(i).isNull() ? QStringLiteral("<NULL>") : q.value(i).toString());
-            rows << r;
-        }
-        return rows;
-    }
-    // "name type notnull pk" of every column, in order.
-    QStringList Columns(const QString& table)
-    {
-        QStringList cols;
-        for (const QStringList& r : Rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
-            cols << r[1] + QLatin1Char(' ') + r[2].toLower() + QLatin1Char(' ') + r[3] + QLatin1Char(' ') + r[5];
-        return cols;
-    }
-    QStringList Tables()
-    {
-        QStringList t;
-        for (const QStringList& r : Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
-            t << r[0];
-        return t;
-    }
+// Rows as texts, a NULL told apart from an empty text.
+QList<QStringList> Rows(SecondConnection& c, const QString& sql)
+{
+    return c.TextRows(sql, QStringLiteral("<NULL>"));
+}
 
-private:
-    QString m_name;
-};
+// "name type notnull pk" of every column, in order.
+QStringList Columns(SecondConnection& c, const QString& table)
+{
+    QStringList cols;
+    for (const QStringList& r : Rows(c, QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        cols << r[1] + QLatin1Char(' ') + r[2].toLower() + QLatin1Char(' ') + r[3] + QLatin1Char(' ') + r[5];
+    return cols;
+}
+
+QStringList Tables(SecondConnection& c)
+{
+    QStringList t;
+    for (const QStringList& r :
+         Rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+        t << r[0];
+    return t;
+}
 
 const QStringList kEmployeeColumns = {
     QStringLiteral("okpo"),     QStringLiteral("guid"),       QStringLiteral("drfo"),     QStringLiteral("family"),
@@ -169,18 +133,19 @@ TEST_F(VerifyBaseTest, FreshStartCreatesFolderFileAndAllTables)
         QStringList tables;
         for (const auto& t : Schema())
             tables << t.first;
-        EXPECT_EQ(c.Tables(), tables);
+        EXPECT_EQ(Tables(c), tables);
         for (const auto& t : Schema()) {
-            EXPECT_EQ(c.Columns(t.first), AsTextColumns(t.second)) << t.first.toStdString();
-            EXPECT_TRUE(c.Rows(QStringLiteral("SELECT * FROM %1").arg(t.first)).isEmpty());
+            EXPECT_EQ(Columns(c, t.first), AsTextColumns(t.second)) << t.first.toStdString();
+            EXPECT_TRUE(Rows(c, QStringLiteral("SELECT * FROM %1").arg(t.first)).isEmpty());
         }
         // No keys, constraints or indexes: stored files may hold duplicates.
-        EXPECT_TRUE(c.Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type <> 'table'")).isEmpty());
+        EXPECT_TRUE(
+            Rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type <> 'table'")).isEmpty());
         // The statement helpers work on the same file.
         TSQLQuery q;
         EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("INSERT INTO depart(okpo, id, nazva) VALUES (?, ?, ?)"),
                                  {QString(), QStringLiteral("D1"), QStringLiteral("Бухгалтерія")}));
-        EXPECT_EQ(c.Rows(QStringLiteral("SELECT okpo, id, nazva FROM depart")),
+        EXPECT_EQ(Rows(c, QStringLiteral("SELECT okpo, id, nazva FROM depart")),
                   (QList<QStringList>{{QString(), QStringLiteral("D1"), QStringLiteral("Бухгалтерія")}}));
         CloseLocalDatabase();
     }
@@ -221,15 +186,15 @@ TEST_F(VerifyBaseTest, OldFilesGainMissingColumnsAndKeepEverythingElse)
             SecondConnection c(own.File(QStringLiteral("db/Virlan.db")));
             for (const QString& s : k.setup)
                 c.Exec(s);
-            before = c.Rows(k.rowsBefore);
+            before = Rows(c, k.rowsBefore);
         }
         EXPECT_TRUE(VerifyDatabase()) << k.what;
         EXPECT_TRUE(dialogs.Calls.isEmpty()) << k.what;
 
         SecondConnection c(own.File(QStringLiteral("db/Virlan.db")));
-        EXPECT_EQ(c.Rows(k.rowsBefore), before) << k.what;
+        EXPECT_EQ(Rows(c, k.rowsBefore), before) << k.what;
         QStringList names;
-        for (const QString& col : c.Columns(k.table))
+        for (const QString& col : Columns(c, k.table))
             names << col.section(QLatin1Char(' '), 0, 0).toLower();
         for (const auto& t : Schema()) {
             if (t.first == k.table) {
@@ -237,13 +202,13 @@ TEST_F(VerifyBaseTest, OldFilesGainMissingColumnsAndKeepEverythingElse)
                     EXPECT_EQ(names.count(n), 1) << k.what << ": " << n.toStdString();
                 EXPECT_EQ(names.size(), t.second.size() + k.foreign.size()) << k.what;
             } else {
-                EXPECT_EQ(c.Columns(t.first), AsTextColumns(t.second)) << k.what;
+                EXPECT_EQ(Columns(c, t.first), AsTextColumns(t.second)) << k.what;
             }
         }
         for (const QString& f : k.foreign)
             EXPECT_TRUE(names.contains(f)) << k.what;
         // The added columns are NULL in the old rows.
-        const auto after = c.Rows(QStringLiteral("SELECT * FROM %1").arg(k.table));
+        const auto after = Rows(c, QStringLiteral("SELECT * FROM %1").arg(k.table));
         EXPECT_EQ(after.size(), before.size()) << k.what;
         for (const QStringList& r : after) {
             EXPECT_GT(r.size(), k.oldColumns) << k.what;
@@ -324,12 +289,12 @@ TEST_F(VerifyBaseTest, LockedDatabaseIsReportedAndNothingIsAdded)
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(folder.File(QStringLiteral("db/Virlan.db")))));
 
     other.Exec(QStringLiteral("ROLLBACK"));
-    EXPECT_EQ(other.Tables(), QStringList{QStringLiteral("employee")});
-    EXPECT_EQ(other.Rows(QStringLiteral("SELECT okpo, guid FROM employee")),
+    EXPECT_EQ(Tables(other), QStringList{QStringLiteral("employee")});
+    EXPECT_EQ(Rows(other, QStringLiteral("SELECT okpo, guid FROM employee")),
               (QList<QStringList>{{QString(), QStringLiteral("G1")}}));
     // Once the other program lets go, the next start completes the file.
     EXPECT_TRUE(VerifyDatabase());
-    EXPECT_EQ(other.Columns(QStringLiteral("employee")).size(), kEmployeeColumns.size());
+    EXPECT_EQ(Columns(other, QStringLiteral("employee")).size(), kEmployeeColumns.size());
     EXPECT_EQ(dialogs.Calls.size(), 1);
 }
 

@@ -14,9 +14,6 @@
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -73,22 +70,7 @@ protected:
 
     QStringList Rows(const QString& sql)
     {
-        QStringList out;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-            db.setDatabaseName(LocalDatabasePath());
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-            while (q.next()) {
-                QStringList values;
-                for (int i = 0; i < q.record().count(); ++i)
-                    values << q.value(i).toString();
-                out << values.join(QLatin1Char('|'));
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
-        return out;
+        return SecondConnection(LocalDatabasePath()).JoinedRows(sql, QLatin1Char('|'));
     }
 
     void Open(const QString& guid)

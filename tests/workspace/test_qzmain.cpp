@@ -24,8 +24,6 @@
 
 #include <QDir>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -146,17 +144,13 @@ TEST_F(MainWindowTest, EmptyProgramFolderStartsAndCreatesTheDatabaseAtTheFirstSh
     EXPECT_TRUE(w.FirstShowingDone());
     ASSERT_TRUE(QFileInfo::exists(folder.File("db/Virlan.db")));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(folder.File("db/Virlan.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(
-            q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                                  "('employee', 'neyav', 'depart', 'posada', 'holiday', 'chday')")));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), 6);
+        SecondConnection c(folder.File("db/Virlan.db"));
+        const QVariant tables =
+            c.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                   "('employee', 'neyav', 'depart', 'posada', 'holiday', 'chday')"));
+        ASSERT_TRUE(tables.isValid());
+        EXPECT_EQ(tables.toInt(), 6);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
 
     // 15 January 2024: the window opens on December 2023.
     ASSERT_EQ(w.ui->cbMonth->count(), 12);

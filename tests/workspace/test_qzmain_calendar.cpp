@@ -14,9 +14,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,24 +74,7 @@ protected:
     // Rows of a table as "a,b,c" texts, in the order of the columns asked for.
     QStringList Rows(const QString& sql)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(LocalDatabasePath());
-        EXPECT_TRUE(db.open());
-        QStringList out;
-        {
-            QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(sql));
-            while (q.next()) {
-                QStringList values;
-                for (int i = 0; i < q.record().count(); ++i)
-                    values << q.value(i).toString();
-                out << values.join(QLatin1Char(','));
-            }
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
-        return out;
+        return SecondConnection(LocalDatabasePath()).JoinedRows(sql, QLatin1Char(','));
     }
 
     TempProgramFolder folder;
