@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "TKGrid.h"
 #include "TabelErrors.h"
+#include "UnitCalendarFill.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSGCalc.h"
 #include "UnitSaveSGExcel.h"
@@ -352,9 +353,7 @@ TTimeSheetInput TFormSelFormXLS::WriterInput() const
     in.DayTo = SheetDayTo;
     in.FirmName = FirmName;
     in.FirmEDRPOU = FirmEDRPOU;
-    if (const auto* dep = MainControl<QComboBox>("ComboBoxDep"))
-        if (dep->currentIndex() > 0)
-            in.Department = dep->currentText();
+    in.Department = SheetDepartment;
     in.FreeColCode = FreeColCode;
     in.BlankForm = BlankForm;
     const QCheckBox* boxes[] = {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3};

@@ -18,6 +18,7 @@
 
 int SheetDayFrom = 1;
 int SheetDayTo = 31;
+QString SheetDepartment;
 
 QString HoursText(double value)
 {
@@ -229,6 +230,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     const QDate last(rq.Year, rq.Month, first.daysInMonth());
     SheetDayFrom = rq.DayFrom;
     SheetDayTo = rq.DayTo;
+    SheetDepartment = rq.Department;
 
     // The pre-holiday days of the month, from the holidays as they are now.
     LoadAllHolidays();

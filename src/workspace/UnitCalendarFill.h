@@ -14,6 +14,9 @@ class TKGridStore;
 // The day range of the last fill; the spreadsheet writers print only these days.
 extern int SheetDayFrom;
 extern int SheetDayTo;
+// The department the last fill was filtered by ("" for all departments): the printout's
+// header names it, whatever the filter shows by the time the sheet is printed.
+extern QString SheetDepartment;
 
 // ---- Numbers in cells ----------------------------------------------------------------
 // Hours as the sheet shows them: the shortest form of up to 15 significant digits with the
@@ -103,6 +106,7 @@ struct TTimeSheetRequest {
     QVector<TFillDay> Days;            // the month's calendar, day 1 at index 0
     QVector<TSheetEmployee> Employees; // in the order of the personnel list
     QString FreeLetter;                // letter code of the free totals column, "" = none
+    QString Department;                // the department filter of the fill, "" = all
 };
 
 // The calendar of the month last built, day 1 at index 0.
@@ -113,7 +117,7 @@ QVector<TFillDay> CalendarFillDays();
 // the salary rate), then the "Разом:" pair; with nobody to fill kg1 keeps only its header
 // and kg2 two empty hidden rows. Employees and absences are read from the local database
 // of the firm (FirmConnect); the holidays are read again for the pre-holiday days. Sets
-// SheetDayFrom and SheetDayTo.
+// SheetDayFrom, SheetDayTo and SheetDepartment.
 // An absence that cannot be placed (a code outside the day-code table, a date that is no
 // date) is left out; the result holds one line per such employee, for the caller to report.
 // Any other failure resets both grids to the no-sheet state and is passed on, so a

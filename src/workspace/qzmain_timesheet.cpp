@@ -260,6 +260,8 @@ void TFormqzmain::FillTimeSheet()
     rq.FreeLetter = FreeColLetter();
     const bool allDeparts = ui->ComboBoxDep->currentIndex() <= 0;
     const QString depart = ui->ComboBoxDep->currentText();
+    if (!allDeparts)
+        rq.Department = depart;
     for (int row = 0; row < sgPer->rowCount(); ++row) {
         if (CellText(sgPer, PerTick, row) != QLatin1String("1"))
             continue;

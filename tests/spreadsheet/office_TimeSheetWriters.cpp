@@ -124,6 +124,13 @@ TEST_F(CalcWriters, ShortFormOnA4HoldsTheSheetTotalsAndSignatories)
     EXPECT_EQ(x.Text(35, 1), QStringLiteral("Головний бухгалтер"));
     EXPECT_EQ(x.Text(35, 6), QStringLiteral("Іваненко П.О."));
     EXPECT_EQ(x.Text(35, 30), QStringLiteral("Сидоренко Н.М."));
+    // Names, signature lines and their captions end at their cell's right edge, so that a
+    // name runs back over the empty day cells instead of into the next signatory's position.
+    for (int col : {6, 20, 30}) {
+        EXPECT_EQ(x.HoriJustify(35, col), 3) << col;
+        EXPECT_EQ(x.HoriJustify(39, col), 3) << col;
+    }
+    EXPECT_EQ(x.HoriJustify(35, 1), 1);
     EXPECT_EQ(x.Text(36, 1), QString(23, QLatin1Char(' ')) + QStringLiteral("(Посада)"));
     EXPECT_EQ(x.Text(36, 20), QStringLiteral("(П.І.Б.)") + QString(12, QLatin1Char(' ')));
     EXPECT_EQ(x.Text(38, 1), QStringLiteral("\"___\"____________ 20__р."));
@@ -220,6 +227,8 @@ TEST_F(CalcWriters, FullFormOnA3CarriesEveryTotalsColumnAndTheFreeColumn)
     // Signatories from row 35 (4n + 27), one-cell titles on this road.
     EXPECT_EQ(x.Text(35, 1), QString(20, QLatin1Char(' ')) + QStringLiteral("Відповідальна особа"));
     EXPECT_EQ(x.Text(37, 20), QStringLiteral("Петренко А.В."));
+    EXPECT_EQ(x.HoriJustify(37, 6), 3);
+    EXPECT_EQ(x.HoriJustify(37, 20), 3);
     EXPECT_EQ(x.Text(40, 30), QString(18, QLatin1Char('_')));
 
     EXPECT_NEAR(x.PageInt("Width"), 42000, 2);

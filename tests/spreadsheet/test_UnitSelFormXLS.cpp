@@ -4,6 +4,7 @@
 #include "FakeExcel.h"
 #include "IniFile.h"
 #include "TestSupport.h"
+#include "UnitCalendarFill.h"
 #include "UnitSelCalc.h"
 #include "UnitSelFormXLS.h"
 #include "UnitType.h"
@@ -239,6 +240,14 @@ TEST_F(PrintDialogTest, FillDateIsTheDayAfterTheSheetAndFirmDataComeFromTheFirmF
         dialog->hide();
     }
     EXPECT_EQ(FirmName, QStringLiteral("ТОВ Відома")) << "a known name is not read again";
+    // The header names the department of the fill, not the filter as it stands now.
+    auto* dep = main.findChild<QComboBox*>("ComboBoxDep");
+    dep->addItems({QStringLiteral("Загальний"), QStringLiteral("Склад")});
+    dep->setCurrentIndex(1);
+    SheetDepartment = QStringLiteral("Бухгалтерія");
+    EXPECT_EQ(dialog->WriterInput().Department, QStringLiteral("Бухгалтерія"));
+    SheetDepartment.clear();
+    EXPECT_EQ(dialog->WriterInput().Department, QString());
     EXPECT_EQ(FirmEDRPOU, QStringLiteral("12345678"));
     Formqzmain = nullptr;
 }

@@ -133,6 +133,23 @@ TEST_F(TimeSheetTabs, FillsTwoEmployees)
     EXPECT_EQ(SheetDayTo, 31);
 }
 
+// The sheet remembers the department it was filled with: the printout's header names that
+// one, whatever the filter shows by the time the sheet is printed.
+TEST_F(TimeSheetTabs, TheFillKeepsItsDepartment)
+{
+    ASSERT_GE(w->ui->ComboBoxDep->findText("Бухгалтерія"), 1);
+    w->ui->ComboBoxDep->setCurrentIndex(w->ui->ComboBoxDep->findText("Бухгалтерія"));
+    Fill();
+    EXPECT_EQ(SheetDepartment, "Бухгалтерія");
+    w->ui->ComboBoxDep->setCurrentIndex(0);
+    EXPECT_EQ(SheetDepartment, "Бухгалтерія");
+
+    dialogs.Answer(mrYes); // the shown sheet may go
+    w->ui->Button1->click(); // filled again on "Загальний": all departments
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(SheetDepartment, QString());
+}
+
 TEST_F(TimeSheetTabs, NobodyTicked)
 {
     for (int row = 0; row < w->sgPer->rowCount(); ++row)
