@@ -17,7 +17,6 @@
 #include "UnitMarquee.h"
 #include "UnitMyDialog.h"
 #include "UnitPublisher.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "VerifyBase.h"
@@ -671,8 +670,8 @@ void TFormqzmain::SpeedButton6Click()
 
 void TFormqzmain::SpeedButton7Click()
 {
-    if (FormSelectDoc)
-        FormSelectDoc->exec();
+    if (DocumentsRoutine)
+        DocumentsRoutine();
 }
 
 // ---- Start-up steps of other units -----------------------------------------------------
@@ -749,6 +748,7 @@ void TFormqzmain::StepCloseMarquee()
 
 std::function<void()> OfficeProbeRoutine;
 std::function<void()> PrintSettingsRoutine;
+std::function<void()> DocumentsRoutine;
 
 void TFormqzmain::StepProbeOfficeSuites()
 {

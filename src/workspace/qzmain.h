@@ -75,6 +75,8 @@ void SetNotificationAreaProbe(std::function<bool()> probe);
 // spreadsheet subsystem, which is built after this one; it puts them here.
 extern std::function<void()> OfficeProbeRoutine;
 extern std::function<void()> PrintSettingsRoutine;
+// The documents window of the top bar likewise belongs to the documents subsystem.
+extern std::function<void()> DocumentsRoutine;
 
 // String grids (sgPer, sgESV, sgDep, sgPosada) are QTableWidgets whose fixed header row is
 // the table's horizontal header: the header row 0 of a string grid is the header, and its

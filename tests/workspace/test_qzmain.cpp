@@ -17,7 +17,6 @@
 #include "UnitMarquee.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "VerifyBase.h"
@@ -84,7 +83,7 @@ TEST_F(MainWindowTest, CreationReadsOnlySettingsFilesAndTouchesNoOtherWindowNorT
     folder.Write("FIRM_SETTINGS.INI", "[00000000]\nFirmName=ТОВ \"Ромашка, Лтд\"\nEDRPOU=12345678\n");
     folder.Write("Installing.INI", "[FormLQZ]\nProgramFiles=2.4.1\n");
     const QStringList before = QDir(folder.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    ASSERT_EQ(FormSelectDoc, nullptr);
+    ASSERT_FALSE(DocumentsRoutine);
     ASSERT_EQ(FormVerifyBase, nullptr);
     ASSERT_EQ(Form3, nullptr);
     ASSERT_EQ(FormCodeDay, nullptr);
