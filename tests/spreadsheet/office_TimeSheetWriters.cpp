@@ -229,6 +229,8 @@ TEST_F(CalcWriters, FullFormOnA3CarriesEveryTotalsColumnAndTheFreeColumn)
     EXPECT_EQ(x.Text(37, 20), QStringLiteral("Петренко А.В."));
     EXPECT_EQ(x.HoriJustify(37, 6), 3);
     EXPECT_EQ(x.HoriJustify(37, 20), 3);
+    EXPECT_EQ(x.HoriJustify(39, 24), 3); // the Excel layout's signature lines and captions
+    EXPECT_EQ(x.HoriJustify(40, 37), 3);
     EXPECT_EQ(x.Text(40, 30), QString(18, QLatin1Char('_')));
 
     EXPECT_NEAR(x.PageInt("Width"), 42000, 2);
