@@ -1,31 +1,19 @@
-// The Calc road of the time-sheet writers over UNO, and the program's own LibreOffice.
+// The Calc road of the time-sheet writers over UNO, in the program's own LibreOffice.
 #include "UnitSaveSGCalc.h"
 
-#include "UnitCalcSession.h"
-
-#include "Automation.h"
 #include "AutomationUnoContext.h"
-
 #include "TabelErrors.h"
+#include "UnitSaveSG.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
-#include <QUuid>
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -37,7 +25,6 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
-#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
@@ -54,7 +41,6 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
-#include <cppuhelper/bootstrap.hxx>
 
 using namespace com::sun::star;
 using rtl::OUString;
@@ -89,88 +75,10 @@ QString FileUrl(const QString& path)
     return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
 }
 
-// --- the program's own LibreOffice ---
-
-class TCalcSession
-{
-  public:
-    ~TCalcSession() { End(); }
-
-    Reference<uno::XComponentContext> Context()
-    {
-        // One office for the whole program: the one the automation layer started.
-        return OfficeComponentContext();
-    }
-
-    void End() { ShutdownOfficeSession(); }
-
-  private:
-    void Start()
-    {
-        End();
-        if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
-            qputenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc");
-        if (qEnvironmentVariableIsEmpty("UNO_PATH"))
-            qputenv("UNO_PATH", "/usr/lib/libreoffice/program");
-        QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
-        m_profile =
-            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tabel-office-XXXXXX"));
-        const QString pipe = QStringLiteral("tabel_") + QUuid::createUuid().toString(QUuid::Id128);
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->setStandardOutputFile(QProcess::nullDevice());
-        m_process->start(soffice, {QStringLiteral("--headless"), QStringLiteral("--invisible"),
-                                   QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                                   QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-                                   QStringLiteral("-env:UserInstallation=") + FileUrl(m_profile->path()),
-                                   QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe)});
-        if (!m_process->waitForStarted(10000))
-            throw EAutomationError(QStringLiteral("LibreOffice could not be started: ") + soffice);
-        Reference<uno::XComponentContext> local = cppu::defaultBootstrap_InitialComponentContext();
-        Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
-        const OUString url = U(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
-        // A new profile takes LibreOffice several seconds to set up.
-        for (int attempt = 0; attempt < 600; ++attempt) {
-            try {
-                m_remote.set(resolver->resolve(url), UNO_QUERY_THROW);
-                return;
-            } catch (const connection::NoConnectException&) {
-                if (m_process->state() == QProcess::NotRunning)
-                    break;
-                QThread::msleep(100);
-            }
-        }
-        End();
-        throw EAutomationError(QStringLiteral("LibreOffice did not answer on its pipe."));
-    }
-
-    std::unique_ptr<QTemporaryDir> m_profile;
-    std::unique_ptr<QProcess> m_process;
-    Reference<uno::XComponentContext> m_remote;
-};
-
-TCalcSession& Session()
-{
-    static TCalcSession* session = [] {
-        auto* s = new TCalcSession;
-        qAddPostRoutine(EndCalcSession);
-        return s;
-    }();
-    return *session;
-}
-
 TXlsSaveChooser& Chooser()
 {
     static TXlsSaveChooser chooser;
     return chooser;
-}
-
-QString& LastSaveName()
-{
-    static QString name;
-    return name;
 }
 
 void Rethrow(const uno::Exception& e, const char* what)
@@ -189,33 +97,20 @@ QString ChooseXlsSaveName()
 {
     if (Chooser())
         return Chooser()();
-    QString name = QFileDialog::getSaveFileName(nullptr, QString(), LastSaveName(),
-                                                QStringLiteral("Microsoft Excel (*.xls)"));
-    if (name.isEmpty())
-        return name;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".xls");
-    LastSaveName() = name;
-    return name;
+    // The one save dialog of every writer, which keeps the last name between runs.
+    TSaveDialog& dialog = SaveDialog();
+    dialog.Filter = QStringLiteral("Microsoft Excel|*.xls|");
+    dialog.DefaultExt = QStringLiteral("xls");
+    return dialog.Execute() ? dialog.FileName : QString();
 }
 
 bool CalcSessionAvailable()
 {
     try {
-        return Session().Context().is();
+        return OfficeComponentContext().is();
     } catch (...) {
         return false;
     }
-}
-
-void EndCalcSession()
-{
-    Session().End();
-}
-
-Reference<uno::XComponentContext> CalcContext()
-{
-    return Session().Context();
 }
 
 struct TCalcTimeSheetTarget::TState {
@@ -260,7 +155,7 @@ TCalcTimeSheetTarget::~TCalcTimeSheetTarget()
 bool TCalcTimeSheetTarget::Open(const QString& path)
 {
     try {
-        d->ctx = Session().Context();
+        d->ctx = OfficeComponentContext();
         Reference<frame::XDesktop2> desktop = frame::Desktop::create(d->ctx);
         Sequence<beans::PropertyValue> args(2);
         args.getArray()[0] = Prop("Hidden", Any(true));

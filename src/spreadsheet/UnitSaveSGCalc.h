@@ -9,15 +9,15 @@
 #include <memory>
 
 // The name the user picks for the workbook; the empty text cancels the save. Tests replace
-// the chooser; by default it is the file dialog, which keeps the last name between runs.
+// the chooser; by default it is the writers' one save dialog (SaveDialog()), suffix "xls",
+// which keeps the last name between runs.
 using TXlsSaveChooser = std::function<QString()>;
 void SetXlsSaveChooser(TXlsSaveChooser chooser);
 QString ChooseXlsSaveName();
 
-// The program's LibreOffice: started on first use with a private profile and a pipe of its
-// own, reused by every later run, ended with the application. False when it cannot start.
+// Whether the program's LibreOffice (the automation layer's session, started on first use)
+// answers; false when it cannot start.
 bool CalcSessionAvailable();
-void EndCalcSession();
 
 class TCalcTimeSheetTarget : public TTimeSheetTarget
 {

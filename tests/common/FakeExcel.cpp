@@ -74,18 +74,22 @@ class TFakePart : public TFakeBase
     void DoSet(const QString& name, const TOleArgs&, const TOleVariant& value) override
     {
         if (m_prefix == QLatin1String("PageSetup")) {
-            if (name == QLatin1String("papersize"))
+            if (name == QLatin1String("papersize")) {
                 S->PaperSize = value.ToInt();
-            else if (name == QLatin1String("zoom"))
+                S->Events << QStringLiteral("PaperSize ") + value.ToString();
+            } else if (name == QLatin1String("zoom")) {
                 S->Zoom = value.ToInt();
-            else
+                S->Events << QStringLiteral("Zoom ") + value.ToString();
+            } else {
                 Unknown(name);
+            }
             return;
         }
         const QString prop = name == QLatin1String("linestyle") ? QStringLiteral("LineStyle")
                              : name == QLatin1String("size")    ? QStringLiteral("Size")
                                                                 : name;
         S->RangeProps[m_key][m_prefix + QLatin1Char('.') + prop] = value;
+        S->Events << QStringLiteral("%1 %2.%3 %4").arg(m_key, m_prefix, prop, value.ToString());
     }
 
   private:
@@ -127,7 +131,15 @@ class TFakeRange : public TFakeBase
                 moved.insert(key, it.value());
             }
             S->Cells = moved;
+            QSet<QPair<int, int>> written;
+            for (auto key : std::as_const(S->Written)) {
+                if (key.first >= R1)
+                    key.first += 1;
+                written.insert(key);
+            }
+            S->Written = written;
             ++S->InsertedRows;
+            S->Events << QStringLiteral("Insert %1").arg(R1);
             return {};
         }
         if (name == QLatin1String("specialcells")) {
@@ -172,6 +184,7 @@ class TFakeRange : public TFakeBase
         for (const QString& k : known)
             if (k.compare(name, Qt::CaseInsensitive) == 0) {
                 S->RangeProps[Key()][k] = value;
+                S->Events << QStringLiteral("%1 %2 %3").arg(Key(), k, value.ToString());
                 return;
             }
         if (name == QLatin1String("value")) {
@@ -184,6 +197,7 @@ class TFakeRange : public TFakeBase
   public:
     static void SetValue(const TState& s, int row, int col, const TOleVariant& value)
     {
+        s->Written.insert({row, col});
         if (value.IsEmpty() || (value.GetKind() == TOleVariant::String && value.ToString().isEmpty()))
             s->Cells.remove({row, col});
         else
@@ -206,6 +220,7 @@ class TFakeBreaks : public TFakeBase
         if (!range)
             throw EAutomationError(QStringLiteral("Add needs a range"));
         S->PageBreaks.append(range->R1);
+        S->Events << QStringLiteral("HPageBreak %1").arg(range->R1);
         return {};
     }
 };
@@ -221,6 +236,7 @@ class TFakeWorksheet : public TFakeBase
     {
         if (name == QLatin1String("resetallpagebreaks")) {
             S->PageBreaks.clear();
+            S->Events << QStringLiteral("ResetAllPageBreaks");
             return {};
         }
         return Unknown(name);
@@ -250,6 +266,7 @@ class TFakeWorkbook : public TFakeBase
     {
         if (name == QLatin1String("saveas")) {
             S->SavedAs = args.value(0).ToString();
+            S->Events << QStringLiteral("SaveAs ") + S->SavedAs;
             QFile f(S->SavedAs);
             if (!f.open(QIODevice::WriteOnly))
                 throw EAutomationError(QStringLiteral("Cannot access ") + S->SavedAs);
@@ -258,6 +275,7 @@ class TFakeWorkbook : public TFakeBase
         }
         if (name == QLatin1String("close")) {
             S->WorkbookClosed = true;
+            S->Events << QStringLiteral("Close");
             return {};
         }
         return Unknown(name);
@@ -300,6 +318,7 @@ class TFakeApplication : public TFakeBase
     {
         if (name == QLatin1String("quit")) {
             S->Quit = true;
+            S->Events << QStringLiteral("Quit");
             return {};
         }
         return Unknown(name);
@@ -337,14 +356,17 @@ class TFakeApplication : public TFakeBase
     }
     void DoSet(const QString& name, const TOleArgs& args, const TOleVariant& value) override
     {
-        if (name == QLatin1String("screenupdating"))
+        if (name == QLatin1String("screenupdating")) {
             S->ScreenUpdating = value.ToBool();
-        else if (name == QLatin1String("displayalerts"))
+            S->Events << QStringLiteral("ScreenUpdating ") + value.ToString();
+        } else if (name == QLatin1String("displayalerts")) {
             S->DisplayAlerts = value.ToBool();
-        else if (name == QLatin1String("cells") && args.size() == 2)
+            S->Events << QStringLiteral("DisplayAlerts ") + value.ToString();
+        } else if (name == QLatin1String("cells") && args.size() == 2) {
             TFakeRange::SetValue(S, args[0].ToInt(), args[1].ToInt(), value);
-        else
+        } else {
             Unknown(name);
+        }
     }
 };
 

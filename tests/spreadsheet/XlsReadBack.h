@@ -2,7 +2,7 @@
 // is made of: cell texts, merged areas, border widths, cell attributes and the paper.
 #pragma once
 
-#include "UnitCalcSession.h"
+#include "AutomationUnoContext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ class XlsReadBack
     explicit XlsReadBack(const QString& path)
     {
         using namespace com::sun::star;
-        auto desktop = frame::Desktop::create(CalcContext());
+        auto desktop = frame::Desktop::create(OfficeComponentContext());
         uno::Sequence<beans::PropertyValue> args(1);
         args.getArray()[0].Name = "Hidden";
         args.getArray()[0].Value <<= true;

@@ -1,98 +1,155 @@
-// The short-form and full-form time-sheet writers on the Excel road, through a recording
-// Excel that keeps what it was told: cells, inserted rows, merges, borders, the page.
+// The short-form and full-form time-sheet writers on the Excel road, against the in-process
+// Excel registered as "Excel.Application": the cells, inserted rows, merges, borders and the
+// page it was left with, and what happens when it does not start, does not open the
+// template or fails half-way.
 #include "DialogScript.h"
+#include "FakeExcel.h"
 #include "TabelErrors.h"
 #include "TimeSheetFixture.h"
-#include "UnitSaveSGCalc.h"
+#include "UnitSaveSG.h"
 #include "UnitSaveSGExcel.h"
 
-#include <QMap>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
 
+using fixture::Employee;
 using fixture::MakeInput;
 using fixture::MakeSheet;
 using fixture::TwoEmployees;
 
-struct ExcelRecord {
-    QString Opened;
-    QMap<QPair<int, int>, QVariant> Cells;
-    QStringList Calls;  // everything but the cells, in order
-    QStringList Merges; // "r1,c1:r2,c2 h v"
-    QStringList Borders;
-    QString SavedAs;
-    bool ScreenUpdating = true;
-    bool Closed = false;
-    QString FailOpen;
-
-    QVariant Cell(int row, int col) const { return Cells.value({row, col}); }
-    QString Text(int row, int col) const { return Cells.value({row, col}).toString(); }
-};
-
-class RecordingExcel : public TExcelApplication
+QVector<Employee> ManyEmployees(int pairs)
 {
-  public:
-    explicit RecordingExcel(ExcelRecord& r) : rec(r) {}
-    void OpenWorkbook(const QString& path) override
-    {
-        if (!rec.FailOpen.isEmpty())
-            throw EAutomationError(rec.FailOpen);
-        rec.Opened = path;
-    }
-    void SetScreenUpdating(bool on) override
-    {
-        rec.ScreenUpdating = on;
-        rec.Calls << QStringLiteral("ScreenUpdating %1").arg(on);
-    }
-    void SetDisplayAlerts(bool on) override { rec.Calls << QStringLiteral("DisplayAlerts %1").arg(on); }
-    void SetCell(int row, int col, const QVariant& value) override { rec.Cells[{row, col}] = value; }
-    void InsertRows(const QString& address, int count) override
-    {
-        rec.Calls << QStringLiteral("Insert %1 x%2").arg(address).arg(count);
-    }
-    void Merge(int r1, int c1, int r2, int c2, int h, int v) override
-    {
-        rec.Merges << QStringLiteral("%1,%2:%3,%4 %5 %6").arg(r1).arg(c1).arg(r2).arg(c2).arg(h).arg(v);
-    }
-    void Borders(int r1, int c1, int r2, int c2) override
-    {
-        rec.Borders << QStringLiteral("%1,%2:%3,%4").arg(r1).arg(c1).arg(r2).arg(c2);
-    }
-    void Wrap(int r1, int c1, int r2, int c2, int size) override
-    {
-        rec.Calls << QStringLiteral("Wrap %1,%2:%3,%4 %5").arg(r1).arg(c1).arg(r2).arg(c2).arg(size);
-    }
-    void SetPage(int first, int period, int paper, int zoom) override
-    {
-        rec.Calls << QStringLiteral("Page %1 %2 %3 %4").arg(first).arg(period).arg(paper).arg(zoom);
-    }
-    void SaveAs(const QString& name) override { rec.SavedAs = name; }
-    void CloseAndQuit() override { rec.Closed = true; }
-
-  private:
-    ExcelRecord& rec;
-};
+    QVector<Employee> people;
+    for (int i = 0; i < pairs; ++i)
+        people += TwoEmployees();
+    return people;
+}
 
 class ExcelWriters : public ::testing::Test
 {
   protected:
-    ExcelRecord rec;
+    std::unique_ptr<FakeExcel> excel = std::make_unique<FakeExcel>();
+    QTemporaryDir dir;
+    QString book;     // the working copy the writer opens
+    QString saveName; // what the user picks in the save dialog; empty: cancel
+    int saveAsked = 0;
+    TSaveDialog seenDialog;
+    QStringList systemErrors; // "caption|text" of the system message box
+
     void SetUp() override
     {
-        SetExcelStarter([this] { return std::make_unique<RecordingExcel>(rec); });
-        SetXlsSaveChooser([] { return QStringLiteral("/tmp/Табель червень.xls"); });
+        ASSERT_TRUE(dir.isValid());
+        book = dir.filePath(QStringLiteral("tqzfac.xls"));
+        QFile file(book);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        saveName = dir.filePath(QStringLiteral("Табель червень.xls"));
+        SetSaveDialogAnswerer([this](TSaveDialog& d) {
+            ++saveAsked;
+            seenDialog = d;
+            if (saveName.isEmpty())
+                return false;
+            d.FileName = saveName;
+            return true;
+        });
+        SetSystemErrorHook(
+            [this](const QString& caption, const QString& text) { systemErrors << caption + "|" + text; });
     }
     void TearDown() override
     {
-        SetExcelStarter(nullptr);
-        SetXlsSaveChooser(nullptr);
+        SetSaveDialogAnswerer({});
+        SetSystemErrorHook({});
     }
+
+    // A fresh Excel for the next run of a table (the old one goes first: it unregisters).
+    void RestartExcel()
+    {
+        excel.reset();
+        excel = std::make_unique<FakeExcel>();
+        saveAsked = 0;
+    }
+    TFakeExcelState& S() const { return *excel->State; }
+
     bool Print(TTimeSheetForm form, const TTimeSheetInput& in, const QString& paper)
     {
         TExcelTimeSheetTarget target;
-        return WriteTimeSheet(target, form, in, QStringLiteral("/work/tqzfac.xls"), paper);
+        return WriteTimeSheet(target, form, in, book, paper);
+    }
+
+    // A cell as text: "<unwritten>" when nothing was written there, "<not text>" when it
+    // holds a date or a number; "" when it was written empty.
+    QString Text(int row, int col) const
+    {
+        if (!S().WasWritten(row, col))
+            return QStringLiteral("<unwritten>");
+        const TOleVariant v = S().Cell(row, col);
+        if (v.IsEmpty())
+            return QString();
+        if (v.GetKind() != TOleVariant::String)
+            return QStringLiteral("<not text>");
+        return v.ToString();
+    }
+    QDate Date(int row, int col) const
+    {
+        const TOleVariant v = S().Cell(row, col);
+        return v.GetKind() == TOleVariant::DateTime ? v.ToDateTime().date() : QDate();
+    }
+    double Number(int row, int col) const
+    {
+        const TOleVariant v = S().Cell(row, col);
+        return v.GetKind() == TOleVariant::Double ? v.ToDouble() : std::nan("");
+    }
+
+    static QString Range(const QString& key)
+    {
+        return key.section(QLatin1Char(','), 0, 1) + QLatin1Char(':') + key.section(QLatin1Char(','), 2, 3);
+    }
+    // The merged ranges in the order they were merged, as "r1,c1:r2,c2 h v" with the
+    // alignments each was left with.
+    QStringList Merges() const
+    {
+        static const QRegularExpression merge(QStringLiteral("^(\\S+) MergeCells True$"));
+        QStringList result;
+        for (const QString& e : S().Events) {
+            const auto m = merge.match(e);
+            if (!m.hasMatch())
+                continue;
+            const QString key = m.captured(1);
+            result << QStringLiteral("%1 %2 %3")
+                          .arg(Range(key), S().RangeProps[key].value("HorizontalAlignment").ToString(),
+                               S().RangeProps[key].value("VerticalAlignment").ToString());
+        }
+        return result;
+    }
+    // The bordered ranges in order; a range whose bottom, right and left edges are not the
+    // heavy style 7 over the style 1 of every edge is marked.
+    QStringList Borders() const
+    {
+        static const QRegularExpression border(QStringLiteral("^(\\S+) Borders.LineStyle 1$"));
+        QStringList result;
+        for (const QString& e : S().Events) {
+            const auto m = border.match(e);
+            if (!m.hasMatch())
+                continue;
+            const QString key = m.captured(1);
+            const auto& props = S().RangeProps[key];
+            bool heavy = true;
+            for (int edge : {7, 9, 10})
+                heavy = heavy && props.value(QStringLiteral("Borders(%1).LineStyle").arg(edge)).ToInt() == 7;
+            result << Range(key) + (heavy ? QString() : QStringLiteral(" edges not heavy"));
+        }
+        return result;
+    }
+    QStringList PageEvents() const
+    {
+        return S().Events.filter(
+            QRegularExpression(QStringLiteral("^(ResetAllPageBreaks|PaperSize|Zoom) ?")));
     }
 };
 
@@ -107,56 +164,76 @@ TEST_F(ExcelWriters, ShortFormWritesValuesAsExcelTakesThem)
     sheet->kg2->SetCells(20, 7, QStringLiteral("4"));
     ASSERT_TRUE(Print(TTimeSheetForm::Short, in, QStringLiteral("A4")));
 
-    EXPECT_EQ(rec.Opened, QStringLiteral("/work/tqzfac.xls"));
-    EXPECT_EQ(rec.Cell(7, 23), QVariant(QDate(2024, 7, 1)));
-    EXPECT_EQ(rec.Cell(7, 26), QVariant(QDate(2024, 6, 1)));
-    EXPECT_EQ(rec.Cell(7, 29), QVariant(QDate(2024, 6, 30)));
-    EXPECT_EQ(rec.Text(2, 1), QStringLiteral("ТОВ \"Світанок\""));
-    EXPECT_EQ(rec.Text(6, 1), QStringLiteral("Ідентифікаційний код ЄДРПОУ 12345678"));
-    EXPECT_TRUE(rec.Cells.contains({17, 20}));
-    EXPECT_EQ(rec.Text(17, 20), QString());
-    EXPECT_FALSE(rec.Cells.contains({17, 19})); // June has a 30th
+    EXPECT_EQ(S().Started, 1);
+    EXPECT_EQ(S().OpenedPath, book);
+    EXPECT_EQ(Date(7, 23), QDate(2024, 7, 1));
+    EXPECT_EQ(Date(7, 26), QDate(2024, 6, 1));
+    EXPECT_EQ(Date(7, 29), QDate(2024, 6, 30));
+    EXPECT_EQ(Text(2, 1), QStringLiteral("ТОВ \"Світанок\""));
+    EXPECT_EQ(Text(6, 1), QStringLiteral("Ідентифікаційний код ЄДРПОУ 12345678"));
+    EXPECT_EQ(Text(17, 20), QString());   // written empty: June has no 31st
+    EXPECT_FALSE(S().WasWritten(17, 19)); // June has a 30th
 
-    EXPECT_EQ(rec.Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
-    EXPECT_EQ(rec.Text(22, 5), QStringLiteral("'в")); // the day-off symbol, kept as text
-    EXPECT_EQ(rec.Text(23, 5), QStringLiteral("' ")); // hours under an absence become a blank
-    EXPECT_EQ(rec.Text(22, 7), QStringLiteral("Р"));
-    EXPECT_EQ(rec.Text(23, 7), QStringLiteral("8"));
-    EXPECT_EQ(rec.Text(26, 14), QStringLiteral("В"));
-    EXPECT_EQ(rec.Text(27, 14), QStringLiteral("' "));
+    EXPECT_EQ(Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
+    EXPECT_EQ(Text(22, 5), QStringLiteral("'в")); // the day-off symbol, kept as text
+    EXPECT_EQ(Text(23, 5), QStringLiteral("' ")); // hours under an absence become a blank
+    EXPECT_EQ(Text(22, 7), QStringLiteral("Р"));
+    EXPECT_EQ(Text(23, 7), QStringLiteral("8"));
+    EXPECT_EQ(Text(26, 14), QStringLiteral("В"));
+    EXPECT_EQ(Text(27, 14), QStringLiteral("' "));
 
     // Totals: sums go as numbers and only when above 0.
-    EXPECT_EQ(rec.Text(26, 21), QStringLiteral("14"));
-    EXPECT_EQ(rec.Text(28, 21), QStringLiteral("111"));
-    EXPECT_EQ(rec.Cell(26, 27), QVariant(2.5));
-    EXPECT_EQ(rec.Cell(28, 29), QVariant(4.0));
-    EXPECT_FALSE(rec.Cells.contains({22, 27}));
-    EXPECT_EQ(rec.Text(30, 1), QStringLiteral("Разом:"));
-    EXPECT_EQ(rec.Text(31, 21), QStringLiteral("262"));
+    EXPECT_EQ(Text(26, 21), QStringLiteral("14"));
+    EXPECT_EQ(Text(28, 21), QStringLiteral("111"));
+    EXPECT_EQ(Number(26, 27), 2.5);
+    EXPECT_EQ(Number(28, 29), 4.0);
+    EXPECT_FALSE(S().WasWritten(22, 27));
+    EXPECT_EQ(Text(30, 1), QStringLiteral("Разом:"));
+    EXPECT_EQ(Text(31, 21), QStringLiteral("262"));
 
-    // Rows inserted above row 23, one per row of the time-sheet grid; alerts off before
-    // the first merge; screen updating back on before the save.
-    EXPECT_EQ(rec.Calls.value(1), QStringLiteral("Insert 23:23 x10"));
-    EXPECT_TRUE(rec.Calls.contains(QStringLiteral("DisplayAlerts 0")));
-    EXPECT_EQ(rec.Merges.size(), 2 * 24 + 2);
-    EXPECT_EQ(rec.Merges.first(), QStringLiteral("22,1:25,1 2 1"));
-    EXPECT_TRUE(rec.Merges.contains(QStringLiteral("24,29:25,29 2 1")));
-    EXPECT_TRUE(rec.Merges.contains(QStringLiteral("30,1:31,20 4 1")));
-    EXPECT_EQ(rec.Merges.last(), QStringLiteral("30,30:31,30 2 1"));
-    EXPECT_EQ(rec.Borders, (QStringList{QStringLiteral("22,1:25,30"), QStringLiteral("26,1:29,30"),
-                                        QStringLiteral("30,1:31,30")}));
+    // Screen updating goes off at the opening; then, before anything else but cells, one row
+    // at a time is inserted above row 23, one per row of the time-sheet grid.
+    ASSERT_GE(S().Events.size(), 12);
+    EXPECT_EQ(S().Events.mid(0, 11), QStringList{QStringLiteral("ScreenUpdating False")} +
+                                         QStringList(10, QStringLiteral("Insert 23")));
+    EXPECT_EQ(S().Events.count(QStringLiteral("Insert 23")), 10);
+    EXPECT_EQ(S().InsertedRows, 10);
+    // Alerts off before the first merge.
+    const int alertsOff = S().Events.indexOf(QStringLiteral("DisplayAlerts False"));
+    const int firstMerge = S().Events.indexOf(QRegularExpression(QStringLiteral("\\S+ MergeCells True")));
+    EXPECT_GE(alertsOff, 0);
+    EXPECT_LT(alertsOff, firstMerge);
+
+    const QStringList merges = Merges();
+    EXPECT_EQ(merges.size(), 2 * 24 + 2);
+    EXPECT_EQ(merges.value(0), QStringLiteral("22,1:25,1 2 1"));
+    EXPECT_TRUE(merges.contains(QStringLiteral("24,29:25,29 2 1")));
+    EXPECT_TRUE(merges.contains(QStringLiteral("30,1:31,20 4 1")));
+    EXPECT_EQ(merges.value(merges.size() - 1), QStringLiteral("30,30:31,30 2 1"));
+    EXPECT_EQ(Borders(), (QStringList{QStringLiteral("22,1:25,30"), QStringLiteral("26,1:29,30"),
+                                      QStringLiteral("30,1:31,30")}));
 
     // The signatories keep the one-cell titles on the short form.
-    EXPECT_EQ(rec.Text(33, 1), QString(20, QLatin1Char(' ')) + QStringLiteral("Відповідальна особа"));
-    EXPECT_EQ(rec.Text(35, 20), QStringLiteral("Петренко А.В."));
+    EXPECT_EQ(Text(33, 1), QString(20, QLatin1Char(' ')) + QStringLiteral("Відповідальна особа"));
+    EXPECT_EQ(Text(35, 20), QStringLiteral("Петренко А.В."));
 
-    EXPECT_EQ(rec.Calls.filter(QStringLiteral("Page")), QStringList{QStringLiteral("Page 30 32 9 100")});
-    const int page = rec.Calls.indexOf(QStringLiteral("Page 30 32 9 100"));
-    EXPECT_EQ(rec.Calls.mid(page + 1),
-              (QStringList{QStringLiteral("ScreenUpdating 1"), QStringLiteral("DisplayAlerts 1"),
-                           QStringLiteral("DisplayAlerts 1")}));
-    EXPECT_EQ(rec.SavedAs, QStringLiteral("/tmp/Табель червень.xls"));
-    EXPECT_TRUE(rec.Closed);
+    // One page set-up; then screen updating and alerts back on, the save, alerts on again,
+    // the workbook closed and Excel quit.
+    EXPECT_EQ(PageEvents(), (QStringList{QStringLiteral("ResetAllPageBreaks"), QStringLiteral("PaperSize 9"),
+                                         QStringLiteral("Zoom 100")}));
+    EXPECT_EQ(S().PageBreaks, QVector<int>{30});
+    const int zoom = S().Events.indexOf(QStringLiteral("Zoom 100"));
+    EXPECT_EQ(S().Events.mid(zoom + 1),
+              (QStringList{QStringLiteral("ScreenUpdating True"), QStringLiteral("DisplayAlerts True"),
+                           QStringLiteral("SaveAs ") + saveName, QStringLiteral("DisplayAlerts True"),
+                           QStringLiteral("Close"), QStringLiteral("Quit")}));
+    EXPECT_EQ(saveAsked, 1);
+    EXPECT_EQ(seenDialog.Filter, QStringLiteral("Microsoft Excel|*.xls|"));
+    EXPECT_EQ(seenDialog.DefaultExt, QStringLiteral("xls"));
+    EXPECT_EQ(S().SavedAs, saveName);
+    EXPECT_TRUE(S().WorkbookClosed);
+    EXPECT_TRUE(S().Quit);
+    EXPECT_TRUE(systemErrors.isEmpty());
 }
 
 TEST_F(ExcelWriters, FullFormSplitsTheSignatoryTitlesAndSetsItsPage)
@@ -170,53 +247,84 @@ TEST_F(ExcelWriters, FullFormSplitsTheSignatoryTitlesAndSetsItsPage)
     in.SignatoryName[2] = QStringLiteral("Łukasz Ґонта"); // Ł lies outside Windows-1251
     ASSERT_TRUE(Print(TTimeSheetForm::Full, in, QStringLiteral("A3")));
 
-    EXPECT_EQ(rec.Cell(7, 31), QVariant(QDate(2024, 7, 1)));
-    EXPECT_EQ(rec.Cell(7, 34), QVariant(QDate(2024, 6, 1)));
-    EXPECT_EQ(rec.Text(11, 39), QStringLiteral("Відрядження"));
-    EXPECT_EQ(rec.Text(19, 39), QStringLiteral("07"));
-    EXPECT_EQ(rec.Text(24, 5), QStringLiteral("'-"));
-    EXPECT_EQ(rec.Text(23, 40), QStringLiteral("21000"));
-    EXPECT_EQ(rec.Text(29, 28), QStringLiteral("40"));
-    EXPECT_EQ(rec.Text(31, 1), QStringLiteral("Разом:"));
-    EXPECT_EQ(rec.Calls.value(1), QStringLiteral("Insert 24:24 x10"));
-    EXPECT_EQ(rec.Merges.size(), 2 * 38 + 8);
+    EXPECT_EQ(Date(7, 31), QDate(2024, 7, 1));
+    EXPECT_EQ(Date(7, 34), QDate(2024, 6, 1));
+    EXPECT_EQ(Text(11, 39), QStringLiteral("Відрядження"));
+    EXPECT_EQ(Text(19, 39), QStringLiteral("07"));
+    EXPECT_EQ(Text(24, 5), QStringLiteral("'-"));
+    EXPECT_EQ(Text(23, 40), QStringLiteral("21000"));
+    EXPECT_EQ(Text(29, 28), QStringLiteral("40"));
+    EXPECT_EQ(Text(31, 1), QStringLiteral("Разом:"));
+    EXPECT_EQ(S().Events.mid(0, 11), QStringList{QStringLiteral("ScreenUpdating False")} +
+                                         QStringList(10, QStringLiteral("Insert 24")));
+    EXPECT_EQ(S().InsertedRows, 10);
+    EXPECT_EQ(Merges().size(), 2 * 38 + 8);
 
     // Signatories from row 35: titles over two or three rows.
     const QString b = QStringLiteral(" ");
-    EXPECT_EQ(rec.Text(35, 1), b.repeated(5) + QStringLiteral("Відповідальна"));
-    EXPECT_EQ(rec.Text(36, 1), b.repeated(13) + QStringLiteral("особа"));
-    EXPECT_FALSE(rec.Cells.contains({37, 1}));
-    EXPECT_EQ(rec.Text(37, 14), b.repeated(9) + QStringLiteral("підрозділу"));
-    EXPECT_EQ(rec.Text(37, 30), b.repeated(13) + QStringLiteral("служби"));
-    EXPECT_EQ(rec.Text(36, 25), QStringLiteral("Начальник відділу"));
-    EXPECT_EQ(rec.Text(37, 25), QStringLiteral("(Посада)"));
-    EXPECT_EQ(rec.Text(39, 14), QStringLiteral("\"__\"__________ 20__р."));
-    EXPECT_EQ(rec.Text(39, 24), QString(14, QLatin1Char('_')));
-    EXPECT_EQ(rec.Text(39, 38), QStringLiteral("?ukasz Ґонта"));
-    EXPECT_EQ(rec.Text(40, 37), QStringLiteral("(підпис)") + b.repeated(11));
-    EXPECT_EQ(rec.Text(40, 7), QStringLiteral("(П.І.Б.)"));
+    EXPECT_EQ(Text(35, 1), b.repeated(5) + QStringLiteral("Відповідальна"));
+    EXPECT_EQ(Text(36, 1), b.repeated(13) + QStringLiteral("особа"));
+    EXPECT_FALSE(S().WasWritten(37, 1));
+    EXPECT_EQ(Text(37, 14), b.repeated(9) + QStringLiteral("підрозділу"));
+    EXPECT_EQ(Text(37, 30), b.repeated(13) + QStringLiteral("служби"));
+    EXPECT_EQ(Text(36, 25), QStringLiteral("Начальник відділу"));
+    EXPECT_EQ(Text(37, 25), QStringLiteral("(Посада)"));
+    EXPECT_EQ(Text(39, 14), QStringLiteral("\"__\"__________ 20__р."));
+    EXPECT_EQ(Text(39, 24), QString(14, QLatin1Char('_')));
+    EXPECT_EQ(Text(39, 38), QStringLiteral("?ukasz Ґонта"));
+    EXPECT_EQ(Text(40, 37), QStringLiteral("(підпис)") + b.repeated(11));
+    EXPECT_EQ(Text(40, 7), QStringLiteral("(П.І.Б.)"));
 
-    EXPECT_TRUE(rec.Calls.contains(QStringLiteral("Wrap 11,28:17,39 8")));
-    EXPECT_EQ(rec.Calls.filter(QStringLiteral("Page")), QStringList{QStringLiteral("Page 51 52 8 96")});
+    // The reason captions laid horizontal: wrapped, unindented, 8 pt.
+    const auto& reasons = S().RangeProps[TFakeExcelState::Key(11, 28, 17, 39)];
+    EXPECT_EQ(reasons.value("WrapText").ToString(), QStringLiteral("True"));
+    EXPECT_EQ(reasons.value("Orientation").ToString(), QStringLiteral("0"));
+    EXPECT_EQ(reasons.value("AddIndent").ToString(), QStringLiteral("False"));
+    EXPECT_EQ(reasons.value("IndentLevel").ToString(), QStringLiteral("0"));
+    EXPECT_EQ(reasons.value("ShrinkToFit").ToString(), QStringLiteral("False"));
+    EXPECT_EQ(reasons.value("Font.Size").ToDouble(), 8.0);
+
+    EXPECT_EQ(PageEvents(), (QStringList{QStringLiteral("ResetAllPageBreaks"), QStringLiteral("PaperSize 8"),
+                                         QStringLiteral("Zoom 96")}));
+    EXPECT_EQ(S().PageBreaks, QVector<int>{51});
 }
 
-// The page set-up of both forms on both papers.
-TEST_F(ExcelWriters, PaperSizeAndZoomFollowFormAndPaper)
+// The page set-up of both forms on both papers, for a sheet that fits the first page and
+// for one that runs over several: only the paper size and the zoom follow the paper.
+TEST_F(ExcelWriters, PaperSizeZoomAndPageBreaksFollowFormAndPaper)
 {
-    auto sheet = MakeSheet(TwoEmployees());
-    const TTimeSheetInput in = MakeInput(*sheet);
     struct Case {
         TTimeSheetForm form;
         const char* paper;
-        const char* page;
-    } cases[] = {{TTimeSheetForm::Short, "A4", "Page 30 32 9 100"},
-                 {TTimeSheetForm::Short, "A3", "Page 30 32 8 140"},
-                 {TTimeSheetForm::Full, "A4", "Page 51 52 9 65"},
-                 {TTimeSheetForm::Full, "A3", "Page 51 52 8 96"}};
+        int pairs; // two employees each
+        int paperSize, zoom;
+        QVector<int> breaks;
+    } cases[] = {
+        {TTimeSheetForm::Short, "A4", 1, 9, 100, {30}},
+        {TTimeSheetForm::Short, "A3", 1, 8, 140, {30}},
+        {TTimeSheetForm::Full, "A4", 1, 9, 65, {51}},
+        {TTimeSheetForm::Full, "A3", 1, 8, 96, {51}},
+        // 20 employees: the short form's last row is 111, the full form's 112.
+        {TTimeSheetForm::Short, "A4", 10, 9, 100, {30, 62, 94}},
+        {TTimeSheetForm::Short, "A3", 10, 8, 140, {30, 62, 94}},
+        {TTimeSheetForm::Full, "A4", 10, 9, 65, {51, 103}},
+        {TTimeSheetForm::Full, "A3", 10, 8, 96, {51, 103}},
+    };
     for (const Case& c : cases) {
-        rec = ExcelRecord();
-        ASSERT_TRUE(Print(c.form, in, QLatin1String(c.paper)));
-        EXPECT_EQ(rec.Calls.filter(QStringLiteral("Page")), QStringList{QLatin1String(c.page)});
+        RestartExcel();
+        auto sheet = MakeSheet(ManyEmployees(c.pairs));
+        const TTimeSheetInput in = MakeInput(*sheet);
+        const QString what = QStringLiteral("%1 %2 x%3")
+                                 .arg(QLatin1String(c.form == TTimeSheetForm::Short ? "short" : "full"),
+                                      QLatin1String(c.paper))
+                                 .arg(2 * c.pairs);
+        ASSERT_TRUE(Print(c.form, in, QLatin1String(c.paper))) << what.toStdString();
+        EXPECT_EQ(PageEvents(), (QStringList{QStringLiteral("ResetAllPageBreaks"),
+                                             QStringLiteral("PaperSize %1").arg(c.paperSize),
+                                             QStringLiteral("Zoom %1").arg(c.zoom)}))
+            << what.toStdString();
+        EXPECT_EQ(S().PageBreaks, c.breaks) << what.toStdString();
+        EXPECT_EQ(S().InsertedRows, 8 * c.pairs + 2) << what.toStdString();
     }
 }
 
@@ -226,14 +334,14 @@ TEST_F(ExcelWriters, BlankLeavesDaysTotalsAndFillDateEmpty)
     TTimeSheetInput in = MakeInput(*sheet);
     in.BlankForm = 1;
     ASSERT_TRUE(Print(TTimeSheetForm::Short, in, QStringLiteral("A4")));
-    EXPECT_FALSE(rec.Cells.contains({7, 23}));
-    EXPECT_EQ(rec.Cell(7, 26), QVariant(QDate(2024, 6, 1)));
-    EXPECT_EQ(rec.Text(26, 4), QStringLiteral("Коваленко Ольга Іванівна"));
+    EXPECT_FALSE(S().WasWritten(7, 23));
+    EXPECT_EQ(Date(7, 26), QDate(2024, 6, 1));
+    EXPECT_EQ(Text(26, 4), QStringLiteral("Коваленко Ольга Іванівна"));
     for (int row = 22; row <= 32; ++row)
         for (int col = 5; col <= 30; ++col)
-            EXPECT_FALSE(rec.Cells.contains({row, col})) << row << "," << col;
-    EXPECT_FALSE(rec.Cells.contains({30, 1}));
-    EXPECT_EQ(rec.Merges.size(), 2 * 24 + 2);
+            EXPECT_FALSE(S().WasWritten(row, col)) << row << "," << col;
+    EXPECT_FALSE(S().WasWritten(30, 1));
+    EXPECT_EQ(Merges().size(), 2 * 24 + 2);
 }
 
 // Department and position lines follow the two print options; February 2023 (28 days) loses
@@ -248,6 +356,7 @@ TEST_F(ExcelWriters, OptionsAndShortMonths)
                  {true, false, "Бухгалтерія "},
                  {false, false, ""}};
     for (const Case& c : cases) {
+        RestartExcel();
         auto sheet = MakeSheet(TwoEmployees());
         TTimeSheetInput in = MakeInput(*sheet);
         in.PrintDepartments = c.departments;
@@ -256,13 +365,12 @@ TEST_F(ExcelWriters, OptionsAndShortMonths)
         in.Month = 2;
         in.DayTo = 28;
         in.Department.clear();
-        rec = ExcelRecord();
         ASSERT_TRUE(Print(TTimeSheetForm::Short, in, QStringLiteral("A4")));
-        EXPECT_EQ(rec.Text(24, 4), QString::fromUtf8(c.second));
+        EXPECT_EQ(Text(24, 4), QString::fromUtf8(c.second));
         for (int col = 18; col <= 20; ++col)
-            EXPECT_TRUE(rec.Cells.contains({17, col}) && rec.Text(17, col).isEmpty());
-        EXPECT_FALSE(rec.Cells.contains({4, 1}));
-        EXPECT_EQ(rec.Cell(7, 29), QVariant(QDate(2023, 2, 28)));
+            EXPECT_EQ(Text(17, col), QString()) << col;
+        EXPECT_FALSE(S().WasWritten(4, 1));
+        EXPECT_EQ(Date(7, 29), QDate(2023, 2, 28));
     }
 }
 
@@ -270,34 +378,67 @@ TEST_F(ExcelWriters, ExcelThatDoesNotStartOrOpenEndsTheRunWithItsMessage)
 {
     auto sheet = MakeSheet(TwoEmployees());
     const TTimeSheetInput in = MakeInput(*sheet);
+    DialogScript dialogs;
     {
-        DialogScript dialogs;
-        SetExcelStarter(nullptr);
+        excel.reset(); // as on this machine: no Excel
         EXPECT_FALSE(Print(TTimeSheetForm::Short, in, QStringLiteral("A4")));
-        ASSERT_EQ(dialogs.Calls.size(), 1);
-        EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
-        EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("Не вдалось запустити MS Excel. Дія скасована."));
+        EXPECT_EQ(systemErrors,
+                  QStringList{QStringLiteral("Помилка|Не вдалось запустити MS Excel. Дія скасована.")});
     }
     {
-        DialogScript dialogs;
-        SetExcelStarter([this] { return std::make_unique<RecordingExcel>(rec); });
-        rec.FailOpen = QStringLiteral("Файл не знайдено");
+        RestartExcel();
+        book = dir.filePath(QStringLiteral("missing/tqzfac.xls"));
         EXPECT_FALSE(Print(TTimeSheetForm::Full, in, QStringLiteral("A4")));
-        ASSERT_EQ(dialogs.Calls.size(), 1);
-        EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("Файл не знайдено"));
-        EXPECT_TRUE(rec.Closed); // the Excel that was started is quit
-        EXPECT_TRUE(rec.Cells.isEmpty());
+        ASSERT_EQ(systemErrors.size(), 2);
+        EXPECT_EQ(systemErrors[1], QStringLiteral("Помилка|Не вдається знайти '%1'.").arg(book));
+        EXPECT_EQ(S().Started, 1);
+        EXPECT_TRUE(S().Quit); // the Excel that was started is quit
+        EXPECT_TRUE(S().Written.isEmpty());
+        EXPECT_TRUE(S().SavedAs.isEmpty());
     }
+    EXPECT_EQ(saveAsked, 0);
+    EXPECT_TRUE(dialogs.Calls.isEmpty()); // the system message box, not the program's dialog
 }
 
 TEST_F(ExcelWriters, CancelledSaveClosesWithoutSaving)
 {
     auto sheet = MakeSheet(TwoEmployees());
     const TTimeSheetInput in = MakeInput(*sheet);
-    SetXlsSaveChooser([] { return QString(); });
+    saveName.clear();
     ASSERT_TRUE(Print(TTimeSheetForm::Full, in, QStringLiteral("A4")));
-    EXPECT_TRUE(rec.SavedAs.isEmpty());
-    EXPECT_TRUE(rec.Closed);
+    EXPECT_EQ(saveAsked, 1);
+    EXPECT_TRUE(S().SavedAs.isEmpty());
+    EXPECT_TRUE(S().Events.filter(QStringLiteral("SaveAs")).isEmpty());
+    EXPECT_TRUE(S().ScreenUpdating);
+    EXPECT_TRUE(S().WorkbookClosed);
+    EXPECT_TRUE(S().Quit);
+}
+
+// Excel failing at the row insertion, at a merge, at a page break or at the save: the error
+// ends the run, and Excel is left with screen updating on, the workbook closed unsaved and
+// itself quit.
+TEST_F(ExcelWriters, AnAutomationErrorHalfWayClosesTheWorkbookAndQuits)
+{
+    auto sheet = MakeSheet(TwoEmployees());
+    const TTimeSheetInput in = MakeInput(*sheet);
+    ASSERT_TRUE(Print(TTimeSheetForm::Short, in, QStringLiteral("A4")));
+    const QStringList operations = S().Log;
+    ASSERT_TRUE(QFile::remove(saveName));
+    for (const char* step : {"Call Insert", "Set MergeCells", "Call Add", "Call SaveAs"}) {
+        const int at = operations.indexOf(QLatin1String(step));
+        ASSERT_GE(at, 0) << step;
+        RestartExcel();
+        S().FailOnOperation = at + 1;
+        EXPECT_THROW(Print(TTimeSheetForm::Short, in, QStringLiteral("A4")), EAutomationError) << step;
+        EXPECT_EQ(S().Log.value(at), QLatin1String(step));
+        EXPECT_TRUE(S().ScreenUpdating) << step;
+        EXPECT_TRUE(S().WorkbookClosed) << step;
+        EXPECT_TRUE(S().Quit) << step;
+        EXPECT_TRUE(S().SavedAs.isEmpty()) << step;
+        EXPECT_FALSE(QFile::exists(saveName)) << step;
+        EXPECT_EQ(S().Events.mid(S().Events.size() - 2), (QStringList{"Close", "Quit"})) << step;
+    }
+    EXPECT_TRUE(systemErrors.isEmpty());
 }
 
 } // namespace
