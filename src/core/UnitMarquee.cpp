@@ -56,15 +56,8 @@ const QVector<QPixmap>& MarqueeFrames()
     return frames;
 }
 
-namespace WaitWindow
+namespace
 {
-QDialog* ConfigureFlags(QDialog* window)
-{
-    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setModal(false);
-    return window;
-}
-
 void Place(QWidget* window, int width)
 {
     QRect main;
@@ -76,16 +69,86 @@ void Place(QWidget* window, int width)
     window->move(main.left() + main.width() / 2 - width / 2,
                  main.top() + main.height() / 2 - window->height() / 2);
 }
+} // namespace
 
-void KeepInFront(QWidget* window)
+TWaitWindow::TWaitWindow(QWidget* parent) : QDialog(parent) {}
+
+TWaitWindow::~TWaitWindow() = default;
+
+void TWaitWindow::SetUpWaitWindow(QLabel* image1, QLabel* label1, QLabel* label2)
+{
+    m_image1 = image1;
+    m_label1 = label1;
+    m_label2 = label2;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(false);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, &TWaitWindow::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TWaitWindow::Timer2Timer);
+    ImageList1 = MarqueeFrames();
+    m_image1->setPixmap(ImageList1[0]);
+}
+
+void TWaitWindow::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TWaitWindow::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        FormClose();
+    QDialog::hideEvent(event);
+}
+
+void TWaitWindow::ShowText(const QString& text)
+{
+    ApplyInterfaceFont(this);
+    setWindowTitle(LangMessage);
+    m_label1->setText(text);
+    const int textWidth = int(std::ceil(QFontMetricsF(m_label1->font()).horizontalAdvance(text)));
+    m_label1->resize(textWidth, m_label1->height());
+    m_label2->resize(textWidth, m_label2->height());
+    Place(this, textWidth + 94);
+    Timer1->start();
+    Timer2->start();
+    m_label2->clear();
+}
+
+void TWaitWindow::FormClose()
+{
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void TWaitWindow::Timer1Timer()
 {
     QWidget* active = QApplication::activeWindow();
-    if (active == window || (MainForm && active == MainForm)) {
-        window->raise();
-        window->activateWindow();
+    if (active == this || (MainForm && active == MainForm)) {
+        raise();
+        activateWindow();
     }
 }
-} // namespace WaitWindow
+
+void TWaitWindow::Timer2Timer()
+{
+    m_frame = (m_frame + 1) % 180;
+    m_image1->setPixmap(ImageList1[m_frame]);
+}
+
+int TWaitWindow::CounterMessage(qintptr lParam)
+{
+    m_label2->setText(QString::number(lParam));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return 1;
+}
 
 void ShowMarquee(const QString& text)
 {
@@ -97,20 +160,10 @@ void ShowMarquee(const QString& text)
     FormMarquee->show();
 }
 
-TFormMarquee::TFormMarquee(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormMarquee>())
+TFormMarquee::TFormMarquee(QWidget* parent) : TWaitWindow(parent), ui(std::make_unique<Ui::TFormMarquee>())
 {
     ui->setupUi(this);
-    WaitWindow::ConfigureFlags(this);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(10);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, &TFormMarquee::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TFormMarquee::Timer2Timer);
-    ImageList1 = MarqueeFrames();
-    ui->Image1->setPixmap(ImageList1[0]);
+    SetUpWaitWindow(ui->Image1, ui->Label1, ui->Label2);
 }
 
 TFormMarquee::~TFormMarquee() = default;
@@ -120,57 +173,15 @@ void TFormMarquee::FormCreate()
     m_frame = 0;
 }
 
-void TFormMarquee::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-}
-
-void TFormMarquee::hideEvent(QHideEvent* event)
-{
-    if (!event->spontaneous())
-        FormClose();
-    QDialog::hideEvent(event);
-}
-
 void TFormMarquee::FormShow()
 {
-    ApplyInterfaceFont(this);
-    setWindowTitle(LangMessage);
-    ui->Label1->setText(MarqueeText);
-    const int textWidth = int(std::ceil(QFontMetricsF(ui->Label1->font()).horizontalAdvance(MarqueeText)));
-    ui->Label1->resize(textWidth, ui->Label1->height());
-    ui->Label2->resize(textWidth, ui->Label2->height());
-    WaitWindow::Place(this, textWidth + 94);
-    Timer1->start();
-    Timer2->start();
-    ui->Label2->clear();
-}
-
-void TFormMarquee::FormClose()
-{
-    Timer1->stop();
-    Timer2->stop();
-}
-
-void TFormMarquee::Timer1Timer()
-{
-    WaitWindow::KeepInFront(this);
+    ShowText(MarqueeText);
 }
 
 void TFormMarquee::Timer2Timer()
 {
-    m_frame = (m_frame + 1) % 180;
-    ui->Image1->setPixmap(ImageList1[m_frame]);
+    TWaitWindow::Timer2Timer();
     // The caller works on the GUI thread: let this window and the main window repaint,
     // but keep the user's clicks out of code that is not waiting for them.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-int TFormMarquee::CounterMessage(qintptr lParam)
-{
-    ui->Label2->setText(QString::number(lParam));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return 1;
 }

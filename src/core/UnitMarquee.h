@@ -1,5 +1,6 @@
 // The wait window with an animated picture and a text chosen by the caller, shown
-// non-modally while a long operation runs on the GUI thread.
+// non-modally while a long operation runs on the GUI thread, and the part of it that the
+// document-search wait window shares.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,8 @@
 #include <QTimer>
 #include <QVector>
 #include <memory>
+
+class QLabel;
 
 namespace Ui
 {
@@ -21,44 +24,64 @@ void ShowMarquee(const QString& text);
 // both wait windows.
 const QVector<QPixmap>& MarqueeFrames();
 
-class TFormMarquee : public QDialog
+// What both wait windows share: the animation and its timers, the keep-in-front tick, the
+// counter line, and the window sized to its text and centred over the main window.
+class TWaitWindow : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TFormMarquee(QWidget* parent = nullptr);
-    ~TFormMarquee() override;
+    ~TWaitWindow() override;
 
     // What the window message 0x1492 did: shows lParam in Label2 as a decimal number,
     // lets pending events through and answers 1.
     int CounterMessage(qintptr lParam);
     int Frame() const { return m_frame; }
 
-    QTimer* Timer1; // keep in front, 10 ms
-    QTimer* Timer2; // animation, 1 ms
+    QTimer* Timer1 = nullptr; // keep in front, 10 ms
+    QTimer* Timer2 = nullptr; // animation, 1 ms
     QVector<QPixmap> ImageList1;
 
   public slots:
-    void FormCreate();
-    void FormShow();
+    virtual void FormShow() = 0;
     void FormClose();
     void Timer1Timer();
-    void Timer2Timer();
+    virtual void Timer2Timer();
 
   protected:
+    explicit TWaitWindow(QWidget* parent);
+    // Called right after setupUi with the picture and the two text lines of the design:
+    // single border without border icons, not modal, timers, the first picture.
+    void SetUpWaitWindow(QLabel* image1, QLabel* label1, QLabel* label2);
+    // Interface font and caption, `text` on the first line with both lines and the
+    // window sized to it, the window centred over the main window, the timers started
+    // and the counter line cleared.
+    void ShowText(const QString& text);
+
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
+    int m_frame = 0;
+
+  private:
+    QLabel* m_image1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+};
+
+class TFormMarquee : public TWaitWindow
+{
+    Q_OBJECT
+  public:
+    explicit TFormMarquee(QWidget* parent = nullptr);
+    ~TFormMarquee() override;
+
+  public slots:
+    void FormCreate();
+    void FormShow() override;
+    void Timer2Timer() override;
+
   private:
     std::unique_ptr<Ui::TFormMarquee> ui;
-    int m_frame = 0;
 };
 
 extern TFormMarquee* FormMarquee;
-
-// Wait-window helpers shared with the document-search window.
-namespace WaitWindow
-{
-void Place(QWidget* window, int width);   // centred over the main window
-void KeepInFront(QWidget* window);        // one keep-in-front tick
-QDialog* ConfigureFlags(QDialog* window); // single border, no border icons
-} // namespace WaitWindow
