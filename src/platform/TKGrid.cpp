@@ -803,6 +803,23 @@ void TKGrid::resizeEvent(QResizeEvent* event)
     UpdateFrozen();
 }
 
+void TKGrid::SetGrowRowsToText(bool on)
+{
+    m_growRows = on;
+    viewport()->update();
+}
+
+void TKGrid::paintEvent(QPaintEvent* event)
+{
+    if (m_growRows && !m_syncPending) {
+        FitRowsToText(0, FixedRows() - 1); // the frozen header rows are always in view
+        const int first = std::max(0, rowAt(0));
+        const int last = rowAt(viewport()->height() - 1);
+        FitRowsToText(first, last < 0 ? RowCount() - 1 : last);
+    }
+    QTableView::paintEvent(event);
+}
+
 void TKGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);

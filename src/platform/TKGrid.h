@@ -169,6 +169,9 @@ class TKGrid : public QTableView, public TKGridStore
     // margins, in the grid's font (bold where the style says). A merged area that is too
     // low gets the difference on its first shown row. Rows never shrink; hidden rows stay.
     void FitRowsToText(int firstRow, int lastRow);
+    // On: every row the grid draws is first raised as FitRowsToText raises it, so a sheet
+    // of thousands of rows measures only what comes into view.
+    void SetGrowRowsToText(bool on);
 
     // Brings the view up to date with the store now (it otherwise follows on the next
     // turn of the event loop) and redraws.
@@ -190,6 +193,7 @@ class TKGrid : public QTableView, public TKGridStore
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -217,6 +221,7 @@ class TKGrid : public QTableView, public TKGridStore
     bool m_rowSizing = false;
     bool m_rangeSelect = false;
     bool m_rowSelect = false;
+    bool m_growRows = false;
     bool m_syncPending = false;
     bool m_applying = false;
     QColor m_currentColor;

@@ -36,6 +36,7 @@ void SetupKg1Design(TKGrid& kg1)
     kg1.SetFixedRows(2);
     kg1.SetFixedCols(0);
     kg1.SetColSizing(true);
+    kg1.SetGrowRowsToText(true);
 }
 
 void SetupKg2Design(TKGrid& kg2)

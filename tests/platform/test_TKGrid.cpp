@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 TEST(TKGridStore, ReadsOutsideTheGridAreEmptyAndWritesThereAreIgnored)
@@ -255,4 +256,35 @@ TEST(TKGridView, RowsGrowToTheirTextAndNeverShrink)
     EXPECT_EQ(g.RowHeights(3), 20); // the merged area grew on its first row
     EXPECT_EQ(g.RowHeights(4), 0);
     EXPECT_EQ(g.RowHeights(5), 300);
+}
+
+// A grid that grows its rows as it draws them measures only the rows in view: a row far
+// below the window keeps its height until it is scrolled into view.
+TEST(TKGridView, RowsDrawnGrowToTheirText)
+{
+    TKGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(200);
+    g.SetFixedRows(1);
+    g.SetColWidths(0, 60);
+    const QString longText = "a long text that must wrap over several lines in a narrow column";
+    g.SetCells(0, 0, longText);
+    g.SetCells(0, 2, longText);
+    g.SetCells(0, 199, longText);
+    g.SetGrowRowsToText(true);
+    g.resize(200, 200);
+    g.show();
+    g.SyncView();
+    g.grab(); // draws what is in view
+
+    const int normal = g.DefaultRowHeight();
+    EXPECT_GT(g.RowHeights(0), normal); // the frozen header row
+    EXPECT_GT(g.RowHeights(2), normal);
+    EXPECT_EQ(g.RowHeights(1), normal);
+    EXPECT_EQ(g.RowHeights(199), normal);
+
+    QCoreApplication::processEvents(); // the scroll range follows the grown rows
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+    g.grab();
+    EXPECT_GT(g.RowHeights(199), normal);
 }
