@@ -3,6 +3,7 @@
 // .xls holding the same cell texts written in one bulk range call.
 // Usage: bench_timesheet_output [runs]   (prints the median of each measurement)
 #include "TKGrid.h"
+#include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
 #include "UnitSaveSGTimeSheet.h"
 
@@ -96,7 +97,10 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString work = dir.filePath(QStringLiteral("tqzfa4c.xls"));
     const QString out = dir.filePath(QStringLiteral("out.xls"));
-    SetXlsSaveChooser([out] { return out; });
+    SetSaveDialogAnswerer([out](TSaveDialog& d) {
+        d.FileName = out;
+        return true;
+    });
     if (!CalcSessionAvailable()) {
         std::fprintf(stderr, "LibreOffice could not be started\n");
         return 1;
@@ -153,6 +157,6 @@ int main(int argc, char** argv)
         std::printf("%9d  %9.0f  %16.0f  %5.2f\n", n, w, b, w / b);
         std::fflush(stdout);
     }
-    SetXlsSaveChooser(nullptr);
+    SetSaveDialogAnswerer(nullptr);
     return 0;
 }

@@ -244,14 +244,12 @@ void SetPaperFormatCalc(int format)
 bool SaveDocumentCalc()
 {
     RequireDocument();
-    TSaveDialog& dialog = SaveDialog();
-    dialog.Filter = QStringLiteral("Microsoft Excel|*.xls|");
-    dialog.DefaultExt = QStringLiteral("xls");
-    if (!dialog.Execute())
+    const QString name = ChooseXlsSaveName();
+    if (name.isEmpty())
         return false;
     const TOleArgs storeArgs{MakeCalcPropertyValue("FilterName", "MS Excel 97"),
                              MakeCalcPropertyValue("Overwrite", true)};
-    CalcState().Document.Call("storeAsURL", {CalcFileUrl(dialog.FileName), TOleVariant(storeArgs)});
+    CalcState().Document.Call("storeAsURL", {CalcFileUrl(name), TOleVariant(storeArgs)});
     return true;
 }
 
@@ -395,14 +393,11 @@ bool SaveWorkbookExcel(TExcelRun& run)
 {
     run.Application.Set("ScreenUpdating", true);
     run.Application.Set("DisplayAlerts", true);
-    TSaveDialog& dialog = SaveDialog();
-    dialog.Filter = QStringLiteral("Microsoft Excel|*.xls|");
-    // A typed name always gets ".xls", whichever road ran before.
-    dialog.DefaultExt = QStringLiteral("xls");
-    if (!dialog.Execute())
+    const QString name = ChooseXlsSaveName();
+    if (name.isEmpty())
         return false;
     try {
-        run.Workbook.Call("SaveAs", {StrToOleExcel(QDir::toNativeSeparators(dialog.FileName))});
+        run.Workbook.Call("SaveAs", {StrToOleExcel(QDir::toNativeSeparators(name))});
     } catch (...) {
         run.Application.Set("DisplayAlerts", true);
         throw;
@@ -460,6 +455,15 @@ bool TSaveDialog::Execute()
     if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
         FileName += QLatin1Char('.') + DefaultExt;
     return true;
+}
+
+QString ChooseXlsSaveName()
+{
+    TSaveDialog& dialog = SaveDialog();
+    dialog.Filter = QStringLiteral("Microsoft Excel|*.xls|");
+    // A typed name always gets ".xls", whichever road ran before.
+    dialog.DefaultExt = QStringLiteral("xls");
+    return dialog.Execute() ? dialog.FileName : QString();
 }
 
 void SetSaveDialogAnswerer(TSaveDialogAnswerer answerer)

@@ -198,3 +198,6 @@ class TFormSaveSG : public QWidget
 extern TFormSaveSG* FormSaveSG;
 // The save dialog: FormSaveSG's once it exists, else one of this unit.
 TSaveDialog& SaveDialog();
+// The workbook name from the save dialog (filter "Microsoft Excel", suffix "xls" added to
+// a name without one); empty when the user cancelled.
+QString ChooseXlsSaveName();

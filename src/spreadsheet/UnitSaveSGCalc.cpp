@@ -75,34 +75,12 @@ QString FileUrl(const QString& path)
     return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
 }
 
-TXlsSaveChooser& Chooser()
-{
-    static TXlsSaveChooser chooser;
-    return chooser;
-}
-
 void Rethrow(const uno::Exception& e, const char* what)
 {
     throw EAutomationError(QStringLiteral("%1: %2").arg(QLatin1String(what), Q(e.Message)));
 }
 
 } // namespace
-
-void SetXlsSaveChooser(TXlsSaveChooser chooser)
-{
-    Chooser() = std::move(chooser);
-}
-
-QString ChooseXlsSaveName()
-{
-    if (Chooser())
-        return Chooser()();
-    // The one save dialog of every writer, which keeps the last name between runs.
-    TSaveDialog& dialog = SaveDialog();
-    dialog.Filter = QStringLiteral("Microsoft Excel|*.xls|");
-    dialog.DefaultExt = QStringLiteral("xls");
-    return dialog.Execute() ? dialog.FileName : QString();
-}
 
 bool CalcSessionAvailable()
 {

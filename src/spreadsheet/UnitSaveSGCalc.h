@@ -5,15 +5,7 @@
 #include "UnitSaveSGTimeSheet.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
-
-// The name the user picks for the workbook; the empty text cancels the save. Tests replace
-// the chooser; by default it is the writers' one save dialog (SaveDialog()), suffix "xls",
-// which keeps the last name between runs.
-using TXlsSaveChooser = std::function<QString()>;
-void SetXlsSaveChooser(TXlsSaveChooser chooser);
-QString ChooseXlsSaveName();
 
 // Whether the program's LibreOffice (the automation layer's session, started on first use)
 // answers; false when it cannot start.

@@ -1,6 +1,7 @@
 // The short-form and full-form time-sheet writers through the real LibreOffice: each
 // printout is stored as .xls, reopened, and its cells, merges, borders and paper checked.
 #include "TimeSheetFixture.h"
+#include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
 #include "XlsReadBack.h"
 
@@ -32,10 +33,13 @@ class CalcWriters : public ::testing::Test
         EXPECT_TRUE(
             QFile::copy(QStringLiteral(TABEL_SOURCE_DIR "/templates/") + tpl + QStringLiteral(".xls"), work));
         const QString out = dir.filePath(name);
-        SetXlsSaveChooser([out] { return out; });
+        SetSaveDialogAnswerer([out](TSaveDialog& d) {
+            d.FileName = out;
+            return true;
+        });
         TCalcTimeSheetTarget target(batches);
         EXPECT_TRUE(WriteTimeSheet(target, form, in, work, paper));
-        SetXlsSaveChooser(nullptr);
+        SetSaveDialogAnswerer(nullptr);
         EXPECT_EQ(target.SavedFile(), QFileInfo(out).absoluteFilePath());
         return out;
     }
@@ -318,10 +322,10 @@ TEST_F(CalcWriters, CancelledSaveStoresNothing)
     const TTimeSheetInput in = MakeInput(*sheet);
     const QString work = dir.filePath(QStringLiteral("tqzfa4c.xls"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TABEL_SOURCE_DIR "/templates/tqzfa4.xls"), work));
-    SetXlsSaveChooser([] { return QString(); });
+    SetSaveDialogAnswerer([](TSaveDialog&) { return false; });
     TCalcTimeSheetTarget target;
     EXPECT_TRUE(WriteTimeSheet(target, TTimeSheetForm::Short, in, work, QStringLiteral("A4")));
-    SetXlsSaveChooser(nullptr);
+    SetSaveDialogAnswerer(nullptr);
     EXPECT_TRUE(target.SavedFile().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("tqzfa4c.xls")});
 }
