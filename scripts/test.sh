@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
+# The benchmarks are built (not run) so that they keep compiling against the code.
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target benchmarks
 export LC_ALL=C LANG=C
 cd "$BUILD_DIR"
 ctest --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"
