@@ -84,6 +84,33 @@ bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const
                           [grid](int c) { return grid->columnWidth(c); });
 }
 
+// ---- A picker's layout --------------------------------------------------------------
+
+namespace
+{
+QString SettingsIni()
+{
+    return ExeDir + QStringLiteral("SETTINGS.INI");
+}
+} // namespace
+
+void ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid)
+{
+    const TIniFile ini(SettingsIni());
+    if (ReadWindowPlace(ini, section, window))
+        ReadColWidths(ini, section, TGridKind::StringGrid, grid);
+}
+
+bool WritePickerLayout(const QString& section, const QWidget* window, const QTableView* grid)
+{
+    TIniFile ini(SettingsIni());
+    ini.BeginUpdate();
+    WriteWindowPlace(ini, section, window);
+    ini.WriteBool(section, QStringLiteral("FullScreen"), false);
+    WriteColWidths(ini, section, TGridKind::StringGrid, grid);
+    return ini.EndUpdate();
+}
+
 // ---- Interface font ---------------------------------------------------------------
 
 namespace

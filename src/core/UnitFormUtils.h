@@ -42,6 +42,15 @@ bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const
 void ReadColWidths(const TIniFile& ini, const QString& section, TGridKind kind, QTableView* grid);
 bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const QTableView* grid);
 
+// ---- A picker's layout --------------------------------------------------------------
+// A picker window with one string grid keeps its layout in its own section of
+// "SETTINGS.INI" in the program folder. Reading gives the window its place and, only when
+// a place was stored, the grid its column widths. Writing stores the place, "FullScreen"
+// false (a picker is never kept maximised) and the column widths in one store; false
+// when the file could not be stored.
+void ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid);
+bool WritePickerLayout(const QString& section, const QWidget* window, const QTableView* grid);
+
 // ---- Interface font ---------------------------------------------------------------
 // Sets the interface font size LabelFontSize (0 = the platform's default size) on the
 // form and on every control of the kinds that follow it: panels (plain QFrame), group

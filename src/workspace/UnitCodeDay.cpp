@@ -1,7 +1,6 @@
 // Day-code table and its picker window.
 #include "UnitCodeDay.h"
 
-#include "IniFile.h"
 #include "UnitFormUtils.h"
 #include "UnitType.h"
 #include "ui_UnitCodeDay.h"
@@ -155,18 +154,9 @@ TFormCodeDay::~TFormCodeDay()
         FormCodeDay = nullptr;
 }
 
-QString TFormCodeDay::SettingsFile() const
-{
-    return ExeDir + QStringLiteral("SETTINGS.INI");
-}
-
 void TFormCodeDay::FormCreate()
 {
-    {
-        TIniFile ini(SettingsFile());
-        if (ReadWindowPlace(ini, Section, this))
-            ReadColWidths(ini, Section, TGridKind::StringGrid, ui->sg1);
-    }
+    ReadPickerLayout(Section, this, ui->sg1);
     const auto& table = DayCodes();
     ui->sg1->setRowCount(table.size());
     for (int r = 0; r < table.size(); ++r) {
@@ -186,12 +176,7 @@ void TFormCodeDay::FormShow()
 
 void TFormCodeDay::FormClose()
 {
-    TIniFile ini(SettingsFile());
-    ini.BeginUpdate();
-    WriteWindowPlace(ini, Section, this);
-    ini.WriteBool(Section, QStringLiteral("FullScreen"), false);
-    WriteColWidths(ini, Section, TGridKind::StringGrid, ui->sg1);
-    ini.EndUpdate();
+    WritePickerLayout(Section, this, ui->sg1);
 }
 
 void TFormCodeDay::TakeCurrentRow()

@@ -78,7 +78,6 @@ class TFormCodeDay : public QDialog
   private:
     void TakeCurrentRow();
     void FitDescriptionColumn();
-    QString SettingsFile() const;
 
     std::unique_ptr<Ui::TFormCodeDay> ui;
     bool m_closing = false;

@@ -1,6 +1,5 @@
 #include "UnitSelectEmployee.h"
 
-#include "IniFile.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
@@ -47,16 +46,9 @@ TFormSelectEmployee::~TFormSelectEmployee()
         FormSelectEmployee = nullptr;
 }
 
-QString TFormSelectEmployee::SettingsFile() const
-{
-    return ExeDir + QStringLiteral("SETTINGS.INI");
-}
-
 void TFormSelectEmployee::FormCreate()
 {
-    TIniFile ini(SettingsFile());
-    if (ReadWindowPlace(ini, Section, this))
-        ReadColWidths(ini, Section, TGridKind::StringGrid, ui->sg1);
+    ReadPickerLayout(Section, this, ui->sg1);
 }
 
 void TFormSelectEmployee::FormShow()
@@ -119,12 +111,7 @@ void TFormSelectEmployee::LoadSG()
 
 void TFormSelectEmployee::FormClose()
 {
-    TIniFile ini(SettingsFile());
-    ini.BeginUpdate();
-    WriteWindowPlace(ini, Section, this);
-    ini.WriteBool(Section, QStringLiteral("FullScreen"), false);
-    WriteColWidths(ini, Section, TGridKind::StringGrid, ui->sg1);
-    ini.EndUpdate();
+    WritePickerLayout(Section, this, ui->sg1);
 }
 
 bool TFormSelectEmployee::TakeCurrentRow()

@@ -56,7 +56,6 @@ class TFormSelectEmployee : public QDialog
 
   private:
     bool TakeCurrentRow();
-    QString SettingsFile() const;
 
     std::unique_ptr<Ui::TFormSelectEmployee> ui;
     bool m_closing = false;

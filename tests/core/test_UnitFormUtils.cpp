@@ -151,6 +151,41 @@ TEST(ColWidths, GenericFormUsesGetterAndSetter)
     EXPECT_TRUE(text.contains("kgkg1ColWidths2=7"));
 }
 
+TEST(PickerLayout, WidthsAreReadOnlyWithAStoredPlaceAndStoredWithItInTheProgramFolder)
+{
+    TempProgramFolder dir;
+    // Widths without a place: the first start of the window, the widths stay its design's.
+    ASSERT_TRUE(dir.Write(QStringLiteral("SETTINGS.INI"), "[FormCodeDay]\nsgsg1ColWidths0=44\n"));
+    QWidget window;
+    window.move(30, 30);
+    window.resize(500, 200);
+    QTableWidget grid(2, 3, &window);
+    grid.setObjectName(QStringLiteral("sg1"));
+    grid.setColumnWidth(0, 70);
+    ReadPickerLayout(QStringLiteral("FormCodeDay"), &window, &grid);
+    EXPECT_EQ(window.pos(), QPoint(0, 0));
+    EXPECT_EQ(window.size(), QSize(500, 200));
+    EXPECT_EQ(grid.columnWidth(0), 70);
+
+    window.move(40, 50);
+    window.resize(700, 300);
+    grid.setColumnWidth(1, 55);
+    EXPECT_TRUE(WritePickerLayout(QStringLiteral("FormCodeDay"), &window, &grid));
+    const QByteArray text = dir.Read(QStringLiteral("SETTINGS.INI"));
+    for (const char* line : {"[FormCodeDay]", "Left=40", "Top=50", "Height=300", "Width=700", "FullScreen=0",
+                             "sgsg1ColWidths0=70", "sgsg1ColWidths1=55", "sgsg1ColWidths2="})
+        EXPECT_TRUE(text.contains(line)) << line << " in " << text.constData();
+
+    QWidget again;
+    QTableWidget againGrid(2, 3, &again);
+    againGrid.setObjectName(QStringLiteral("sg1"));
+    ReadPickerLayout(QStringLiteral("FormCodeDay"), &again, &againGrid);
+    EXPECT_EQ(again.pos(), QPoint(40, 50));
+    EXPECT_EQ(again.size(), QSize(700, 300));
+    EXPECT_EQ(againGrid.columnWidth(0), 70);
+    EXPECT_EQ(againGrid.columnWidth(1), 55);
+}
+
 TEST(InterfaceFont, ListedKindsFollowTheSettingOthersKeepTheirs)
 {
     const int saved = LabelFontSize;
