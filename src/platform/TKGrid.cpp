@@ -765,6 +765,10 @@ void TKGrid::ApplySizes()
 {
     m_applying = true;
     for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
+        // A header that may not paint skips working out where each resized section lies,
+        // which otherwise makes sizing a sheet of thousands of rows quadratic.
+        const bool updates = v->updatesEnabled();
+        v->setUpdatesEnabled(false);
         for (int c = 0; c < ColCount(); ++c) {
             const int w = ColWidths(c);
             v->setColumnWidth(c, std::max(1, w));
@@ -775,6 +779,7 @@ void TKGrid::ApplySizes()
             v->setRowHeight(r, std::max(1, h));
             v->setRowHidden(r, h == 0 || (v == m_frozen && r >= FixedRows()));
         }
+        v->setUpdatesEnabled(updates);
     }
     m_applying = false;
 }
