@@ -68,32 +68,7 @@ bool TOleVariant::ToBool() const
     }
 }
 
-int TOleVariant::ToInt() const
-{
-    switch (m_kind) {
-    case Empty:
-        return 0;
-    case Bool:
-        return m_bool ? -1 : 0;
-    case Int:
-        return m_int;
-    case Double:
-        return qRound(m_double);
-    case String: {
-        bool ok = false;
-        const double d = m_string.trimmed().toDouble(&ok);
-        if (!ok)
-            ConvertFailure("integer");
-        return qRound(d);
-    }
-    case Native:
-        return m_native->Plain().ToInt();
-    default:
-        ConvertFailure("integer");
-    }
-}
-
-double TOleVariant::ToDouble() const
+double TOleVariant::Number(const char* to) const
 {
     switch (m_kind) {
     case Empty:
@@ -108,14 +83,25 @@ double TOleVariant::ToDouble() const
         bool ok = false;
         const double d = m_string.trimmed().toDouble(&ok);
         if (!ok)
-            ConvertFailure("double");
+            ConvertFailure(to);
         return d;
     }
     case Native:
-        return m_native->Plain().ToDouble();
+        return m_native->Plain().Number(to);
     default:
-        ConvertFailure("double");
+        ConvertFailure(to);
     }
+}
+
+// Every int is exact in a double, so an int comes back unchanged.
+int TOleVariant::ToInt() const
+{
+    return qRound(Number("integer"));
+}
+
+double TOleVariant::ToDouble() const
+{
+    return Number("double");
 }
 
 QString TOleVariant::ToString() const

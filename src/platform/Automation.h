@@ -61,6 +61,9 @@ class TOleVariant
                           const QVector<QPair<QString, TOleVariant>>& named) const;
 
   private:
+    // The value as a number; `to` names the wanted type in the refusal.
+    double Number(const char* to) const;
+
     Kind m_kind = Empty;
     bool m_bool = false;
     int m_int = 0;
