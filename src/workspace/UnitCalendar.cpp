@@ -72,9 +72,19 @@ QDate StoredDate(const QString& day, const QString& month, const QString& year)
     return QDate(y, m, d);
 }
 
-QString HolidayRowText(const QString& d, const QString& m, const QString& y)
+// The date of the current row of a holiday query, and the day as stored; a row without a
+// valid date is noted as damaged and gives an invalid date.
+QDate HolidayOf(const TSQLQuery& q, QString* storedDay = nullptr)
 {
-    return QStringLiteral("свято ") + d + QLatin1Char('.') + m + QLatin1Char('.') + y;
+    const QString d = q.FieldByName(QStringLiteral("iday")).AsString();
+    const QString m = q.FieldByName(QStringLiteral("imonth")).AsString();
+    const QString y = q.FieldByName(QStringLiteral("iyear")).AsString();
+    const QDate day = StoredDate(d, m, y);
+    if (!day.isValid())
+        NoteDamage(QStringLiteral("свято ") + d + QLatin1Char('.') + m + QLatin1Char('.') + y);
+    if (storedDay)
+        *storedDay = d;
+    return day;
 }
 
 QString TransferRowText(const TChngDay& t)
@@ -152,14 +162,10 @@ void LoadMonthHolidays(const QDate& date, TKGridStore* kgHol)
     MonthHolidays.clear();
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-        const QString d = q.FieldByName(QStringLiteral("iday")).AsString();
-        const QString m = q.FieldByName(QStringLiteral("imonth")).AsString();
-        const QString y = q.FieldByName(QStringLiteral("iyear")).AsString();
-        const QDate day = StoredDate(d, m, y);
-        if (!day.isValid()) {
-            NoteDamage(HolidayRowText(d, m, y));
+        QString d;
+        const QDate day = HolidayOf(q, &d);
+        if (!day.isValid())
             continue;
-        }
         if (kgHol) {
             kgHol->SetCells(0, kgHol->RowCount() - 1, DateToText(day));
             kgHol->SetRowCount(kgHol->RowCount() + 1);
@@ -316,15 +322,9 @@ void LoadAllHolidays()
     OpenLocalSql(q, QStringLiteral("SELECT * from holiday;"));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-        const QString d = q.FieldByName(QStringLiteral("iday")).AsString();
-        const QString m = q.FieldByName(QStringLiteral("imonth")).AsString();
-        const QString y = q.FieldByName(QStringLiteral("iyear")).AsString();
-        const QDate day = StoredDate(d, m, y);
-        if (!day.isValid()) {
-            NoteDamage(HolidayRowText(d, m, y));
-            continue;
-        }
-        AllHolidays.push_back(day);
+        const QDate day = HolidayOf(q);
+        if (day.isValid())
+            AllHolidays.push_back(day);
     }
     q.Close();
     ReportDamage();
