@@ -9,6 +9,7 @@ PACKAGES=(
   libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev
   libreoffice-dev libreoffice-calc-nogui libreoffice-writer-nogui
   fonts-dejavu-core fonts-liberation xvfb poppler-utils imagemagick xdotool
+  mariadb-server
 )
 
 missing=()

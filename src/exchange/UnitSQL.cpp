@@ -1,12 +1,291 @@
 #include "UnitSQL.h"
 
+#include "IniFile.h"
+#include "UnitCrypt.h"
+#include "UnitDownloadHolidays.h"
+#include "UnitType.h"
+#include "qzmain.h"
 #include "ui_UnitSQL.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
 TFormSQL* FormSQL = nullptr;
+
+QString ServerHost;
+int ServerPort = 3306;
+QString ServerUser;
+QString ServerPassHex;
+const char* const ServerDatabase = "vovoder";
+
+namespace
+{
+
+constexpr int DefaultServerPort = 3306;
+const char* const DefaultServerUser = "zotab";
+constexpr int MaxAttempts = 10;
+
+// A host that does not answer would otherwise hold the window for minutes per attempt.
+const char* const ConnectOptions =
+    "MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=60;MYSQL_OPT_WRITE_TIMEOUT=60";
+
+int NativeCode(const QSqlError& e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
+}
+
+QString ErrorText(const QSqlError& e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+} // namespace
+
+bool IsConnectFailure(int code)
+{
+    // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_UNKNOWN_HOST
+    return code == 2002 || code == 2003 || code == 2005;
+}
+
+bool IsLostConnection(int code)
+{
+    // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED
+    return code == 2006 || code == 2013 || code == 2055;
+}
+
+// ---- Connection -------------------------------------------------------------------------
+
+TMySQL51Connection::TMySQL51Connection(const QString& name, QObject* parent) : QObject(parent)
+{
+    setObjectName(name);
+    static std::atomic<int> serial{0};
+    m_connectionName = QStringLiteral("server-%1-%2").arg(name).arg(++serial);
+}
+
+TMySQL51Connection::~TMySQL51Connection()
+{
+    Close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase TMySQL51Connection::Database() const
+{
+    if (QSqlDatabase::contains(m_connectionName))
+        return QSqlDatabase::database(m_connectionName, false);
+    return QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+}
+
+bool TMySQL51Connection::Connected() const
+{
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+void TMySQL51Connection::Open()
+{
+    const QString password = m_password;
+    m_password.clear();
+    Close();
+    // An empty host would make the client library try the local socket instead.
+    if (HostName.trimmed().isEmpty())
+        throw EServerError(QStringLiteral("Адресу сервера не задано."), 0);
+    QSqlDatabase db = Database();
+    if (!db.isValid())
+        throw EServerError(QStringLiteral("Драйвер сервера MySQL недоступний."), 0);
+    db.setHostName(HostName.trimmed());
+    db.setPort(Port);
+    db.setUserName(UserName);
+    db.setPassword(password);
+    db.setDatabaseName(DatabaseName);
+    db.setConnectOptions(QString::fromLatin1(ConnectOptions));
+    const bool ok = db.open();
+    db.setPassword(QString());
+    if (!ok) {
+        const QSqlError e = db.lastError();
+        db.close();
+        throw EServerError(ErrorText(e), NativeCode(e));
+    }
+}
+
+void TMySQL51Connection::Close()
+{
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::database(m_connectionName, false).close();
+}
+
+void TMySQL51Connection::ExecuteDirect(const QString& sql)
+{
+    if (!Connected())
+        throw EServerError(QStringLiteral("Немає з'єднання з сервером."), 0, true);
+    QSqlQuery q(Database());
+    if (!q.exec(sql))
+        throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
+}
+
+// ---- Query ------------------------------------------------------------------------------
+
+TServerQuery::TServerQuery(TMySQL51Connection* connection, const QString& name, QObject* parent)
+    : QObject(parent), m_connection(connection)
+{
+    setObjectName(name);
+}
+
+void TServerQuery::ExecSQL()
+{
+    if (!m_connection || !m_connection->Connected())
+        throw EServerError(QStringLiteral("Немає з'єднання з сервером."), 0, true);
+    QSqlQuery q(m_connection->Database());
+    q.setForwardOnly(true);
+    if (!q.exec(SQL))
+        throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
+}
+
+void TServerQuery::Open()
+{
+    Close();
+    if (!m_connection || !m_connection->Connected())
+        throw EServerError(QStringLiteral("Немає з'єднання з сервером."), 0, true);
+    QSqlQuery q(m_connection->Database());
+    q.setForwardOnly(true);
+    if (!q.exec(SQL))
+        throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        m_names << rec.fieldName(i);
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = q.value(i);
+        m_rows.append(row);
+    }
+    if (q.lastError().isValid())
+        throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
+    m_active = true;
+    m_row = 0;
+}
+
+void TServerQuery::Close()
+{
+    m_names.clear();
+    m_rows.clear();
+    m_row = 0;
+    m_active = false;
+}
+
+TField TServerQuery::FieldByName(const QString& name) const
+{
+    int i = -1;
+    for (int k = 0; k < m_names.size() && i < 0; ++k)
+        if (m_names[k].compare(name, Qt::CaseInsensitive) == 0)
+            i = k;
+    if (i < 0)
+        throw EDatabaseError(QStringLiteral("Поле \"%1\" не знайдено.").arg(name));
+    if (Eof())
+        return TField(m_names[i], QVariant());
+    return TField(m_names[i], m_rows[m_row][i]);
+}
+
+// ---- OpenServerQuery --------------------------------------------------------------------
+
+namespace
+{
+
+// Closes the connection, applies the settings (the password deciphered anew) and opens it;
+// a failure leaves it closed and is not reported. After a connect the character set of
+// the session is set.
+void Connect(TMySQL51Connection* connection)
+{
+    connection->Close();
+    connection->DatabaseName = QString::fromLatin1(ServerDatabase);
+    connection->UserName = ServerUser;
+    connection->HostName = ServerHost;
+    connection->Port = ServerPort;
+    connection->CharSet = QStringLiteral("utf8");
+    connection->SetPassword(DecryptString(ServerPassHex, ServerPassPhrase(), CALG_RC4));
+    try {
+        connection->Open();
+    } catch (const EServerError&) {
+        return;
+    }
+    try {
+        connection->ExecuteDirect(QStringLiteral("SET character_set_client = \"UTF8\""));
+        connection->ExecuteDirect(QStringLiteral("SET character_set_connection = \"UTF8\""));
+        connection->ExecuteDirect(QStringLiteral("SET character_set_results = \"UTF8\""));
+        connection->ExecuteDirect(QStringLiteral("SET collation_connection = \"UTF8_bin\""));
+    } catch (const EServerError&) {
+        // A session without its character set is no session to read texts through.
+        connection->Close();
+    }
+}
+
+} // namespace
+
+bool OpenServerQuery(TMySQL51Connection* Connection, TServerQuery* Query, const QString& Sql)
+{
+    if (!Connection || !Query)
+        return false;
+    if (!Connection->Connected()) {
+        Connect(Connection);
+        if (!Connection->Connected())
+            return false;
+    }
+    for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
+        Query->Close();
+        Query->SQL = Sql;
+        try {
+            Query->ExecSQL();
+        } catch (const EServerError& e) {
+            if (e.NotConnected || IsConnectFailure(e.Code) || IsLostConnection(e.Code)) {
+                if (attempt == MaxAttempts)
+                    return false;
+                Connect(Connection);
+                continue;
+            }
+        }
+        break;
+    }
+    Query->Open();
+    Query->First();
+    return true;
+}
+
+// ---- The data module ----------------------------------------------------------------------
 
 TFormSQL::TFormSQL(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormSQL>())
 {
     ui->setupUi(this);
+    MySQL51Connection1 = new TMySQL51Connection(QStringLiteral("MySQL51Connection1"), this);
+    SQLQuery1 = new TServerQuery(MySQL51Connection1, QStringLiteral("SQLQuery1"), this);
+    FormCreate();
 }
 
-TFormSQL::~TFormSQL() = default;
+TFormSQL::~TFormSQL()
+{
+    ServerHost.clear();
+    ServerUser.clear();
+    ServerPassHex.clear();
+    ServerPort = DefaultServerPort;
+    DownloadHolidaysRoutine = nullptr;
+    if (FormSQL == this)
+        FormSQL = nullptr;
+}
+
+void TFormSQL::FormCreate()
+{
+    TIniFile ini(ExeDir + QStringLiteral("PUBLISHER.INI"));
+    const QString section = QStringLiteral("Server");
+    ServerHost = ini.ReadString(section, QStringLiteral("ServerHost"), QString()).trimmed();
+    ServerPort = ini.ReadInteger(section, QStringLiteral("ServerPort"), DefaultServerPort);
+    if (ServerPort <= 0 || ServerPort > 65535)
+        ServerPort = DefaultServerPort;
+    ServerUser =
+        ini.ReadString(section, QStringLiteral("ServerUser"), QString::fromLatin1(DefaultServerUser));
+    ServerPassHex = ini.ReadString(section, QStringLiteral("ServerPassHex"), QString()).trimmed();
+    // The main window's calendar tab reaches the download through its hook.
+    DownloadHolidaysRoutine = [] { return DownloadHolidays(); };
+}

@@ -77,6 +77,9 @@ extern std::function<void()> OfficeProbeRoutine;
 extern std::function<void()> PrintSettingsRoutine;
 // The documents window of the top bar likewise belongs to the documents subsystem.
 extern std::function<void()> DocumentsRoutine;
+// The holidays download of the calendar tab belongs to the exchange subsystem, which puts
+// it here; true when it ran through and the calendar is to show what it added.
+extern std::function<bool()> DownloadHolidaysRoutine;
 
 // String grids (sgPer, sgESV, sgDep, sgPosada) are QTableWidgets whose fixed header row is
 // the table's horizontal header: the header row 0 of a string grid is the header, and its
@@ -225,6 +228,7 @@ class TFormqzmain : public QMainWindow
     void sbDel5Click();
     void sbDel6Click();
     void sbDel7Click();
+    void Button2Click();
 
   signals:
     // The window has closed for good (settings written); the program ends with it.

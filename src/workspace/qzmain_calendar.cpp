@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -49,6 +50,7 @@ void TFormqzmain::ConnectCalendarTab()
     connect(ui->sbDel5, &QToolButton::clicked, this, &TFormqzmain::sbDel5Click);
     connect(ui->sbDel6, &QToolButton::clicked, this, &TFormqzmain::sbDel6Click);
     connect(ui->sbDel7, &QToolButton::clicked, this, &TFormqzmain::sbDel7Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TFormqzmain::Button2Click);
 }
 
 // ---- Drawing -------------------------------------------------------------------------
@@ -308,4 +310,14 @@ void TFormqzmain::sbDel7Click()
         return;
     ui->EditEditDay->setText(kgCD->Cells(col, row));
     MenuItem6Click();
+}
+
+// ---- Download from the publisher's server ---------------------------------------------
+
+std::function<bool()> DownloadHolidaysRoutine;
+
+void TFormqzmain::Button2Click()
+{
+    if (DownloadHolidaysRoutine && DownloadHolidaysRoutine())
+        RebuildCalendar();
 }
