@@ -205,7 +205,6 @@ void Connect(TMySQL51Connection* connection)
     connection->UserName = ServerUser;
     connection->HostName = ServerHost;
     connection->Port = ServerPort;
-    connection->CharSet = QStringLiteral("utf8");
     connection->SetPassword(DecryptString(ServerPassHex, ServerPassPhrase(), CALG_RC4));
     try {
         connection->Open();

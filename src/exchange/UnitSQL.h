@@ -46,7 +46,8 @@ bool IsConnectFailure(int code);
 bool IsLostConnection(int code);
 
 // One connection to the server (the class library's MySQL connection component). The
-// properties are applied at Open. No login prompt, nothing kept open on its own.
+// properties are applied at Open; the driver opens the session in UTF-8. No login prompt,
+// nothing kept open on its own.
 class TMySQL51Connection : public QObject
 {
     Q_OBJECT
@@ -58,7 +59,6 @@ class TMySQL51Connection : public QObject
     QString UserName;
     QString HostName;
     int Port = 3306;
-    QString CharSet;
     // Set just before Open and cleared by it: the clear password only lives for the call.
     void SetPassword(const QString& password) { m_password = password; }
 

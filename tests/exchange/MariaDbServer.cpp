@@ -217,6 +217,8 @@ void MariaDbServer::ClearTables()
 {
     Exec(QStringLiteral("DELETE FROM vovoder.holiday"));
     Exec(QStringLiteral("DELETE FROM vovoder.chday"));
+    Exec(QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY '%2'")
+             .arg(QString::fromLatin1(User), QString::fromLatin1(Password)));
 }
 
 namespace

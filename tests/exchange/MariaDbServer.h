@@ -30,7 +30,8 @@ class MariaDbServer
     int GlobalStatus(const QString& name);
     // Ends every session of the reading account.
     void KillReaderSessions();
-    // Empties both tables of "vovoder".
+    // Empties both tables of "vovoder" and gives the reading account its password again
+    // (whatever an earlier test changed).
     void ClearTables();
 
     // A port on 127.0.0.1 where nothing listens.

@@ -177,9 +177,16 @@ TEST_F(DownloadHolidaysTest, AFailureHalfWayAddsNothing)
     DialogScript dialogs;
 
     // The second server table cannot be read: the holidays already read are not added.
-    TestServer().Exec(QStringLiteral("RENAME TABLE vovoder.chday TO vovoder.chday_away"));
-    Download();
-    TestServer().Exec(QStringLiteral("RENAME TABLE vovoder.chday_away TO vovoder.chday"));
+    {
+        TestServer().Exec(QStringLiteral("RENAME TABLE vovoder.chday TO vovoder.chday_away"));
+        struct RenameBack {
+            ~RenameBack()
+            {
+                TestServer().Exec(QStringLiteral("RENAME TABLE vovoder.chday_away TO vovoder.chday"));
+            }
+        } back;
+        Download();
+    }
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("chday")))
         << dialogs.Calls[0].Text.toStdString();
