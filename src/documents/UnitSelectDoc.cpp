@@ -1,13 +1,240 @@
 #include "UnitSelectDoc.h"
 
+#include "IniFile.h"
+#include "TabelErrors.h"
+#include "UnitApplication.h"
+#include "UnitDocList.h"
+#include "UnitFormUtils.h"
+#include "UnitFunction.h"
+#include "UnitMyDialog.h"
+#include "UnitSQLLite3.h"
+#include "UnitSelectEmployee.h"
+#include "UnitType.h"
 #include "qzmain.h"
 #include "ui_UnitSelectDoc.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTreeWidget>
+
 TFormSelectDoc* FormSelectDoc = nullptr;
+QStringList EmployeeSexList;
+QStringList EmployeeRnokppList;
+int LvSortColumn = 0;
+
+namespace
+{
+
+const QString PlaceSection = QStringLiteral("FormSelectDoc");
+const int CommissionColumns = 5;
+
+std::function<QString(const QString&)>& FolderAnswerer()
+{
+    static std::function<QString(const QString&)> answerer;
+    return answerer;
+}
+
+QString SettingsFile()
+{
+    return ExeDir + QStringLiteral("SETTINGS.INI");
+}
+
+// A list row sorts by the column last clicked.
+class TDocItem : public QTreeWidgetItem
+{
+  public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return TFormSelectDoc::LVCompare(this, &other) < 0;
+    }
+};
+
+// The folder with one trailing separator; an empty text stays empty rather than becoming
+// the root folder.
+QString WithTrailingSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+// The entry of `list` for the combo's chosen item; the empty text for a name typed in
+// rather than chosen, which belongs to no employee of the list.
+QString EntryOfChoice(const QComboBox* combo, const QStringList& list)
+{
+    const int index = combo->currentIndex();
+    if (index < 0 || index >= list.size() || combo->currentText() != combo->itemText(index))
+        return QString();
+    return list.at(index);
+}
+
+// Sets an editable combo's text, choosing the item of that text when there is one.
+void SetComboText(QComboBox* combo, const QString& text)
+{
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+    combo->setEditText(text);
+}
+
+void ShowError(const ETabelError& error)
+{
+    ShowApplicationError(error.Message);
+}
+
+} // namespace
+
+QString SexCodeOfRnokpp(const QString& rnokpp)
+{
+    if (rnokpp.size() < 2)
+        return QString();
+    const QChar c = rnokpp.at(rnokpp.size() - 2);
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        return QString();
+    return (c.unicode() - '0') % 2 ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QByteArray CommissionCsvText(const QVector<QStringList>& rows)
+{
+    QByteArray out;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (const QString& cell : row) {
+            bool quote = false;
+            for (const QChar c : cell)
+                if (c.unicode() <= 32 || c == QLatin1Char('"') || c == QLatin1Char(','))
+                    quote = true;
+            if (quote) {
+                QString inner = cell;
+                inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+                cells << QLatin1Char('"') + inner + QLatin1Char('"');
+            } else {
+                cells << cell;
+            }
+        }
+        out += cells.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+QVector<QStringList> ParseCommissionCsv(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QVector<QStringList> rows;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool lineHasText = false;
+    const auto endLine = [&] {
+        if (lineHasText) {
+            fields << field;
+            rows << fields;
+        }
+        fields.clear();
+        field.clear();
+        lineHasText = false;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+            lineHasText = true;
+        } else if (c == QLatin1Char(',')) {
+            fields << field;
+            field.clear();
+            lineHasText = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            endLine();
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            field += c;
+            lineHasText = true;
+        }
+    }
+    endLine();
+    return rows;
+}
+
+int CompareListText(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    const int n = qMin(x.size(), y.size());
+    for (int i = 0; i < n; ++i) {
+        unsigned char p = static_cast<unsigned char>(x.at(i));
+        unsigned char q = static_cast<unsigned char>(y.at(i));
+        if (p >= 'a' && p <= 'z')
+            p -= 32;
+        if (q >= 'a' && q <= 'z')
+            q -= 32;
+        if (p != q)
+            return p < q ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
 
 TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormSelectDoc>())
 {
     ui->setupUi(this);
+    ui->LV->header()->setSectionsClickable(true);
+    ui->LV->header()->setSortIndicatorShown(false);
+    ui->LV->setColumnWidth(0, 200);
+    ui->LV->setColumnWidth(1, 300);
+    ui->LV->setColumnWidth(2, 300);
+    connect(ui->LV->header(), &QHeaderView::sectionClicked, this, &TFormSelectDoc::LVColumnClick);
+    connect(ui->RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton1Change();
+    });
+    connect(ui->RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton1Change();
+    });
+    connect(ui->seYearSel, qOverload<int>(&QSpinBox::valueChanged), this, &TFormSelectDoc::seYearSelChange);
+    connect(ui->sbAdd1, &QToolButton::clicked, this, &TFormSelectDoc::sbAdd1Click);
+    connect(ui->sbDel1, &QToolButton::clicked, this, &TFormSelectDoc::sbDel1Click);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TFormSelectDoc::SpeedButton1Click);
+    connect(ui->Edit1, &QLineEdit::textEdited, this, &TFormSelectDoc::Edit1Change);
+    connect(ui->Edit1, &QLineEdit::editingFinished, this, &TFormSelectDoc::Edit1EditingDone);
+    connect(ui->Button2, &QPushButton::clicked, this, &TFormSelectDoc::Button2Click);
+    // Button1 ("Створити") starts the creation run, which is not part of this window yet.
+
+    // A name chosen from the list or typed over: both reach the handler.
+    const std::pair<QComboBox*, void (TFormSelectDoc::*)()> names[] = {
+        {ui->ComboBox2, &TFormSelectDoc::ComboBox2Change},
+        {ui->ComboBox4, &TFormSelectDoc::ComboBox4Change},
+        {ui->ComboBox5, &TFormSelectDoc::ComboBox5Change},
+        {ui->ComboBox6, &TFormSelectDoc::ComboBox6Change},
+        {ui->ComboBox7, &TFormSelectDoc::ComboBox7Change},
+        {ui->ComboBox8, &TFormSelectDoc::ComboBox8Change},
+        {ui->ComboBox9, &TFormSelectDoc::ComboBox9Change},
+        {ui->ComboBox11, &TFormSelectDoc::ComboBox11Change},
+    };
+    for (const auto& [combo, handler] : names) {
+        connect(combo, qOverload<int>(&QComboBox::activated), this, handler);
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, handler);
+    }
+
     // The main window's top bar opens this window through its hook.
     DocumentsRoutine = [] {
         if (FormSelectDoc)
@@ -15,4 +242,432 @@ TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_
     };
 }
 
-TFormSelectDoc::~TFormSelectDoc() = default;
+TFormSelectDoc::~TFormSelectDoc()
+{
+    if (FormSelectDoc == this)
+        FormSelectDoc = nullptr;
+}
+
+void TFormSelectDoc::SetFolderDialogAnswerer(std::function<QString(const QString&)> answerer)
+{
+    FolderAnswerer() = std::move(answerer);
+}
+
+QString TFormSelectDoc::SettingsSection()
+{
+    return QStringLiteral("FormSelectDoc") + FirmConnect.OKPO + FirmConnect.Filiya;
+}
+
+QString TFormSelectDoc::CommissionGridFile()
+{
+    return QStringLiteral("SG1") + QStringLiteral("FormSelectDoc") + FirmConnect.OKPO + FirmConnect.Filiya +
+           QStringLiteral(".ini");
+}
+
+void TFormSelectDoc::showEvent(QShowEvent* event)
+{
+    // A window restored from the task bar is not a new showing.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormSelectDoc::done(int result)
+{
+    // Every way of closing (the button, Escape, the close box) passes here once.
+    if (!m_closing) {
+        m_closing = true;
+        FormClose();
+        m_closing = false;
+    }
+    QDialog::done(result);
+}
+
+void TFormSelectDoc::LoadPosada()
+{
+    QStringList items;
+    if (Formqzmain && Formqzmain->sgPosada) {
+        const QTableWidget* grid = Formqzmain->sgPosada;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, 0);
+            items << (item ? item->text() : QString());
+        }
+    }
+    for (QComboBox* combo : {ui->ComboBox1, ui->ComboBox3, ui->ComboBox10}) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItems(items);
+    }
+}
+
+void TFormSelectDoc::LoadUpovCB()
+{
+    TSQLQuery q;
+    OpenLocalSql(q, QStringLiteral("SELECT family, name, sec_name, drfo FROM employee WHERE okpo = ?"),
+                 {FirmConnect.OKPO});
+    q.Open();
+    QStringList names;
+    EmployeeSexList.clear();
+    EmployeeRnokppList.clear();
+    for (q.First(); !q.Eof(); q.Next()) {
+        names << CapitalizeName(q.FieldByName(QStringLiteral("family")).AsString() + QLatin1Char(' ') +
+                                q.FieldByName(QStringLiteral("name")).AsString() + QLatin1Char(' ') +
+                                q.FieldByName(QStringLiteral("sec_name")).AsString());
+        const QString drfo = q.FieldByName(QStringLiteral("drfo")).AsString();
+        EmployeeSexList << SexCodeOfRnokpp(drfo);
+        EmployeeRnokppList << drfo;
+    }
+    q.Close();
+    for (QComboBox* combo : {ui->ComboBox2, ui->ComboBox4, ui->ComboBox5, ui->ComboBox6, ui->ComboBox7,
+                             ui->ComboBox8, ui->ComboBox9, ui->ComboBox11}) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItems(names);
+    }
+}
+
+void TFormSelectDoc::LoadEmployee() {}
+
+QVector<QStringList> TFormSelectDoc::CommissionRows() const
+{
+    QVector<QStringList> rows;
+    for (int r = 0; r < ui->SG1->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ui->SG1->columnCount(); ++c) {
+            const QTableWidgetItem* item = ui->SG1->item(r, c);
+            cells << (item ? item->text() : QString());
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+void TFormSelectDoc::SetCommissionRows(const QVector<QStringList>& rows)
+{
+    // The first line sets the number of cells of every row; the grid keeps at least its
+    // five columns and one row, so "no member" stays a single empty row.
+    const int fields = rows.isEmpty() ? CommissionColumns : rows.first().size();
+    ui->SG1->clearContents();
+    ui->SG1->setColumnCount(qMax(CommissionColumns, fields));
+    ui->SG1->setRowCount(qMax(1, int(rows.size())));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < fields && c < rows.at(r).size(); ++c)
+            ui->SG1->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+}
+
+void TFormSelectDoc::FormShow()
+{
+    m_prepared = false;
+    try {
+        LoadPosada();
+        LoadUpovCB();
+    } catch (const ETabelError& error) {
+        ShowError(error);
+        return;
+    }
+
+    // A member of an earlier showing must not stay when the file holds none.
+    SetCommissionRows({});
+
+    const TIniFile ini(SettingsFile());
+    ReadWindowPlace(ini, PlaceSection, this);
+
+    const QString section = SettingsSection();
+    const auto read = [&](const char* key) { return ini.ReadString(section, QLatin1String(key), QString()); };
+    ui->Edit1->setText(read("SaveDocPath"));
+    SetComboText(ui->ComboBox1, read("ZatvPos"));
+    SetComboText(ui->ComboBox2, read("ZatvPIB"));
+    SetComboText(ui->ComboBox10, read("GlBuhPos"));
+    SetComboText(ui->ComboBox11, read("ComboBox11"));
+    SetComboText(ui->ComboBox3, read("PidpPos"));
+    SetComboText(ui->ComboBox4, read("PidpPIB"));
+    SetComboText(ui->ComboBox5, read("ComboBox5"));
+    SetComboText(ui->ComboBox6, read("ComboBox6"));
+    SetComboText(ui->ComboBox7, read("ComboBox7"));
+    SetComboText(ui->ComboBox8, read("ComboBox8"));
+    SetComboText(ui->ComboBox9, read("ComboBox9"));
+    for (QLineEdit* edit : {ui->EditDPol, ui->EditBPol, ui->EditPPol, ui->EditPol, ui->EditPol1, ui->EditPol2,
+                            ui->EditPol3, ui->EditPol4, ui->dDRFO, ui->bDRFO})
+        edit->setText(ini.ReadString(section, edit->objectName(), QString()));
+    {
+        // Both may be off (nothing stored yet); when both are stored on, the second wins.
+        const QSignalBlocker b1(ui->RadioButton1), b2(ui->RadioButton2);
+        ui->RadioButton1->setAutoExclusive(false);
+        ui->RadioButton2->setAutoExclusive(false);
+        const bool r1 = ini.ReadBool(section, QStringLiteral("RadioButton1"), false);
+        const bool r2 = ini.ReadBool(section, QStringLiteral("RadioButton2"), false);
+        ui->RadioButton1->setChecked(r1 && !r2);
+        ui->RadioButton2->setChecked(r2);
+        ui->RadioButton1->setAutoExclusive(true);
+        ui->RadioButton2->setAutoExclusive(true);
+    }
+    for (int c = 0; c < 3; ++c)
+        ui->LV->setColumnWidth(c, ini.ReadInteger(section, QStringLiteral("FSDCol%1").arg(c + 1), 200));
+
+    QFile commission(CommissionGridFile());
+    if (commission.exists()) {
+        if (commission.open(QIODevice::ReadOnly)) {
+            SetCommissionRows(ParseCommissionCsv(commission.readAll()));
+            for (int r = 0; r < ui->SG1->rowCount(); ++r)
+                if (QTableWidgetItem* item = ui->SG1->item(r, 0))
+                    item->setText(CapitalizeName(item->text()));
+        } else {
+            MyMessageDlg(QStringLiteral("Помилка"),
+                         QStringLiteral("Не вдалося прочитати список членів комісії з файла ") +
+                             CommissionGridFile() + QStringLiteral(": ") + commission.errorString(),
+                         mtError, mbOK, this);
+            return; // closing must not overwrite the list it could not read
+        }
+    }
+
+    // A name stored with initials must be chosen again in full.
+    for (QComboBox* combo : {ui->ComboBox2, ui->ComboBox4})
+        if (combo->currentText().contains(QLatin1Char('.')))
+            SetComboText(combo, QString());
+
+    if (FirmEDRPOU.isEmpty()) {
+        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+        QString firmSection = QStringLiteral("00000000");
+        if (!SingleFirmMode) {
+            const auto* cb1 = Formqzmain ? Formqzmain->findChild<QComboBox*>(QStringLiteral("cb1")) : nullptr;
+            firmSection = cb1 ? cb1->currentText() : QString();
+        }
+        FirmEDRPOU = firms.ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
+    }
+    if (SingleFirmMode && FirmName.isEmpty()) {
+        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+        FirmName = firms.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
+    }
+
+    // No folder stored: the user's home folder.
+    if (ui->Edit1->text().isEmpty())
+        ui->Edit1->setText(WithTrailingSeparator(QDir::homePath()));
+
+    ui->SG1->setColumnWidth(0, qMax(0, ui->SG1->width() - 20));
+    for (int c = 1; c < ui->SG1->columnCount(); ++c)
+        ui->SG1->setColumnHidden(c, true);
+
+    if (!ui->RadioButton1->isChecked() && !ui->RadioButton2->isChecked()) {
+        // No stored choice: a commission for more than fifteen employees listed.
+        const int listed = Formqzmain && Formqzmain->sgPer ? Formqzmain->sgPer->rowCount() : 0;
+        const QSignalBlocker b1(ui->RadioButton1), b2(ui->RadioButton2);
+        if (listed > 15)
+            ui->RadioButton2->setChecked(true);
+        else
+            ui->RadioButton1->setChecked(true);
+    }
+
+    ui->GroupBox1->resize(ui->GroupBox1->width(),
+                          2 * ui->ComboBox8->height() + ui->ComboBox8->geometry().top() + 4);
+    ui->GroupBox1->setVisible(ui->RadioButton1->isChecked());
+    ui->GroupBox2->setVisible(ui->RadioButton2->isChecked());
+
+    if (const auto* seYear =
+            Formqzmain ? Formqzmain->findChild<QSpinBox*>(QStringLiteral("seYear")) : nullptr) {
+        const QSignalBlocker block(ui->seYearSel);
+        ui->seYearSel->setValue(seYear->value());
+    }
+    m_prepared = true;
+    RebuildList();
+}
+
+void TFormSelectDoc::FormClose()
+{
+    TIniFile ini(SettingsFile());
+    ini.BeginUpdate();
+    WriteWindowPlace(ini, PlaceSection, this);
+    // After a showing that stopped half-way the controls do not hold the stored values;
+    // writing them would wipe the firm's signatories and members.
+    if (m_prepared) {
+        const QString section = SettingsSection();
+        const auto write = [&](const char* key, const QString& value) {
+            ini.WriteString(section, QLatin1String(key), value);
+        };
+        write("SaveDocPath", ui->Edit1->text());
+        write("ZatvPos", ui->ComboBox1->currentText());
+        write("ZatvPIB", ui->ComboBox2->currentText());
+        write("GlBuhPos", ui->ComboBox10->currentText());
+        write("ComboBox11", ui->ComboBox11->currentText());
+        write("PidpPos", ui->ComboBox3->currentText());
+        write("PidpPIB", ui->ComboBox4->currentText());
+        for (QComboBox* combo : {ui->ComboBox5, ui->ComboBox6, ui->ComboBox7, ui->ComboBox8, ui->ComboBox9})
+            ini.WriteString(section, combo->objectName(), combo->currentText());
+        for (QLineEdit* edit : {ui->EditDPol, ui->EditBPol, ui->EditPPol, ui->EditPol, ui->EditPol1,
+                                ui->EditPol2, ui->EditPol3, ui->EditPol4, ui->dDRFO, ui->bDRFO})
+            ini.WriteString(section, edit->objectName(), edit->text());
+        ini.WriteBool(section, QStringLiteral("RadioButton1"), ui->RadioButton1->isChecked());
+        ini.WriteBool(section, QStringLiteral("RadioButton2"), ui->RadioButton2->isChecked());
+        for (int c = 0; c < 3; ++c)
+            ini.WriteInteger(section, QStringLiteral("FSDCol%1").arg(c + 1), ui->LV->columnWidth(c));
+    }
+    if (!ini.EndUpdate())
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     QStringLiteral("Не вдалося зберегти настройки у файлі ") + ini.FileName(), mtError, mbOK,
+                     this);
+    if (!m_prepared)
+        return;
+
+    QSaveFile file(CommissionGridFile());
+    const QByteArray text = CommissionCsvText(CommissionRows());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     QStringLiteral("Не вдалося зберегти список членів комісії у файлі ") +
+                         CommissionGridFile() + QStringLiteral(": ") + file.errorString(),
+                     mtError, mbOK, this);
+}
+
+void TFormSelectDoc::LoadWikEnd()
+{
+    WikEndList = BuildWikEndList(ui->seYearSel->value());
+    SaveWikEndList(WikEndList);
+}
+
+void TFormSelectDoc::SelectDoc()
+{
+    ui->LV->clear();
+    LoadWikEnd();
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    BuildYearDocList(ui->seYearSel->value(), ui->RadioButton1->isChecked(), SingleFirmMode,
+                     [this, &icon](const TDocRow& row) {
+                         auto* item = new TDocItem(ui->LV);
+                         item->setText(0, row.FileName);
+                         item->setText(1, row.Document);
+                         item->setText(2, row.Content);
+                         if (row.HasGuid)
+                             item->setText(3, row.Guid);
+                         item->setIcon(0, icon);
+                         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                         item->setCheckState(0, Qt::Unchecked);
+                     });
+}
+
+void TFormSelectDoc::RebuildList()
+{
+    try {
+        SelectDoc();
+    } catch (const ETabelError& error) {
+        ShowError(error);
+    }
+}
+
+int TFormSelectDoc::LVCompare(const QTreeWidgetItem* item1, const QTreeWidgetItem* item2)
+{
+    // A year row has no GUID: it compares as the empty text.
+    return CompareListText(item1->text(LvSortColumn), item2->text(LvSortColumn));
+}
+
+void TFormSelectDoc::LVColumnClick(int column)
+{
+    LvSortColumn = column;
+    ui->LV->sortItems(column, Qt::AscendingOrder);
+}
+
+void TFormSelectDoc::RadioButton1Change()
+{
+    ui->GroupBox1->setVisible(ui->RadioButton1->isChecked());
+    ui->GroupBox2->setVisible(ui->RadioButton2->isChecked());
+    RebuildList();
+}
+
+void TFormSelectDoc::seYearSelChange()
+{
+    RebuildList();
+}
+
+void TFormSelectDoc::sbAdd1Click()
+{
+    if (!FormSelectEmployee)
+        return;
+    try {
+        if (!FormSelectEmployee->SelectEmployeeDialog())
+            return;
+    } catch (const ETabelError& error) {
+        ShowError(error);
+        return;
+    }
+    QTableWidget* grid = ui->SG1;
+    int row = 0;
+    const QTableWidgetItem* first = grid->rowCount() > 0 ? grid->item(0, 0) : nullptr;
+    if (grid->rowCount() == 0 || (first && !first->text().isEmpty())) {
+        row = grid->rowCount();
+        grid->insertRow(row);
+    }
+    const QString cells[] = {CapitalizeName(FormSelectEmployee->EmpFIO), FormSelectEmployee->EmpRNOKPP,
+                             FormSelectEmployee->EmpDepart, FormSelectEmployee->EmpPosad};
+    for (int c = 0; c < 4; ++c)
+        grid->setItem(row, c, new QTableWidgetItem(cells[c]));
+}
+
+void TFormSelectDoc::sbDel1Click()
+{
+    QTableWidget* grid = ui->SG1;
+    if (grid->rowCount() > 1) {
+        grid->removeRow(qMax(0, grid->currentRow()));
+        return;
+    }
+    for (int c = 0; c < grid->columnCount(); ++c)
+        delete grid->takeItem(0, c);
+}
+
+void TFormSelectDoc::ComboBox2Change()
+{
+    ui->EditDPol->setText(EntryOfChoice(ui->ComboBox2, EmployeeSexList));
+    ui->dDRFO->setText(EntryOfChoice(ui->ComboBox2, EmployeeRnokppList));
+}
+
+void TFormSelectDoc::ComboBox11Change()
+{
+    ui->EditBPol->setText(EntryOfChoice(ui->ComboBox11, EmployeeSexList));
+    ui->bDRFO->setText(EntryOfChoice(ui->ComboBox11, EmployeeRnokppList));
+}
+
+void TFormSelectDoc::ComboBox4Change()
+{
+    ui->EditPPol->setText(EntryOfChoice(ui->ComboBox4, EmployeeSexList));
+}
+
+void TFormSelectDoc::ComboBox5Change()
+{
+    ui->EditPol->setText(EntryOfChoice(ui->ComboBox5, EmployeeSexList));
+}
+
+void TFormSelectDoc::ComboBox6Change()
+{
+    ui->EditPol1->setText(EntryOfChoice(ui->ComboBox6, EmployeeSexList));
+}
+
+void TFormSelectDoc::ComboBox7Change()
+{
+    ui->EditPol2->setText(EntryOfChoice(ui->ComboBox7, EmployeeSexList));
+}
+
+void TFormSelectDoc::ComboBox8Change()
+{
+    ui->EditPol3->setText(EntryOfChoice(ui->ComboBox8, EmployeeSexList));
+}
+
+void TFormSelectDoc::ComboBox9Change()
+{
+    ui->EditPol4->setText(EntryOfChoice(ui->ComboBox9, EmployeeRnokppList));
+}
+
+void TFormSelectDoc::Edit1Change() {}
+
+void TFormSelectDoc::Edit1EditingDone()
+{
+    ui->Edit1->setText(WithTrailingSeparator(ui->Edit1->text()));
+}
+
+void TFormSelectDoc::SpeedButton1Click()
+{
+    const QString start = ui->Edit1->text();
+    const QString chosen = FolderAnswerer() ? FolderAnswerer()(start)
+                                            : QFileDialog::getExistingDirectory(this, QString(), start);
+    if (!chosen.isEmpty())
+        ui->Edit1->setText(WithTrailingSeparator(chosen));
+}
+
+void TFormSelectDoc::Button2Click()
+{
+    close();
+}

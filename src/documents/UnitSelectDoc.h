@@ -1,21 +1,106 @@
-// The personnel-documents window of a year: signatories, the document list and the creation run.
+// The personnel-documents window of a year: the signatories and the social-insurance
+// participants kept per firm, the commission members with their own file, the output
+// folder and the list of the year's documents.
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class TFormSelectDoc;
 }
+class QTreeWidgetItem;
 
-class TFormSelectDoc : public QDialog {
+// Sex code ("1" man, "0" woman) and tax number of each employee, in the order of the
+// name combos' items.
+extern QStringList EmployeeSexList;
+extern QStringList EmployeeRnokppList;
+// The list column last clicked for sorting (0 = file name).
+extern int LvSortColumn;
+
+// The sex code of a tax number: its next-to-last character, odd "1", even "0"; the empty
+// text when there is no such digit.
+QString SexCodeOfRnokpp(const QString& rnokpp);
+
+// The commission list's file form: one line a row, the cells separated by commas, a cell
+// holding a character of code 32 or below, a double quote or a comma between double
+// quotes with inner quotes doubled.
+QByteArray CommissionCsvText(const QVector<QStringList>& rows);
+// Reads that form back: blank lines skipped, every other line one row.
+QVector<QStringList> ParseCommissionCsv(const QByteArray& text);
+
+// The list order: texts compared with the Latin letters a-z folded to capitals, other
+// characters by their UTF-8 bytes, a common beginning putting the shorter first.
+int CompareListText(const QString& a, const QString& b);
+
+class TFormSelectDoc : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TFormSelectDoc(QWidget* parent = nullptr);
     ~TFormSelectDoc() override;
 
-private:
+    // The controls, by their component names; the document fillers read them.
     std::unique_ptr<Ui::TFormSelectDoc> ui;
+
+    // Rebuilds "wikend.txt" and the list of the year in seYearSel. A failing query
+    // raises EDatabaseError and leaves the rows added before it.
+    void SelectDoc();
+    void LoadWikEnd();
+    void LoadPosada();
+    void LoadUpovCB();
+    void LoadEmployee();
+
+    // Section of the firm's settings in "SETTINGS.INI" and the commission list's file
+    // (a bare name: it lives in the current folder).
+    static QString SettingsSection();
+    static QString CommissionGridFile();
+
+    // The commission members of SG1, every row with its five cells.
+    QVector<QStringList> CommissionRows() const;
+
+    // Compares two list rows in the column LvSortColumn.
+    static int LVCompare(const QTreeWidgetItem* item1, const QTreeWidgetItem* item2);
+
+    // Test seam: while set, the folder dialog shows nothing; the answerer gets the folder
+    // it would start in and returns the chosen folder, or the empty text for cancel.
+    static void SetFolderDialogAnswerer(std::function<QString(const QString& start)> answerer);
+
+  public slots:
+    void FormShow();
+    void FormClose();
+    void LVColumnClick(int column);
+    void RadioButton1Change();
+    void seYearSelChange();
+    void sbAdd1Click();
+    void sbDel1Click();
+    void ComboBox2Change();
+    void ComboBox4Change();
+    void ComboBox5Change();
+    void ComboBox6Change();
+    void ComboBox7Change();
+    void ComboBox8Change();
+    void ComboBox9Change();
+    void ComboBox11Change();
+    void Edit1Change();
+    void Edit1EditingDone();
+    void SpeedButton1Click();
+    void Button2Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+  private:
+    void SetCommissionRows(const QVector<QStringList>& rows);
+    void RebuildList();
+    bool m_prepared = false; // the last showing restored every control
+    bool m_closing = false;
 };
 
 extern TFormSelectDoc* FormSelectDoc;
