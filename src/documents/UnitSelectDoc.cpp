@@ -404,6 +404,7 @@ void TFormSelectDoc::FormShow()
     for (int c = 0; c < 3; ++c)
         ui->LV->setColumnWidth(c, ini.ReadInteger(section, QStringLiteral("FSDCol%1").arg(c + 1), 200));
 
+    m_commissionRead = true;
     QFile commission(CommissionGridFile());
     if (commission.exists()) {
         if (commission.open(QIODevice::ReadOnly)) {
@@ -412,11 +413,12 @@ void TFormSelectDoc::FormShow()
                 if (QTableWidgetItem* item = ui->SG1->item(r, 0))
                     item->setText(CapitalizeName(item->text()));
         } else {
+            // Closing must not overwrite the list it could not read.
+            m_commissionRead = false;
             MyMessageDlg(QStringLiteral("Помилка"),
                          QStringLiteral("Не вдалося прочитати список членів комісії з файла ") +
                              CommissionGridFile() + QStringLiteral(": ") + commission.errorString(),
                          mtError, mbOK, this);
-            return; // closing must not overwrite the list it could not read
         }
     }
 
@@ -504,7 +506,7 @@ void TFormSelectDoc::FormClose()
         MyMessageDlg(QStringLiteral("Помилка"),
                      QStringLiteral("Не вдалося зберегти настройки у файлі ") + ini.FileName(), mtError, mbOK,
                      this);
-    if (!m_prepared)
+    if (!m_prepared || !m_commissionRead)
         return;
 
     QSaveFile file(CommissionGridFile());

@@ -99,7 +99,8 @@ class TFormSelectDoc : public QDialog
   private:
     void SetCommissionRows(const QVector<QStringList>& rows);
     void RebuildList();
-    bool m_prepared = false; // the last showing restored every control
+    bool m_prepared = false;       // the last showing restored every control
+    bool m_commissionRead = false; // ... and the commission list from its file
     bool m_closing = false;
 };
 

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +207,10 @@ TEST_F(DocumentsWindow, ControlsAndCaptions)
         EXPECT_FALSE(edit->isVisible()) << hidden;
     }
     EXPECT_EQ(w.ui->SG1->columnCount(), 5);
+    EXPECT_TRUE(w.ui->Button1->isEnabled());
+    // Enter in a field neither closes the window nor starts anything.
+    EXPECT_FALSE(w.ui->Button1->autoDefault());
+    EXPECT_FALSE(w.ui->Button2->autoDefault());
     Close();
 }
 
@@ -518,6 +523,21 @@ TEST_F(DocumentsWindow, OutputFolderGetsOneTrailingSeparator)
     Close();
 }
 
+TEST_F(DocumentsWindow, TheFirmsCodeAndNameComeFromTheFirmSettingsWhenUnknown)
+{
+    folder.Write("FIRM_SETTINGS.INI", "[00000000]\r\nFirmName=ТОВ \"Весна\"\r\nEDRPOU=12345678\r\n");
+    Open();
+    EXPECT_EQ(FirmEDRPOU, "12345678");
+    EXPECT_EQ(FirmName, "ТОВ \"Весна\"");
+    Close();
+    FirmEDRPOU = "87654321";
+    FirmName = "ПП Інша";
+    Open();
+    EXPECT_EQ(FirmEDRPOU, "87654321");
+    EXPECT_EQ(FirmName, "ПП Інша");
+    Close();
+}
+
 // ---- the year's list -----------------------------------------------------------------
 
 TEST_F(DocumentsWindow, TheListShowsTheYearsDocumentsWithTheirFileNames)
@@ -575,6 +595,8 @@ TEST_F(DocumentsWindow, TheListShowsTheYearsDocumentsWithTheirFileNames)
 
     // The commission's year paper and protocol, and another year.
     w.ui->RadioButton2->setChecked(true);
+    EXPECT_FALSE(w.ui->GroupBox1->isVisible());
+    EXPECT_TRUE(w.ui->GroupBox2->isVisible());
     EXPECT_EQ(Captions().value(0), "Nakaz_komisiya_fss_2024.rtf");
     EXPECT_EQ(Captions(1).value(0), "Наказ");
     EXPECT_EQ(Captions(2).value(0),
@@ -811,15 +833,20 @@ TEST_F(DocumentsWindow, AFailedEmployeeQueryIsReportedAndTheStoredSettingsStay)
 
 TEST_F(DocumentsWindow, FilesThatCannotBeReadOrWrittenAreNamed)
 {
-    // The commission file cannot be read: said, and closing keeps whatever it holds.
+    // The commission file cannot be read: said, the rest of the window works, and closing
+    // keeps whatever the file holds.
     ASSERT_TRUE(QDir(folder.Path()).mkdir("SG1FormSelectDoc.ini"));
-    Open();
+    TFormSelectDoc& w = Open();
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, "Помилка");
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
     EXPECT_TRUE(dialogs.Calls[0].Text.contains("SG1FormSelectDoc.ini"));
+    EXPECT_EQ(Captions(), QStringList{"Pryznachennya_upovnovajenogo_2024.rtf"});
+    w.ui->ComboBox1->setEditText("Директор");
     Close();
     EXPECT_EQ(dialogs.Calls.size(), 1);
-    EXPECT_EQ(Ini("FormSelectDoc", "ZatvPIB"), "<none>");
+    EXPECT_EQ(Ini("FormSelectDoc", "ZatvPos"), "Директор");
+    EXPECT_TRUE(QFileInfo(folder.File("SG1FormSelectDoc.ini")).isDir());
     ASSERT_TRUE(QDir(folder.Path()).rmdir("SG1FormSelectDoc.ini"));
 
     // The settings file cannot be stored.
