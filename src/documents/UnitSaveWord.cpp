@@ -1,12 +1,422 @@
+// The text-document automation layer (Writer and Word) and ShortPersonName.
 #include "UnitSaveWord.h"
 
+#include "TabelErrors.h"
+#include "UnitFunction.h"
+#include "UnitSaveSG.h"
+#include "UnitType.h"
 #include "ui_UnitSaveWord.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <sys/stat.h>
+
 TFormSaveWord* FormSaveWord = nullptr;
+
+namespace
+{
+const QString kWriter = QStringLiteral("OOf");
+const QString kWord = QStringLiteral("MS");
+
+void ReleaseAtExit()
+{
+    SaveWordState() = TSaveWordState();
+}
+
+void ForgetWriterTables(TSaveWordState& s)
+{
+    s.WriterTablesRead = false;
+    s.WriterTables.clear();
+    s.WriterNestedTables.clear();
+    s.WriterNestedRead.clear();
+}
+
+void RequireWriterDocument()
+{
+    if (!SaveWordState().WriterDocument.IsObject())
+        throw EAutomationError(QStringLiteral("Документ LibreOffice не відкрито"));
+}
+
+void RequireWordDocument()
+{
+    if (!SaveWordState().WordDoc.IsObject())
+        throw EAutomationError(QStringLiteral("Документ MS Word не відкрито"));
+}
+
+// The program's texts end their lines with CR LF, which Writer would turn into a new
+// paragraph that starts with an empty line break; one line end is one paragraph break.
+QString WriterText(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    return result;
+}
+
+bool IsTextTable(const TOleVariant& element)
+{
+    return element.IsObject() && element.Call("supportsService", {"com.sun.star.text.TextTable"}).ToBool();
+}
+
+// The tables among the paragraphs of a text, in reading order (tables nested in their
+// cells are not elements of the text itself).
+QVector<TOleVariant> TablesOfText(const TOleVariant& text)
+{
+    QVector<TOleVariant> tables;
+    const TOleVariant elements = text.Call("createEnumeration");
+    while (elements.Call("hasMoreElements").ToBool()) {
+        const TOleVariant element = elements.Call("nextElement");
+        if (IsTextTable(element))
+            tables.append(element);
+    }
+    return tables;
+}
+
+// Writer numbers its tables in the order they were made, tables nested in cells before
+// the table that holds them; the fillers count as a reader (and Word) does.
+TOleVariant WriterTable(int table)
+{
+    RequireWriterDocument();
+    TSaveWordState& s = SaveWordState();
+    if (!s.WriterTablesRead) {
+        s.WriterTables = TablesOfText(s.WriterDocument.Call("getText"));
+        s.WriterNestedTables = QVector<QVector<TOleVariant>>(s.WriterTables.size());
+        s.WriterNestedRead = QVector<bool>(s.WriterTables.size(), false);
+        s.WriterTablesRead = true;
+    }
+    if (table < 1 || table > s.WriterTables.size())
+        throw EAutomationError(QStringLiteral("У документі немає таблиці %1").arg(table));
+    return s.WriterTables[table - 1];
+}
+
+TOleVariant WriterNestedTable(int outer, int inner)
+{
+    const TOleVariant outerTable = WriterTable(outer);
+    TSaveWordState& s = SaveWordState();
+    if (!s.WriterNestedRead[outer - 1]) {
+        QVector<TOleVariant> nested;
+        const TOleVariant names = outerTable.Call("getCellNames");
+        for (const TOleVariant& name : names.ToArray())
+            nested += TablesOfText(outerTable.Call("getCellByName", {name}));
+        s.WriterNestedTables[outer - 1] = nested;
+        s.WriterNestedRead[outer - 1] = true;
+    }
+    const QVector<TOleVariant>& nested = s.WriterNestedTables[outer - 1];
+    if (inner < 1 || inner > nested.size())
+        throw EAutomationError(
+            QStringLiteral("У таблиці %1 документа немає вкладеної таблиці %2").arg(outer).arg(inner));
+    return nested[inner - 1];
+}
+
+void SetWriterCell(const TOleVariant& table, int row, int column, const QString& text)
+{
+    table.Call("getCellByPosition", {column - 1, row - 1}).Call("setString", {WriterText(text)});
+}
+
+void SetWordCell(const TOleVariant& table, int row, int column, const QString& text)
+{
+    TSaveWordState& s = SaveWordState();
+    s.WordCellRange = table.Call("Cell", {row, column}).Get("Range");
+    s.WordCellRange.Set("Text", text);
+}
+
+bool OpenWriter(const QString& path)
+{
+    TSaveWordState& s = SaveWordState();
+    s.WriterServiceManager = CreateOleObject("com.sun.star.ServiceManager");
+    s.WriterDesktop = s.WriterServiceManager.Call("createInstance", {"com.sun.star.frame.Desktop"});
+    s.WriterArgs =
+        TOleArgs{MakePropertyValue("FilterName", "Rich Text Format"), MakePropertyValue("Hidden", true)};
+    const TOleVariant document =
+        s.WriterDesktop.Call("loadComponentFromURL", {CalcFileUrl(path), "_blank", 0, s.WriterArgs});
+    // LibreOffice answers some unopenable files with no document rather than an error.
+    if (!document.IsObject())
+        throw EAutomationError(
+            QStringLiteral("Не вдалось відкрити файл %1").arg(QDir::toNativeSeparators(path)));
+    s.WriterDocument = document;
+    try {
+        const TOleVariant window =
+            document.Call("getCurrentController").Call("getFrame").Call("getContainerWindow");
+        window.Call("setEnable", {false});
+        window.Call("setVisible", {false});
+    } catch (...) {
+        CloseDocument(kWriter);
+        throw;
+    }
+    return true;
+}
+
+bool OpenWord(const QString& path)
+{
+    TSaveWordState& s = SaveWordState();
+    try {
+        s.WordApp = CreateOleObject("Word.Application");
+    } catch (const ETabelError&) {
+        s.WordApp = TOleVariant();
+        ShowSystemError(QStringLiteral("Не вдалось запустити MS Word. Дія скасована."));
+        return false;
+    }
+    try {
+        s.WordDoc = s.WordApp.Get("Documents").Call("Open", {QDir::toNativeSeparators(path)});
+    } catch (const ETabelError& e) {
+        s.WordDoc = TOleVariant();
+        ShowSystemError(e.Message);
+        // Nothing of this document will be filled: Word started for it goes again.
+        try {
+            s.WordApp.Call("Quit");
+        } catch (const ETabelError&) {
+        }
+        s.WordApp = TOleVariant();
+        return false;
+    }
+    return true;
+}
+
+QFileDevice::Permissions NewFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR)
+        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR)
+        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP)
+        p |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP)
+        p |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH)
+        p |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH)
+        p |= QFileDevice::WriteOther;
+    return p;
+}
+
+// Writer stores under a working name beside the target, which then takes the target's
+// place in one step: an earlier file of that name stays whole until the new one is.
+void StoreWriter(const QString& path)
+{
+    TSaveWordState& s = SaveWordState();
+    QString target = QDir::fromNativeSeparators(path);
+    if (!target.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive))
+        target += QStringLiteral(".rtf");
+    target = QDir::cleanPath(QFileInfo(QDir(ExeDir), target).absoluteFilePath());
+    const QFileInfo info(target);
+    if (!info.dir().exists())
+        throw EFileError(
+            QStringLiteral("Теки %1 не існує").arg(QDir::toNativeSeparators(info.absolutePath())));
+    QTemporaryFile work(
+        info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!work.open())
+        throw EFileError(QStringLiteral("Не вдалось записати файл %1: %2")
+                             .arg(QDir::toNativeSeparators(target), work.errorString()));
+    work.close();
+    QFileDevice::Permissions permissions = NewFilePermissions();
+    if (info.exists())
+        permissions = QFile::permissions(target);
+    s.WriterArgs =
+        TOleArgs{MakePropertyValue("FilterName", "Rich Text Format"), MakePropertyValue("Overwrite", true)};
+    s.WriterDocument.Call("storeToURL", {CalcFileUrl(work.fileName()), s.WriterArgs});
+    if (QFileInfo(work.fileName()).size() == 0)
+        throw EFileError(
+            QStringLiteral("LibreOffice не записав файл %1").arg(QDir::toNativeSeparators(target)));
+    if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(target).constData()) !=
+        0)
+        throw EFileError(QStringLiteral("Не вдалось записати файл %1").arg(QDir::toNativeSeparators(target)));
+    work.setAutoRemove(false); // it is the target now
+    // The working file was made private to this user; the document gets the rights a
+    // file made anew would have (or those of the file it replaced).
+    QFile::setPermissions(target, permissions);
+}
+} // namespace
+
+TSaveWordState& SaveWordState()
+{
+    // Never destroyed by static destruction: its references belong to the office session,
+    // so they are released while the application object goes, before the session ends.
+    static TSaveWordState* state = [] {
+        auto* s = new TSaveWordState;
+        if (QCoreApplication::instance())
+            qAddPostRoutine(ReleaseAtExit);
+        return s;
+    }();
+    return *state;
+}
+
+TOleVariant MakePropertyValue(const QString& name, const TOleVariant& value)
+{
+    TSaveWordState& s = SaveWordState();
+    if (!s.WriterServiceManager.IsObject())
+        s.WriterServiceManager = CreateOleObject("com.sun.star.ServiceManager");
+    TOleVariant pv = s.WriterServiceManager.Call("Bridge_GetStruct", {"com.sun.star.beans.PropertyValue"});
+    pv.Set("Name", name);
+    pv.Set("Value", value);
+    return pv;
+}
+
+bool OpenTemplate(const QString& kind, const QString& path)
+{
+    if (kind == kWriter) {
+        CloseDocument(kind); // one document at a time
+        return OpenWriter(path);
+    }
+    if (kind == kWord) {
+        CloseDocument(kind);
+        return OpenWord(path);
+    }
+    return false;
+}
+
+void SetBookmarkText(const QString& kind, const QString& bookmark, const QString& text)
+{
+    TSaveWordState& s = SaveWordState();
+    if (kind == kWriter) {
+        RequireWriterDocument();
+        try {
+            const TOleVariant bookmarks = s.WriterDocument.Call("getBookmarks");
+            // A template without this bookmark is filled without it.
+            if (!bookmarks.Call("hasByName", {bookmark}).ToBool())
+                return;
+            bookmarks.Call("getByName", {bookmark}).Call("getAnchor").Call("setString", {WriterText(text)});
+        } catch (const ETabelError&) {
+        }
+        return;
+    }
+    if (kind == kWord) {
+        RequireWordDocument();
+        s.WordBookmarks = s.WordDoc.Get("Bookmarks");
+        s.WordBookmark = s.WordBookmarks.Call("Item", {bookmark});
+        s.WordRange = s.WordBookmark.Get("Range");
+        s.WordRange.Set("Text", text);
+    }
+}
+
+void SetTableCellText(const QString& kind, int table, int row, int column, const QString& text)
+{
+    TSaveWordState& s = SaveWordState();
+    if (kind == kWriter) {
+        SetWriterCell(WriterTable(table), row, column, text);
+        return;
+    }
+    if (kind == kWord) {
+        RequireWordDocument();
+        s.WordTables = s.WordDoc.Get("Tables");
+        s.WordTable = s.WordTables.Call("Item", {table});
+        SetWordCell(s.WordTable, row, column, text);
+    }
+}
+
+void SetNestedTableCellText(const QString& kind, int outer, int inner, int row, int column,
+                            const QString& text)
+{
+    TSaveWordState& s = SaveWordState();
+    if (kind == kWriter) {
+        SetWriterCell(WriterNestedTable(outer, inner), row, column, text);
+        return;
+    }
+    if (kind == kWord) {
+        RequireWordDocument();
+        s.WordTables = s.WordDoc.Get("Tables");
+        s.WordTable = s.WordTables.Call("Item", {outer}).Get("Tables").Call("Item", {inner});
+        SetWordCell(s.WordTable, row, column, text);
+    }
+}
+
+void AddTableRows(const QString& kind, int table, int count)
+{
+    TSaveWordState& s = SaveWordState();
+    if (kind == kWriter) {
+        const TOleVariant rows = WriterTable(table).Get("Rows");
+        if (count > 0)
+            rows.Call("insertByIndex", {rows.Call("getCount"), count});
+        return;
+    }
+    if (kind == kWord) {
+        RequireWordDocument();
+        s.WordTables = s.WordDoc.Get("Tables");
+        s.WordTable = s.WordTables.Call("Item", {table});
+        for (int i = 0; i < count; ++i)
+            s.WordTable.Get("Rows").Call("Add");
+    }
+}
+
+void SaveDocumentAs(const QString& kind, const QString& path)
+{
+    TSaveWordState& s = SaveWordState();
+    if (kind == kWriter) {
+        RequireWriterDocument();
+        StoreWriter(path);
+        return;
+    }
+    if (kind == kWord) {
+        RequireWordDocument();
+        s.WordApp.Set("ScreenUpdating", true);
+        s.WordApp.Set("DisplayAlerts", true);
+        s.WordApp.Set("DefaultSaveFormat", "Rtf");
+        s.WordDoc.Call("SaveAs", {path});
+    }
+}
+
+void CloseDocument(const QString& kind)
+{
+    TSaveWordState& s = SaveWordState();
+    if (kind == kWriter) {
+        if (s.WriterDocument.IsObject()) {
+            const TOleVariant document = s.WriterDocument;
+            try {
+                document.Call("close", {true});
+            } catch (const ETabelError&) {
+                try {
+                    document.Call("dispose");
+                } catch (const ETabelError&) {
+                    // the office is gone, and the document with it
+                }
+            }
+        }
+        s.WriterDocument = TOleVariant();
+        s.WriterServiceManager = TOleVariant();
+        ForgetWriterTables(s);
+        return;
+    }
+    if (kind == kWord) {
+        if (s.WordDoc.IsObject()) {
+            try {
+                s.WordDoc.Call("Close");
+            } catch (const ETabelError&) {
+            }
+        }
+        if (s.WordApp.IsObject()) {
+            try {
+                s.WordApp.Call("Quit");
+            } catch (const ETabelError&) {
+            }
+        }
+        s.WordDoc = TOleVariant();
+        s.WordApp = TOleVariant();
+    }
+}
+
+QString ShortPersonName(const QString& fullName)
+{
+    const QStringList words = FromCp1251(ToCp1251(fullName)).split(QLatin1Char(' '));
+    const auto initial = [&words](int index) {
+        return index < words.size() && !words[index].isEmpty() ? words[index].left(1) + QStringLiteral(". ")
+                                                               : QString();
+    };
+    return initial(1) + initial(2) + words.value(0);
+}
 
 TFormSaveWord::TFormSaveWord(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormSaveWord>())
 {
     ui->setupUi(this);
 }
 
-TFormSaveWord::~TFormSaveWord() = default;
+TFormSaveWord::~TFormSaveWord()
+{
+    if (FormSaveWord == this)
+        FormSaveWord = nullptr;
+}

@@ -1,20 +1,117 @@
-// The text-document automation layer and the personnel-document fillers; its form is never shown.
+// The text-document automation layer through which every personnel document is filled:
+// LibreOffice Writer ("OOf") or Microsoft Word ("MS") opens a working copy of an RTF
+// template, bookmarks and table cells get their texts, tables grow, the document is
+// stored as RTF and closed. Also ShortPersonName, and the form FormSaveWord (never shown).
+//
+// One document at a time, on the GUI thread:
+//     TTextDocumentGuard guard(OfficeKind);   // closes whatever was opened, however it ends
+//     if (!OpenTemplate(OfficeKind, workingCopy)) return;   // Word: the message was shown
+//     SetBookmarkText(OfficeKind, "Name", text);
+//     SetTableCellText(OfficeKind, 1, 2, 3, text);          // table 1, row 2, column 3
+//     SetNestedTableCellText(OfficeKind, 1, 2, 1, 1, text); // table 2 inside table 1
+//     AddTableRows(OfficeKind, 1, n);
+//     SaveDocumentAs(OfficeKind, outputPath);
+//     CloseDocument(OfficeKind);
+// Tables, rows and columns are 1-based. "Table n" is the n-th table of the document's body
+// in reading order, not counting tables nested in cells; "inner table m of table n" is
+// the m-th table nested in the cells of table n, cell by cell in reading order. Any suite
+// kind other than "OOf" and "MS" does nothing (OpenTemplate then returns false).
 #pragma once
 
+#include "Automation.h"
+
 #include <QDialog>
+#include <QString>
+#include <QVector>
 #include <memory>
 
-namespace Ui {
+// The automation references of the layer, one set for the program. OpenTemplate fills
+// them; CloseDocument releases the open document (and the Word application or the
+// LibreOffice service manager); the rest keep their last objects.
+struct TSaveWordState {
+    TOleVariant WordApp;
+    TOleVariant WordDoc;
+    TOleVariant WordBookmarks; // the document's bookmarks, used last
+    TOleVariant WordBookmark;  // addressed last
+    TOleVariant WordRange;     // of that bookmark
+    TOleVariant WordTables;    // the document's tables, used last
+    TOleVariant WordTable;     // addressed last
+    TOleVariant WordCellRange; // of the cell written last
+    TOleVariant WriterServiceManager;
+    TOleVariant WriterDesktop;
+    TOleVariant WriterDocument;
+    TOleVariant WriterArgs; // the arguments of the last load or store
+    // Writer's tables found so far in the open document: the body's own tables in reading
+    // order, and the tables nested in each of them (by the body table's index).
+    bool WriterTablesRead = false;
+    QVector<TOleVariant> WriterTables;
+    QVector<QVector<TOleVariant>> WriterNestedTables;
+    QVector<bool> WriterNestedRead;
+};
+TSaveWordState& SaveWordState();
+
+// A com.sun.star.beans.PropertyValue with Name and Value; the value keeps its type (a
+// boolean goes as a boolean). Needs LibreOffice (the service manager is created when the
+// layer has none).
+TOleVariant MakePropertyValue(const QString& name, const TOleVariant& value);
+
+// Starts the suite and opens the file; it becomes the current document.
+// "OOf": opened hidden with its window disabled; failures raise EAutomationError (after
+// closing what was opened). "MS": when Word cannot be started the system message box
+// shows "Не вдалось запустити MS Word. Дія скасована.", when the file cannot be opened it
+// shows the error's text; then Word is let go and the result is false.
+bool OpenTemplate(const QString& kind, const QString& path);
+// The bookmark's content becomes the text. "OOf": a bookmark the document lacks (or any
+// failure of this step) is ignored; "MS": raises.
+void SetBookmarkText(const QString& kind, const QString& bookmark, const QString& text);
+// The cell (row, column) of the table gets the text; a missing table or cell raises.
+void SetTableCellText(const QString& kind, int table, int row, int column, const QString& text);
+// The cell (row, column) of the inner-th table nested in the outer-th table gets the text.
+void SetNestedTableCellText(const QString& kind, int outer, int inner, int row, int column,
+                            const QString& text);
+// Appends count empty rows after the last row of the table (0 or less: nothing).
+void AddTableRows(const QString& kind, int table, int count);
+// Stores the current document as RTF under the path. "OOf": ".rtf" is added when the path
+// does not end in it; the file is written whole under a working name beside it and then
+// put in place, so a failed store leaves any earlier file as it was. "MS": Word's SaveAs
+// with the path unchanged.
+void SaveDocumentAs(const QString& kind, const QString& path);
+// Closes the current document (Word: and quits Word) and lets the suite go. Does nothing
+// when no document is open; never raises.
+void CloseDocument(const QString& kind);
+
+// Closes the document of its suite when it goes out of scope, however the filling ended.
+class TTextDocumentGuard
+{
+  public:
+    explicit TTextDocumentGuard(QString kind) : m_kind(std::move(kind)) {}
+    ~TTextDocumentGuard() { CloseDocument(m_kind); }
+    TTextDocumentGuard(const TTextDocumentGuard&) = delete;
+    TTextDocumentGuard& operator=(const TTextDocumentGuard&) = delete;
+
+  private:
+    QString m_kind;
+};
+
+// The short form of a full name for commission members: the initials of the given name
+// and of the patronymic, each followed by ". ", then the family name ("Іваненко Петро
+// Сидорович" gives "П. С. Іваненко"). The name goes through the Windows-1251 code page;
+// words are split at every single blank. A missing or empty word gives no initial.
+QString ShortPersonName(const QString& fullName);
+
+namespace Ui
+{
 class TFormSaveWord;
 }
 
-class TFormSaveWord : public QDialog {
+class TFormSaveWord : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TFormSaveWord(QWidget* parent = nullptr);
     ~TFormSaveWord() override;
 
-private:
+  private:
     std::unique_ptr<Ui::TFormSaveWord> ui;
 };
 
