@@ -4,6 +4,7 @@
 #include "TabelErrors.h"
 #include "UnitFunction.h"
 #include "UnitSaveSG.h"
+#include "UnitSelCalc.h"
 #include "UnitType.h"
 #include "ui_UnitSaveWord.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <sys/stat.h>
@@ -398,6 +400,39 @@ void CloseDocument(const QString& kind)
         s.WordDoc = TOleVariant();
         s.WordApp = TOleVariant();
     }
+}
+
+QString WorkingCopyName(const QString& templateName)
+{
+    const QFileInfo info(templateName);
+    const QString suffix = info.suffix();
+    const QString base =
+        suffix.isEmpty() ? templateName : templateName.left(templateName.size() - suffix.size() - 1);
+    return suffix.isEmpty() ? base + QLatin1Char('c') : base + QLatin1Char('c') + QLatin1Char('.') + suffix;
+}
+
+bool FillTextDocument(const QString& templateName, const QString& outputPath,
+                      const std::function<void()>& fill)
+{
+    const QString source = QDir(ExeDir).filePath(QStringLiteral("templates/") + templateName);
+    if (!QFileInfo(source).isFile())
+        throw EFileError(QStringLiteral("Не знайдено шаблон %1.").arg(QDir::toNativeSeparators(source)));
+    QTemporaryDir work(QDir::temp().filePath(QStringLiteral("tabel-document-XXXXXX")));
+    if (!work.isValid())
+        throw EFileError(QStringLiteral("Не вдалось створити тимчасову теку для документа."));
+    const QString copy = QDir(work.path()).filePath(WorkingCopyName(QFileInfo(templateName).fileName()));
+    if (!QFile::copy(source, copy))
+        throw EFileError(
+            QStringLiteral("Не вдалось скопіювати шаблон %1.").arg(QDir::toNativeSeparators(source)));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    TTextDocumentGuard guard(OfficeKind); // closed before the working folder goes
+    if (!OpenTemplate(OfficeKind, copy))
+        return false;
+    fill();
+    SaveDocumentAs(OfficeKind, outputPath);
+    CloseDocument(OfficeKind);
+    return true;
 }
 
 QString ShortPersonName(const QString& fullName)

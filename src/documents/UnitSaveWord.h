@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 // The automation references of the layer, one set for the program. OpenTemplate fills
@@ -92,6 +93,19 @@ class TTextDocumentGuard
   private:
     QString m_kind;
 };
+
+// The frame every document filler runs in, on the suite of OfficeKind: the template
+// "templates/<name>" of the program folder is copied to its working copy (the name with
+// "c" before ".rtf", in a folder of its own for this document, so that a read-only
+// program folder or an old copy never matters), the copy is opened, `fill` sets its
+// bookmarks and cells, the document is stored under outputPath (SaveDocumentAs) and
+// closed. Returns false when the suite did not open it (Word: its message was shown;
+// nothing is stored). A missing template or a failed copy raises EFileError naming the
+// template; an error of `fill` or of the store goes up after the document was closed.
+bool FillTextDocument(const QString& templateName, const QString& outputPath,
+                      const std::function<void()>& fill);
+// "NakVac.rtf" gives "NakVacc.rtf".
+QString WorkingCopyName(const QString& templateName);
 
 // The short form of a full name for commission members: the initials of the given name
 // and of the patronymic, each followed by ". ", then the family name ("Іваненко Петро

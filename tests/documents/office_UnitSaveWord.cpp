@@ -3,6 +3,7 @@
 #include "TabelErrors.h"
 #include "TestSupport.h"
 #include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
 #include "WriterTemplate.h"
 
 #include <QDir>
@@ -189,7 +190,6 @@ TEST_F(WriterRoad, AMissingTableOrCellRaisesAndTheGuardClosesTheDocument)
 TEST_F(WriterRoad, AStoreReplacesAnEarlierFileWholeAndAFailedStoreLeavesNoFile)
 {
     const QString out = folder + QStringLiteral("/Doc.rtf");
-    ASSERT_TRUE(QFile(out).open(QIODevice::WriteOnly));
     {
         QFile old(out);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -231,4 +231,39 @@ TEST_F(WriterRoad, AnUnopenableFileRaisesAndLeavesNothingOpen)
     EXPECT_THROW(OpenTemplate(OOf, folder + QStringLiteral("/missing.rtf")), EAutomationError);
     EXPECT_FALSE(SaveWordState().WriterDocument.IsObject());
     EXPECT_EQ(OpenDocuments(), before);
+}
+
+TEST(WriterFrame, FillsAWorkingCopyOfTheTemplateAndLeavesTheTemplatesFolderAsItWas)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.File("templates")));
+    WriteWriterTemplate(folder.File("templates/NakVac.rtf"));
+    const QByteArray content = folder.Read("templates/NakVac.rtf");
+    const QString old = OfficeKind;
+    OfficeKind = QStringLiteral("OOf");
+    const int before = OpenDocuments();
+    const QString out = folder.File("Nakaz_Ivanenko_2024.rtf");
+    bool filled = false;
+    try {
+        filled = FillTextDocument("NakVac.rtf", out, [] {
+            SetBookmarkText(OfficeKind, "Person", QStringLiteral("Іваненко Петро Сидорович"));
+            SetTableCellText(OfficeKind, 1, 2, 2, QStringLiteral("Іваненко П. С."));
+        });
+    } catch (...) {
+        OfficeKind = old;
+        throw;
+    }
+    // A filling that fails half way closes its document too.
+    EXPECT_THROW(FillTextDocument("NakVac.rtf", folder.File("other.rtf"),
+                                  [] { SetTableCellText(OfficeKind, 9, 1, 1, "x"); }),
+                 EAutomationError);
+    OfficeKind = old;
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(OpenDocuments(), before);
+    EXPECT_FALSE(QFile::exists(folder.File("other.rtf")));
+    EXPECT_EQ(Entries(folder.File("templates")), QStringList{"NakVac.rtf"});
+    EXPECT_EQ(folder.Read("templates/NakVac.rtf"), content);
+    WriterReadBack doc(out);
+    EXPECT_EQ(doc.Bookmark("Person"), QStringLiteral("Іваненко Петро Сидорович"));
+    EXPECT_EQ(WriterReadBack::Cell(doc.Tables().value(0), "B2"), QStringLiteral("Іваненко П. С."));
 }

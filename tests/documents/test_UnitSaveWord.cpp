@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,4 +171,101 @@ TEST(ShortPersonName, InitialsThenFamilyName)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShortPersonName(QString::fromUtf8(c.full)), QString::fromUtf8(c.shortName)) << c.full;
+}
+
+namespace
+{
+struct SuiteKind {
+    explicit SuiteKind(const QString& kind) : Old(OfficeKind) { OfficeKind = kind; }
+    ~SuiteKind() { OfficeKind = Old; }
+    QString Old;
+};
+} // namespace
+
+TEST(WorkingCopyName, AddsCBeforeTheExtension)
+{
+    EXPECT_EQ(WorkingCopyName("NakVac.rtf"), QStringLiteral("NakVacc.rtf"));
+    EXPECT_EQ(WorkingCopyName("ProtFSSKom.rtf"), QStringLiteral("ProtFSSKomc.rtf"));
+    EXPECT_EQ(WorkingCopyName("Povid"), QStringLiteral("Povidc"));
+}
+
+TEST(FillTextDocument, OnWordOpensAWorkingCopyFillsSavesAndLetsWordGo)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.File("templates")));
+    const QByteArray content = "{\\rtf1 {\\*\\bkmkstart Person}[Person]{\\*\\bkmkend Person}}";
+    ASSERT_TRUE(folder.Write("templates/NakVac.rtf", content));
+    ASSERT_TRUE(folder.Write("templates/NakVacc.rtf", "an old working copy"));
+    FakeWord word;
+    word.State->Bookmarks = {{"Person", "[Person]"}};
+    SuiteKind kind(QStringLiteral("MS"));
+    QByteArray opened;
+    const QString out = folder.File("Nakaz_1.rtf");
+    EXPECT_TRUE(FillTextDocument("NakVac.rtf", out, [&] {
+        QFile f(word.State->OpenedPath);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        opened = f.readAll();
+        SetBookmarkText(OfficeKind, "Person", QStringLiteral("Коваль Ганна"));
+    }));
+    // The template's own content was opened, under the working copy's name, not the
+    // template itself and not the old copy.
+    EXPECT_EQ(opened, content);
+    EXPECT_EQ(QFileInfo(word.State->OpenedPath).fileName(), QStringLiteral("NakVacc.rtf"));
+    EXPECT_NE(QFileInfo(word.State->OpenedPath).absolutePath(),
+              QFileInfo(folder.File("templates")).absoluteFilePath());
+    EXPECT_FALSE(QFile::exists(word.State->OpenedPath)); // the working folder went with the document
+    EXPECT_EQ(folder.Read("templates/NakVac.rtf"), content);
+    EXPECT_EQ(word.State->SavedAs, out);
+    EXPECT_EQ(word.State->Bookmarks.value("Person"), QStringLiteral("Коваль Ганна"));
+    EXPECT_EQ(word.State->Events.mid(word.State->Events.size() - 3),
+              (QStringList{"SaveAs " + out, "Close", "Quit"}));
+}
+
+TEST(FillTextDocument, AFailedFillClosesWithoutStoringAndGoesUp)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.File("templates")));
+    ASSERT_TRUE(folder.Write("templates/Povid.rtf", "{\\rtf1 x}"));
+    FakeWord word;
+    SuiteKind kind(QStringLiteral("MS"));
+    EXPECT_THROW(FillTextDocument("Povid.rtf", folder.File("out.rtf"),
+                                  [] { SetBookmarkText(OfficeKind, "Missing", "x"); }),
+                 EAutomationError);
+    EXPECT_TRUE(word.State->DocumentClosed);
+    EXPECT_TRUE(word.State->Quit);
+    EXPECT_TRUE(word.State->SavedAs.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.File("out.rtf")));
+}
+
+TEST(FillTextDocument, AMissingTemplateIsNamedAndNothingStarts)
+{
+    TempProgramFolder folder;
+    FakeWord word;
+    SuiteKind kind(QStringLiteral("MS"));
+    bool filled = false;
+    try {
+        FillTextDocument("NakZviln.rtf", folder.File("out.rtf"), [&] { filled = true; });
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message.contains(QStringLiteral("templates/NakZviln.rtf"))) << e.Message.toStdString();
+    }
+    EXPECT_FALSE(filled);
+    EXPECT_EQ(word.State->Started, 0);
+}
+
+TEST(FillTextDocument, WhenTheSuiteDoesNotOpenNothingIsFilledOrStored)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.File("templates")));
+    ASSERT_TRUE(folder.Write("templates/Povid.rtf", "{\\rtf1 x}"));
+    SystemErrors errors; // no Word on this machine
+    bool filled = false;
+    for (const QString& suite : {QStringLiteral("MS"), QString()}) {
+        SuiteKind kind(suite);
+        EXPECT_FALSE(FillTextDocument("Povid.rtf", folder.File("out.rtf"), [&] { filled = true; }));
+    }
+    EXPECT_FALSE(filled);
+    EXPECT_EQ(errors.Shown,
+              QStringList{QStringLiteral("Помилка: Не вдалось запустити MS Word. Дія скасована.")});
+    EXPECT_FALSE(QFile::exists(folder.File("out.rtf")));
 }
