@@ -129,6 +129,12 @@ bool OpenWriter(const QString& path)
 {
     TSaveWordState& s = SaveWordState();
     s.WriterServiceManager = CreateOleObject("com.sun.star.ServiceManager");
+    // Registered once the office runs, so that it comes before the office's own end.
+    static bool releaseHooked = false;
+    if (!releaseHooked && QCoreApplication::instance()) {
+        releaseHooked = true;
+        qAddPostRoutine(ReleaseAtExit);
+    }
     s.WriterDesktop = s.WriterServiceManager.Call("createInstance", {"com.sun.star.frame.Desktop"});
     s.WriterArgs =
         TOleArgs{MakePropertyValue("FilterName", "Rich Text Format"), MakePropertyValue("Hidden", true)};
@@ -239,13 +245,9 @@ void StoreWriter(const QString& path)
 TSaveWordState& SaveWordState()
 {
     // Never destroyed by static destruction: its references belong to the office session,
-    // so they are released while the application object goes, before the session ends.
-    static TSaveWordState* state = [] {
-        auto* s = new TSaveWordState;
-        if (QCoreApplication::instance())
-            qAddPostRoutine(ReleaseAtExit);
-        return s;
-    }();
+    // so they are released while the application object goes, before the session ends
+    // (the routine that does so is registered when the office is first used).
+    static TSaveWordState* state = new TSaveWordState;
     return *state;
 }
 
