@@ -1,0 +1,7 @@
+// Sick-leave benefit protocols.
+#include "UnitDocFillers.h"
+
+void CreateProtokolDopomoga(const QString&, const QString&)
+{
+    DocumentKindNotMade();
+}

@@ -1,0 +1,7 @@
+// Staffing table of the year.
+#include "UnitDocFillers.h"
+
+void CreateShtatnyjrozklad()
+{
+    DocumentKindNotMade();
+}

@@ -1,0 +1,7 @@
+// Vacation schedule of the year.
+#include "UnitDocFillers.h"
+
+void CreateGrafikOtpuskov()
+{
+    DocumentKindNotMade();
+}
