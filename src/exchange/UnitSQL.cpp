@@ -4,6 +4,7 @@
 #include "UnitCrypt.h"
 #include "UnitDownloadHolidays.h"
 #include "UnitType.h"
+#include "UnitUpdateLauncher.h"
 #include "qzmain.h"
 #include "ui_UnitSQL.h"
 
@@ -270,6 +271,7 @@ TFormSQL::~TFormSQL()
     ServerPassHex.clear();
     ServerPort = DefaultServerPort;
     DownloadHolidaysRoutine = nullptr;
+    UpdateLauncherRoutine = nullptr;
     if (FormSQL == this)
         FormSQL = nullptr;
 }
@@ -287,4 +289,6 @@ void TFormSQL::FormCreate()
     ServerPassHex = ini.ReadString(section, QStringLiteral("ServerPassHex"), QString()).trimmed();
     // The main window's calendar tab reaches the download through its hook.
     DownloadHolidaysRoutine = [] { return DownloadHolidays(); };
+    // So does the window's showing to the launcher update.
+    UpdateLauncherRoutine = [] { UpdateLauncher(); };
 }

@@ -678,7 +678,8 @@ void TFormqzmain::SpeedButton7Click()
 
 void TFormqzmain::StepUpdateLauncher()
 {
-    // The launcher update of the family set-up; nothing to update in this program yet.
+    if (UpdateLauncherRoutine)
+        UpdateLauncherRoutine();
 }
 
 void TFormqzmain::StepVerifyDatabase()
@@ -749,6 +750,7 @@ void TFormqzmain::StepCloseMarquee()
 std::function<void()> OfficeProbeRoutine;
 std::function<void()> PrintSettingsRoutine;
 std::function<void()> DocumentsRoutine;
+std::function<void()> UpdateLauncherRoutine;
 
 void TFormqzmain::StepProbeOfficeSuites()
 {

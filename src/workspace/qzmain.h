@@ -80,6 +80,8 @@ extern std::function<void()> DocumentsRoutine;
 // The holidays download of the calendar tab belongs to the exchange subsystem, which puts
 // it here; true when it ran through and the calendar is to show what it added.
 extern std::function<bool()> DownloadHolidaysRoutine;
+// The launcher update of the window's showing, put here by the exchange subsystem too.
+extern std::function<void()> UpdateLauncherRoutine;
 
 // String grids (sgPer, sgESV, sgDep, sgPosada) are QTableWidgets whose fixed header row is
 // the table's horizontal header: the header row 0 of a string grid is the header, and its

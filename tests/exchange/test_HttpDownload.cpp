@@ -1,0 +1,118 @@
+// The program's HTTP download against a server on 127.0.0.1: whole bodies, error answers
+// with their bodies, bodies cut short, a server that never answers, nobody listening.
+#include "HttpDownload.h"
+#include "LocalHttpServer.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Fetched {
+    THttpGetResult Result;
+    QByteArray Body;
+};
+
+Fetched Get(const QString& url, const THttpGetLimits& limits = {})
+{
+    Fetched f;
+    f.Result = HttpGet(
+        QUrl(url), QStringLiteral("tabel"),
+        [&f](const QByteArray& piece) {
+            f.Body += piece;
+            return true;
+        },
+        limits);
+    return f;
+}
+
+QByteArray Pattern(int size)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 7 + 3) % 251);
+    return b;
+}
+
+} // namespace
+
+TEST(HttpDownload, WholeBodyArrivesInOrderWithTheAgentName)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Listening());
+    const QByteArray body = Pattern(300000);
+    server.Serve(QStringLiteral("/files/a.bin"), 200, body);
+
+    const Fetched f = Get(server.Base() + QStringLiteral("/files/a.bin"));
+    EXPECT_TRUE(f.Result.Answered);
+    EXPECT_EQ(f.Result.Status, 200);
+    EXPECT_TRUE(f.Result.Complete) << f.Result.Error.toStdString();
+    EXPECT_EQ(f.Body, body);
+    ASSERT_EQ(server.Agents().size(), 1);
+    EXPECT_EQ(server.Agents().first(), QStringLiteral("tabel"));
+}
+
+TEST(HttpDownload, ErrorAnswerBringsItsStatusAndBody)
+{
+    LocalHttpServer server;
+    const Fetched f = Get(server.Base() + QStringLiteral("/missing.exe"));
+    EXPECT_TRUE(f.Result.Answered);
+    EXPECT_EQ(f.Result.Status, 404);
+    EXPECT_TRUE(f.Body.contains("Not Found"));
+}
+
+TEST(HttpDownload, BodyCutShortIsNotComplete)
+{
+    LocalHttpServer server;
+    server.Serve(QStringLiteral("/cut.bin"), LocalHttpServer::Answer{200, Pattern(5000), 20000});
+    const Fetched f = Get(server.Base() + QStringLiteral("/cut.bin"));
+    EXPECT_FALSE(f.Result.Complete);
+    EXPECT_FALSE(f.Result.Error.isEmpty());
+    EXPECT_LE(f.Body.size(), 5000);
+}
+
+TEST(HttpDownload, ServerThatNeverAnswersIsGivenUpAfterTheIdleBound)
+{
+    LocalHttpServer server;
+    LocalHttpServer::Answer silent;
+    silent.Silent = true;
+    server.Serve(QStringLiteral("/stall.bin"), silent);
+    THttpGetLimits limits;
+    limits.IdleMs = 300;
+    const Fetched f = Get(server.Base() + QStringLiteral("/stall.bin"), limits);
+    EXPECT_FALSE(f.Result.Answered);
+    EXPECT_FALSE(f.Result.Complete);
+    EXPECT_TRUE(f.Body.isEmpty());
+}
+
+TEST(HttpDownload, NobodyListeningAndNoHttpAddressAreNoAnswer)
+{
+    int port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    for (const QString& url :
+         {QStringLiteral("http://127.0.0.1:%1/a.exe").arg(port), QStringLiteral("ftp://127.0.0.1/a.exe"),
+          QStringLiteral("RivadedoZA.exe"), QString()}) {
+        const Fetched f = Get(url);
+        EXPECT_FALSE(f.Result.Answered) << url.toStdString();
+        EXPECT_FALSE(f.Result.Complete) << url.toStdString();
+    }
+}
+
+TEST(HttpDownload, SinkThatRefusesStopsTheTransfer)
+{
+    LocalHttpServer server;
+    server.Serve(QStringLiteral("/a.bin"), 200, Pattern(200000));
+    int pieces = 0;
+    const THttpGetResult r = HttpGet(QUrl(server.Base() + QStringLiteral("/a.bin")), QStringLiteral("tabel"),
+                                     [&pieces](const QByteArray&) {
+                                         ++pieces;
+                                         return false;
+                                     });
+    EXPECT_FALSE(r.Complete);
+    EXPECT_EQ(pieces, 1);
+}
