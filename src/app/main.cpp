@@ -4,6 +4,7 @@
 #include "UnitApplication.h"
 #include "UnitCodeDay.h"
 #include "UnitEmployee.h"
+#include "UnitEsvTab.h"
 #include "UnitFuncOffice.h"
 #include "UnitIndexSG.h"
 #include "UnitIndicator.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     FormSelFormXLS = new TFormSelFormXLS(Formqzmain);
     FormSaveSG = new TFormSaveSG(Formqzmain);
     FormSQL = new TFormSQL(Formqzmain);
+    InstallEsvRoutines();
     Formoptionsingl = new TFormoptionsingl(Formqzmain);
     FormInternet = new TFormInternet(); // never shown; a window of its own, not a child
     FormAboutUs = new TFormAboutUs(Formqzmain);

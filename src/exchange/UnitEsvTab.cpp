@@ -1,0 +1,276 @@
+// The ESV tab, the ticking of its persons and the comparison with the time-sheet.
+#include "UnitEsvTab.h"
+
+#include "TKGrid.h"
+#include "UnitCalendarFill.h"
+#include "UnitCalendarPersonnel.h"
+#include "UnitEsvImport.h"
+#include "UnitFunction.h"
+#include "UnitGridLayout.h"
+#include "UnitSQLLite3.h"
+#include "UnitType.h"
+#include "ui_qzmain.h"
+
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace
+{
+constexpr int FDrfo = 0;
+constexpr int FName = 2;
+constexpr int FSecName = 3;
+constexpr int FFamily = 4;
+constexpr int FZo = 6;
+constexpr int FZoT5 = 7;
+constexpr int FPayType = 8;
+constexpr int FDaysEmployed = 10;
+constexpr int FDaysSick = 11;
+constexpr int FDaysUnpaid = 12;
+constexpr int FDaysMaternity = 13;
+constexpr int FMonth = 14;
+constexpr int FYear = 15;
+constexpr int FStartDay = 18;
+constexpr int FEndDay = 19;
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString LeaveVP = QStringLiteral("ВП");
+const QString LeaveDD = QStringLiteral("ДД");
+
+// A number of a report field or of a grid cell; what is no number counts as 0.
+double Number(const QString& text)
+{
+    return HoursValue(text);
+}
+
+double FieldNumber(const TZapis& row, int place)
+{
+    return Number(EsvText(row[place]));
+}
+
+bool InMonth(const TZapis& row, int month, int year)
+{
+    return EsvText(row[FMonth]) == QString::number(month) && EsvText(row[FYear]) == QString::number(year);
+}
+
+bool Insured(const TZapis& row)
+{
+    const double zo = FieldNumber(row, FZo);
+    if (zo != 0 && zo != 26 && zo != 38)
+        return true;
+    const double zoT5 = FieldNumber(row, FZoT5);
+    return zoT5 != 0 && zoT5 != 3;
+}
+
+void AddToCell(QTableWidget* grid, int col, int tableRow, double value)
+{
+    SetCellText(grid, col, tableRow, HoursText(Number(CellText(grid, col, tableRow)) + value));
+}
+
+void SetVacationCell(QTableWidget* sgESV, int tableRow, bool vacation)
+{
+    SetCellText(sgESV, EsvVacation, tableRow, vacation ? QStringLiteral("1") : QStringLiteral("0"));
+    if (QTableWidgetItem* item = sgESV->item(tableRow, EsvVacation)) {
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(vacation ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QString FirstLetter(const QString& text)
+{
+    return text.left(1);
+}
+
+// The code cells of an employee block: days 1-15 in its first row, 16-31 in its third.
+template <typename F> void ForEachCodeCell(const TKGridStore& kg1, int r, F f)
+{
+    for (int col = 4; col <= 18; ++col)
+        f(kg1.Cells(col, r));
+    for (int col = 4; col <= 19; ++col)
+        f(kg1.Cells(col, r + 2));
+}
+
+void SetBlock(TKGridStore& kg1, int col, int r, const QString& text)
+{
+    for (int i = 0; i < 4; ++i)
+        kg1.SetCells(col, r + i, text);
+}
+
+} // namespace
+
+void FillEsvTab(QTableWidget* sgESV, const TZapis_List& rows, int month, int year, const TEsvKolDay& kolDay)
+{
+    const QSignalBlocker block(sgESV);
+    QStringList persons;
+    for (const TZapis& row : rows)
+        if (InMonth(row, month, year) && Insured(row))
+            persons << EsvText(row[FDrfo]);
+    persons.sort();
+    persons.removeDuplicates();
+
+    sgESV->setRowCount(0);
+    sgESV->setRowCount(persons.size());
+    for (int t = 0; t < persons.size(); ++t) {
+        SetCellText(sgESV, EsvDrfo, t, persons[t]);
+        SetVacationCell(sgESV, t, false);
+    }
+
+    for (int t = 0; t < sgESV->rowCount(); ++t) {
+        const QString drfo = CellText(sgESV, EsvDrfo, t);
+        for (const TZapis& row : rows) {
+            if (!InMonth(row, month, year) || EsvText(row[FDrfo]) != drfo)
+                continue;
+            SetCellText(sgESV, EsvName, t,
+                        EsvText(row[FFamily]) + QLatin1Char(' ') + FirstLetter(EsvText(row[FName])) +
+                            QLatin1Char('.') + FirstLetter(EsvText(row[FSecName])) + QLatin1Char('.'));
+            const QString start = EsvText(row[FStartDay]);
+            const QString end = EsvText(row[FEndDay]);
+            const QString zoT5 = EsvText(row[FZoT5]).trimmed();
+            if ((!start.trimmed().isEmpty() || !end.trimmed().isEmpty()) &&
+                (zoT5 == QLatin1String("1") || zoT5 == QLatin1String("2")))
+                SetCellText(sgESV, EsvDays, t, kolDay ? kolDay(start, end) : QString());
+            AddToCell(sgESV, EsvDays, t, FieldNumber(row, FDaysEmployed));
+            AddToCell(sgESV, EsvSick, t, FieldNumber(row, FDaysSick));
+            AddToCell(sgESV, EsvUnpaid, t, FieldNumber(row, FDaysUnpaid));
+            AddToCell(sgESV, EsvMaternity, t, FieldNumber(row, FDaysMaternity));
+            if (EsvText(row[FPayType]).trimmed() == QLatin1String("10"))
+                SetVacationCell(sgESV, t, true);
+        }
+    }
+}
+
+void FillEsvTab()
+{
+    TFormqzmain* w = Formqzmain;
+    if (!w)
+        return;
+    FillEsvTab(w->sgESV, EsvRows, w->ui->cbMonth->currentIndex() + 1, w->ui->seYear->value(),
+               [w](const QString& s, const QString& e) { return w->KolDay(s, e); });
+}
+
+void TickEsvEmployees(QTableWidget* sgPer, const QTableWidget* sgESV, int month, int year)
+{
+    const QSignalBlocker block(sgPer);
+    for (int p = 0; p < sgPer->rowCount(); ++p)
+        SetTickCell(sgPer, p, false);
+    const auto tick = [sgPer](const QString& drfo) {
+        for (int p = 0; p < sgPer->rowCount(); ++p)
+            if (CellText(sgPer, PerDrfo, p) == drfo)
+                SetTickCell(sgPer, p, true);
+    };
+    for (int t = 0; t < sgESV->rowCount(); ++t)
+        tick(CellText(sgESV, EsvDrfo, t));
+
+    const QDate first(year, month, 1);
+    const QString firstDay = DateToIso(first);
+    const QString lastDay = DateToIso(LastDayOfMonth(first));
+    TSQLQuery q;
+    for (const QString& code : {QStringLiteral("16"), QStringLiteral("17")}) {
+        q.Close();
+        OpenLocalSql(q,
+                     QStringLiteral("SELECT drfo FROM neyav WHERE okpo = ? AND type_neyav = ? "
+                                    "AND (date_start IS NULL OR date_start = '' OR date_start = '--' "
+                                    "OR date(date_start) < date(?)) "
+                                    "AND (date_end IS NULL OR date_end = '' OR date_end = '--' "
+                                    "OR date(date_end) >= date(?))"),
+                     {FirmConnect.OKPO, code, lastDay, firstDay});
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            tick(q.FieldByName(QStringLiteral("drfo")).AsString());
+        q.Close();
+    }
+}
+
+void TickEsvEmployees()
+{
+    TFormqzmain* w = Formqzmain;
+    if (!w)
+        return;
+    TickEsvEmployees(w->sgPer, w->sgESV, w->ui->cbMonth->currentIndex() + 1, w->ui->seYear->value());
+}
+
+void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sgESV, const QString& drfo,
+                      int r, int R)
+{
+    if (EsvUnavailable || EsvCompareOff)
+        return;
+    int esv = -1;
+    for (int t = 0; t < sgESV->rowCount() && esv < 0; ++t)
+        if (CellText(sgESV, EsvDrfo, t) == drfo)
+            esv = t;
+
+    for (const int col : {Kg1ColEsvFlag, Kg1ColEsvText, Kg1ColLeaveMark})
+        SetBlock(kg1, col, r, QString());
+    for (const int col : {Kg2ColEsvFlag, Kg2ColEsvText, Kg2ColLeaveMark})
+        kg2.SetCells(col, R, QString());
+
+    const auto mismatch = [&](const QString& text) {
+        SetBlock(kg1, Kg1ColEsvFlag, r, QStringLiteral("1"));
+        kg2.SetCells(Kg2ColEsvFlag, R, QStringLiteral("1"));
+        for (int i = 0; i < 4; ++i)
+            kg1.SetCells(Kg1ColEsvText, r + i, kg1.Cells(Kg1ColEsvText, r + i) + text + CrLf);
+        kg2.SetCells(Kg2ColEsvText, R, kg2.Cells(Kg2ColEsvText, R) + text + CrLf);
+    };
+    const auto figures = [&](const QString& what, const QString& sheet, const QString& report) {
+        mismatch(what + QStringLiteral(": табель - ") + sheet + QStringLiteral(", ЕСВ - ") + report);
+    };
+    const auto total = [&](int col) { return Number(kg2.Cells(col, R)); };
+
+    if (esv < 0) {
+        ForEachCodeCell(kg1, r, [&](const QString& code) {
+            if (!code.isEmpty() && code != LeaveDD && code != LeaveVP) {
+                SetBlock(kg1, Kg1ColEsvFlag, r, QStringLiteral("1"));
+                kg2.SetCells(Kg2ColEsvFlag, R, QStringLiteral("1"));
+            }
+        });
+        if (kg1.Cells(Kg1ColEsvFlag, r) == QLatin1String("1")) {
+            const QString text = QStringLiteral("Не включено до звіту ЕСВ") + CrLf;
+            SetBlock(kg1, Kg1ColEsvText, r, text);
+            kg2.SetCells(Kg2ColEsvText, R, text);
+        }
+        return;
+    }
+
+    bool leave = false;
+    ForEachCodeCell(kg1, r,
+                    [&](const QString& code) { leave = leave || code == LeaveDD || code == LeaveVP; });
+    if (leave) {
+        SetBlock(kg1, Kg1ColLeaveMark, r, QStringLiteral("1"));
+        kg2.SetCells(Kg2ColLeaveMark, R, QStringLiteral("1"));
+    }
+    const QString vacation = CellText(sgESV, EsvVacation, esv);
+    const bool sheetVacation = !kg2.Cells(10, R).isEmpty() || !kg2.Cells(11, R).isEmpty();
+    if (vacation == QLatin1String("1") && !sheetVacation)
+        mismatch(QStringLiteral("В табелі не відображено відпустку"));
+    if (vacation == QLatin1String("0") && kg1.Cells(Kg1ColLeaveMark, r) != QLatin1String("1") &&
+        sheetVacation)
+        mismatch(QStringLiteral("В ЕСВ не відображено відпустку"));
+
+    const QString days = HoursText(total(3) + total(9) + total(Kg2ColDaysVP) + total(Kg2ColDaysVV));
+    if (CellText(sgESV, EsvDays, esv) != days)
+        figures(QStringLiteral("Днів перебування у трудових відносинах"), days,
+                CellText(sgESV, EsvDays, esv));
+    const QString sick = HoursText(total(19));
+    if (CellText(sgESV, EsvSick, esv) != sick)
+        figures(QStringLiteral("Днів непрацездатності"), sick, CellText(sgESV, EsvSick, esv));
+    const QString unpaid = HoursText(total(12) + total(13));
+    if (CellText(sgESV, EsvUnpaid, esv) != unpaid)
+        figures(QStringLiteral("Днів без збереження ЗП"), unpaid, CellText(sgESV, EsvUnpaid, esv));
+    const double maternity = total(Kg2ColDaysVP);
+    if (maternity < Number(CellText(sgESV, EsvMaternity, esv)))
+        figures(QStringLiteral("Вагітність та пологи"), HoursText(maternity),
+                CellText(sgESV, EsvMaternity, esv));
+}
+
+void CompareEsvTotals(const QString& drfo, int r, int R)
+{
+    TFormqzmain* w = Formqzmain;
+    if (!w || EsvUnavailable || EsvCompareOff)
+        return;
+    CompareEsvTotals(*w->kg1, *w->kg2, w->sgESV, drfo, r, R);
+    w->kg1->Repaint();
+}
+
+void InstallEsvRoutines()
+{
+    SetEsvCompareHook([](const QString& drfo, int r, int R) { CompareEsvTotals(drfo, r, R); });
+}
