@@ -9,9 +9,10 @@
 #include "UnitGridLayout.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
-#include "ui_qzmain.h"
 
+#include <QComboBox>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 
 namespace
@@ -89,6 +90,19 @@ template <typename F> void ForEachCodeCell(const TKGridStore& kg1, int r, F f)
         f(kg1.Cells(col, r + 2));
 }
 
+// The month (1..12) and year the main window shows.
+int ShownMonth(const TFormqzmain* w)
+{
+    const auto* cbMonth = w->findChild<QComboBox*>(QStringLiteral("cbMonth"));
+    return cbMonth ? cbMonth->currentIndex() + 1 : 1;
+}
+
+int ShownYear(const TFormqzmain* w)
+{
+    const auto* seYear = w->findChild<QSpinBox*>(QStringLiteral("seYear"));
+    return seYear ? seYear->value() : Today().year();
+}
+
 void SetBlock(TKGridStore& kg1, int col, int r, const QString& text)
 {
     for (int i = 0; i < 4; ++i)
@@ -143,7 +157,7 @@ void FillEsvTab()
     TFormqzmain* w = Formqzmain;
     if (!w)
         return;
-    FillEsvTab(w->sgESV, EsvRows, w->ui->cbMonth->currentIndex() + 1, w->ui->seYear->value(),
+    FillEsvTab(w->sgESV, EsvRows, ShownMonth(w), ShownYear(w),
                [w](const QString& s, const QString& e) { return w->KolDay(s, e); });
 }
 
@@ -185,7 +199,7 @@ void TickEsvEmployees()
     TFormqzmain* w = Formqzmain;
     if (!w)
         return;
-    TickEsvEmployees(w->sgPer, w->sgESV, w->ui->cbMonth->currentIndex() + 1, w->ui->seYear->value());
+    TickEsvEmployees(w->sgPer, w->sgESV, ShownMonth(w), ShownYear(w));
 }
 
 void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sgESV, const QString& drfo,
