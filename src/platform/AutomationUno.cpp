@@ -15,6 +15,10 @@
 #include <QThread>
 #include <QUrl>
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/ustring.hxx>
 
@@ -204,8 +208,14 @@ void TUnoSession::Start()
             ctype = env.value(QStringLiteral("LC_CTYPE"));
         if (ctype.isEmpty())
             ctype = env.value(QStringLiteral("LANG"));
-        const QString lower = ctype.toLower();
-        if (!lower.contains(QLatin1String("utf-8")) && !lower.contains(QLatin1String("utf8"))) {
+        // Only a locale that is installed and really UTF-8 is passed on: a UTF-8 name of a
+        // locale this machine lacks leaves the office in the C locale all the same.
+        bool utf8 = false;
+        if (locale_t loc = ::newlocale(LC_CTYPE_MASK, ctype.toLocal8Bit().constData(), locale_t(nullptr))) {
+            utf8 = std::strcmp(::nl_langinfo_l(CODESET, loc), "UTF-8") == 0;
+            ::freelocale(loc);
+        }
+        if (!utf8) {
             env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
             Process->setProcessEnvironment(env);
         }
