@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+#include <memory>
 
 class LocalHttpServer
 {
@@ -21,6 +23,7 @@ class LocalHttpServer
         QByteArray Body;
         qint64 AnnouncedLength = -1; // -1: the body's own length
         bool Silent = false;         // take the request, never answer
+        int TrickleMs = 0;           // send the body one byte at a time, this far apart
     };
 
     LocalHttpServer()
@@ -88,6 +91,22 @@ class LocalHttpServer
         reply += "Content-Type: application/octet-stream\r\n";
         reply += "Content-Length: " + QByteArray::number(length) + "\r\n";
         reply += "Connection: close\r\n\r\n";
+        if (answer.TrickleMs > 0) {
+            socket->write(reply);
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<int>(0);
+            const QByteArray body = answer.Body;
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(body.mid((*sent)++, 1));
+            });
+            timer->start(answer.TrickleMs);
+            return;
+        }
         reply += answer.Body;
         socket->write(reply);
         socket->disconnectFromHost();

@@ -86,6 +86,22 @@ TEST(HttpDownload, ServerThatNeverAnswersIsGivenUpAfterTheIdleBound)
     EXPECT_TRUE(f.Body.isEmpty());
 }
 
+TEST(HttpDownload, BodyThatTricklesIsGivenUpAfterTheTotalBound)
+{
+    LocalHttpServer server;
+    LocalHttpServer::Answer slow{200, Pattern(100000)};
+    slow.TrickleMs = 20;
+    server.Serve(QStringLiteral("/slow.bin"), slow);
+    THttpGetLimits limits;
+    limits.IdleMs = 5000;
+    limits.TotalMs = 400;
+    const Fetched f = Get(server.Base() + QStringLiteral("/slow.bin"), limits);
+    EXPECT_TRUE(f.Result.Answered);
+    EXPECT_FALSE(f.Result.Complete);
+    EXPECT_FALSE(f.Result.Error.isEmpty());
+    EXPECT_LT(f.Body.size(), 100000);
+}
+
 TEST(HttpDownload, NobodyListeningAndNoHttpAddressAreNoAnswer)
 {
     int port = 0;
