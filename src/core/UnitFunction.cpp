@@ -241,6 +241,20 @@ bool WaitFileFree(const QString& fileName, int retries)
     return false;
 }
 
+int StoredNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return -1;
+    int value = 0;
+    for (const QChar ch : t) {
+        if (!IsAsciiDigit(ch))
+            return -1;
+        value = value * 10 + (ch.unicode() - '0');
+    }
+    return value;
+}
+
 QString PadLeft(const QString& text, int width, QChar fill)
 {
     QString s = text;

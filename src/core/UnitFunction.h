@@ -21,6 +21,9 @@ QString CapitalizeName(const QString& text);
 double TextToFloat(const QString& text);   // raises EConvertError for a text that stays no number
 double TextToReal(const QString& text);
 int TextToInt(const QString& text);        // raises EConvertError likewise
+// A stored number: up to nine decimal digits, blanks around them allowed; -1 for any
+// other text (empty, a sign, other characters, more digits).
+int StoredNumber(const QString& text);
 QString BoolToDigit(bool value);
 QString Utf8ToWide(const QString& text);   // through Windows-1251: characters outside it become '?'
 bool WaitFileFree(const QString& fileName, int retries);

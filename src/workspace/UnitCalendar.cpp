@@ -48,21 +48,6 @@ void ReportDamage()
     MyMessageDlg(QStringLiteral("Попередження"), text, mtWarning, mbOK);
 }
 
-// A stored number: decimal digits, blanks around them allowed; -1 when it is none.
-int StoredNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return -1;
-    int value = 0;
-    for (const QChar ch : t) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (ch.unicode() - '0');
-    }
-    return value;
-}
-
 // The date of three stored texts; invalid when any is no number or the date does not exist.
 QDate StoredDate(const QString& day, const QString& month, const QString& year)
 {

@@ -2,7 +2,7 @@
 #include "UnitCodeDay.h"
 
 #include "UnitFormUtils.h"
-#include "UnitType.h"
+#include "UnitFunction.h"
 #include "ui_UnitCodeDay.h"
 
 #include <QEvent>
@@ -83,15 +83,7 @@ const QVector<TDayCode>& DayCodes()
 
 int DayCodeRow(const QString& code)
 {
-    const QString digits = code.trimmed();
-    if (digits.isEmpty() || digits.size() > 9)
-        return -1;
-    int value = 0;
-    for (const QChar ch : digits) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (ch.unicode() - '0');
-    }
+    const int value = StoredNumber(code);
     return value < DayCodes().size() ? value : -1;
 }
 

@@ -140,6 +140,21 @@ TEST(UnitFunction, SmallConversions)
     EXPECT_EQ(WorkOrHoliday(QDate(2024, 1, 6)), QStringLiteral("Holiday"));
 }
 
+TEST(UnitFunction, StoredNumberTakesOnlyPlainDigits)
+{
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"0", 0},           {"07", 7},   {" 12\t", 12}, {"999999999", 999999999},
+        {"1000000000", -1}, {"", -1},    {"   ", -1},   {"-3", -1},
+        {"+3", -1},         {"1 2", -1}, {"12a", -1},   {"1.5", -1},
+        {"\u0661", -1},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(StoredNumber(QString::fromUtf8(k.text)), k.value) << k.text;
+}
+
 TEST(UnitFunction, IsAbsenceCodeTable)
 {
     const char* absences[] = {"В", "ВВ", "ДД", "Ч", "Д", "ВП", "ТВ", "Н", "НБ", "ДБ", "ДО", "ІН",
