@@ -1,17 +1,177 @@
 // Hiring application, order and notice.
+#include "UnitDocHiring.h"
+
+#include "UnitDeclension.h"
 #include "UnitDocFillers.h"
+#include "UnitDocHiringCommon.h"
+#include "UnitFunction.h"
+#include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
+#include "qzmain.h"
 
-void CreateZayavaPriyom(const QString&, const QString&)
+namespace
 {
-    DocumentKindNotMade();
+// The hiring date is piece 6 of "Zayava_priem_na_rabotu_<family>_<rnokpp>_DD-MM-YYYY.rtf".
+constexpr int kHiringDatePiece = 6;
+
+void Bookmark(const QString& name, const QString& text)
+{
+    SetBookmarkText(OfficeKind, name, text);
 }
 
-void CreateNakazPriyom(const QString&, const QString&)
+// One character per box: the bookmarks prefix1, prefix2, ... get the text's characters;
+// boxes beyond the text keep the template's text, characters beyond the boxes are dropped.
+void BoxBookmarks(const QString& prefix, const QString& text, int boxes)
 {
-    DocumentKindNotMade();
+    for (int i = 1; i <= boxes && i <= text.size(); ++i)
+        Bookmark(prefix + QString::number(i), text.mid(i - 1, 1));
 }
 
-void CreatePovidomPriyom(const QString&, const QString&)
+// The notice's row of the employee: table 3 nested in table 1, row 2.
+void NoticeCell(int column, const QString& text)
 {
-    DocumentKindNotMade();
+    SetNestedTableCellText(OfficeKind, 1, 3, 2, column, text);
+}
+
+void NoticeBoxes(int firstColumn, const QString& text, int boxes)
+{
+    for (int i = 1; i <= boxes && i <= text.size(); ++i)
+        NoticeCell(firstColumn + i - 1, text.mid(i - 1, 1));
+}
+} // namespace
+
+bool FillZayavPriem(const TZayavPriemData& d)
+{
+    // Both conversions come before the document is opened: a failure leaves nothing open.
+    const int directorSex = DirectorSexCode(d.DirectorSex);
+    const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
+    QString firm = d.FirmName;
+    DeclineFirmName(firm, 2);
+    return FillTextDocument(QStringLiteral("ZayavPriem.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
+        Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
+        Bookmark(QStringLiteral("FirmName"), firm);
+        Bookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
+        Bookmark(QStringLiteral("Zvil"),
+                 DeclinedFullName(d.Family, d.Name, d.SecName, employeeSex, 1) + RnokppClause(d.Drfo));
+        Bookmark(QStringLiteral("Posada"), d.Posada);
+        Bookmark(QStringLiteral("Dept"), d.Depart);
+        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.HiringDate, -1));
+        Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
+    });
+}
+
+bool FillNakPrin(const TNakPrinData& d)
+{
+    const QString orderDate = ShiftDotDate(d.HiringDate, -1);
+    QString firm = d.FirmName;
+    DeclineFirmName(firm, 2);
+    return FillTextDocument(QStringLiteral("NakPrin.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
+        Bookmark(QStringLiteral("FirmName"), d.FirmName);
+        Bookmark(QStringLiteral("DayNak"), orderDate.mid(0, 2));
+        Bookmark(QStringLiteral("MonNak"), MonthGenOfDotDate(orderDate));
+        Bookmark(QStringLiteral("YearNak"), orderDate.mid(6, 4));
+        Bookmark(QStringLiteral("DayZvil"), d.HiringDate.mid(0, 2));
+        Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(d.HiringDate));
+        Bookmark(QStringLiteral("YearZvil"), d.HiringDate.mid(6, 4));
+        Bookmark(QStringLiteral("PIB"), d.Family + QLatin1Char(' ') + d.Name + QLatin1Char(' ') + d.SecName);
+        Bookmark(QStringLiteral("Posada"), d.Posada);
+        Bookmark(QStringLiteral("TabNom"), d.TabNom);
+        Bookmark(QStringLiteral("Dept"), d.Depart);
+        Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
+        Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
+    });
+}
+
+bool FillPovid(const TPovidData& d)
+{
+    QString dayBefore = ShiftDotDate(d.HiringDate, -1);
+    dayBefore.remove(QLatin1Char('.'));
+    QString hiring = d.HiringDate;
+    hiring.remove(QLatin1Char('.'));
+    return FillTextDocument(QStringLiteral("Povid.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
+        Bookmark(QStringLiteral("FirmName"), d.FirmName);
+        BoxBookmarks(QStringLiteral("e"), d.FirmCode, 10);
+        NoticeBoxes(3, d.Drfo, 10);
+        NoticeCell(13, d.Family);
+        NoticeCell(14, d.Name);
+        NoticeCell(15, d.SecName);
+        NoticeBoxes(17, dayBefore, 8);
+        BoxBookmarks(QStringLiteral("dt"), dayBefore, 8);
+        NoticeBoxes(25, hiring, 8);
+        Bookmark(QStringLiteral("dPIB"), d.DirectorShort);
+        Bookmark(QStringLiteral("bPIB"), d.AccountantShort);
+        BoxBookmarks(QStringLiteral("d"), d.DirectorDrfo, 10);
+        BoxBookmarks(QStringLiteral("b"), d.AccountantDrfo, 10);
+    });
+}
+
+namespace
+{
+// Texts go to the office as the program's wide texts, through the Windows code page.
+QString W(const QString& text)
+{
+    return Utf8ToWide(text);
+}
+} // namespace
+
+void CreateZayavaPriyom(const QString& fileName, const QString& guid)
+{
+    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
+    const TEventEmployee e = ReadEventEmployee(guid);
+    TZayavPriemData d;
+    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.HiringDate = W(date);
+    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
+    d.DirectorName = W(DocWindowText(QStringLiteral("ComboBox2")));
+    d.DirectorSex = W(DocWindowText(QStringLiteral("EditDPol")));
+    d.FirmName = W(FirmName);
+    d.FileName = W(fileName);
+    d.Family = W(CapitalizeName(e.Family));
+    d.Name = W(CapitalizeName(e.Name));
+    d.SecName = W(CapitalizeName(e.SecName));
+    d.Drfo = W(e.Drfo);
+    d.Posada = W(e.Posada);
+    d.Depart = W(e.Depart);
+    FillZayavPriem(d);
+}
+
+void CreateNakazPriyom(const QString& fileName, const QString& guid)
+{
+    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
+    const TEventEmployee e = ReadEventEmployee(guid);
+    TNakPrinData d;
+    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.HiringDate = W(date);
+    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
+    d.DirectorShort = W(InitialsThenSurname(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.FirmName = W(FirmName);
+    d.FileName = W(fileName);
+    d.Family = W(CapitalizeName(e.Family));
+    d.Name = W(CapitalizeName(e.Name));
+    d.SecName = W(CapitalizeName(e.SecName));
+    d.TabNom = W(e.TabNom);
+    d.Posada = W(e.Posada);
+    d.Depart = W(e.Depart);
+    FillNakPrin(d);
+}
+
+void CreatePovidomPriyom(const QString& fileName, const QString& guid)
+{
+    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
+    const TEventEmployee e = ReadEventEmployee(guid);
+    TPovidData d;
+    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.HiringDate = W(date);
+    d.DirectorShort = W(InitialsThenSurname(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.DirectorDrfo = W(DocWindowText(QStringLiteral("dDRFO")));
+    d.FirmName = W(FirmName);
+    d.FirmCode = W(FirmEDRPOU);
+    d.FileName = W(fileName);
+    d.Family = W(CapitalizeName(e.Family));
+    d.Name = W(CapitalizeName(e.Name));
+    d.SecName = W(CapitalizeName(e.SecName));
+    d.Drfo = W(e.Drfo);
+    d.AccountantShort = W(InitialsThenSurname(DocWindowText(QStringLiteral("ComboBox11"))));
+    d.AccountantDrfo = W(DocWindowText(QStringLiteral("bDRFO")));
+    FillPovid(d);
 }

@@ -1,0 +1,173 @@
+#include "UnitDocHiringCommon.h"
+
+#include "TabelErrors.h"
+#include "UnitDeclension.h"
+#include "UnitFunction.h"
+#include "UnitSQLLite3.h"
+#include "UnitSelectDoc.h"
+#include "UnitType.h"
+#include "UnitUkrText.h"
+#include "ui_UnitSelectDoc.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+QStringList DocFileNamePieces(const QString& fileName)
+{
+    static const QRegularExpression cut(QStringLiteral("[._]"));
+    return fileName.split(cut, Qt::KeepEmptyParts);
+}
+
+QString DocDateOfFileName(const QString& fileName, int piece)
+{
+    QString date = DocFileNamePieces(fileName).value(piece);
+    date.replace(QLatin1Char('-'), QLatin1Char('.'));
+    if (!QDate::fromString(date, QStringLiteral("dd.MM.yyyy")).isValid())
+        throw EConvertError(QStringLiteral("У назві файла %1 немає дати документа.").arg(fileName));
+    return date;
+}
+
+QString ShiftDotDate(const QString& dotDate, int days)
+{
+    return DateToText(TextToDate(dotDate).addDays(days));
+}
+
+QString MonthGenOfDotDate(const QString& dotDate)
+{
+    const int month = dotDate.mid(3, 2).toInt();
+    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
+}
+
+TEventEmployee ReadEventEmployee(const QString& guid)
+{
+    TSQLQuery q;
+    OpenLocalSql(q,
+                 QStringLiteral(
+                     "SELECT e.*, (SELECT p.nazva FROM posada p WHERE p.id = e.posada LIMIT 1) AS p_posada, "
+                     "(SELECT d.nazva FROM depart d WHERE d.id = e.depart LIMIT 1) AS d_depart "
+                     "FROM employee e WHERE e.okpo = ? AND e.guid = ?"),
+                 {FirmConnect.OKPO, guid});
+    q.Open();
+    if (q.IsEmpty()) {
+        q.Close();
+        throw EDatabaseError(
+            QStringLiteral("Працівника документа (GUID %1) немає серед працівників підприємства. "
+                           "Оновіть список документів.")
+                .arg(guid));
+    }
+    TEventEmployee e;
+    e.Family = q.FieldByName(QStringLiteral("family")).AsString();
+    e.Name = q.FieldByName(QStringLiteral("name")).AsString();
+    e.SecName = q.FieldByName(QStringLiteral("sec_name")).AsString();
+    e.Drfo = q.FieldByName(QStringLiteral("drfo")).AsString();
+    e.TabNom = q.FieldByName(QStringLiteral("tab_nom")).AsString();
+    e.Posada = q.FieldByName(QStringLiteral("p_posada")).AsString();
+    e.Depart = q.FieldByName(QStringLiteral("d_depart")).AsString();
+    q.Close();
+    return e;
+}
+
+QString DocWindowText(const QString& controlName)
+{
+    if (!FormSelectDoc)
+        return QString();
+    if (const auto* combo = FormSelectDoc->findChild<QComboBox*>(controlName))
+        return combo->currentText();
+    if (const auto* edit = FormSelectDoc->findChild<QLineEdit*>(controlName))
+        return edit->text();
+    return QString();
+}
+
+QString DocOutputPath(const QString& folder, const QString& fileName)
+{
+    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+}
+
+int EmployeeSexCode(const QString& drfo, const QString& family)
+{
+    const QString code = SexCodeOfRnokpp(drfo);
+    if (code.isEmpty())
+        throw EConvertError(
+            QStringLiteral("Реєстраційний номер облікової картки платника податків «%1» "
+                           "працівника %2 не вказує стать: виправте його в картці працівника.")
+                .arg(drfo, family));
+    return code.toInt();
+}
+
+int DirectorSexCode(const QString& text)
+{
+    bool ok = false;
+    const int sex = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(
+            QStringLiteral("Не вибрано керівника підприємства: виберіть його у вікні документів."));
+    return sex;
+}
+
+QString PositionDative(const QString& position)
+{
+    QString out;
+    for (QString word : position.split(QLatin1Char(' '))) {
+        MaleFamilyDative(word);
+        out += word + QLatin1Char(' ');
+    }
+    return out;
+}
+
+namespace
+{
+QString Initial(const QString& word)
+{
+    return word.isEmpty() ? QString() : word.left(1) + QStringLiteral(". ");
+}
+} // namespace
+
+QString InitialsFirst(const QString& family, const QString& name, const QString& secName)
+{
+    return Initial(name) + Initial(secName) + family;
+}
+
+namespace
+{
+// The parts declined; a part that was empty stays empty (the ending rules would make an
+// ending of nothing).
+void DeclineParts(QString& family, QString& name, QString& secName, int sex, int nameCase)
+{
+    const bool f = !family.trimmed().isEmpty(), n = !name.trimmed().isEmpty(),
+               p = !secName.trimmed().isEmpty();
+    DeclinePersonName(family, name, secName, sex, nameCase);
+    if (!f)
+        family.clear();
+    if (!n)
+        name.clear();
+    if (!p)
+        secName.clear();
+}
+} // namespace
+
+QString DirectorDativeShort(const QString& fullName, int sex)
+{
+    const QStringList words = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString family = words.value(0), name = words.value(1), secName = words.value(2);
+    DeclineParts(family, name, secName, sex, 2);
+    return InitialsFirst(family, name, secName);
+}
+
+QString DeclinedFullName(const QString& family, const QString& name, const QString& secName, int sex,
+                         int nameCase)
+{
+    QString f = family, n = name, p = secName;
+    DeclineParts(f, n, p, sex, nameCase);
+    QStringList parts;
+    for (const QString& part : {f, n, p})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QLatin1Char(' '));
+}
+
+QString RnokppClause(const QString& drfo)
+{
+    return QStringLiteral(", реєстраційний номер облікової картки платника податків ") + drfo;
+}

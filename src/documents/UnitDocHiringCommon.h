@@ -1,0 +1,63 @@
+// What the hiring and dismissal documents share: the list row's file name taken apart, the
+// employee read from the local database, the signatories read from the documents window,
+// and the name forms an application or an order addresses people with.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The employee of a hiring or dismissal document, as stored (posts by their names).
+struct TEventEmployee {
+    QString Family;
+    QString Name;
+    QString SecName;
+    QString Drfo;
+    QString TabNom;
+    QString Posada;
+    QString Depart;
+};
+
+// The pieces of a list row's file name, cut at every "." and "_" (empty pieces kept).
+QStringList DocFileNamePieces(const QString& fileName);
+// Piece `piece` of the file name, a date DD-MM-YYYY, as DD.MM.YYYY; a piece that is no
+// date raises EConvertError naming the file.
+QString DocDateOfFileName(const QString& fileName, int piece);
+// The date DD.MM.YYYY moved by `days`, as DD.MM.YYYY; raises EConvertError for no date.
+QString ShiftDotDate(const QString& dotDate, int days);
+// The genitive month name of a date DD.MM.YYYY ("01.03.2022" gives "березня").
+QString MonthGenOfDotDate(const QString& dotDate);
+
+// The employee of the current firm with the GUID; an employee that is no longer there
+// raises EDatabaseError (the list was built before it went).
+TEventEmployee ReadEventEmployee(const QString& guid);
+
+// The output folder followed by the file name (the file name alone for no folder).
+QString DocOutputPath(const QString& folder, const QString& fileName);
+
+// Text of one of the documents window's controls by its name (a combo's text, an edit's
+// text); the empty text when the window or the control is not there.
+QString DocWindowText(const QString& controlName);
+
+// The sex code the employee is declined with: the tax number's next-to-last digit, odd 1
+// (a man), even 0. A number without that digit raises EConvertError.
+int EmployeeSexCode(const QString& drfo, const QString& family);
+// The director's sex code of the documents window (EditDPol); none chosen raises
+// EConvertError.
+int DirectorSexCode(const QString& text);
+
+// The director's position in the dative: every word through the surname rule, each
+// followed by one blank ("Директор" gives "Директору ").
+QString PositionDative(const QString& position);
+// The director in the dative, short: "Іваненко Петро Сидорович" gives "П. С. Іваненку".
+// Words missing from the full name give no initial.
+QString DirectorDativeShort(const QString& fullName, int sex);
+// Family name, name and patronymic declined and joined by single blanks; an empty part
+// stays out.
+QString DeclinedFullName(const QString& family, const QString& name, const QString& secName, int sex,
+                         int nameCase);
+// "П. С. Іваненко": initials of the name and the patronymic, then the family name; an empty
+// part gives no initial.
+QString InitialsFirst(const QString& family, const QString& name, const QString& secName);
+
+// The words the applications add after the applicant's name.
+QString RnokppClause(const QString& drfo);
