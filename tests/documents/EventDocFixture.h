@@ -58,6 +58,7 @@ class EventDocFixture : public ::testing::Test
     {
         FormSelectDoc = nullptr;
         window.reset();
+        DocumentsRoutine = nullptr; // the window hooks itself into the main window
         OfficeKind = oldKind;
         FirmName.clear();
         FirmEDRPOU.clear();
