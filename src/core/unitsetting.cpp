@@ -2,11 +2,398 @@
 
 #include "ui_unitsetting.h"
 
+#include "Automation.h"
+#include "IniFile.h"
+#include "OpenUrl.h"
+#include "ProcessStart.h"
+#include "TabelErrors.h"
+#include "UnitCrypt.h"
+#include "UnitFormUtils.h"
+#include "UnitLang.h"
+#include "UnitMyDialog.h"
+#include "UnitType.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
 TFormoption* Formoption = nullptr;
+
+namespace
+{
+const QString kForm1 = QStringLiteral("Form1");
+const QString kMedocProgId = QStringLiteral("Medoc.ZApplication");
+const QString kLineBreak = QStringLiteral("\r\n");
+
+QString SettingsFile()
+{
+    return ExeDir + QStringLiteral("SETTINGS.INI");
+}
+QString FirmSettingsFile()
+{
+    return ExeDir + QStringLiteral("FIRM_SETTINGS.INI");
+}
+
+TStartFileAnswerer& StartFileAnswerer()
+{
+    static TStartFileAnswerer answerer;
+    return answerer;
+}
+
+bool HasControlChar(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+// A firm's name is written as a section header: a bracket would end the header early
+// and a line break would start lines of the file's own.
+bool IsSafeSectionName(const QString& name)
+{
+    return !name.contains(QLatin1Char('[')) && !name.contains(QLatin1Char(']')) && !HasControlChar(name);
+}
+
+// Whether M.E.Doc's automation object can be had now; the object is let go at once.
+bool MedocAnswers()
+{
+    try {
+        CreateOleObject(kMedocProgId);
+        return true;
+    } catch (const EAutomationError&) {
+        return false;
+    }
+}
+
+// The wait cursor while the window is blocked waiting for M.E.Doc.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+} // namespace
+
+void SetStartFileAnswerer(TStartFileAnswerer answerer)
+{
+    StartFileAnswerer() = std::move(answerer);
+}
 
 TFormoption::TFormoption(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormoption>())
 {
     ui->setupUi(this);
+    // Only the user's actions run the handlers; form_load sets the controls silently.
+    connect(ui->CheckBox2, &QCheckBox::clicked, this, &TFormoption::CheckBox2Change);
+    connect(ui->CheckBox3, &QCheckBox::clicked, this, &TFormoption::CheckBox3Change);
+    connect(ui->cb1, qOverload<int>(&QComboBox::activated), this, [this](int) { cb1Change(); });
+    connect(ui->Button1, &QPushButton::clicked, this, &TFormoption::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TFormoption::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TFormoption::Button3Click);
+    connect(ui->Button7, &QPushButton::clicked, this, &TFormoption::Button7Click);
+    connect(ui->Button10, &QPushButton::clicked, this, &TFormoption::Button10Click);
+    connect(ui->ButtonHelp, &QPushButton::clicked, this, &TFormoption::ButtonHelpClick);
+    // F1 anywhere in the dialog opens the help page, whichever control has the focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 TFormoption::~TFormoption() = default;
+
+void TFormoption::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormoption::FormShow()
+{
+    setWindowTitle(LangSettings);
+    ui->GroupBox1->setTitle(LangFirm);
+    ui->Button1->setText(LangNew);
+    ui->Button2->setText(LangDelete);
+    ui->Label8->setText(LangBranch);
+    ui->Label1->setText(LangStartFile);
+    ui->Label2->setText(LangLogin);
+    ui->Label3->setText(LangPassword);
+    ui->Button3->setText(LangSave);
+
+    form_load();
+
+    // The firm that the main window works with comes first.
+    const auto* mainFirm = MainForm ? MainForm->findChild<QComboBox*>(QStringLiteral("cb1")) : nullptr;
+    if (mainFirm) {
+        const int index = ui->cb1->findText(mainFirm->currentText(), Qt::MatchExactly);
+        if (index >= 0) {
+            const QSignalBlocker block(ui->cb1);
+            ui->cb1->setCurrentIndex(index);
+        }
+    }
+    cb1Change();
+
+    ui->ButtonHelp->setToolTip(LangBtnHelp);
+    FitFormToContent(this);
+}
+
+void TFormoption::form_load()
+{
+    {
+        const QSignalBlocker block(ui->cb1);
+        ui->cb1->clear();
+    }
+    {
+        TIniFile ini(SettingsFile());
+        LangCode = ini.ReadString(kForm1, QStringLiteral("Language"), QStringLiteral("ru"));
+        AvtoNomno = ini.ReadBool(kForm1, QStringLiteral("AvtoNomno"), false);
+        WrapInTray = ini.ReadBool(kForm1, QStringLiteral("WrapInTray"), false);
+    }
+    if (LangCode != QLatin1String("ru"))
+        ui->RadioButton7->setChecked(true);
+    else
+        ui->RadioButton8->setChecked(true);
+    ui->CheckBox2->setChecked(AvtoNomno);
+    ui->CheckBox3->setChecked(WrapInTray);
+
+    {
+        const TIniFile firms(FirmSettingsFile());
+        const QSignalBlocker block(ui->cb1);
+        ui->cb1->addItems(firms.ReadSections());
+        if (ui->cb1->count() > 0)
+            ui->cb1->setCurrentIndex(0);
+    }
+    cb1Change();
+}
+
+void TFormoption::cb1Change()
+{
+    const QString section = ui->cb1->currentText();
+    const TIniFile firms(FirmSettingsFile());
+    ui->Edit1->setText(firms.ReadString(section, QStringLiteral("EDRPOU"), QString()));
+    ui->Edit2->setText(firms.ReadString(section, QStringLiteral("Path_Medoc"), QString()));
+    ui->Edit3->setText(firms.ReadString(section, QStringLiteral("Login_Medoc"), QString()));
+    ui->Edit4->setText(DecryptString(firms.ReadString(section, QStringLiteral("Pass_Medoc"), QString()),
+                                     FirmPassPhrase(), CALG_RC4));
+    ui->Edit9->setText(firms.ReadString(section, QStringLiteral("Filiya_Medoc"), QString()));
+}
+
+void TFormoption::Button1Click()
+{
+    ui->cb1->hide();
+    ui->Edit8->clear();
+    ui->Edit8->show();
+    ui->Edit8->setFocus();
+    ui->Edit1->clear();
+    ui->Edit2->clear();
+    ui->Edit3->clear();
+    ui->Edit4->clear();
+}
+
+void TFormoption::Button2Click()
+{
+    const QString firm = ui->cb1->currentText();
+    const int answer = MyMessageDlg(QStringLiteral("Информация"),
+                                    QStringLiteral("Настройки предприятия \"") + firm +
+                                        QStringLiteral("\" будут удалены. Продолжить?"),
+                                    mtInformation, mbOK | mbCancel, this);
+    if (answer == mrCancel)
+        return;
+    TIniFile firms(FirmSettingsFile());
+    if (!firms.EraseSection(firm)) {
+        MyMessageDlg(LangSettings, QStringLiteral("Не вдалося записати файл ") + FirmSettingsFile(), mtError,
+                     mbOK, this);
+        return;
+    }
+    form_load();
+}
+
+void TFormoption::Button10Click()
+{
+    const QString start = QFileInfo(ui->Edit2->text()).absolutePath();
+    const QString chosen = StartFileAnswerer()
+                               ? StartFileAnswerer()(start)
+                               : QFileDialog::getOpenFileName(
+                                     this, QString(), start,
+                                     QStringLiteral("Файлы запуска (ezvit.exe station.exe ezvitnet.exe)"));
+    if (!chosen.isEmpty())
+        ui->Edit2->setText(QFileInfo(chosen).absoluteFilePath());
+}
+
+void TFormoption::Button3Click()
+{
+    const bool newFirm = !ui->Edit8->isHidden();
+    const QString section = newFirm ? ui->Edit8->text() : ui->cb1->currentText();
+    if (!IsSafeSectionName(section)) {
+        MyMessageDlg(LangMessage,
+                     QStringLiteral("Назва підприємства не може містити квадратних дужок \"[\", \"]\" "
+                                    "та переведень рядка. Змініть назву."),
+                     mtWarning, mbOK, this);
+        return;
+    }
+    const struct {
+        QLineEdit* Edit;
+        QString Name;
+    } fields[] = {{ui->Edit1, QStringLiteral("ЕДРПОУ / РНОКПП")},
+                  {ui->Edit9, LangBranch},
+                  {ui->Edit2, LangStartFile},
+                  {ui->Edit3, LangLogin}};
+    for (const auto& field : fields) {
+        if (HasControlChar(field.Edit->text())) {
+            MyMessageDlg(
+                LangMessage,
+                QStringLiteral("Поле \"") + field.Name +
+                    QStringLiteral("\" не може містити переведень рядка та інших керівних символів."),
+                mtWarning, mbOK, this);
+            field.Edit->setFocus();
+            return;
+        }
+    }
+    // Without the installation's pass phrase nothing is enciphered, and a password is
+    // never stored in clear: it is then left out, and the user is told so.
+    const QString password = ui->Edit4->text();
+    const QString passPhrase = FirmPassPhrase();
+    const QString enciphered = EncryptString(password, passPhrase, CALG_RC4);
+    const bool passwordLost = !password.isEmpty() && enciphered.isEmpty();
+
+    LangCode = ui->RadioButton8->isChecked() ? QStringLiteral("ru") : QStringLiteral("uk");
+    bool stored = false;
+    {
+        TIniFile ini(SettingsFile());
+        ini.BeginUpdate();
+        ini.WriteString(kForm1, QStringLiteral("Language"), LangCode);
+        ini.WriteBool(kForm1, QStringLiteral("AvtoNomno"), AvtoNomno);
+        ini.WriteBool(kForm1, QStringLiteral("WrapInTray"), WrapInTray);
+        stored = ini.EndUpdate();
+    }
+    if (!stored) {
+        MyMessageDlg(LangSettings, QStringLiteral("Не вдалося записати файл ") + SettingsFile(), mtError,
+                     mbOK, this);
+        return; // the dialog stays open with what the user typed
+    }
+    {
+        TIniFile firms(FirmSettingsFile());
+        firms.BeginUpdate();
+        firms.WriteString(section, QStringLiteral("EDRPOU"), ui->Edit1->text());
+        firms.WriteString(section, QStringLiteral("Path_Medoc"), ui->Edit2->text());
+        firms.WriteString(section, QStringLiteral("Login_Medoc"), ui->Edit3->text());
+        firms.WriteString(section, QStringLiteral("Pass_Medoc"), enciphered);
+        firms.WriteString(section, QStringLiteral("Filiya_Medoc"), ui->Edit9->text());
+        stored = firms.EndUpdate();
+    }
+    if (!stored) {
+        MyMessageDlg(LangSettings, QStringLiteral("Не вдалося записати файл ") + FirmSettingsFile(), mtError,
+                     mbOK, this);
+        return;
+    }
+    if (passwordLost)
+        MyMessageDlg(LangMessage,
+                     QStringLiteral("Пароль M.E.Doc IS не збережено: у файлі SECRETS.INI не задано ключ "
+                                    "шифрування (розділ [Crypt], FirmPassPhrase)."),
+                     mtWarning, mbOK, this);
+
+    ui->Edit8->hide();
+    ui->cb1->show();
+    form_load();
+    close();
+}
+
+void TFormoption::Button7Click()
+{
+    if (MedocAnswers()) {
+        MyMessageDlg(LangMessage, QStringLiteral("Для продолжения теста закройте запущенный M.E.Doc IS"),
+                     mtInformation, mbOK, this);
+        return;
+    }
+
+    // Each switch and its value are arguments of their own, so a blank or a quote in a
+    // setting cannot add or change a switch.
+    QStringList arguments;
+    const auto add = [&arguments](const char* name, const QString& value) {
+        if (!value.isEmpty())
+            arguments << QString::fromLatin1(name) << value;
+    };
+    add("-user", ui->Edit3->text());
+    add("-pass", ui->Edit4->text());
+    add("-org", ui->Edit1->text());
+    add("-dept", ui->Edit9->text());
+
+    const QString startFailed = QStringLiteral("Не удалось запустить M.E.Doc IS") + kLineBreak +
+                                QStringLiteral("Проверьте правильность пути к файлу запуска");
+    if (!StartProgram(ui->Edit2->text(), arguments)) {
+        MyMessageDlg(LangMessage, startFailed, mtInformation, mbOK, this);
+        return;
+    }
+
+    // M.E.Doc takes a while to offer its automation object; a program that never offers
+    // it (a wrong start file) must not hang the window for ever.
+    bool answered = false;
+    {
+        const TWaitCursor waitCursor;
+        for (int attempt = 0; attempt < MedocProbeTries && !answered; ++attempt) {
+            answered = MedocAnswers();
+            if (!answered)
+                PauseThread(MedocProbePauseMs);
+        }
+    }
+    if (!answered) {
+        MyMessageDlg(LangMessage, startFailed, mtInformation, mbOK, this);
+        return;
+    }
+
+    // Automation errors of the firm selection reach the application's error handler.
+    const TOleVariant medoc = CreateOleObject(QStringLiteral("medoc.zapplication"));
+    const bool found = medoc
+                           .Call(QStringLiteral("selectfirm"),
+                                 {TOleVariant(ui->Edit1->text()), TOleVariant(ui->Edit9->text())})
+                           .ToBool();
+    if (found)
+        MyMessageDlg(LangMessage,
+                     QStringLiteral("Если в процессе запуска M.E.Doc IS не запрашивал у ") + kLineBreak +
+                         QStringLiteral("Вас выбор пользователя и выбор предприятия, то настройки ") +
+                         kLineBreak +
+                         QStringLiteral("указаны правильно. В противном случае проверьте логин, ") +
+                         kLineBreak + QStringLiteral("пароль, код предприятия, номер филиала."),
+                     mtInformation, mbOK, this);
+    else
+        MyMessageDlg(LangMessage, LangMedocBaseNotFound + ui->Edit1->text(), mtInformation, mbOK, this);
+}
+
+void TFormoption::ButtonHelpClick()
+{
+    OpenUrl(LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html"));
+}
+
+void TFormoption::CheckBox2Change()
+{
+    AvtoNomno = ui->CheckBox2->isChecked();
+}
+
+void TFormoption::CheckBox3Change()
+{
+    WrapInTray = ui->CheckBox3->isChecked();
+}
+
+bool TFormoption::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        FormKeyUp(Qt::Key_F1);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormoption::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1)
+        FormKeyUp(Qt::Key_F1);
+    else
+        QDialog::keyReleaseEvent(event);
+}
+
+void TFormoption::FormKeyUp(int key)
+{
+    if (key == Qt::Key_F1)
+        ButtonHelpClick();
+}

@@ -1,21 +1,57 @@
-// The settings dialog of the multi-firm mode; this program runs in single-firm mode and never shows it.
+// The settings dialog of the multi-firm mode: the program's options ("SETTINGS.INI" section
+// "Form1"), one section per firm in "FIRM_SETTINGS.INI" with its code, branch and M.E.Doc
+// connection (start file, login, enciphered password), and a test start of M.E.Doc.
+// This program runs in single-firm mode and never shows it.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class TFormoption;
 }
 
-class TFormoption : public QDialog {
+class TFormoption : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TFormoption(QWidget* parent = nullptr);
     ~TFormoption() override;
 
-private:
     std::unique_ptr<Ui::TFormoption> ui;
+
+  public slots:
+    void FormShow();
+    void form_load();
+    void cb1Change();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button7Click();
+    void Button10Click();
+    void ButtonHelpClick();
+    void CheckBox2Change();
+    void CheckBox3Change();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+  private:
+    void FormKeyUp(int key);
 };
 
 extern TFormoption* Formoption;
+
+// Test seam for the start-file choice ("..."): while set, no file dialog opens and the
+// answerer gets the start folder and returns the chosen file (empty: nothing chosen).
+using TStartFileAnswerer = std::function<QString(const QString& startFolder)>;
+void SetStartFileAnswerer(TStartFileAnswerer answerer);
+
+// How many times the test start asks for M.E.Doc's automation object after starting it,
+// with a pause of MedocProbePauseMs after each unanswered try, before it gives up.
+constexpr int MedocProbeTries = 18;
+constexpr int MedocProbePauseMs = 10000;
