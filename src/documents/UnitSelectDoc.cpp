@@ -3,11 +3,14 @@
 #include "IniFile.h"
 #include "TabelErrors.h"
 #include "UnitApplication.h"
+#include "UnitDocFillers.h"
 #include "UnitDocList.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
+#include "UnitIndicator.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
+#include "UnitSelCalc.h"
 #include "UnitSelectEmployee.h"
 #include "UnitType.h"
 #include "qzmain.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QShowEvent>
@@ -88,6 +92,66 @@ void SetComboText(QComboBox* combo, const QString& text)
 void ShowError(const ETabelError& error)
 {
     ShowApplicationError(error.Message);
+}
+
+TFormSelectDoc::TDocumentRoutineAnswerer& RoutineAnswerer()
+{
+    static TFormSelectDoc::TDocumentRoutineAnswerer answerer;
+    return answerer;
+}
+
+// The routine of each kind of list row, found by the prefix of the row's file name, in
+// the order the prefixes are tried. Year documents take no arguments.
+struct TDocRoutine {
+    const char* Prefix;
+    const char* Name;
+    void (*Year)();
+    void (*Single)(const QString& fileName, const QString& guid);
+};
+
+const TDocRoutine DocRoutines[] = {
+    {"Pryznachennya_upovnovajenogo_", "CreatePrizUpov", CreatePrizUpov, nullptr},
+    {"Nakaz_komisiya_fss_", "CreateNakKomis", CreateNakKomis, nullptr},
+    {"Shtatnyj_rozklad_", "CreateShtatnyjrozklad", CreateShtatnyjrozklad, nullptr},
+    {"Grafik_vidpustok_", "CreateGrafikOtpuskov", CreateGrafikOtpuskov, nullptr},
+    {"Dovidka_rozr_vidpusk_", "CreateRozrVidpustka", nullptr, CreateRozrVidpustka},
+    {"Nakaz_vidpustka_", "CreateNakazVidpustka", nullptr, CreateNakazVidpustka},
+    {"Povidom_vidpustka_", "CreatePovidomVidpustka", nullptr, CreatePovidomVidpustka},
+    {"Protokol_dopomoga_TN_", "CreateProtokolDopomoga", nullptr, CreateProtokolDopomoga},
+    {"Zayava_na_zvilnennya_", "CreateZayavaZvilnenya", nullptr, CreateZayavaZvilnenya},
+    {"Nakaz_pro_zvilnennya_", "CreateNakazZvilnenya", nullptr, CreateNakazZvilnenya},
+    {"Zayava_priem_na_rabotu_", "CreateZayavaPriyom", nullptr, CreateZayavaPriyom},
+    {"Nakaz_priem_na_rabotu_", "CreateNakazPriyom", nullptr, CreateNakazPriyom},
+    {"Povidomlennya_priem_na_rabotu_", "CreatePovidomPriyom", nullptr, CreatePovidomPriyom},
+};
+
+const TDocRoutine* RoutineOfFileName(const QString& fileName)
+{
+    for (const TDocRoutine& r : DocRoutines)
+        if (fileName.contains(QLatin1String(r.Prefix)))
+            return &r;
+    return nullptr;
+}
+
+void CallRoutine(const TDocRoutine& routine, const QString& fileName, const QString& guid)
+{
+    if (RoutineAnswerer()) {
+        if (routine.Single)
+            RoutineAnswerer()(QLatin1String(routine.Name), fileName, guid);
+        else
+            RoutineAnswerer()(QLatin1String(routine.Name), QString(), QString());
+        return;
+    }
+    if (routine.Single)
+        routine.Single(fileName, guid);
+    else
+        routine.Year();
+}
+
+void CloseProgress()
+{
+    if (FormIndicator)
+        FormIndicator->close();
 }
 
 } // namespace
@@ -217,7 +281,7 @@ TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_
     connect(ui->Edit1, &QLineEdit::textEdited, this, &TFormSelectDoc::Edit1Change);
     connect(ui->Edit1, &QLineEdit::editingFinished, this, &TFormSelectDoc::Edit1EditingDone);
     connect(ui->Button2, &QPushButton::clicked, this, &TFormSelectDoc::Button2Click);
-    // Button1 ("Створити") starts the creation run, which is not part of this window yet.
+    connect(ui->Button1, &QPushButton::clicked, this, &TFormSelectDoc::Button1Click);
 
     // A name chosen from the list or typed over: both reach the handler.
     const std::pair<QComboBox*, void (TFormSelectDoc::*)()> names[] = {
@@ -246,6 +310,11 @@ TFormSelectDoc::~TFormSelectDoc()
 {
     if (FormSelectDoc == this)
         FormSelectDoc = nullptr;
+}
+
+void TFormSelectDoc::SetDocumentRoutineAnswerer(TDocumentRoutineAnswerer answerer)
+{
+    RoutineAnswerer() = std::move(answerer);
 }
 
 void TFormSelectDoc::SetFolderDialogAnswerer(std::function<QString(const QString&)> answerer)
@@ -672,4 +741,97 @@ void TFormSelectDoc::SpeedButton1Click()
 void TFormSelectDoc::Button2Click()
 {
     close();
+}
+
+void TFormSelectDoc::Button1Click()
+{
+    // The progress window lets events through after every document: a second click must
+    // not start a run inside this one.
+    if (m_running)
+        return;
+    m_running = true;
+    SetRunControlsEnabled(false);
+    try {
+        RunDocuments();
+    } catch (const std::exception& error) {
+        // The rows from the failed one on stay ticked; the bookkeeper is not left with a
+        // progress window that nothing will close.
+        CloseProgress();
+        SetRunControlsEnabled(true);
+        m_running = false;
+        ShowApplicationError(ApplicationErrorText(error));
+        return;
+    }
+    SetRunControlsEnabled(true);
+    m_running = false;
+}
+
+void TFormSelectDoc::SetRunControlsEnabled(bool enabled)
+{
+    // While the run walks the list, nothing may rebuild, re-sort or re-tick it under it.
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->Button1, ui->LV, ui->seYearSel, ui->RadioButton1,
+                                                      ui->RadioButton2})
+        w->setEnabled(enabled);
+}
+
+void TFormSelectDoc::RunDocuments()
+{
+    const auto warn = [this](const QString& text) {
+        MyMessageDlg(QStringLiteral("Попередження"), text, mtConfirmation, mbOK, this);
+    };
+
+    if (ExcelFound && LibreOfficeFound) {
+        const QString choice = SelectOfficeSuite();
+        if (choice.isEmpty())
+            return;
+        OfficeKind = choice;
+    } else if (ExcelFound) {
+        OfficeKind = QStringLiteral("MS");
+    } else if (LibreOfficeFound) {
+        OfficeKind = QStringLiteral("OOf");
+    } else {
+        warn(QStringLiteral("Не знайдено програм MS Office Excel, Libre Office. Збереження скасовано."));
+        return;
+    }
+
+    // Only the last level is made: a folder inside a missing one is refused.
+    const QString folder = ui->Edit1->text();
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        warn(QStringLiteral("Не вдалось створити папку. Збереження скасовано."));
+        return;
+    }
+
+    QTreeWidget* list = ui->LV;
+    int ticked = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
+            ++ticked;
+    if (ticked > 0)
+        StartProgress(ticked);
+
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->checkState(0) != Qt::Checked)
+            continue;
+        const QString fileName = item->text(0);
+        if (const TDocRoutine* routine = RoutineOfFileName(fileName)) {
+            if (routine->Year == CreateNakKomis) {
+                QString refusal;
+                if (ui->EditPol4->text().isEmpty())
+                    refusal = QStringLiteral(
+                        "Не призначений голова коміссії або невірний РНОКПП. Збереження скасовано.");
+                else if (ui->SG1->rowCount() < 2)
+                    refusal = QStringLiteral("Оберіть мінімум двух членів комісії. Збереження скасовано.");
+                if (!refusal.isEmpty()) {
+                    warn(refusal);
+                    CloseProgress();
+                    return;
+                }
+            }
+            CallRoutine(*routine, fileName, item->text(3));
+        }
+        StepProgress();
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    CloseProgress();
 }

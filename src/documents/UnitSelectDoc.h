@@ -71,6 +71,13 @@ class TFormSelectDoc : public QDialog
     // it would start in and returns the chosen folder, or the empty text for cancel.
     static void SetFolderDialogAnswerer(std::function<QString(const QString& start)> answerer);
 
+    // Test seam: while set, the creation run hands each ticked row to the answerer instead
+    // of the document routine: the routine's name ("CreateNakazVidpustka"), and for a
+    // single-event document the row's file name and GUID (empty for a year document).
+    using TDocumentRoutineAnswerer =
+        std::function<void(const QString& routine, const QString& fileName, const QString& guid)>;
+    static void SetDocumentRoutineAnswerer(TDocumentRoutineAnswerer answerer);
+
   public slots:
     void FormShow();
     void FormClose();
@@ -90,6 +97,7 @@ class TFormSelectDoc : public QDialog
     void Edit1Change();
     void Edit1EditingDone();
     void SpeedButton1Click();
+    void Button1Click();
     void Button2Click();
 
   protected:
@@ -99,9 +107,12 @@ class TFormSelectDoc : public QDialog
   private:
     void SetCommissionRows(const QVector<QStringList>& rows);
     void RebuildList();
+    void RunDocuments();
+    void SetRunControlsEnabled(bool enabled);
     bool m_prepared = false;       // the last showing restored every control
     bool m_commissionRead = false; // ... and the commission list from its file
     bool m_closing = false;
+    bool m_running = false; // a creation run is going
 };
 
 extern TFormSelectDoc* FormSelectDoc;

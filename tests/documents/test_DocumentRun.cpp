@@ -1,0 +1,431 @@
+// The creation run behind "Створити" on the real documents window and list, offscreen,
+// with the document routines answered by a recorder: the suite choice, the output folder,
+// the order of the rows, the commission checks, unticking, the progress window and an
+// error that ends the run.
+#include "UnitSelectDoc.h"
+#include "ui_UnitSelectDoc.h"
+
+#include "DialogScript.h"
+#include "TabelErrors.h"
+#include "TestSupport.h"
+#include "UnitIndicator.h"
+#include "UnitSQLLite3.h"
+#include "UnitSelCalc.h"
+#include "UnitSelectEmployee.h"
+#include "UnitType.h"
+#include "VerifyBase.h"
+#include "qzmain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace
+{
+
+const QString Chairman =
+    QStringLiteral("Не призначений голова коміссії або невірний РНОКПП. Збереження скасовано.");
+const QString TwoMembers = QStringLiteral("Оберіть мінімум двух членів комісії. Збереження скасовано.");
+
+struct TRoutineCall {
+    QString Routine;
+    QString FileName;
+    QString Guid;
+    bool ProgressShown = false;
+    int ProgressDone = -1;
+};
+
+class DocumentRun : public ::testing::Test
+{
+  public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(VerifyDatabase());
+        main = std::make_unique<TFormqzmain>();
+        Formqzmain = main.get();
+        picker = std::make_unique<TFormSelectEmployee>();
+        FormSelectEmployee = picker.get();
+        indicator = std::make_unique<TFormIndicator>();
+        FormIndicator = indicator.get();
+        FirmEDRPOU.clear();
+        FirmName.clear();
+        SingleFirmMode = true;
+        ExcelFound = false;
+        LibreOfficeFound = true;
+        OfficeKind.clear();
+        auto* seYear = main->findChild<QSpinBox*>("seYear");
+        const QSignalBlocker block(seYear);
+        seYear->setValue(2024);
+
+        Employee("g1", "1111111111", QStringLiteral("Іваненко"));
+        Employee("g2", "2222222222", QStringLiteral("Петренко"));
+        Absence("g1", "1111111111", "09", "2024-06-03", "2024-06-16");
+        Absence("g2", "2222222222", "10", "2024-07-01", "2024-07-14");
+
+        TFormSelectDoc::SetDocumentRoutineAnswerer(
+            [this](const QString& routine, const QString& fileName, const QString& guid) {
+                calls.append({routine, fileName, guid, FormIndicator->isVisible(), FormIndicator->Done()});
+                if (failAt == calls.size())
+                    throw EConvertError(QStringLiteral("'--' is not a valid date"));
+            });
+        window = std::make_unique<TFormSelectDoc>();
+        FormSelectDoc = window.get();
+        window->show();
+        window->ui->RadioButton2->setChecked(true); // the commission: its order is the year row
+        window->ui->Edit1->setText(folder.File("out/"));
+    }
+    void TearDown() override
+    {
+        TFormSelectDoc::SetDocumentRoutineAnswerer({});
+        SetSelectOfficeSuiteAnswerer({});
+        window.reset();
+        FormSelectDoc = nullptr;
+        indicator.reset();
+        picker.reset();
+        main.reset();
+        DocumentsRoutine = nullptr;
+        ExcelFound = false;
+        LibreOfficeFound = false;
+        CloseLocalDatabase();
+    }
+    void Exec(const QString& sql, const QVariantList& values)
+    {
+        TSQLQuery q;
+        ASSERT_TRUE(ExecLocalSql(q, sql, values)) << LocalSqlLastError().toStdString();
+    }
+    void Employee(const QString& guid, const QString& drfo, const QString& family)
+    {
+        Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, date_start, date_end, depart, "
+             "posada) VALUES ('', ?, ?, ?, 'Петро', 'Іванович', '2020-01-01', '--', 'd1', 'p1')",
+             {guid, drfo, family});
+    }
+    void Absence(const QString& guid, const QString& drfo, const QString& code, const QString& start,
+                 const QString& end)
+    {
+        Exec("INSERT INTO neyav (okpo, drfo, guid, type_neyav, date_start, date_end) VALUES ('', ?, ?, ?, ?, "
+             "?)",
+             {drfo, guid, code, start, end});
+    }
+    QTreeWidgetItem* Row(int i) { return window->ui->LV->topLevelItem(i); }
+    int RowCount() { return window->ui->LV->topLevelItemCount(); }
+    QStringList Captions()
+    {
+        QStringList out;
+        for (int i = 0; i < RowCount(); ++i)
+            out << Row(i)->text(0);
+        return out;
+    }
+    // Ticks every row whose file name begins with one of the prefixes.
+    void Tick(const QStringList& prefixes)
+    {
+        for (int i = 0; i < RowCount(); ++i)
+            for (const QString& p : prefixes)
+                if (Row(i)->text(0).startsWith(p))
+                    Row(i)->setCheckState(0, Qt::Checked);
+    }
+    void TickAll() { Tick({QString()}); }
+    QStringList Ticked()
+    {
+        QStringList out;
+        for (int i = 0; i < RowCount(); ++i)
+            if (Row(i)->checkState(0) == Qt::Checked)
+                out << Row(i)->text(0);
+        return out;
+    }
+    QStringList CalledFiles()
+    {
+        QStringList out;
+        for (const TRoutineCall& c : calls)
+            out << (c.FileName.isEmpty() ? c.Routine : c.FileName);
+        return out;
+    }
+    void Chooser(const QString& answer)
+    {
+        SetSelectOfficeSuiteAnswerer([this, answer] {
+            ++chooserAsked;
+            return answer;
+        });
+    }
+    void Members(int rows)
+    {
+        QTableWidget* sg1 = window->ui->SG1;
+        sg1->setRowCount(rows);
+        for (int r = 0; r < rows; ++r)
+            sg1->setItem(r, 0, new QTableWidgetItem(QStringLiteral("Член Комісії %1").arg(r + 1)));
+    }
+    void Create() { window->ui->Button1->click(); }
+    // The messages the run showed, each checked for its caption, icon, buttons.
+    QStringList Warnings()
+    {
+        QStringList out;
+        for (const TMyDialogCall& c : dialogs.Calls) {
+            EXPECT_EQ(c.Caption, QStringLiteral("Попередження"));
+            EXPECT_EQ(c.DlgType, mtConfirmation);
+            EXPECT_EQ(c.Buttons, mbOK);
+            out << c.Text;
+        }
+        return out;
+    }
+
+    TempProgramFolder folder;
+    DialogScript dialogs;
+    std::unique_ptr<TFormqzmain> main;
+    std::unique_ptr<TFormSelectEmployee> picker;
+    std::unique_ptr<TFormIndicator> indicator;
+    std::unique_ptr<TFormSelectDoc> window;
+    QList<TRoutineCall> calls;
+    int failAt = 0; // the call (1-based) that raises
+    int chooserAsked = 0;
+};
+
+TEST_F(DocumentRun, EveryTickedRowGoesToTheRoutineOfItsKindInListOrder)
+{
+    const QStringList build = Captions();
+    ASSERT_EQ(build, (QStringList{"Nakaz_komisiya_fss_2024.rtf", "Shtatnyj_rozklad_2024.rtf",
+                                  "Grafik_vidpustok_2024.rtf",
+                                  "Nakaz_vidpustka_09_Ivanenko_1111111111_03-06-2024.rtf",
+                                  "Povidom_vidpustka_09_Ivanenko_1111111111_03-06-2024.rtf",
+                                  "Nakaz_vidpustka_10_Petrenko_2222222222_01-07-2024.rtf",
+                                  "Povidom_vidpustka_10_Petrenko_2222222222_01-07-2024.rtf"}));
+    window->ui->EditPol4->setText("3333333333");
+    Members(2);
+    Chooser("MS");
+    TickAll();
+    Create();
+
+    EXPECT_EQ(chooserAsked, 0) << "only LibreOffice: nothing to choose";
+    EXPECT_EQ(OfficeKind, "OOf");
+    EXPECT_TRUE(QFileInfo(folder.File("out")).isDir());
+    ASSERT_EQ(calls.size(), 7);
+    const QStringList routines = {"CreateNakKomis",        "CreateShtatnyjrozklad",  "CreateGrafikOtpuskov",
+                                  "CreateNakazVidpustka",  "CreatePovidomVidpustka", "CreateNakazVidpustka",
+                                  "CreatePovidomVidpustka"};
+    for (int i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].Routine, routines[i]);
+        EXPECT_TRUE(calls[i].ProgressShown) << i;
+        EXPECT_EQ(calls[i].ProgressDone, i) << "one step after each document";
+        if (i < 3) {
+            EXPECT_EQ(calls[i].FileName, QString()) << "year documents take no arguments";
+            EXPECT_EQ(calls[i].Guid, QString());
+        } else {
+            EXPECT_EQ(calls[i].FileName, build[i]);
+            EXPECT_EQ(calls[i].Guid, i < 5 ? "g1" : "g2");
+        }
+    }
+    EXPECT_EQ(FormIndicator->Total(), 7);
+    EXPECT_EQ(FormIndicator->Done(), 7);
+    EXPECT_FALSE(FormIndicator->isVisible());
+    EXPECT_TRUE(Ticked().isEmpty());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_TRUE(window->ui->Button1->isEnabled());
+    EXPECT_TRUE(window->ui->LV->isEnabled());
+}
+
+TEST_F(DocumentRun, TheSuiteComesFromWhatWasFound)
+{
+    struct Case {
+        bool excel, libre;
+        QString answer;
+        int asked;
+        QString kind; // OfficeKind after the run ("" = left as it was)
+        bool made;    // the routines ran
+        QString message;
+    } const cases[] = {
+        {true, true, "MS", 1, "MS", true, ""},
+        {true, true, "OOf", 1, "OOf", true, ""},
+        {true, true, "", 1, "", false, ""}, // chooser closed: nothing at all
+        {true, false, "OOf", 0, "MS", true, ""},
+        {false, true, "MS", 0, "OOf", true, ""},
+        {false, false, "OOf", 0, "", false,
+         QStringLiteral("Не знайдено програм MS Office Excel, Libre Office. Збереження скасовано.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString() + (c.excel ? " excel" : "") + (c.libre ? " libre" : ""));
+        ExcelFound = c.excel;
+        LibreOfficeFound = c.libre;
+        OfficeKind.clear();
+        calls.clear();
+        dialogs.Calls.clear();
+        chooserAsked = 0;
+        QDir(folder.File("out")).removeRecursively();
+        Chooser(c.answer);
+        Tick({"Shtatnyj_rozklad_", "Nakaz_vidpustka_"});
+        Create();
+        EXPECT_EQ(chooserAsked, c.asked);
+        EXPECT_EQ(OfficeKind, c.kind);
+        EXPECT_EQ(calls.size(), c.made ? 3 : 0);
+        EXPECT_EQ(Ticked().size(), c.made ? 0 : 3);
+        EXPECT_EQ(QFileInfo(folder.File("out")).isDir(), c.made) << "the folder comes after the suite";
+        EXPECT_EQ(Warnings(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_FALSE(FormIndicator->isVisible());
+    }
+}
+
+TEST_F(DocumentRun, AFolderInsideAMissingFolderIsRefused)
+{
+    window->ui->Edit1->setText(folder.File("missing/out/"));
+    Tick({"Nakaz_vidpustka_"});
+    Create();
+    EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Не вдалось створити папку. Збереження скасовано.")});
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(Ticked().size(), 2);
+    EXPECT_FALSE(QFileInfo(folder.File("missing")).exists());
+    EXPECT_FALSE(FormIndicator->isVisible());
+    EXPECT_EQ(FormIndicator->Total(), 0) << "no progress window for a refused run";
+
+    // A folder that is already there is used as it is.
+    dialogs.Calls.clear();
+    ASSERT_TRUE(QDir().mkpath(folder.File("ready/deep")));
+    window->ui->Edit1->setText(folder.File("ready/deep/"));
+    Create();
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_EQ(calls.size(), 2);
+}
+
+TEST_F(DocumentRun, TheCommissionChecksStopTheRunAtTheirRow)
+{
+    Tick({"Nakaz_komisiya_fss_", "Nakaz_vidpustka_"});
+
+    // Build order: the commission order is first, so nothing is made.
+    Members(2);
+    Create();
+    EXPECT_EQ(Warnings(), QStringList{Chairman});
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(Ticked().size(), 3);
+    EXPECT_FALSE(FormIndicator->isVisible());
+    EXPECT_EQ(FormIndicator->Total(), 3) << "the progress window was shown for the run";
+
+    // Sorted by "Зміст", the two vacation orders stand above the commission order.
+    dialogs.Calls.clear();
+    window->LVColumnClick(2);
+    const int komis = Captions().indexOf("Nakaz_komisiya_fss_2024.rtf");
+    QStringList above;
+    for (int i = 0; i < komis; ++i)
+        if (Row(i)->text(0).startsWith("Nakaz_vidpustka_"))
+            above << Row(i)->text(0);
+    ASSERT_EQ(above.size(), 2);
+    Create();
+    EXPECT_EQ(Warnings(), QStringList{Chairman});
+    EXPECT_EQ(CalledFiles(), above);
+    EXPECT_EQ(Ticked(), QStringList{"Nakaz_komisiya_fss_2024.rtf"});
+    EXPECT_FALSE(FormIndicator->isVisible());
+}
+
+TEST_F(DocumentRun, TheCommissionNeedsTwoMemberRows)
+{
+    window->ui->EditPol4->setText("3333333333");
+    Tick({"Nakaz_komisiya_fss_"});
+    for (int filled : {0, 1}) {
+        SCOPED_TRACE(filled);
+        dialogs.Calls.clear();
+        window->ui->SG1->setRowCount(1);
+        window->ui->SG1->clearContents();
+        if (filled)
+            Members(1); // one row, even a filled one, is not enough
+        Create();
+        EXPECT_EQ(Warnings(), QStringList{TwoMembers});
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_EQ(Ticked(), QStringList{"Nakaz_komisiya_fss_2024.rtf"});
+    }
+    // The chairman is checked first.
+    dialogs.Calls.clear();
+    window->ui->EditPol4->clear();
+    Create();
+    EXPECT_EQ(Warnings(), QStringList{Chairman});
+
+    dialogs.Calls.clear();
+    window->ui->EditPol4->setText("3333333333");
+    Members(2);
+    Create();
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_EQ(CalledFiles(), QStringList{"CreateNakKomis"});
+    EXPECT_TRUE(Ticked().isEmpty());
+}
+
+TEST_F(DocumentRun, ASortedListIsMadeInItsShownOrder)
+{
+    window->LVColumnClick(1); // "Документ"
+    const QStringList shown = Captions();
+    EXPECT_EQ(Row(0)->text(1), QStringLiteral("Графік відпусток"));
+    EXPECT_EQ(Row(RowCount() - 1)->text(1), QStringLiteral("Штатний розклад"));
+    Tick({"Grafik_", "Nakaz_vidpustka_", "Povidom_vidpustka_", "Shtatnyj_"});
+    Create();
+    QStringList expected;
+    for (const QString& name : shown)
+        if (!name.startsWith("Nakaz_komisiya_"))
+            expected << (name.startsWith("Grafik_")     ? QStringLiteral("CreateGrafikOtpuskov")
+                         : name.startsWith("Shtatnyj_") ? QStringLiteral("CreateShtatnyjrozklad")
+                                                        : name);
+    EXPECT_EQ(CalledFiles(), expected);
+    EXPECT_TRUE(Ticked().isEmpty());
+}
+
+TEST_F(DocumentRun, AnErrorOfARoutineEndsTheRunAtItsRow)
+{
+    failAt = 2;
+    Tick({"Shtatnyj_", "Nakaz_vidpustka_", "Povidom_vidpustka_"});
+    Create();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[1].FileName, Row(3)->text(0));
+    // The row that failed and every row after it stay ticked.
+    EXPECT_EQ(Ticked(), Captions().mid(3));
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
+    EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("'--' is not a valid date"));
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+    EXPECT_FALSE(FormIndicator->isVisible()) << "no progress window left behind";
+    EXPECT_TRUE(window->ui->Button1->isEnabled());
+
+    // The next run goes on from there.
+    failAt = 0;
+    calls.clear();
+    dialogs.Calls.clear();
+    Create();
+    EXPECT_EQ(calls.size(), 4);
+    EXPECT_TRUE(Ticked().isEmpty());
+}
+
+TEST_F(DocumentRun, TheListCannotChangeNorASecondRunStartWhileARunGoes)
+{
+    bool nested = false;
+    TFormSelectDoc::SetDocumentRoutineAnswerer([&](const QString& routine, const QString&, const QString&) {
+        calls.append({routine, {}, {}, true, 0});
+        EXPECT_FALSE(window->ui->Button1->isEnabled());
+        EXPECT_FALSE(window->ui->LV->isEnabled());
+        EXPECT_FALSE(window->ui->seYearSel->isEnabled());
+        EXPECT_FALSE(window->ui->RadioButton1->isEnabled());
+        if (!nested) {
+            nested = true;
+            window->Button1Click(); // what a click let through by the progress window would do
+        }
+    });
+    Tick({"Nakaz_vidpustka_"});
+    window->Button1Click();
+    EXPECT_EQ(calls.size(), 2) << "each ticked row once";
+    EXPECT_TRUE(Ticked().isEmpty());
+    EXPECT_TRUE(window->ui->Button1->isEnabled());
+    EXPECT_TRUE(window->ui->seYearSel->isEnabled());
+}
+
+TEST_F(DocumentRun, NothingTickedStillChecksTheFolderAndShowsNoProgress)
+{
+    Create();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder.File("out")).isDir());
+    EXPECT_EQ(FormIndicator->Total(), 0);
+    EXPECT_FALSE(FormIndicator->isVisible());
+}
+
+} // namespace
