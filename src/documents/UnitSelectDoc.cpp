@@ -761,6 +761,11 @@ void TFormSelectDoc::Button1Click()
         m_running = false;
         ShowApplicationError(ApplicationErrorText(error));
         return;
+    } catch (...) {
+        CloseProgress();
+        SetRunControlsEnabled(true);
+        m_running = false;
+        throw;
     }
     SetRunControlsEnabled(true);
     m_running = false;
