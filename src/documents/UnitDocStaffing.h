@@ -1,0 +1,63 @@
+// The staffing table of a date: how many of the firm's employees hold each position in
+// each department, filled into the template "ShtatRoz.rtf"; and the date dialog the
+// documents window asks that date with.
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QCalendarWidget;
+class QPushButton;
+
+// One row of the table: position name, department name, number of employees.
+struct TTShtatRoz {
+    QString Posada;
+    QString Depart;
+    QString Count;
+};
+using TShtatRoz = QVector<TTShtatRoz>;
+
+// The employees employed on `date` (hired on or before it, or with no hiring date "--" or
+// NULL; dismissed on or after it, or "--" or NULL), counted per department and position,
+// ordered by department name and then position name as Ukrainian sorts them. Raises
+// EDatabaseError when the query fails.
+TShtatRoz StaffingRows(const QDate& date);
+
+// Asks the table's date (cancel: today), counts the employees and fills the document into
+// the documents window's output folder.
+void CreateShtatnyjrozklad();
+
+// Fills "ShtatRoz.rtf" on the suite of OfficeKind and stores it under the folder as
+// "Shtatnyj_rozklad_" + the table date's year. The date is a display text DD.MM.YYYY.
+void FillShtatRoz(const QString& folder, const QString& tableDate, const QString& directorPosition,
+                  const QString& directorShortName, const QString& firmName, const TShtatRoz& rows);
+
+// A dialog that asks one date: a month calendar with the buttons "&ОК" and "Отмена".
+class TCalendarDialog : public QDialog
+{
+    Q_OBJECT
+  public:
+    explicit TCalendarDialog(QWidget* parent = nullptr);
+    QDate Date;            // shown when it opens, the chosen one after OK
+    QString CancelCaption; // the cancel button's caption
+    // Shows the dialog modally; true when it closed with OK (Date is then the choice).
+    bool Execute();
+    QCalendarWidget* Calendar() const { return m_calendar; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+    // Test seam: while set, Execute shows nothing; the answerer gets the prepared dialog
+    // (it may change Date) and returns whether it is OK.
+    static void SetAnswerer(std::function<bool(TCalendarDialog&)> answerer);
+
+  private:
+    QCalendarWidget* m_calendar;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+// The documents window's date dialog "CalendarDialog1" (made with the window's first
+// staffing table).
+TCalendarDialog* CalendarDialog1();
