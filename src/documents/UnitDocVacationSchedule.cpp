@@ -1,7 +1,112 @@
 // Vacation schedule of the year.
+#include "UnitDocVacationSchedule.h"
+
+#include "UnitCodeDay.h"
 #include "UnitDocFillers.h"
+#include "UnitFunction.h"
+#include "UnitSQLLite3.h"
+#include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
+#include "UnitSelectDoc.h"
+#include "UnitType.h"
+#include "UnitUkrText.h"
+#include "qzmain.h"
+#include "ui_UnitSelectDoc.h"
+
+#include <QSpinBox>
+
+namespace
+{
+// The folder and a file name in it, whether or not the folder text ends with a separator.
+QString InFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString YearText(int year)
+{
+    return PadLeft(QString::number(year), 4, QLatin1Char('0'));
+}
+} // namespace
+
+TChVA VacationScheduleRows(int year)
+{
+    // The employee of an absence is the first row with its GUID; one that is gone leaves
+    // the position and the name parts empty.
+    const QString employee =
+        QStringLiteral("(SELECT e.%1 FROM employee e WHERE e.guid = n.guid AND e.okpo = n.okpo "
+                       "ORDER BY e.rowid LIMIT 1)");
+    TSQLQuery q;
+    OpenLocalSql(q,
+                 QStringLiteral("SELECT n.type_neyav, n.date_start, ") +
+                     employee.arg(QStringLiteral("family")) + QStringLiteral(" AS family, ") +
+                     employee.arg(QStringLiteral("name")) + QStringLiteral(" AS name, ") +
+                     employee.arg(QStringLiteral("sec_name")) +
+                     QStringLiteral(" AS sec_name, (SELECT p.nazva FROM posada p WHERE p.id = ") +
+                     employee.arg(QStringLiteral("posada")) +
+                     QStringLiteral(" LIMIT 1) AS pos FROM neyav n WHERE n.okpo = ? "
+                                    "AND n.type_neyav IN ('08', '09', '10', '11', '12', '13', '14', '15') "
+                                    "AND date(n.date_start) BETWEEN ? AND ?"),
+                 {FirmConnect.OKPO, YearText(year) + QStringLiteral("-01-01"),
+                  YearText(year) + QStringLiteral("-12-31")});
+    q.Open();
+    TChVA rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString start = q.FieldByName(QStringLiteral("date_start")).AsString();
+        const int month = start.mid(5, 2).toInt();
+        TChartVac row;
+        row.Posada = Utf8ToWide(q.FieldByName(QStringLiteral("pos")).AsString());
+        row.Fio = Utf8ToWide(q.FieldByName(QStringLiteral("family")).AsString() + QLatin1Char(' ') +
+                             q.FieldByName(QStringLiteral("name")).AsString() + QLatin1Char(' ') +
+                             q.FieldByName(QStringLiteral("sec_name")).AsString());
+        row.Kind = Utf8ToWide(CodeDayDescription(q.FieldByName(QStringLiteral("type_neyav")).AsString()));
+        row.Month = month >= 1 && month <= 12 ? Utf8ToWide(MonthNames[month]) : QString();
+        rows.append(row);
+    }
+    q.Close();
+    return rows;
+}
 
 void CreateGrafikOtpuskov()
 {
-    DocumentKindNotMade();
+    const auto& ui = FormSelectDoc->ui;
+    const int year = ui->seYearSel->value();
+    const TChVA rows = VacationScheduleRows(year);
+    FillChrtVac(ui->Edit1->text(), QString::number(year), MonthNamesGen[1], QStringLiteral("03"),
+                Utf8ToWide(ui->ComboBox1->currentText()),
+                Utf8ToWide(SurnameThenInitials(ui->ComboBox2->currentText())),
+                Utf8ToWide(ui->ComboBox3->currentText()),
+                Utf8ToWide(SurnameThenInitials(ui->ComboBox4->currentText())), Utf8ToWide(FirmName), rows);
+}
+
+void FillChrtVac(const QString& folder, const QString& year, const QString& month, const QString& day,
+                 const QString& directorPosition, const QString& directorShortName, const QString& hrPosition,
+                 const QString& hrShortName, const QString& firmName, const TChVA& rows)
+{
+    FillTextDocument(QStringLiteral("ChrtVac.rtf"),
+                     InFolder(folder, QStringLiteral("Grafik_vidpustok_") + year), [&] {
+                         SetBookmarkText(OfficeKind, QStringLiteral("day"), day);
+                         SetBookmarkText(OfficeKind, QStringLiteral("FirmNam1"), firmName);
+                         SetBookmarkText(OfficeKind, QStringLiteral("FirmNam2"), firmName);
+                         SetBookmarkText(OfficeKind, QStringLiteral("month"), month);
+                         SetBookmarkText(OfficeKind, QStringLiteral("PidPIB"), hrShortName);
+                         SetBookmarkText(OfficeKind, QStringLiteral("PidPos"), hrPosition);
+                         SetBookmarkText(OfficeKind, QStringLiteral("year1"), year);
+                         SetBookmarkText(OfficeKind, QStringLiteral("year2"), year);
+                         SetBookmarkText(OfficeKind, QStringLiteral("ZatPIB"), directorShortName);
+                         SetBookmarkText(OfficeKind, QStringLiteral("ZatPos"), directorPosition);
+                         // The data row is the table's last; it is copied for every further row.
+                         for (int i = 0; i < rows.size(); ++i) {
+                             const int row = i + 3;
+                             SetTableCellText(OfficeKind, 1, row, 1, QString::number(i + 1));
+                             SetTableCellText(OfficeKind, 1, row, 2, rows[i].Posada);
+                             SetTableCellText(OfficeKind, 1, row, 3, rows[i].Fio);
+                             SetTableCellText(OfficeKind, 1, row, 4, rows[i].Kind);
+                             SetTableCellText(OfficeKind, 1, row, 5, rows[i].Month);
+                             if (i + 1 < rows.size())
+                                 AddTableRows(OfficeKind, 1, 1);
+                         }
+                     });
 }
