@@ -1,12 +1,246 @@
 // Representative appointment protocol and commission order of the year.
+#include "UnitDocCommission.h"
+
+#include "UnitDeclension.h"
 #include "UnitDocFillers.h"
+#include "UnitFunction.h"
+#include "UnitSQLLite3.h"
+#include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
+#include "UnitSelectDoc.h"
+#include "UnitType.h"
+#include "UnitUkrText.h"
+#include "qzmain.h"
+#include "ui_UnitSelectDoc.h"
+
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace
+{
+// The folder and a file name in it, whether or not the folder text ends with a separator.
+QString InFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString YearText(int year)
+{
+    return PadLeft(QString::number(year), 4, QLatin1Char('0'));
+}
+
+// "03.01." + year: the day of the year's social-insurance paper.
+QString DocumentDate(int year)
+{
+    return QStringLiteral("03.01.") + YearText(year);
+}
+
+QString MonthGenitive(const QString& docDate)
+{
+    const int month = docDate.mid(3, 2).toInt();
+    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
+}
+
+// What the person did, in the person's grammatical gender: "0" is a woman, anything else
+// (an unknown sex too) a man.
+QString Proposed(const QString& sexCode)
+{
+    return sexCode == QLatin1String("0") ? QStringLiteral(", яка запропонувала")
+                                         : QStringLiteral(", який запропонував");
+}
+
+QString Reported(const QString& sexCode)
+{
+    return sexCode == QLatin1String("0") ? QStringLiteral(", яка доповіла")
+                                         : QStringLiteral(", який доповів");
+}
+
+// The name part of a chairman's or member's text: everything before its first "(".
+QString NamePart(const QString& text)
+{
+    const int bracket = text.indexOf(QLatin1Char('('));
+    return bracket < 0 ? text : text.left(bracket);
+}
+
+QString Cell(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = row < grid->rowCount() ? grid->item(row, column) : nullptr;
+    return item ? item->text() : QString();
+}
+} // namespace
+
+QString AccusativeName(const QString& fullName, const QString& sexCode)
+{
+    const QStringList words = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString family = words.value(0), name = words.value(1), patronymic = words.value(2);
+    if (!sexCode.isEmpty())
+        DeclinePersonName(family, name, patronymic, sexCode == QLatin1String("1") ? 1 : 0, 3);
+    // A name of fewer words gives no blanks for the parts it lacks.
+    if (!words.isEmpty() && words.size() < 3)
+        return QStringList{family, name, patronymic}.mid(0, words.size()).join(QLatin1Char(' '));
+    return family + QLatin1Char(' ') + name + QLatin1Char(' ') + patronymic;
+}
+
+QStringList PersonsPresent(int year)
+{
+    const QString day = YearText(year) + QStringLiteral("-01-03");
+    TSQLQuery q;
+    OpenLocalSql(
+        q,
+        QStringLiteral("SELECT family, name, sec_name FROM employee WHERE okpo = ? "
+                       "AND (date_start IS NULL OR date_start IN ('', '--') OR date(date_start) < date(?)) "
+                       "AND (date_end IS NULL OR date_end IN ('', '--') OR date(date_end) >= date(?))"),
+        {FirmConnect.OKPO, day, day});
+    q.Open();
+    QStringList present;
+    for (q.First(); !q.Eof(); q.Next())
+        present << Utf8ToWide(
+            CapitalizeName(q.FieldByName(QStringLiteral("family")).AsString() + QLatin1Char(' ') +
+                           q.FieldByName(QStringLiteral("name")).AsString() + QLatin1Char(' ') +
+                           q.FieldByName(QStringLiteral("sec_name")).AsString()));
+    q.Close();
+    return present;
+}
 
 void CreatePrizUpov()
 {
-    DocumentKindNotMade();
+    const auto& ui = FormSelectDoc->ui;
+    const int year = ui->seYearSel->value();
+    const QStringList present = PersonsPresent(year);
+    const auto text = [](const QComboBox* combo) { return Utf8ToWide(combo->currentText()); };
+    FillProtUpov(ui->Edit1->text(), DocumentDate(year), Utf8ToWide(FirmName), text(ui->ComboBox5),
+                 ui->EditPol->text(), text(ui->ComboBox8), ui->EditPol3->text(), text(ui->ComboBox2),
+                 ui->EditDPol->text(), text(ui->ComboBox6), ui->EditPol1->text(), text(ui->ComboBox7),
+                 ui->EditPol2->text(), present);
+}
+
+void FillProtUpov(const QString& folder, const QString& docDate, const QString& firmName,
+                  const QString& representative, const QString& representativeSex, const QString& speaker,
+                  const QString& speakerSex, const QString& director, const QString& directorSex,
+                  const QString& chairman, const QString& chairmanSex, const QString& secretary,
+                  const QString& secretarySex, const QStringList& present)
+{
+    const QString output =
+        InFolder(folder, QStringLiteral("Pryznachennya_upovnovajenogo_") + docDate.mid(6, 4));
+    FillTextDocument(QStringLiteral("ProtUpov.rtf"), output, [&] {
+        const auto set = [](const char* bookmark, const QString& text) {
+            SetBookmarkText(OfficeKind, QString::fromLatin1(bookmark), text);
+        };
+        set("FirmName2", firmName);
+        set("FirmName", firmName);
+        set("dayProt", docDate.left(2));
+        set("monProt", MonthGenitive(docDate));
+        set("yearProt", docDate.mid(6, 4));
+        QString list;
+        for (int i = 0; i < present.size(); ++i)
+            list += QString::number(i + 1) + QStringLiteral(") ") + present[i] + QStringLiteral(";\r\n");
+        set("Prisut", list);
+        set("Za", QString::number(present.size()));
+        set("Za2", QString::number(present.size()));
+        const QString upov = AccusativeName(representative, representativeSex);
+        set("Upov", upov);
+        set("Upov2", upov);
+        set("Vistup", speaker + Proposed(speakerSex));
+        set("Vistup2", speaker + Proposed(speakerSex));
+        set("Sluh", AccusativeName(director, directorSex) + Reported(directorSex));
+        const QString golov = AccusativeName(chairman, chairmanSex);
+        set("Golov", golov);
+        set("Golov2", golov);
+        set("GolovPIB", InitialsThenSurname(chairman));
+        const QString sekr = AccusativeName(secretary, secretarySex);
+        set("Sekr", sekr);
+        set("Sekr2", sekr);
+        set("SekrPIB", InitialsThenSurname(secretary));
+    });
 }
 
 void CreateNakKomis()
 {
-    DocumentKindNotMade();
+    const auto& ui = FormSelectDoc->ui;
+    const int year = ui->seYearSel->value();
+    const QString chairmanRnokpp = ui->EditPol4->text();
+
+    TSQLQuery q;
+    OpenLocalSql(q,
+                 QStringLiteral("SELECT (SELECT nazva FROM posada WHERE id = e.posada LIMIT 1) AS pos, "
+                                "(SELECT nazva FROM depart WHERE id = e.depart LIMIT 1) AS dep "
+                                "FROM employee e WHERE e.okpo = ? AND e.drfo = ? LIMIT 1"),
+                 {FirmConnect.OKPO, chairmanRnokpp});
+    q.Open();
+    const QString depart = q.FieldByName(QStringLiteral("dep")).AsString(); // no such employee: empty
+    const QString posada = q.FieldByName(QStringLiteral("pos")).AsString();
+    q.Close();
+    const QString chairman = Utf8ToWide(ui->ComboBox9->currentText() + QStringLiteral(" (відділ - ") +
+                                        depart + QStringLiteral(", посада - ") + posada + QLatin1Char(')'));
+
+    QStringList members;
+    for (int r = 0; r < ui->SG1->rowCount(); ++r)
+        members << Utf8ToWide(Cell(ui->SG1, r, 0) + QStringLiteral("(відділ - ") + Cell(ui->SG1, r, 2) +
+                              QStringLiteral(", посада - ") + Cell(ui->SG1, r, 3) + QLatin1Char(')'));
+
+    FillNakKomFSS(ui->Edit1->text(), DocumentDate(year), Utf8ToWide(FirmName),
+                  Utf8ToWide(ui->ComboBox1->currentText()),
+                  Utf8ToWide(InitialsThenSurname(ui->ComboBox2->currentText())), chairman,
+                  SexCodeOfRnokpp(chairmanRnokpp), SexCodeOfRnokpp(Cell(ui->SG1, 0, 1)),
+                  SexCodeOfRnokpp(Cell(ui->SG1, 1, 1)), members);
+}
+
+void FillNakKomFSS(const QString& folder, const QString& docDate, const QString& firmName,
+                   const QString& directorPosition, const QString& directorShortName, const QString& chairman,
+                   const QString& chairmanSex, const QString& firstMemberSex, const QString& secondMemberSex,
+                   const QStringList& members)
+{
+    const QString output = InFolder(folder, QStringLiteral("Nakaz_komisiya_fss_") + docDate.mid(6, 4));
+    FillTextDocument(QStringLiteral("NakKomFSS.rtf"), output, [&] {
+        const auto set = [](const QString& bookmark, const QString& text) {
+            SetBookmarkText(OfficeKind, bookmark, text);
+        };
+        set(QStringLiteral("FirmNam"), firmName);
+        for (int i = 2; i <= 14; ++i)
+            set(QStringLiteral("FirmNam") + QString::number(i), firmName);
+        set(QStringLiteral("DateNak"), docDate);
+        set(QStringLiteral("DateNak2"), docDate);
+        set(QStringLiteral("DateNak3"), docDate);
+        set(QStringLiteral("dayProt"), docDate.left(2));
+        set(QStringLiteral("monProt"), MonthGenitive(docDate));
+        set(QStringLiteral("yearProt"), docDate.mid(6, 4));
+        const QString position = directorPosition + QLatin1Char(' ') + firmName;
+        set(QStringLiteral("Posada"), position);
+        set(QStringLiteral("Posada2"), position);
+        set(QStringLiteral("Posada3"), position);
+        set(QStringLiteral("Zatv"), directorShortName);
+        set(QStringLiteral("Zatv2"), directorShortName);
+        set(QStringLiteral("Zatv3"), directorShortName);
+        set(QStringLiteral("GolKom"), chairman);
+        QString charMan;
+        QString prisut = NamePart(chairman) + QStringLiteral(";\r\n");
+        for (const QString& m : members) {
+            charMan += m + QStringLiteral("\r\n");
+            prisut += NamePart(m) + QStringLiteral(";\r\n");
+        }
+        set(QStringLiteral("CharMan"), charMan);
+        set(QStringLiteral("Prisut"), prisut);
+        set(QStringLiteral("Vistup"), NamePart(members.value(1)) + Proposed(secondMemberSex));
+        const QString golov = AccusativeName(NamePart(chairman), chairmanSex);
+        set(QStringLiteral("Golov"), golov);
+        set(QStringLiteral("Golov2"), golov);
+        const QString zast = AccusativeName(NamePart(members.value(0)), firstMemberSex);
+        set(QStringLiteral("Zast"), zast);
+        set(QStringLiteral("Zast2"), zast);
+        set(QStringLiteral("Za"), QString::number(members.size() + 1));
+
+        // The signature table: the chairman, the first member, then every further member two
+        // rows lower; the table grows by two rows for each member after the second.
+        SetTableCellText(OfficeKind, 4, 1, 3, ShortPersonName(NamePart(chairman)));
+        SetTableCellText(OfficeKind, 4, 3, 3, ShortPersonName(NamePart(members.value(0))));
+        for (int k = 1; k < members.size(); ++k) {
+            SetTableCellText(OfficeKind, 4, 2 * k + 3, 3, ShortPersonName(NamePart(members[k])));
+            if (k + 1 < members.size()) {
+                AddTableRows(OfficeKind, 4, 1);
+                AddTableRows(OfficeKind, 4, 1);
+            }
+        }
+    });
 }

@@ -1,0 +1,169 @@
+// The representative protocol and the commission order through the program's own
+// LibreOffice, read back from the stored files; and a check that each year template holds
+// every bookmark and table its filler writes.
+#include "UnitDocCommission.h"
+#include "WriterTemplate.h"
+#include "YearDocFixture.h"
+
+#include <QSet>
+
+TEST_F(YearDocuments, EveryYearTemplateHoldsItsBookmarksAndTables)
+{
+    QStringList order{"FirmNam"};
+    for (int i = 2; i <= 14; ++i)
+        order << "FirmNam" + QString::number(i);
+    order << "DateNak"
+          << "DateNak2"
+          << "DateNak3"
+          << "dayProt"
+          << "monProt"
+          << "yearProt"
+          << "Posada"
+          << "Posada2"
+          << "Posada3"
+          << "Zatv"
+          << "Zatv2"
+          << "Zatv3"
+          << "GolKom"
+          << "CharMan"
+          << "Prisut"
+          << "Vistup"
+          << "Golov"
+          << "Golov2"
+          << "Zast"
+          << "Zast2"
+          << "Za";
+    struct Case {
+        QString name;
+        QStringList bookmarks;
+        int tables;      // the body's tables
+        int growing;     // the table whose last row is copied (0: none)
+        int rows;        // its rows
+        int dataColumns; // cells of its last row at least
+    } cases[] = {
+        {"ShtatRoz.rtf", {"in_date", "FirmName", "ZatvPIB", "ZatvPos"}, 2, 2, 4, 4},
+        {"ChrtVac.rtf",
+         {"day", "FirmNam1", "FirmNam2", "month", "PidPIB", "PidPos", "year1", "year2", "ZatPIB", "ZatPos"},
+         1,
+         1,
+         3,
+         5},
+        {"ProtUpov.rtf",
+         {"FirmName2", "FirmName", "dayProt", "monProt", "yearProt", "Prisut", "Za", "Za2", "Upov", "Upov2",
+          "Vistup", "Vistup2", "Sluh", "Golov", "Golov2", "GolovPIB", "Sekr", "Sekr2", "SekrPIB"},
+         1,
+         0,
+         0,
+         0},
+        {"NakKomFSS.rtf", order, 4, 4, 5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        WriterReadBack doc(folder.File("templates/" + c.name));
+        QStringList names;
+        const TOleVariant elementNames = doc.Doc.Call("getBookmarks").Call("getElementNames");
+        for (const TOleVariant& n : elementNames.ToArray())
+            names << n.ToString();
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()),
+                  QSet<QString>(c.bookmarks.begin(), c.bookmarks.end()));
+        for (const QString& b : c.bookmarks)
+            EXPECT_EQ(doc.Bookmark(b), "[" + b + "]") << b.toStdString(); // a placeholder to replace
+        const QVector<TOleVariant> tables = doc.Tables();
+        ASSERT_EQ(tables.size(), c.tables);
+        if (c.growing) {
+            const TOleVariant t = tables[c.growing - 1];
+            EXPECT_EQ(WriterReadBack::RowCount(t), c.rows);
+            for (int col = 0; col < c.dataColumns; ++col)
+                EXPECT_TRUE(t.Call("getCellByPosition", {col, c.rows - 1}).IsObject()) << col;
+        }
+    }
+}
+
+TEST_F(YearDocuments, RepresentativeProtocolIsStoredThroughWriter)
+{
+    for (int i = 1; i <= 3; ++i)
+        Employee("g" + QString::number(i), "1234567890", "ПРАЦІВНИК" + QString::number(i), "петро",
+                 "іванович", "2020-01-01", "--", "d1", "p1");
+    Employee("g9", "1234567890", "Новий", "Петро", "Іванович", "2024-01-03", "--", "d1", "p1");
+    ui().ComboBox5->setCurrentText("Коваленко Марія Петрівна");
+    ui().EditPol->setText("0");
+    ui().ComboBox8->setCurrentText("Сидоренко Ганна Іванівна");
+    ui().EditPol3->setText("0");
+    ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
+    ui().EditDPol->setText("1");
+    ui().ComboBox6->setCurrentText("Іваненко Петро Сидорович");
+    ui().EditPol1->setText("1");
+    ui().ComboBox7->setCurrentText("Петренко Олена Василівна");
+    ui().EditPol2->setText("0");
+    CreatePrizUpov();
+
+    const QString stored = output + "Pryznachennya_upovnovajenogo_2024.rtf";
+    ASSERT_TRUE(QFile::exists(stored));
+    WriterReadBack doc(stored);
+    EXPECT_EQ(doc.Bookmark("Upov"), AccusativeName("Коваленко Марія Петрівна", "0"));
+    EXPECT_EQ(doc.Bookmark("Golov2"), AccusativeName("Іваненко Петро Сидорович", "1"));
+    EXPECT_EQ(doc.Bookmark("GolovPIB"), "П. С. Іваненко");
+    EXPECT_EQ(doc.Bookmark("SekrPIB"), "О. В. Петренко");
+    EXPECT_EQ(doc.Bookmark("Za"), "3");
+    const QString body = doc.BodyText();
+    EXPECT_TRUE(body.contains("«03» січня 2024 р.")) << body.toStdString();
+    // One paragraph a person.
+    EXPECT_TRUE(body.contains("1) Працівник1 Петро Іванович;\n2) Працівник2 Петро Іванович;\n"
+                              "3) Працівник3 Петро Іванович;\n"))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains("Новий"));
+    EXPECT_TRUE(body.contains("Сидоренко Ганна Іванівна, яка запропонувала обрати головою зборів " +
+                              AccusativeName("Іваненко Петро Сидорович", "1")))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains(AccusativeName("Коваль Петро Сидорович", "1") + ", який доповів"));
+    EXPECT_FALSE(body.contains("[")) << body.toStdString();
+}
+
+TEST_F(YearDocuments, CommissionOrderWithFourMembersIsStoredThroughWriter)
+{
+    Depart("d1", "Бухгалтерія");
+    Posada("p1", "Головний бухгалтер");
+    Employee("gc", "1234567890", "Іваненко", "Петро", "Сидорович", "--", "--", "d1", "p1");
+    const QList<QStringList> members = {{"Коваленко Марія Петрівна", "1234567820", "Цех", "Майстер"},
+                                        {"Сидоренко Ганна Іванівна", "1234567840", "Склад", "Комірник"},
+                                        {"Петренко Олег Васильович", "1234567850", "Цех", "Токар"},
+                                        {"Бондар Ірина Олегівна", "1234567860", "Офіс", "Секретар"}};
+    ui().SG1->setRowCount(members.size());
+    for (int r = 0; r < members.size(); ++r)
+        for (int c = 0; c < 4; ++c)
+            ui().SG1->setItem(r, c, new QTableWidgetItem(members[r][c]));
+    ui().ComboBox9->setCurrentText("Іваненко Петро Сидорович");
+    ui().EditPol4->setText("1234567890");
+    ui().ComboBox1->setCurrentText("Директор");
+    ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
+    CreateNakKomis();
+
+    const QString stored = output + "Nakaz_komisiya_fss_2024.rtf";
+    ASSERT_TRUE(QFile::exists(stored));
+    WriterReadBack doc(stored);
+    EXPECT_EQ(doc.Bookmark("GolKom"),
+              "Іваненко Петро Сидорович (відділ - Бухгалтерія, посада - Головний бухгалтер)");
+    EXPECT_EQ(doc.Bookmark("FirmNam14"), "ТОВ «Ромашка»");
+    EXPECT_EQ(doc.Bookmark("Posada2"), "Директор ТОВ «Ромашка»");
+    EXPECT_EQ(doc.Bookmark("Zatv3"), "П. С. Коваль");
+    EXPECT_EQ(doc.Bookmark("Zast2"), AccusativeName("Коваленко Марія Петрівна", "0"));
+    EXPECT_EQ(doc.Bookmark("Za"), "5");
+    const QString body = doc.BodyText();
+    EXPECT_TRUE(body.contains("Коваленко Марія Петрівна(відділ - Цех, посада - Майстер)\n"
+                              "Сидоренко Ганна Іванівна(відділ - Склад, посада - Комірник)\n"))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("Іваненко Петро Сидорович ;\nКоваленко Марія Петрівна;\n"))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("Сидоренко Ганна Іванівна, яка запропонувала обрати заступником"));
+    EXPECT_FALSE(body.contains("[")) << body.toStdString();
+
+    const QVector<TOleVariant> tables = doc.Tables();
+    ASSERT_EQ(tables.size(), 4);
+    const TOleVariant t = tables[3];
+    EXPECT_EQ(WriterReadBack::RowCount(t), 9);
+    const QStringList expected = {"П. С. Іваненко", "", "М. П. Коваленко", "", "Г. І. Сидоренко", "",
+                                  "О. В. Петренко", "", "І. О. Бондар"};
+    for (int r = 0; r < 9; ++r)
+        EXPECT_EQ(WriterReadBack::Cell(t, "C" + QString::number(r + 1)), expected[r]) << r + 1;
+    EXPECT_EQ(WriterReadBack::Cell(t, "A1"), "Голова комісії");
+}
