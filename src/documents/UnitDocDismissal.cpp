@@ -1,12 +1,110 @@
 // Dismissal application and order.
-#include "UnitDocFillers.h"
+#include "UnitDocDismissal.h"
 
-void CreateZayavaZvilnenya(const QString&, const QString&)
+#include "UnitDeclension.h"
+#include "UnitDocFillers.h"
+#include "UnitDocHiringCommon.h"
+#include "UnitFunction.h"
+#include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
+#include "qzmain.h"
+
+namespace
 {
-    DocumentKindNotMade();
+// The dismissal date is piece 5 of "Nakaz_pro_zvilnennya_<family>_<rnokpp>_DD-MM-YYYY.rtf".
+constexpr int kDismissalDatePiece = 5;
+
+void Bookmark(const QString& name, const QString& text)
+{
+    SetBookmarkText(OfficeKind, name, text);
 }
 
-void CreateNakazZvilnenya(const QString&, const QString&)
+QString W(const QString& text)
 {
-    DocumentKindNotMade();
+    return Utf8ToWide(text);
+}
+} // namespace
+
+bool FillZayavZviln(const TZayavZvilnData& d)
+{
+    // Both conversions come before the document is opened: a failure leaves nothing open.
+    const int directorSex = DirectorSexCode(d.DirectorSex);
+    const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
+    QString firm = d.FirmName;
+    DeclineFirmName(firm, 2);
+    return FillTextDocument(QStringLiteral("ZayavZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
+        Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
+        Bookmark(QStringLiteral("FirmName"), firm);
+        Bookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
+        Bookmark(QStringLiteral("Zvil"), DeclinedFullName(CapitalizeName(d.Family), CapitalizeName(d.Name),
+                                                          CapitalizeName(d.SecName), employeeSex, 1) +
+                                             RnokppClause(d.Drfo));
+        // No weekend shift: the application may fall on a Saturday.
+        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.DismissalDate, -14));
+        Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
+    });
+}
+
+bool FillNakZviln(const TNakZvilnData& d)
+{
+    const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
+    QString firm = d.FirmName;
+    DeclineFirmName(firm, 2);
+    const QString date = d.DismissalDate;
+    return FillTextDocument(QStringLiteral("NakZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
+        Bookmark(QStringLiteral("FirmName"), d.FirmName);
+        Bookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
+        Bookmark(QStringLiteral("DateNak"), ShiftDotDate(date, -7));
+        Bookmark(QStringLiteral("DayZvil"), date.mid(0, 2));
+        Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(date));
+        Bookmark(QStringLiteral("YearZvil"), date.mid(6, 4));
+        Bookmark(QStringLiteral("PIB"), DeclinedFullName(CapitalizeName(d.Family), CapitalizeName(d.Name),
+                                                         CapitalizeName(d.SecName), employeeSex, 1));
+        Bookmark(QStringLiteral("Posada"), d.Posada);
+        Bookmark(QStringLiteral("TabNom"), d.TabNom);
+        Bookmark(QStringLiteral("Dept"), d.Depart);
+        Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
+        Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
+    });
+}
+
+void CreateZayavaZvilnenya(const QString& fileName, const QString& guid)
+{
+    const QString date = DocDateOfFileName(fileName, kDismissalDatePiece);
+    const TEventEmployee e = ReadEventEmployee(guid);
+    TZayavZvilnData d;
+    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.DismissalDate = W(date);
+    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
+    d.DirectorName = W(DocWindowText(QStringLiteral("ComboBox2")));
+    d.DirectorSex = W(DocWindowText(QStringLiteral("EditDPol")));
+    d.FirmName = W(FirmName);
+    d.FileName = W(fileName);
+    d.Family = W(CapitalizeName(e.Family));
+    d.Name = W(CapitalizeName(e.Name));
+    d.SecName = W(CapitalizeName(e.SecName));
+    d.Drfo = W(e.Drfo);
+    FillZayavZviln(d);
+}
+
+void CreateNakazZvilnenya(const QString& fileName, const QString& guid)
+{
+    const QString date = DocDateOfFileName(fileName, kDismissalDatePiece);
+    const TEventEmployee e = ReadEventEmployee(guid);
+    TNakZvilnData d;
+    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.DismissalDate = W(date);
+    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
+    d.DirectorShort = W(InitialsThenSurname(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.FirmName = W(FirmName);
+    d.FirmCode = W(FirmEDRPOU);
+    d.FileName = W(fileName);
+    d.Family = W(CapitalizeName(e.Family));
+    d.Name = W(CapitalizeName(e.Name));
+    d.SecName = W(CapitalizeName(e.SecName));
+    d.Drfo = W(e.Drfo);
+    d.TabNom = W(e.TabNom);
+    d.Posada = W(e.Posada);
+    d.Depart = W(e.Depart);
+    FillNakZviln(d);
 }
