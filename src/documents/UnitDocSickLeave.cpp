@@ -1,7 +1,177 @@
 // Sick-leave benefit protocols.
-#include "UnitDocFillers.h"
+#include "UnitDocSickLeave.h"
 
-void CreateProtokolDopomoga(const QString&, const QString&)
+#include "TabelErrors.h"
+#include "UnitDocFillers.h"
+#include "UnitDocHiringCommon.h"
+#include "UnitFunction.h"
+#include "UnitSQLLite3.h"
+#include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
+#include "UnitSelectDoc.h"
+#include "UnitType.h"
+#include "UnitUkrText.h"
+#include "qzmain.h"
+#include "ui_UnitSelectDoc.h"
+
+#include <QTableWidget>
+#include <cmath>
+
+namespace
 {
-    DocumentKindNotMade();
+// The start date is piece 5 of "Protokol_dopomoga_TN_<family>_<rnokpp>_DD-MM-YYYY_5-N.rtf".
+constexpr int kStartDatePiece = 5;
+// The first days of a sick leave are the employer's; social insurance pays from the sixth.
+constexpr int kEmployerDays = 5;
+
+void Bookmark(const QString& name, const QString& text)
+{
+    SetBookmarkText(OfficeKind, name, text);
+}
+
+QString W(const QString& text)
+{
+    return Utf8ToWide(text);
+}
+
+// The days social insurance pays, checked before any document is opened.
+int InsuredDays(const TProtFSSData& d)
+{
+    bool ok = false;
+    const int days = d.KolDay.toInt(&ok);
+    if (!ok)
+        throw EConvertError(
+            QStringLiteral("Лікарняний %1 з %2 не має цілої кількості днів: перевірте дату його "
+                           "закінчення.")
+                .arg(d.Employee, IsoToDotDate(d.Start)));
+    return days - kEmployerDays;
+}
+
+// What both protocols begin with: the firm, the protocol's date and who decides.
+void FillHead(const TProtFSSData& d)
+{
+    Bookmark(QStringLiteral("FirmName"), d.FirmName);
+    Bookmark(QStringLiteral("dayProt"), d.ProtocolDate.mid(0, 2));
+    Bookmark(QStringLiteral("monProt"), MonthGenOfDotDate(d.ProtocolDate));
+    Bookmark(QStringLiteral("yearProt"), d.ProtocolDate.mid(6, 4));
+    Bookmark(QStringLiteral("Upovn"), d.Decider);
+}
+
+void FillLeave(const TProtFSSData& d, int insuredDays)
+{
+    Bookmark(QStringLiteral("PIB"), d.Employee);
+    Bookmark(QStringLiteral("IZ"), IsoToDotDate(d.Start));
+    Bookmark(QStringLiteral("PO"), IsoToDotDate(d.End));
+    Bookmark(QStringLiteral("KolDay"), d.KolDay);
+    Bookmark(QStringLiteral("FSS"), QString::number(insuredDays));
+}
+
+// The members after the first, one a row of column 2 from row 3 down; the table grows by a
+// row for every member but the last.
+void FillMemberRows(int table, const QStringList& texts)
+{
+    for (int i = 1; i < texts.size(); ++i) {
+        SetTableCellText(OfficeKind, table, i + 2, 2, texts[i]);
+        if (i < texts.size() - 1)
+            AddTableRows(OfficeKind, table, 1);
+    }
+}
+} // namespace
+
+QString SickLeaveDayCount(const QVariant& julianDays)
+{
+    if (julianDays.isNull() || !julianDays.isValid())
+        return QString();
+    bool ok = false;
+    const double days = julianDays.toDouble(&ok);
+    if (!ok)
+        return QString();
+    if (days == std::floor(days))
+        return QString::number(static_cast<qlonglong>(days));
+    return QString::number(days);
+}
+
+bool FillProtFSSUpov(const TProtFSSData& d)
+{
+    const int insured = InsuredDays(d);
+    return FillTextDocument(QStringLiteral("ProtFSSUpov.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
+        FillHead(d);
+        Bookmark(QStringLiteral("Virish"),
+                 d.DeciderSex == QLatin1String("0") ? QStringLiteral("вирішила") : QStringLiteral("вирішив"));
+        FillLeave(d, insured);
+        if (!d.Decider.isEmpty())
+            Bookmark(QStringLiteral("PIB_Upov"), ShortPersonName(d.Decider));
+    });
+}
+
+bool FillProtFSSKom(const TProtFSSData& d)
+{
+    const int insured = InsuredDays(d);
+    return FillTextDocument(QStringLiteral("ProtFSSKom.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
+        FillHead(d);
+        Bookmark(QStringLiteral("Zast"), d.Members.value(0));
+        FillMemberRows(1, d.Members);
+        FillLeave(d, insured);
+        if (!d.Decider.isEmpty())
+            Bookmark(QStringLiteral("PIB_Upov"), ShortPersonName(d.Decider));
+        if (!d.Members.isEmpty() && !d.Members[0].isEmpty())
+            Bookmark(QStringLiteral("Zast_PIB"), ShortPersonName(d.Members[0]));
+        QStringList shortNames;
+        for (const QString& member : d.Members)
+            shortNames << ShortPersonName(member);
+        FillMemberRows(3, shortNames);
+    });
+}
+
+void CreateProtokolDopomoga(const QString& fileName, const QString& guid)
+{
+    const QString start = DotToIsoDate(DocDateOfFileName(fileName, kStartDatePiece));
+    TProtFSSData d;
+    d.ProtocolDate = W(DateToText(Today()));
+
+    TSQLQuery q;
+    OpenLocalSql(
+        q,
+        QStringLiteral("SELECT n.*, julianday(n.date_end) - julianday(n.date_start) + 1 AS kolday, "
+                       "(SELECT e.name FROM employee e WHERE e.guid = n.guid LIMIT 1) AS e_name, "
+                       "(SELECT e.sec_name FROM employee e WHERE e.guid = n.guid LIMIT 1) AS e_sec_name, "
+                       "(SELECT e.family FROM employee e WHERE e.guid = n.guid LIMIT 1) AS e_family "
+                       "FROM neyav n WHERE n.okpo = ? AND n.type_neyav = '26' AND n.guid = ? "
+                       "AND date(n.date_start) = date(?)"),
+        {FirmConnect.OKPO, guid, start});
+    q.Open();
+    if (q.IsEmpty()) {
+        q.Close();
+        throw EDatabaseError(
+            QStringLiteral("Лікарняного з %1 (GUID працівника %2) більше немає. Оновіть список "
+                           "документів.")
+                .arg(IsoToDotDate(start), guid));
+    }
+    d.Employee = W(CapitalizeName(q.FieldByName(QStringLiteral("e_family")).AsString() + QLatin1Char(' ') +
+                                  q.FieldByName(QStringLiteral("e_name")).AsString() + QLatin1Char(' ') +
+                                  q.FieldByName(QStringLiteral("e_sec_name")).AsString()));
+    d.Start = W(q.FieldByName(QStringLiteral("date_start")).AsString());
+    d.End = W(q.FieldByName(QStringLiteral("date_end")).AsString());
+    d.KolDay = SickLeaveDayCount(q.FieldByName(QStringLiteral("kolday")).AsVariant());
+    q.Close();
+
+    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.FirmName = W(FirmName);
+    d.FileName = W(fileName);
+    // Who decides is read now: the window's choice may have changed since the list was made.
+    if (FormSelectDoc && FormSelectDoc->ui->RadioButton1->isChecked()) {
+        d.Decider = W(DocWindowText(QStringLiteral("ComboBox5")));
+        d.DeciderSex = W(DocWindowText(QStringLiteral("EditPol")));
+        FillProtFSSUpov(d);
+        return;
+    }
+    d.Decider = W(DocWindowText(QStringLiteral("ComboBox9")));
+    if (FormSelectDoc) {
+        const QTableWidget* grid = FormSelectDoc->ui->SG1;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, 0);
+            d.Members << W(item ? item->text() : QString());
+        }
+    }
+    FillProtFSSKom(d);
 }
