@@ -6,6 +6,7 @@
 #include "UnitCalendarPersonnel.h"
 #include "UnitEsvImport.h"
 #include "UnitFunction.h"
+#include "UnitGetMedoc.h"
 #include "UnitGridLayout.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
@@ -287,4 +288,5 @@ void CompareEsvTotals(const QString& drfo, int r, int R)
 void InstallEsvRoutines()
 {
     SetEsvCompareHook([](const QString& drfo, int r, int R) { CompareEsvTotals(drfo, r, R); });
+    EsvLoadRoutine = [](const QDate& period) { RunEsvLoad(period); };
 }

@@ -642,10 +642,14 @@ void TFormqzmain::SpeedButton2Click()
     StepOpenPublisherPage();
 }
 
+std::function<void(const QDate& period)> EsvLoadRoutine;
+
 void TFormqzmain::SpeedButton3Click()
 {
     // The ESV import from M.E.Doc belongs to the multi-firm set-up; no control of this
     // program reaches it.
+    if (EsvLoadRoutine)
+        EsvLoadRoutine(QDate(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1));
 }
 
 void TFormqzmain::SpeedButton4Click()

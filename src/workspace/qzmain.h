@@ -80,6 +80,8 @@ extern std::function<void()> DocumentsRoutine;
 // The holidays download of the calendar tab belongs to the exchange subsystem, which puts
 // it here; true when it ran through and the calendar is to show what it added.
 extern std::function<bool()> DownloadHolidaysRoutine;
+// The ESV load from M.E.Doc for the month whose first day it gets, likewise.
+extern std::function<void(const QDate& period)> EsvLoadRoutine;
 // The launcher update of the window's showing, put here by the exchange subsystem too.
 extern std::function<void()> UpdateLauncherRoutine;
 
