@@ -253,13 +253,7 @@ TSaveWordState& SaveWordState()
 
 TOleVariant MakePropertyValue(const QString& name, const TOleVariant& value)
 {
-    TSaveWordState& s = SaveWordState();
-    if (!s.WriterServiceManager.IsObject())
-        s.WriterServiceManager = CreateOleObject("com.sun.star.ServiceManager");
-    TOleVariant pv = s.WriterServiceManager.Call("Bridge_GetStruct", {"com.sun.star.beans.PropertyValue"});
-    pv.Set("Name", name);
-    pv.Set("Value", value);
-    return pv;
+    return MakeUnoPropertyValue(SaveWordState().WriterServiceManager, name, value);
 }
 
 bool OpenTemplate(const QString& kind, const QString& path)

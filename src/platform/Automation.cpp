@@ -216,6 +216,16 @@ void UnregisterOleServer(const QString& progId)
     Servers().remove(progId.toLower());
 }
 
+TOleVariant MakeUnoPropertyValue(TOleVariant& serviceManager, const QString& name, const TOleVariant& value)
+{
+    if (!serviceManager.IsObject())
+        serviceManager = CreateOleObject(QStringLiteral("com.sun.star.ServiceManager"));
+    TOleVariant pv = serviceManager.Call("Bridge_GetStruct", {"com.sun.star.beans.PropertyValue"});
+    pv.Set("Name", name);
+    pv.Set("Value", value);
+    return pv;
+}
+
 TOleVariant CreateOleObject(const QString& progId)
 {
     const auto it = Servers().constFind(progId.toLower());

@@ -105,6 +105,10 @@ TOleVariant CreateOleObject(const QString& progId);
 // The running object of the ProgID; raises EAutomationError when none runs.
 TOleVariant GetActiveOleObject(const QString& progId);
 
+// A com.sun.star.beans.PropertyValue made by the LibreOffice service manager held in
+// `serviceManager`, which is created first when it holds no object yet.
+TOleVariant MakeUnoPropertyValue(TOleVariant& serviceManager, const QString& name, const TOleVariant& value);
+
 // In-process servers for ProgIDs that have none on this machine (test fakes register
 // themselves here). An empty getActive makes GetActiveOleObject fail for the ProgID.
 using TOleFactory = std::function<TOleVariant()>;

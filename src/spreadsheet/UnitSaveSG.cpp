@@ -102,13 +102,7 @@ TCalcState& CalcState()
 
 TOleVariant MakeCalcPropertyValue(const QString& name, const TOleVariant& value)
 {
-    TCalcState& s = CalcState();
-    if (!s.ServiceManager.IsObject())
-        s.ServiceManager = CreateOleObject("com.sun.star.ServiceManager");
-    TOleVariant pv = s.ServiceManager.Call("Bridge_GetStruct", {"com.sun.star.beans.PropertyValue"});
-    pv.Set("Name", name);
-    pv.Set("Value", value);
-    return pv;
+    return MakeUnoPropertyValue(CalcState().ServiceManager, name, value);
 }
 
 void OpenTemplateCalc(const QString& path)

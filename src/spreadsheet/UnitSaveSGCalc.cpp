@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -68,11 +67,6 @@ beans::PropertyValue Prop(const char* name, const Any& value)
     p.Name = OUString::createFromAscii(name);
     p.Value = value;
     return p;
-}
-
-QString FileUrl(const QString& path)
-{
-    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
 }
 
 void Rethrow(const uno::Exception& e, const char* what)
@@ -139,7 +133,7 @@ bool TCalcTimeSheetTarget::Open(const QString& path)
         args.getArray()[0] = Prop("Hidden", Any(true));
         args.getArray()[1] = Prop("MacroExecutionMode", Any(document::MacroExecMode::NEVER_EXECUTE));
         Reference<lang::XComponent> doc =
-            desktop->loadComponentFromURL(U(FileUrl(path)), U(QStringLiteral("_blank")), 0, args);
+            desktop->loadComponentFromURL(U(CalcFileUrl(path)), U(QStringLiteral("_blank")), 0, args);
         if (!doc.is())
             throw EAutomationError(QStringLiteral("The template could not be opened: ") + path);
         d->doc = doc;
@@ -341,7 +335,7 @@ void TCalcTimeSheetTarget::SaveAndClose()
             Sequence<beans::PropertyValue> args(2);
             args.getArray()[0] = Prop("FilterName", Any(OUString("MS Excel 97")));
             args.getArray()[1] = Prop("Overwrite", Any(true));
-            storable->storeToURL(U(FileUrl(part)), args);
+            storable->storeToURL(U(CalcFileUrl(part)), args);
         } catch (const uno::Exception& e) {
             QFile::remove(part);
             d->Close();
