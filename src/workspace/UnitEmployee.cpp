@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QDoubleSpinBox>
 #include <QMenu>
@@ -218,32 +219,35 @@ void TFormEmployee::FormShow()
     CardModified = false;
 }
 
+namespace
+{
+
+// Fills a list box with the names of a directory query ("id, nazva") and `ids` with their
+// ids, index for index; nothing is chosen afterwards.
+void LoadDirectory(TSQLQuery& q, const QString& sql, QComboBox* box, QStringList& ids)
+{
+    box->clear();
+    ids.clear();
+    OpenLocalSql(q, sql);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        ids << q.FieldByName(QStringLiteral("id")).AsString();
+        box->addItem(q.FieldByName(QStringLiteral("nazva")).AsString());
+    }
+    q.Close();
+    box->setCurrentIndex(-1);
+}
+
+} // namespace
+
 void TFormEmployee::LoadDepat()
 {
-    ui->cbDepat->clear();
-    DepatIds.clear();
-    OpenLocalSql(SQLQuery1, QStringLiteral("SELECT id, nazva FROM depart"));
-    SQLQuery1.Open();
-    for (SQLQuery1.First(); !SQLQuery1.Eof(); SQLQuery1.Next()) {
-        DepatIds << SQLQuery1.FieldByName(QStringLiteral("id")).AsString();
-        ui->cbDepat->addItem(SQLQuery1.FieldByName(QStringLiteral("nazva")).AsString());
-    }
-    SQLQuery1.Close();
-    ui->cbDepat->setCurrentIndex(-1);
+    LoadDirectory(SQLQuery1, QStringLiteral("SELECT id, nazva FROM depart"), ui->cbDepat, DepatIds);
 }
 
 void TFormEmployee::LoadPosad()
 {
-    ui->cbPosad->clear();
-    PosadIds.clear();
-    OpenLocalSql(SQLQuery1, QStringLiteral("SELECT id, nazva FROM posada"));
-    SQLQuery1.Open();
-    for (SQLQuery1.First(); !SQLQuery1.Eof(); SQLQuery1.Next()) {
-        PosadIds << SQLQuery1.FieldByName(QStringLiteral("id")).AsString();
-        ui->cbPosad->addItem(SQLQuery1.FieldByName(QStringLiteral("nazva")).AsString());
-    }
-    SQLQuery1.Close();
-    ui->cbPosad->setCurrentIndex(-1);
+    LoadDirectory(SQLQuery1, QStringLiteral("SELECT id, nazva FROM posada"), ui->cbPosad, PosadIds);
 }
 
 void TFormEmployee::SetDepart(const QString& id)
