@@ -3,8 +3,10 @@
 #include "UnitAboutUs.h"
 #include "UnitApplication.h"
 #include "UnitCodeDay.h"
+#include "UnitDocVacationPay.h"
 #include "UnitEmployee.h"
 #include "UnitEsvTab.h"
+#include "UnitGetMedoc.h"
 #include "UnitFuncOffice.h"
 #include "UnitIndexSG.h"
 #include "UnitIndicator.h"
@@ -61,6 +63,10 @@ int main(int argc, char* argv[])
     FormSaveSG = new TFormSaveSG(Formqzmain);
     FormSQL = new TFormSQL(Formqzmain);
     InstallEsvRoutines();
+    // The vacation-pay sheet reads the employee's accruals out of M.E.Doc.
+    SetEsvAccrualReader([](const QString& rnokpp, const QDate& period) {
+        ReadEsvFromMedoc(rnokpp, QDateTime(period, QTime(0, 0)));
+    });
     Formoptionsingl = new TFormoptionsingl(Formqzmain);
     FormInternet = new TFormInternet(); // never shown; a window of its own, not a child
     FormAboutUs = new TFormAboutUs(Formqzmain);

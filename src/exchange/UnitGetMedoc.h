@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "unitsetting.h"
+
 // One M.E.Doc report document of a period.
 struct TTablDocs {
     QDateTime PerDate; // the report period
@@ -50,10 +52,9 @@ QString EsvDocumentFilter(const QDate& from, const QDate& to, const QString& kin
 // followed by its value as one argument, each left out when its value is empty.
 QStringList MedocStartArguments();
 
-// How long StartMedoc waits for a started M.E.Doc: probes 10 s apart (the thread
-// sleeps, no events are processed), at most this many, three minutes in all.
-constexpr int MedocStartProbes = 18;
-constexpr int MedocProbePauseMs = 10000;
+// How long StartMedoc waits for a started M.E.Doc: the settings dialog's bound, probes
+// MedocProbePauseMs apart (the thread sleeps, no events are processed).
+constexpr int MedocStartProbes = MedocProbeTries;
 
 // The whole ESV load of the main window for the month of `period` (its first day): the
 // reading from M.E.Doc, the import of its persons and leaves, the personnel list
