@@ -102,7 +102,16 @@ QString QuoteSqlText(const QString& text)
 {
     QString s = text;
     s.replace(QLatin1Char('\''), QLatin1Char('`'));
+    s.replace(QChar(0x2019), QLatin1Char('`'));
     s.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return s;
+}
+
+QString StoredToDisplay(const QString& stored)
+{
+    QString s = stored;
+    s.replace(QLatin1Char('`'), QChar(0x2019));
+    s.replace(QLatin1String("\"\""), QLatin1String("\""));
     return s;
 }
 

@@ -14,7 +14,13 @@ bool CheckRnokpp(const QString& text);
 void MarkRnokppEdit(QLineEdit* edit);
 QString SexFromRnokpp(const QString& text);
 QString NewGuidText();
+// The stored form of a text: an apostrophe (' or ’) becomes the backtick and every double
+// quote is doubled, as databases of earlier versions hold names.
 QString QuoteSqlText(const QString& text);
+// The form a person reads (windows, workbooks, documents): the backtick becomes the
+// Ukrainian apostrophe ’ and doubled quotes are single again. QuoteSqlText of it gives
+// the stored text back, so a field edited in this form is stored unchanged.
+QString StoredToDisplay(const QString& stored);
 QString InitialsThenSurname(const QString& fullName);
 QString SurnameThenInitials(const QString& fullName);
 QString CapitalizeName(const QString& text);

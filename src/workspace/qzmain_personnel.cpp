@@ -66,15 +66,6 @@ const TStaffTexts& StaffTexts(bool departments)
     return departments ? dep : pos;
 }
 
-// The stored form doubles every double quote; the name is offered for editing with them
-// single again, so a rename does not double them once more each time.
-QString EditableName(const QString& stored)
-{
-    QString s = stored;
-    s.replace(QLatin1String("\"\""), QLatin1String("\""));
-    return s;
-}
-
 } // namespace
 
 // ---- The no-argument loaders, on this window -------------------------------------------
@@ -192,7 +183,7 @@ void EditStaffItem(bool departments, const QString& id, const QString& storedNam
     if (id.isEmpty())
         return;
     const TStaffTexts& t = StaffTexts(departments);
-    const QString current = EditableName(storedName);
+    const QString current = StoredToDisplay(storedName);
     const QString text = InputBox(t.EditCaption, t.Prompt, current, parent);
     if (text == current)
         return;

@@ -63,6 +63,29 @@ TEST(UnitFunction, GuidAndStoredText)
     EXPECT_EQ(QuoteSqlText(QString()), QString());
 }
 
+// The display form shows the Ukrainian apostrophe and single quotes; storing what is shown
+// gives back exactly the stored text, however often a field is opened and saved.
+TEST(UnitFunction, DisplayFormRoundTrip)
+{
+    const struct { const char* stored; const char* shown; } cases[] = {
+        {"Дем`яненко", "Дем’яненко"},
+        {"Солов`й \"\"Іванко\"\"", "Солов’й \"Іванко\""},
+        {"ТОВ \"\"Зоря\"\" \\ філія", "ТОВ \"Зоря\" \\ філія"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(StoredToDisplay(stored), QString::fromUtf8(c.shown)) << c.stored;
+        QString s = stored;
+        for (int i = 0; i < 3; ++i)
+            s = QuoteSqlText(StoredToDisplay(s));
+        EXPECT_EQ(s, stored) << c.stored;
+    }
+    // Either apostrophe typed by the user is stored as the backtick.
+    EXPECT_EQ(QuoteSqlText(QString::fromUtf8("Дем'яненко")), QString::fromUtf8("Дем`яненко"));
+    EXPECT_EQ(QuoteSqlText(QString::fromUtf8("Дем’яненко")), QString::fromUtf8("Дем`яненко"));
+}
+
 TEST(UnitFunction, NameShortForms)
 {
     const QString full = QString::fromUtf8("Іваненко Петро Сидорович");
