@@ -1,8 +1,11 @@
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 // Values are kept as the UTF-8 bytes they are; SimpleIni converts nothing.
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
@@ -11,13 +14,24 @@
 #include <list>
 #include <string>
 
+namespace {
+// The forms a settings file is read in and stored back in.
+enum class TTextForm { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1251 };
+
+const char* const Cp1251 = "windows-1251";
+}  // namespace
+
 struct TIniFile::Impl {
     CSimpleIniA ini{true, false, false};
+    TTextForm form = TTextForm::Utf8;
+    bool crlf = false;  // the file's lines end in CR LF
 };
 
 namespace {
 std::string U8(const QString& s) { return s.toUtf8().toStdString(); }
 QString Q(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 template <typename Entries>
 QStringList InLoadOrder(Entries entries)
@@ -28,7 +42,120 @@ QStringList InLoadOrder(Entries entries)
         out << Q(e.pItem);
     return out;
 }
+
+bool IsLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// A settings file is text: besides the tab and the line breaks it holds no control
+// character. Anything else (a NUL, binary bytes) means it was not read as what it is.
+bool IsText(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && !IsLineBreak(c);
+    });
+}
+
+bool StartsWith(const QByteArray& data, const char* mark) { return data.startsWith(QByteArray(mark)); }
+
+// The file's text and the form it was stored in; false when the bytes are no text of
+// any form read here.
+bool Decode(const QByteArray& data, QString& text, TTextForm& form)
+{
+    if (StartsWith(data, "\xEF\xBB\xBF")) {
+        form = TTextForm::Utf8Bom;
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(QByteArrayView(data).sliced(3));
+        return !utf8.hasError() && IsText(text);
+    }
+    const bool le = StartsWith(data, "\xFF\xFE");
+    if (le || StartsWith(data, "\xFE\xFF")) {
+        form = le ? TTextForm::Utf16LE : TTextForm::Utf16BE;
+        if (data.size() % 2 != 0)
+            return false;
+        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        text = utf16.decode(QByteArrayView(data).sliced(2));
+        return !utf16.hasError() && QStringView(text).isValidUtf16() && IsText(text);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text = utf8.decode(data);
+    if (!utf8.hasError()) {
+        form = TTextForm::Utf8;
+        return IsText(text);
+    }
+    form = TTextForm::Windows1251;
+    // 0x98 is the one byte the code page leaves without a letter.
+    if (data.contains('\x98'))
+        return false;
+    QStringDecoder cp1251(Cp1251, QStringConverter::Flag::Stateless);
+    if (!cp1251.isValid())
+        return false;
+    text = cp1251.decode(data);
+    return !cp1251.hasError() && IsText(text);
+}
+
+// The bytes of the text in the given form; false when the form cannot hold the text.
+bool Encode(const QString& text, TTextForm form, QByteArray& out)
+{
+    switch (form) {
+    case TTextForm::Utf8:
+        out = text.toUtf8();
+        return true;
+    case TTextForm::Utf8Bom:
+        out = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        return true;
+    case TTextForm::Utf16LE:
+    case TTextForm::Utf16BE: {
+        const bool le = form == TTextForm::Utf16LE;
+        QStringEncoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        out = QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(utf16.encode(text));
+        return !utf16.hasError();
+    }
+    case TTextForm::Windows1251: {
+        QStringEncoder cp1251(Cp1251, QStringConverter::Flag::Stateless);
+        if (!cp1251.isValid())
+            return false;
+        out = cp1251.encode(text);
+        return !cp1251.hasError();
+    }
+    }
+    return false;
+}
+
+bool IsWritableSection(const QString& section)
+{
+    return !section.contains(QLatin1Char(']')) && std::none_of(section.cbegin(), section.cend(), IsControl);
+}
+
+bool IsWritableKey(const QString& key)
+{
+    const QString k = key.trimmed();
+    return !k.isEmpty() && !key.contains(QLatin1Char('=')) && !k.startsWith(QLatin1Char('[')) &&
+           !k.startsWith(QLatin1Char(';')) && !k.startsWith(QLatin1Char('#')) &&
+           std::none_of(key.cbegin(), key.cend(), IsControl);
+}
 }  // namespace
+
+QString SingleLineText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inBreak = false;
+    for (const QChar c : text) {
+        if (IsLineBreak(c)) {
+            inBreak = true;
+            continue;
+        }
+        if (IsControl(c) && c != QLatin1Char('\t'))
+            continue;
+        if (inBreak && !out.isEmpty())
+            out += QLatin1Char(' ');
+        inBreak = false;
+        out += c;
+    }
+    return out;
+}
 
 TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Impl>()), m_fileName(fileName)
 {
@@ -38,12 +165,25 @@ TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Impl>()), m_fil
         return;
     if (!f.open(QIODevice::ReadOnly)) {
         m_loaded = false;
+        m_error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.").arg(Shown(fileName));
         return;
     }
     const QByteArray data = f.readAll();
-    if (d->ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0) {
+    QString text;
+    if (!Decode(data, text, d->form)) {
+        m_loaded = false;
+        m_error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати як текст: програма читає "
+                                 "кодування UTF-8, UTF-16 (з позначкою порядку байтів) та Windows-1251. "
+                                 "Файл не змінено; збережіть його в одному з цих кодувань.")
+                      .arg(Shown(fileName));
+        return;
+    }
+    d->crlf = text.contains(QLatin1String("\r\n"));
+    const QByteArray utf8 = text.toUtf8();
+    if (d->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0) {
         d->ini.Reset();
         m_loaded = false;
+        m_error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.").arg(Shown(fileName));
     }
 }
 
@@ -99,9 +239,25 @@ QStringList TIniFile::ReadSection(const QString& section) const
     return InLoadOrder(names);
 }
 
+bool TIniFile::Refuse(const QString& why)
+{
+    m_error = why;
+    if (m_updateDepth > 0)
+        m_refused = true;
+    return false;
+}
+
 bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    d->ini.SetValue(U8(section).c_str(), U8(key).c_str(), U8(value).c_str());
+    if (!IsWritableSection(section))
+        return Refuse(QStringLiteral("Назву розділу \"%1\" не можна записати у файл налаштувань \"%2\": вона "
+                                     "містить \"]\" або переведення рядка. Файл не змінено.")
+                          .arg(SingleLineText(section), Shown(m_fileName)));
+    if (!IsWritableKey(key))
+        return Refuse(QStringLiteral("Назву ключа \"%1\" не можна записати у файл налаштувань \"%2\". Файл не "
+                                     "змінено.")
+                          .arg(SingleLineText(key), Shown(m_fileName)));
+    d->ini.SetValue(U8(section).c_str(), U8(key).c_str(), U8(SingleLineText(value)).c_str());
     return Store();
 }
 
@@ -127,12 +283,22 @@ bool TIniFile::EraseSection(const QString& section)
     return Store();
 }
 
-void TIniFile::BeginUpdate() { ++m_updateDepth; }
+void TIniFile::BeginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        m_refused = false;
+}
 
 bool TIniFile::EndUpdate()
 {
     if (m_updateDepth > 0)
         --m_updateDepth;
+    if (m_updateDepth > 0)
+        return !m_refused;
+    if (m_refused) {
+        m_refused = false;
+        return false;  // the file stays as it was; m_error says which write was refused
+    }
     return Store();
 }
 
@@ -141,13 +307,33 @@ bool TIniFile::Store()
     if (m_updateDepth > 0)
         return true;
     if (!m_loaded)
-        return false;  // never overwrite a file that could not be read
+        return false;  // never overwrite a file that could not be read; m_error says why
     std::string data;
-    if (d->ini.Save(data) < 0)
+    if (d->ini.Save(data) < 0) {
+        m_error = QStringLiteral("Не вдалося записати файл налаштувань \"%1\".").arg(Shown(m_fileName));
         return false;
+    }
+    QString text = QString::fromUtf8(data.data(), static_cast<qsizetype>(data.size()));
+    if (d->crlf)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QByteArray bytes;
+    if (!Encode(text, d->form, bytes)) {
+        m_error = QStringLiteral("Файл налаштувань \"%1\" записано в кодуванні Windows-1251, у якому немає "
+                                 "деяких символів нового значення. Файл не змінено.")
+                      .arg(Shown(m_fileName));
+        return false;
+    }
+    const bool created = !QFileInfo::exists(m_fileName);
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
+    // A file the program creates is its owner's alone; an existing one keeps the
+    // permissions it has (the save file copies them).
+    const bool ok = f.open(QIODevice::WriteOnly) &&
+                    (!created || f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) &&
+                    f.write(bytes) == bytes.size() && f.commit();
+    if (!ok) {
+        m_error = QStringLiteral("Не вдалося записати файл налаштувань \"%1\".").arg(Shown(m_fileName));
         return false;
-    f.write(data.data(), static_cast<qint64>(data.size()));
-    return f.commit();
+    }
+    m_error.clear();
+    return true;
 }

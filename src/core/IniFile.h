@@ -1,12 +1,24 @@
-// The INI files beside the program ("SETTINGS.INI", "FIRM_SETTINGS.INI", ...): UTF-8
-// text, case-insensitive keys, raw values (no quote or comma processing), a missing key
-// gives the caller's default. Every write stores the whole file through a save file, so a
-// crash never leaves it half-written.
+// The INI files beside the program ("SETTINGS.INI", "FIRM_SETTINGS.INI", ...): case-
+// insensitive keys, raw values (no quote or comma processing), a missing key gives the
+// caller's default. Every write stores the whole file through a save file, so a crash
+// never leaves it half-written.
+//
+// A file is read as UTF-8 (with or without its byte-order mark), as UTF-16 (little or big
+// endian, with its mark) or, when its bytes are no UTF-8, as Windows-1251, as the Windows
+// program of the publisher writes its INI files; it is stored again in the form it was
+// read in (a new file as UTF-8). A file that cannot be read as text is never overwritten.
+// A file the program creates is readable by its owner only: the settings files hold
+// enciphered passwords and tax numbers.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+// The text as one line that an INI value can hold: each run of line breaks becomes one
+// blank, other control characters but the tab are dropped. Every value written goes
+// through it, so no value can start a line (a section) of its own.
+QString SingleLineText(const QString& text);
 
 class TIniFile {
 public:
@@ -16,8 +28,12 @@ public:
     TIniFile& operator=(const TIniFile&) = delete;
 
     QString FileName() const { return m_fileName; }
-    // False when the file exists but could not be read; the object then acts as empty.
+    // False when the file exists but could not be read or decoded; the object then acts
+    // as empty and stores nothing.
     bool Loaded() const { return m_loaded; }
+    // Why the file could not be read or the last write was not stored: a Ukrainian
+    // sentence that names the file, for the caller's message; empty when nothing failed.
+    QString ErrorText() const { return m_error; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
@@ -27,7 +43,10 @@ public:
     QStringList ReadSections() const;                      // in file order
     QStringList ReadSection(const QString& section) const; // keys, in file order
 
-    // Each write stores the file at once; false when it could not be stored.
+    // Each write stores the file at once; false when it could not be stored. A section
+    // name holding "]" or a control character, or a key holding "=" or a control
+    // character (or starting like a section or a comment), cannot be written back as
+    // itself: such a write is refused and nothing is stored.
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteInteger(const QString& section, const QString& key, int value);
     bool WriteBool(const QString& section, const QString& key, bool value);
@@ -35,15 +54,19 @@ public:
     bool EraseSection(const QString& section);
 
     // Groups many writes into one store: between BeginUpdate and EndUpdate the writes
-    // change only the memory copy; EndUpdate stores the file.
+    // change only the memory copy; EndUpdate stores the file. When one of the writes was
+    // refused, EndUpdate stores nothing and returns false: the file stays as it was.
     void BeginUpdate();
     bool EndUpdate();
 
 private:
     bool Store();
+    bool Refuse(const QString& why);
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_fileName;
+    QString m_error;
     bool m_loaded = true;
+    bool m_refused = false;  // a write of the current batch was refused
     int m_updateDepth = 0;
 };

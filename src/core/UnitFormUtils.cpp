@@ -5,15 +5,20 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
+#include <QValidator>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace
 {
@@ -21,6 +26,21 @@ const QString KeyLeft = QStringLiteral("Left");
 const QString KeyTop = QStringLiteral("Top");
 const QString KeyHeight = QStringLiteral("Height");
 const QString KeyWidth = QStringLiteral("Width");
+} // namespace
+
+namespace
+{
+// Whether a window at this place would stand, at least in part, on one of the screens.
+// The numbers may be anything a file holds, so the sums are taken wide.
+bool OnSomeScreen(qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen* screen) {
+        const QRect s = screen->availableGeometry();
+        return left < s.x() + qint64(s.width()) && s.x() < left + width && top < s.y() + qint64(s.height()) &&
+               s.y() < top + height;
+    });
+}
 } // namespace
 
 bool ReadWindowPlace(const TIniFile& ini, const QString& section, QWidget* window)
@@ -31,10 +51,30 @@ bool ReadWindowPlace(const TIniFile& ini, const QString& section, QWidget* windo
     }
     const int left = ini.ReadInteger(section, KeyLeft, 0);
     const int top = ini.ReadInteger(section, KeyTop, 0);
-    const int height = ini.ReadInteger(section, KeyHeight, 10);
-    const int width = ini.ReadInteger(section, KeyWidth, 10);
-    window->move(left, top);
-    window->resize(width, height);
+    int height = ini.ReadInteger(section, KeyHeight, 10);
+    int width = ini.ReadInteger(section, KeyWidth, 10);
+    // A size no window can have leaves the window at its design size.
+    if (width <= 0 || height <= 0) {
+        width = window->width();
+        height = window->height();
+    }
+    if (OnSomeScreen(left, top, width, height)) {
+        window->move(left, top);
+        window->resize(width, height);
+        return true;
+    }
+    // A place from another monitor (or no place at all): a window shown there could
+    // never be reached, so it stands in the middle of the main screen, as large as it
+    // was but no larger than the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->availableGeometry();
+        width = std::min(width, s.width());
+        height = std::min(height, s.height());
+        window->resize(width, height);
+        window->move(s.x() + (s.width() - width) / 2, s.y() + (s.height() - height) / 2);
+    } else {
+        window->resize(width, height);
+    }
     return true;
 }
 
@@ -109,6 +149,41 @@ bool WritePickerLayout(const QString& section, const QWidget* window, const QTab
     ini.WriteBool(section, QStringLiteral("FullScreen"), false);
     WriteColWidths(ini, section, TGridKind::StringGrid, grid);
     return ini.EndUpdate();
+}
+
+// ---- Single-line fields ------------------------------------------------------------
+
+namespace
+{
+class TSingleLineValidator : public QValidator
+{
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const QString line = SingleLineText(input);
+        if (line != input) {
+            // The cursor stays behind what was typed or pasted.
+            int at = SingleLineText(input.left(pos)).size();
+            if (at < line.size() && line.at(at) == QLatin1Char(' ') && pos > 0 &&
+                (input.at(pos - 1) == QLatin1Char('\n') || input.at(pos - 1) == QLatin1Char('\r')))
+                ++at;
+            input = line;
+            pos = std::min<int>(at, line.size());
+        }
+        return Acceptable;
+    }
+};
+} // namespace
+
+void KeepFieldsSingleLine(QWidget* form)
+{
+    const QList<QLineEdit*> edits = form->findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits) {
+        if (edit->validator() || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            continue;
+        edit->setValidator(new TSingleLineValidator(edit));
+    }
 }
 
 // ---- Interface font ---------------------------------------------------------------

@@ -51,6 +51,13 @@ bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const
 void ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid);
 bool WritePickerLayout(const QString& section, const QWidget* window, const QTableView* grid);
 
+// ---- Single-line fields ------------------------------------------------------------
+// Every line edit of the form (an editable combo box's included; spin and date boxes
+// and fields with a validator of their own keep theirs) turns a line break typed or
+// pasted into a blank, as SingleLineText does: what such a field holds becomes one
+// value of a settings file.
+void KeepFieldsSingleLine(QWidget* form);
+
 // ---- Interface font ---------------------------------------------------------------
 // Sets the interface font size LabelFontSize (0 = the platform's default size) on the
 // form and on every control of the kinds that follow it: panels (plain QFrame), group

@@ -69,6 +69,9 @@ QSqlDatabase LocalDb()
     // A second copy of the program may hold the file for a moment.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     g_openPath.clear();
+    // SQLite would make a missing file readable by everyone.
+    if (QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        MakePrivateDatabaseFile(path);
     if (!db.open())
         throw EDatabaseError(QStringLiteral("%1: %2").arg(path, db.lastError().text()));
     g_openPath = path;
@@ -341,6 +344,28 @@ bool TSQLQuery::ExecSQL()
 // --- helpers ---
 
 QString LocalDatabasePath() { return ExeDir + QStringLiteral("db/Virlan.db"); }
+
+bool MakePrivateFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    return QDir().mkpath(parent) &&
+           (QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+            QFileInfo(folder).isDir());
+}
+
+bool MakePrivateDatabaseFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    QFile f(path);
+    // NewOnly: a file that appeared meanwhile is never truncated.
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return true;
+    return QFileInfo::exists(path);
+}
 
 QString LocalSqlLastError() { return g_lastError; }
 

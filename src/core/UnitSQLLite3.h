@@ -138,6 +138,13 @@ QString LocalSqlLastError();
 // The full path of the local database file: ExeDir + "db/Virlan.db".
 QString LocalDatabasePath();
 
+// The database holds the staff's personal data, so the program creates its folder and
+// its file readable by their owner only; what exists already is left as it is. Each is
+// false when the folder (with any missing folder above it) or the empty file could not
+// be made. An empty file is an empty database to SQLite.
+bool MakePrivateFolder(const QString& folder);
+bool MakePrivateDatabaseFile(const QString& path);
+
 // The helpers keep one connection open (opening it per call would cost more than most
 // queries) and reopen it when ExeDir changes or the file has gone. Outside a transaction
 // every statement commits when it returns. This drops the connection (at the end of the

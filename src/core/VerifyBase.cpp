@@ -79,7 +79,9 @@ void CreateDatabaseFile()
     const QString path = LocalDatabasePath();
     const QString name = QStringLiteral("tabel_verify_") + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
-    {
+    if (!MakePrivateDatabaseFile(path))
+        error = QStringLiteral("the file cannot be created");
+    if (error.isEmpty()) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open())
@@ -148,7 +150,7 @@ bool VerifyDatabase()
     CloseLocalDatabase();
     const QString folder = ExeDir + QStringLiteral("db");
     const QString path = LocalDatabasePath();
-    if (!QDir().mkpath(folder)) {
+    if (!MakePrivateFolder(folder)) {
         Report(QStringLiteral("Не вдалося створити теку бази даних \"%1\".\n%2").arg(QDir::toNativeSeparators(folder),
                                                                                     kNotStored));
         return false;

@@ -96,6 +96,8 @@ TFormoption::TFormoption(QWidget* parent) : QDialog(parent), ui(std::make_unique
     connect(ui->Button7, &QPushButton::clicked, this, &TFormoption::Button7Click);
     connect(ui->Button10, &QPushButton::clicked, this, &TFormoption::Button10Click);
     connect(ui->ButtonHelp, &QPushButton::clicked, this, &TFormoption::ButtonHelpClick);
+    // A pasted line break must not reach the settings file as a line of its own.
+    KeepFieldsSingleLine(this);
     // F1 anywhere in the dialog opens the help page, whichever control has the focus.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -202,8 +204,7 @@ void TFormoption::Button2Click()
         return;
     TIniFile firms(FirmSettingsFile());
     if (!firms.EraseSection(firm)) {
-        MyMessageDlg(LangSettings, QStringLiteral("Не вдалося записати файл ") + FirmSettingsFile(), mtError,
-                     mbOK, this);
+        MyMessageDlg(LangSettings, firms.ErrorText(), mtError, mbOK, this);
         return;
     }
     form_load();
@@ -258,18 +259,18 @@ void TFormoption::Button3Click()
     const bool passwordLost = !password.isEmpty() && enciphered.isEmpty();
 
     LangCode = ui->RadioButton8->isChecked() ? QStringLiteral("ru") : QStringLiteral("uk");
-    bool stored = false;
+    QString failure;
     {
         TIniFile ini(SettingsFile());
         ini.BeginUpdate();
         ini.WriteString(kForm1, QStringLiteral("Language"), LangCode);
         ini.WriteBool(kForm1, QStringLiteral("AvtoNomno"), AvtoNomno);
         ini.WriteBool(kForm1, QStringLiteral("WrapInTray"), WrapInTray);
-        stored = ini.EndUpdate();
+        if (!ini.EndUpdate())
+            failure = ini.ErrorText();
     }
-    if (!stored) {
-        MyMessageDlg(LangSettings, QStringLiteral("Не вдалося записати файл ") + SettingsFile(), mtError,
-                     mbOK, this);
+    if (!failure.isEmpty()) {
+        MyMessageDlg(LangSettings, failure, mtError, mbOK, this);
         return; // the dialog stays open with what the user typed
     }
     {
@@ -280,11 +281,11 @@ void TFormoption::Button3Click()
         firms.WriteString(section, QStringLiteral("Login_Medoc"), ui->Edit3->text());
         firms.WriteString(section, QStringLiteral("Pass_Medoc"), enciphered);
         firms.WriteString(section, QStringLiteral("Filiya_Medoc"), ui->Edit9->text());
-        stored = firms.EndUpdate();
+        if (!firms.EndUpdate())
+            failure = firms.ErrorText();
     }
-    if (!stored) {
-        MyMessageDlg(LangSettings, QStringLiteral("Не вдалося записати файл ") + FirmSettingsFile(), mtError,
-                     mbOK, this);
+    if (!failure.isEmpty()) {
+        MyMessageDlg(LangSettings, failure, mtError, mbOK, this);
         return;
     }
     if (passwordLost)

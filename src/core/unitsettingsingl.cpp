@@ -27,6 +27,8 @@ TFormoptionsingl::TFormoptionsingl(QWidget* parent) : QDialog(parent), ui(std::m
     connect(ui->CheckBox2, &QCheckBox::clicked, this, &TFormoptionsingl::CheckBox2Change);
     connect(ui->CheckBox3, &QCheckBox::clicked, this, &TFormoptionsingl::CheckBox3Change);
     connect(ui->Button3, &QPushButton::clicked, this, &TFormoptionsingl::Button3Click);
+    // A pasted line break must not reach the settings file as a line of its own.
+    KeepFieldsSingleLine(this);
     // F1 anywhere in the dialog opens the help page, whichever control has the focus.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -75,30 +77,28 @@ void TFormoptionsingl::CheckBox3Change() { WrapInTray = ui->CheckBox3->isChecked
 void TFormoptionsingl::Button3Click()
 {
     LangCode = ui->RadioButton8->isChecked() ? QStringLiteral("ru") : QStringLiteral("uk");
-    bool stored = false;
+    QString failure;
     {
         TIniFile ini(SettingsFile());
         ini.BeginUpdate();
         ini.WriteString(kForm1, QStringLiteral("Language"), LangCode);
         ini.WriteBool(kForm1, QStringLiteral("AvtoNomno"), AvtoNomno);
         ini.WriteBool(kForm1, QStringLiteral("WrapInTray"), WrapInTray);
-        stored = ini.EndUpdate();
+        if (!ini.EndUpdate())
+            failure = ini.ErrorText();
     }
-    if (stored) {
+    if (failure.isEmpty()) {
         TIniFile firm(FirmSettingsFile());
         firm.BeginUpdate();
         firm.WriteString(kFirmSection, QStringLiteral("FirmName"), ui->Edit8->text());
         firm.WriteString(kFirmSection, QStringLiteral("EDRPOU"), ui->Edit1->text());
-        stored = firm.EndUpdate();
-        if (!stored)
-            MyMessageDlg(LangSettings, QStringLiteral("Не вдалося записати файл ") + FirmSettingsFile(), mtError,
-                         mbOK, this);
-    } else {
-        MyMessageDlg(LangSettings, QStringLiteral("Не вдалося записати файл ") + SettingsFile(), mtError, mbOK,
-                     this);
+        if (!firm.EndUpdate())
+            failure = firm.ErrorText();
     }
-    if (!stored)
+    if (!failure.isEmpty()) {
+        MyMessageDlg(LangSettings, failure, mtError, mbOK, this);
         return;  // the dialog stays open with what the user typed
+    }
     form_load();
     close();
 }

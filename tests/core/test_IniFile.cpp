@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 TEST(IniFile, ReadsRawValuesAndDefaults)
 {
@@ -67,4 +71,245 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten)
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("def")), QStringLiteral("def"));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("w")));
     EXPECT_TRUE(QFileInfo(dir.File(QStringLiteral("SETTINGS.INI"))).isDir());
+}
+
+// ---- Settings files in the encodings they are found in --------------------------------
+
+namespace {
+// A firm file as another program may have left it: the firm, its signatories and a
+// second firm; CR LF lines, as Windows writes them.
+const QString kFirmText = QStringLiteral(
+    "[00000000]\r\nFirmName=ТОВ «Зоря» Кам’янка\r\nEDRPOU=12345678\r\n"
+    "[Signatories]\r\nZatvPIB=Іваненко Ґ. Є.\r\nZatvPos=Директор\r\n"
+    "[Фірма 2]\r\nEDRPOU=87654321\r\n");
+
+QByteArray Encoded(const QString& text, const char* codec, const QByteArray& mark)
+{
+    QStringEncoder e(codec);
+    EXPECT_TRUE(e.isValid()) << codec;
+    return mark + QByteArray(e.encode(text));
+}
+
+QString Decoded(const QByteArray& bytes, const char* codec, int markSize)
+{
+    QStringDecoder d(codec);
+    return d.decode(bytes.mid(markSize));
+}
+}  // namespace
+
+TEST(IniFile, ReadsAndKeepsTheEncodingItFound)
+{
+    const struct {
+        const char* Name;
+        const char* Codec;
+        QByteArray Mark;
+    } cases[] = {
+        {"UTF-8", "UTF-8", QByteArray()},
+        {"UTF-8 with its mark", "UTF-8", QByteArray("\xEF\xBB\xBF")},
+        {"UTF-16 LE", "UTF-16LE", QByteArray("\xFF\xFE")},
+        {"UTF-16 BE", "UTF-16BE", QByteArray("\xFE\xFF")},
+        {"Windows-1251", "windows-1251", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempProgramFolder dir;
+        const QString path = dir.File(QStringLiteral("FIRM_SETTINGS.INI"));
+        ASSERT_TRUE(dir.Write(QStringLiteral("FIRM_SETTINGS.INI"), Encoded(kFirmText, c.Codec, c.Mark)));
+        {
+            TIniFile ini(path);
+            EXPECT_TRUE(ini.Loaded());
+            EXPECT_EQ(ini.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()),
+                      QStringLiteral("ТОВ «Зоря» Кам’янка"));
+            EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("00000000"), QStringLiteral("Signatories"),
+                                                       QStringLiteral("Фірма 2")}));
+            EXPECT_TRUE(ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"),
+                                        QStringLiteral("ПП «Ґердан»")));
+        }
+        const QByteArray bytes = dir.Read(QStringLiteral("FIRM_SETTINGS.INI"));
+        EXPECT_TRUE(bytes.startsWith(c.Mark));
+        if (c.Mark.isEmpty())
+            EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+        const QString text = Decoded(bytes, c.Codec, c.Mark.size());
+        EXPECT_TRUE(text.contains(QStringLiteral("FirmName=ПП «Ґердан»\r\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ZatvPIB=Іваненко Ґ. Є.\r\n"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("\n\n")));  // the lines keep their CR LF
+        TIniFile again(path);
+        EXPECT_EQ(again.ReadString(QStringLiteral("Signatories"), QStringLiteral("ZatvPos"), QString()),
+                  QStringLiteral("Директор"));
+        EXPECT_EQ(again.ReadString(QStringLiteral("Фірма 2"), QStringLiteral("EDRPOU"), QString()),
+                  QStringLiteral("87654321"));
+        EXPECT_EQ(again.ReadString(QStringLiteral("00000000"), QStringLiteral("EDRPOU"), QString()),
+                  QStringLiteral("12345678"));
+    }
+}
+
+TEST(IniFile, ANewFileIsUtf8WithoutMark)
+{
+    TempProgramFolder dir;
+    {
+        TIniFile ini(dir.File(QStringLiteral("SETTINGS.INI")));
+        EXPECT_TRUE(ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Name"), QStringLiteral("Київ")));
+    }
+    EXPECT_EQ(dir.Read(QStringLiteral("SETTINGS.INI")), QByteArray("[Form1]\nName=Київ\n"));
+}
+
+TEST(IniFile, AFileThatIsNoTextIsNamedAndNeverOverwritten)
+{
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"UTF-16 with an odd byte", QByteArray("\xFF\xFE[\0A\0]\0\n", 9)},
+        {"UTF-16 with a lone surrogate", QByteArray("\xFF\xFE[\0A\0]\0\n\0x\0=\0\x00\xD8", 16)},
+        {"UTF-16 without its mark", QByteArray("[\0A\0]\0\n\0x\0=\0\x31\0", 14)},
+        {"a mark of UTF-8 before other bytes", QByteArray("\xEF\xBB\xBF[A]\nx=\xCF\xF0\n")},
+        {"binary bytes", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"the byte Windows-1251 leaves empty", QByteArray("[A]\nx=\xCF\xF0\x98\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempProgramFolder dir;
+        const QString path = dir.File(QStringLiteral("FIRM_SETTINGS.INI"));
+        ASSERT_TRUE(dir.Write(QStringLiteral("FIRM_SETTINGS.INI"), c.Bytes));
+        TIniFile ini(path);
+        EXPECT_FALSE(ini.Loaded());
+        EXPECT_TRUE(ini.ErrorText().contains(path)) << ini.ErrorText().toStdString();
+        EXPECT_TRUE(ini.ErrorText().contains(QStringLiteral("не змінено"))) << ini.ErrorText().toStdString();
+        EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("def")),
+                  QStringLiteral("def"));
+        EXPECT_FALSE(ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")));
+        EXPECT_FALSE(ini.EraseSection(QStringLiteral("A")));
+        EXPECT_EQ(dir.Read(QStringLiteral("FIRM_SETTINGS.INI")), c.Bytes);
+    }
+}
+
+TEST(IniFile, AWindows1251FileRefusesWhatItCannotHold)
+{
+    TempProgramFolder dir;
+    const QString path = dir.File(QStringLiteral("FIRM_SETTINGS.INI"));
+    const QByteArray bytes = Encoded(kFirmText, "windows-1251", QByteArray());
+    ASSERT_TRUE(dir.Write(QStringLiteral("FIRM_SETTINGS.INI"), bytes));
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.Loaded());
+    // A Czech letter and a Chinese one are no letters of the code page.
+    EXPECT_FALSE(ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QStringLiteral("Dvořák 中")));
+    EXPECT_TRUE(ini.ErrorText().contains(path));
+    EXPECT_TRUE(ini.ErrorText().contains(QStringLiteral("Windows-1251")));
+    EXPECT_EQ(dir.Read(QStringLiteral("FIRM_SETTINGS.INI")), bytes);
+}
+
+// ---- Values that would break the file ------------------------------------------------
+
+TEST(IniFile, AValueNeverStartsALineOfItsOwn)
+{
+    const struct {
+        const char* Name;
+        QString Value;
+        QString Stored;
+    } cases[] = {
+        {"a pasted section", QStringLiteral("ТОВ Тест\n[Crypt]\nFirmPassPhrase=1"),
+         QStringLiteral("ТОВ Тест [Crypt] FirmPassPhrase=1")},
+        {"CR LF", QStringLiteral("ТОВ\r\nТест"), QStringLiteral("ТОВ Тест")},
+        {"CR alone", QStringLiteral("ТОВ\rEDRPOU=1"), QStringLiteral("ТОВ EDRPOU=1")},
+        {"blank lines", QStringLiteral("ТОВ\n\n\r\nТест"), QStringLiteral("ТОВ Тест")},
+        {"breaks at both ends", QStringLiteral("\r\n[00000000]\n"), QStringLiteral("[00000000]")},
+        {"a tab and a control character", QStringLiteral("a\tb\x01" "c"), QStringLiteral("a\tbc")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(SingleLineText(c.Value), c.Stored);
+        TempProgramFolder dir;
+        const QString path = dir.File(QStringLiteral("FIRM_SETTINGS.INI"));
+        ASSERT_TRUE(dir.Write(QStringLiteral("FIRM_SETTINGS.INI"), "[00000000]\nFirmName=Стара\nEDRPOU=12345678\n"));
+        {
+            TIniFile ini(path);
+            EXPECT_TRUE(ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"), c.Value));
+        }
+        TIniFile again(path);
+        EXPECT_EQ(again.ReadSections(), QStringList{QStringLiteral("00000000")});
+        EXPECT_EQ(again.ReadSection(QStringLiteral("00000000")),
+                  (QStringList{QStringLiteral("FirmName"), QStringLiteral("EDRPOU")}));
+        EXPECT_EQ(again.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()), c.Stored);
+        EXPECT_EQ(again.ReadString(QStringLiteral("00000000"), QStringLiteral("EDRPOU"), QString()),
+                  QStringLiteral("12345678"));
+    }
+}
+
+TEST(IniFile, NamesThatCannotBeWrittenAsThemselvesAreRefused)
+{
+    const struct {
+        const char* Name;
+        QString Section;
+        QString Key;
+    } cases[] = {
+        {"bracket in a section", QStringLiteral("Фірма]\nEDRPOU=1"), QStringLiteral("EDRPOU")},
+        {"line break in a section", QStringLiteral("Фірма\r\n[00000000]"), QStringLiteral("EDRPOU")},
+        {"equals sign in a key", QStringLiteral("00000000"), QStringLiteral("EDRPOU=1")},
+        {"line break in a key", QStringLiteral("00000000"), QStringLiteral("k\n[Crypt]")},
+        {"key like a section", QStringLiteral("00000000"), QStringLiteral("[Crypt")},
+        {"key like a comment", QStringLiteral("00000000"), QStringLiteral(";EDRPOU")},
+        {"empty key", QStringLiteral("00000000"), QString()},
+    };
+    const QByteArray before = "[00000000]\nFirmName=Стара\nEDRPOU=12345678\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempProgramFolder dir;
+        const QString path = dir.File(QStringLiteral("FIRM_SETTINGS.INI"));
+        ASSERT_TRUE(dir.Write(QStringLiteral("FIRM_SETTINGS.INI"), before));
+        TIniFile ini(path);
+        EXPECT_FALSE(ini.WriteString(c.Section, c.Key, QStringLiteral("v")));
+        EXPECT_TRUE(ini.ErrorText().contains(path));
+        EXPECT_EQ(dir.Read(QStringLiteral("FIRM_SETTINGS.INI")), before);
+        // In a batch the one refused write keeps the whole batch out of the file.
+        ini.BeginUpdate();
+        ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QStringLiteral("Нова"));
+        ini.WriteString(c.Section, c.Key, QStringLiteral("v"));
+        EXPECT_FALSE(ini.EndUpdate());
+        EXPECT_EQ(dir.Read(QStringLiteral("FIRM_SETTINGS.INI")), before);
+        // The next batch starts afresh.
+        ini.BeginUpdate();
+        ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QStringLiteral("Нова"));
+        EXPECT_TRUE(ini.EndUpdate());
+        EXPECT_TRUE(dir.Read(QStringLiteral("FIRM_SETTINGS.INI")).contains("FirmName=Нова"));
+    }
+}
+
+// ---- Who may read the files ----------------------------------------------------------
+
+namespace {
+mode_t Mode(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+
+// The usual mask, whatever the test runner was started with; restored afterwards.
+struct TUsualUmask {
+    mode_t Old = ::umask(022);
+    ~TUsualUmask() { ::umask(Old); }
+};
+}  // namespace
+
+TEST(IniFile, AFileTheProgramCreatesIsItsOwnersAlone)
+{
+    const TUsualUmask mask;
+    TempProgramFolder dir;
+    for (const char* name : {"FIRM_SETTINGS.INI", "PUBLISHER.INI", "SECRETS.INI", "SETTINGS.INI"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.File(QString::fromLatin1(name));
+        TIniFile ini(path);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1")));
+        EXPECT_EQ(Mode(path), mode_t(0600));
+        // Written again, it stays so.
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+        EXPECT_EQ(Mode(path), mode_t(0600));
+    }
+    // A file that exists keeps what its owner gave it.
+    const QString shared = dir.File(QStringLiteral("Installing.INI"));
+    ASSERT_TRUE(dir.Write(QStringLiteral("Installing.INI"), "[FormLQZ]\nProgramFiles=1.0\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0644), 0);
+    TIniFile ini(shared);
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("FormLQZ"), QStringLiteral("Launcher"), QStringLiteral("2")));
+    EXPECT_EQ(Mode(shared), mode_t(0644));
 }

@@ -6,14 +6,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -89,6 +93,112 @@ TEST(WindowPlace, StoredPlaceRoundTripsThroughTheFile)
     EXPECT_TRUE(ReadWindowPlace(ini, Section, &again));
     EXPECT_EQ(again.pos(), QPoint(120, 80));
     EXPECT_EQ(again.size(), QSize(640, 480));
+}
+
+TEST(WindowPlace, APlaceOffEveryScreenCentresTheWindowOnTheMainScreen)
+{
+    const QRect s = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(s.width(), 500);
+    ASSERT_GE(s.height(), 300);
+    const auto centred = [&s](QSize size) {
+        return QPoint(s.x() + (s.width() - size.width()) / 2, s.y() + (s.height() - size.height()) / 2);
+    };
+    const QSize design(321, 123);
+    const auto ini = [](qint64 left, qint64 top, qint64 width, qint64 height) {
+        return QStringLiteral("[FormSelectEmployee]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
+            .arg(left)
+            .arg(top)
+            .arg(width)
+            .arg(height)
+            .toUtf8();
+    };
+    const qint64 right = s.x() + s.width();
+    const qint64 bottom = s.y() + s.height();
+    const struct {
+        const char* Name;
+        QByteArray Ini;
+        QSize Size;
+        bool Centred;
+        QPoint Pos; // when not centred
+    } cases[] = {
+        {"from a wider monitor", ini(right + 200, 100, 500, 300), {500, 300}, true, {}},
+        {"just beyond the right edge", ini(right, 100, 500, 300), {500, 300}, true, {}},
+        {"left of the screen", ini(s.x() - 500, 100, 500, 300), {500, 300}, true, {}},
+        {"above the screen", ini(100, s.y() - 300, 500, 300), {500, 300}, true, {}},
+        {"below the screen", ini(100, bottom + 5, 500, 300), {500, 300}, true, {}},
+        {"garbage numbers", ini(2147483647, 2147483647, 2147483647, 2147483647), s.size(), true, {}},
+        {"far off and larger than the screen", ini(-99999, -99999, s.width() + 400, s.height() + 50), s.size(),
+         true, {}},
+        {"far off with no size", ini(right + 10, 0, 0, -3), design, true, {}},
+        {"partly left of the screen", ini(s.x() - 100, s.y() + 20, 500, 300), {500, 300}, false,
+         {s.x() - 100, s.y() + 20}},
+        {"partly below the screen", ini(s.x() + 10, bottom - 40, 500, 300), {500, 300}, false,
+         {s.x() + 10, int(bottom - 40)}},
+        {"a corner on the screen", ini(right - 1, bottom - 1, 500, 300), {500, 300}, false,
+         {int(right - 1), int(bottom - 1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempProgramFolder dir;
+        ASSERT_TRUE(dir.Write(QStringLiteral("SETTINGS.INI"), c.Ini));
+        QWidget w;
+        w.setMinimumSize(1, 1);
+        w.resize(design);
+        TIniFile file(dir.File(QStringLiteral("SETTINGS.INI")));
+        // A place was stored, so the caller goes on reading the window's layout.
+        EXPECT_TRUE(ReadWindowPlace(file, Section, &w));
+        EXPECT_EQ(w.size(), c.Size);
+        EXPECT_EQ(w.pos(), c.Centred ? centred(c.Size) : c.Pos);
+    }
+}
+
+TEST(SingleLineFields, APastedLineBreakBecomesABlank)
+{
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    auto* spin = new QSpinBox(&form);
+    spin->setRange(0, 100);
+    auto* memo = new QPlainTextEdit(&form);
+    KeepFieldsSingleLine(&form);
+    form.show();
+
+    const struct {
+        const char* Name;
+        QString Before;
+        int Cursor;
+        QString Pasted;
+        QString After;
+        int CursorAfter;
+    } cases[] = {
+        {"a firm name with a section", QString(), 0, QStringLiteral("ТОВ Тест\n[Crypt]\n…"),
+         QStringLiteral("ТОВ Тест [Crypt] …"), 18},
+        {"into the middle", QStringLiteral("ab"), 1, QStringLiteral("x\r\ny"), QStringLiteral("ax yb"), 4},
+        {"ending in a break", QStringLiteral("ab"), 2, QStringLiteral("12345678\r\n"), QStringLiteral("ab12345678"),
+         10},
+    };
+    for (QLineEdit* field : {edit, combo->lineEdit()}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            field->setText(c.Before);
+            field->setCursorPosition(c.Cursor);
+            field->setFocus();
+            QGuiApplication::clipboard()->setText(c.Pasted);
+            QTest::keySequence(field, QKeySequence::Paste);
+            EXPECT_EQ(field->text(), c.After);
+            EXPECT_EQ(field->cursorPosition(), c.CursorAfter);
+        }
+        // Text set by code holds one line as well.
+        field->setText(QStringLiteral("ТОВ\nТест"));
+        EXPECT_EQ(field->text(), QStringLiteral("ТОВ Тест"));
+    }
+    // Boxes of their own kind keep their own rules; a memo keeps its lines.
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("42"));
+    EXPECT_EQ(spin->value(), 42);
+    memo->setPlainText(QStringLiteral("a\nb"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
 }
 
 TEST(ColWidths, KeysJoinPrefixGridNameAndColumn)

@@ -365,3 +365,41 @@ TEST_F(VerifyBaseTest, ReadOnlyPlacesAreReportedAndTheFileKept)
     }
     EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
+
+namespace {
+mode_t Mode(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+}  // namespace
+
+TEST_F(VerifyBaseTest, TheDatabaseTheProgramCreatesIsItsOwnersAlone)
+{
+    // The usual mask, whatever the test runner was started with.
+    const mode_t oldMask = ::umask(022);
+    const QString db = folder.File(QStringLiteral("db"));
+    const QString file = folder.File(QStringLiteral("db/Virlan.db"));
+
+    ASSERT_TRUE(VerifyDatabase());
+    EXPECT_EQ(Mode(db), mode_t(0700));
+    EXPECT_EQ(Mode(file), mode_t(0600));
+
+    // A file that went away while the program runs comes back the same way.
+    CloseLocalDatabase();
+    ASSERT_TRUE(QFile::remove(file));
+    TSQLQuery q;
+    EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS t(x text)")));
+    CloseLocalDatabase();
+    EXPECT_EQ(Mode(file), mode_t(0600));
+
+    // What exists is left as its owner made it.
+    ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ASSERT_TRUE(VerifyDatabase());
+    EXPECT_EQ(Mode(db), mode_t(0755));
+    EXPECT_EQ(Mode(file), mode_t(0644));
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    ::umask(oldMask);
+}

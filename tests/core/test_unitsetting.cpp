@@ -13,7 +13,9 @@
 #include "UnitLang.h"
 #include "UnitType.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -301,13 +303,15 @@ TEST_F(MultiFirmDialogTest, RefusesFirmNamesAndValuesThatWouldBreakTheFile)
         const char* Name;
         QString Firm;
         QString Login;
+        QString Shown; // the firm name as the field holds it: one line
         const char* Said;
     } cases[] = {
-        {"closing bracket", QStringLiteral("Фірма]\nEDRPOU=1"), QString(), "[\", \"]\""},
-        {"opening bracket", QStringLiteral("[Фірма"), QString(), "[\", \"]\""},
-        {"line break", QStringLiteral("Фірма\r\n[00000000]"), QString(), "[\", \"]\""},
-        {"line feed alone", QStringLiteral("Фірма\nx"), QString(), "[\", \"]\""},
-        {"line break in a value", QStringLiteral("Фірма В"), QStringLiteral("Оля\nPass_Medoc=1"), "Логін"},
+        {"closing bracket", QStringLiteral("Фірма]\nEDRPOU=1"), QString(), QStringLiteral("Фірма] EDRPOU=1"),
+         "[\", \"]\""},
+        {"opening bracket", QStringLiteral("[Фірма"), QString(), QStringLiteral("[Фірма"), "[\", \"]\""},
+        {"line break before a section", QStringLiteral("Фірма\r\n[00000000]"), QString(),
+         QStringLiteral("Фірма [00000000]"), "[\", \"]\""},
+        {"tab in a value", QStringLiteral("Фірма В"), QStringLiteral("Оля\tx"), QStringLiteral("Фірма В"), "Логін"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -325,9 +329,45 @@ TEST_F(MultiFirmDialogTest, RefusesFirmNamesAndValuesThatWouldBreakTheFile)
         EXPECT_EQ(FirmFile(), ThreeFirms(passA));
         EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("SETTINGS.INI"))));
         EXPECT_TRUE(dialog.isVisible()); // still open with what was typed
-        EXPECT_EQ(dialog.ui->Edit8->text(), c.Firm);
+        EXPECT_EQ(dialog.ui->Edit8->text(), c.Shown);
         dialog.close();
     }
+}
+
+TEST_F(MultiFirmDialogTest, PastedLineBreaksBecomeBlanksAndAddNoLines)
+{
+    folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), ThreeFirms(passA));
+    dialog.show();
+    QTest::mouseClick(dialog.ui->Button1, Qt::LeftButton);
+    dialog.ui->Edit8->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Фірма\nВ\n"));
+    QTest::keySequence(dialog.ui->Edit8, QKeySequence::Paste);
+    dialog.ui->Edit3->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Оля\r\nPass_Medoc=1\r\n[00000000]"));
+    QTest::keySequence(dialog.ui->Edit3, QKeySequence::Paste);
+    EXPECT_EQ(dialog.ui->Edit8->text(), QStringLiteral("Фірма В"));
+    EXPECT_EQ(dialog.ui->Edit3->text(), QStringLiteral("Оля Pass_Medoc=1 [00000000]"));
+    dialog.ui->Edit1->setText(QStringLiteral("34567890"));
+    DialogScript script;
+    QTest::mouseClick(dialog.ui->Button3, Qt::LeftButton);
+    EXPECT_TRUE(script.Calls.isEmpty());
+    EXPECT_FALSE(dialog.isVisible());
+
+    TIniFile firms(folder.File(QStringLiteral("FIRM_SETTINGS.INI")));
+    EXPECT_EQ(firms.ReadSections(), (QStringList{QStringLiteral("00000000"), QStringLiteral("Фірма А"),
+                                                 QStringLiteral("Фірма Б"), QStringLiteral("Фірма В")}));
+    const QString v = QStringLiteral("Фірма В");
+    EXPECT_EQ(firms.ReadString(v, QStringLiteral("Login_Medoc"), QString()),
+              QStringLiteral("Оля Pass_Medoc=1 [00000000]"));
+    EXPECT_EQ(firms.ReadSection(v), (QStringList{QStringLiteral("EDRPOU"), QStringLiteral("Path_Medoc"),
+                                                 QStringLiteral("Login_Medoc"), QStringLiteral("Pass_Medoc"),
+                                                 QStringLiteral("Filiya_Medoc")}));
+    EXPECT_EQ(DecryptString(firms.ReadString(v, QStringLiteral("Pass_Medoc"), QString()), kPhrase, CALG_RC4),
+              QString());
+    EXPECT_EQ(firms.ReadString(v, QStringLiteral("EDRPOU"), QString()), QStringLiteral("34567890"));
+    EXPECT_EQ(firms.ReadString(QStringLiteral("00000000"), QStringLiteral("EDRPOU"), QString()),
+              QStringLiteral("12345678"));
+    EXPECT_EQ(firms.ReadString(QStringLiteral("Фірма А"), QStringLiteral("Pass_Medoc"), QString()), passA);
 }
 
 TEST_F(MultiFirmDialogTest, AFailedWriteIsReportedAndTheDialogStaysOpen)
@@ -341,8 +381,8 @@ TEST_F(MultiFirmDialogTest, AFailedWriteIsReportedAndTheDialogStaysOpen)
     QTest::mouseClick(dialog.ui->Button3, Qt::LeftButton);
     ASSERT_EQ(script.Calls.size(), 1);
     EXPECT_EQ(script.Calls[0].DlgType, mtError);
-    EXPECT_EQ(script.Calls[0].Text,
-              QStringLiteral("Не вдалося записати файл ") + folder.File(QStringLiteral("FIRM_SETTINGS.INI")));
+    EXPECT_EQ(script.Calls[0].Text, QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.")
+                                        .arg(folder.File(QStringLiteral("FIRM_SETTINGS.INI"))));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.ui->Edit8->isHidden());
 }

@@ -3,12 +3,17 @@
 #include "unitsettingsingl.h"
 #include "ui_unitsettingsingl.h"
 
+#include "DialogScript.h"
 #include "IniFile.h"
 #include "OpenUrl.h"
 #include "TestSupport.h"
 #include "UnitLang.h"
 #include "UnitType.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -100,5 +105,77 @@ TEST_F(SettingsDialogTest, F1OpensTheHelpPage)
     dialog.show();
     QTest::keyClick(dialog.ui->Edit8, Qt::Key_F1);
     EXPECT_EQ(opened, LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html"));
+    dialog.close();
+}
+
+TEST_F(SettingsDialogTest, APastedFirmNameWithLineBreaksStaysOneValue)
+{
+    folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), "[00000000]\nFirmName=Стара\nEDRPOU=12345678\n");
+    dialog.show();
+    dialog.ui->Edit8->clear();
+    dialog.ui->Edit8->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ТОВ Тест\n[Crypt]\nFirmPassPhrase=1\n"));
+    QTest::keySequence(dialog.ui->Edit8, QKeySequence::Paste);
+    EXPECT_EQ(dialog.ui->Edit8->text(), QStringLiteral("ТОВ Тест [Crypt] FirmPassPhrase=1"));
+    QTest::mouseClick(dialog.ui->Button3, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+
+    TIniFile firm(folder.File(QStringLiteral("FIRM_SETTINGS.INI")));
+    EXPECT_EQ(firm.ReadSections(), QStringList{QStringLiteral("00000000")});
+    EXPECT_EQ(firm.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()),
+              QStringLiteral("ТОВ Тест [Crypt] FirmPassPhrase=1"));
+    EXPECT_EQ(firm.ReadString(QStringLiteral("00000000"), QStringLiteral("EDRPOU"), QString()),
+              QStringLiteral("12345678"));
+}
+
+TEST_F(SettingsDialogTest, SaveKeepsTheFileItsEncodingAndItsOtherSections)
+{
+    const QString text = QStringLiteral("[00000000]\r\nFirmName=ТОВ «Зоря»\r\nEDRPOU=12345678\r\n"
+                                        "[Signatories]\r\nZatvPIB=Іваненко Ґ. Є.\r\n"
+                                        "[Фірма 2]\r\nEDRPOU=87654321\r\n");
+    const struct {
+        const char* Name;
+        const char* Codec;
+        QByteArray Mark;
+    } cases[] = {
+        {"UTF-16 LE", "UTF-16LE", QByteArray("\xFF\xFE")},
+        {"Windows-1251", "windows-1251", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringEncoder encode(c.Codec);
+        folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), c.Mark + QByteArray(encode.encode(text)));
+        dialog.show();
+        EXPECT_EQ(dialog.ui->Edit8->text(), QStringLiteral("ТОВ «Зоря»"));
+        dialog.ui->Edit1->setText(QStringLiteral("23456789"));
+        QTest::mouseClick(dialog.ui->Button3, Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+
+        const QByteArray bytes = folder.Read(QStringLiteral("FIRM_SETTINGS.INI"));
+        EXPECT_TRUE(bytes.startsWith(c.Mark));
+        QStringDecoder decode(c.Codec);
+        const QString stored = decode.decode(bytes.mid(c.Mark.size()));
+        EXPECT_TRUE(stored.contains(QStringLiteral("EDRPOU=23456789\r\n"))) << stored.toStdString();
+        EXPECT_TRUE(stored.contains(QStringLiteral("[Signatories]\r\nZatvPIB=Іваненко Ґ. Є.\r\n")));
+        EXPECT_TRUE(stored.contains(QStringLiteral("[Фірма 2]\r\nEDRPOU=87654321\r\n")));
+    }
+}
+
+TEST_F(SettingsDialogTest, AFileThatCannotBeReadIsNamedAndKept)
+{
+    const QByteArray garbage("\xFF\xFE[\0" "0\0]", 7);  // UTF-16 cut in the middle of a letter
+    folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), garbage);
+    dialog.show();
+    dialog.ui->Edit8->setText(QStringLiteral("ТОВ Нова"));
+    DialogScript script;
+    QTest::mouseClick(dialog.ui->Button3, Qt::LeftButton);
+    ASSERT_EQ(script.Calls.size(), 1);
+    EXPECT_EQ(script.Calls[0].DlgType, mtError);
+    EXPECT_TRUE(script.Calls[0].Text.contains(folder.File(QStringLiteral("FIRM_SETTINGS.INI"))))
+        << script.Calls[0].Text.toStdString();
+    EXPECT_TRUE(script.Calls[0].Text.contains(QStringLiteral("не змінено")));
+    EXPECT_TRUE(dialog.isVisible());  // still open with what was typed
+    EXPECT_EQ(dialog.ui->Edit8->text(), QStringLiteral("ТОВ Нова"));
+    EXPECT_EQ(folder.Read(QStringLiteral("FIRM_SETTINGS.INI")), garbage);
     dialog.close();
 }
