@@ -172,9 +172,9 @@ TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Impl>()), m_fil
     QString text;
     if (!Decode(data, text, d->form)) {
         m_loaded = false;
-        m_error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати як текст: програма читає "
-                                 "кодування UTF-8, UTF-16 (з позначкою порядку байтів) та Windows-1251. "
-                                 "Файл не змінено; збережіть його в одному з цих кодувань.")
+        m_error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати як текст.\n"
+                                 "Програма читає кодування UTF-8, UTF-16 (з позначкою порядку байтів) та "
+                                 "Windows-1251.\nФайл не змінено; збережіть його в одному з цих кодувань.")
                       .arg(Shown(fileName));
         return;
     }
@@ -250,11 +250,11 @@ bool TIniFile::Refuse(const QString& why)
 bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     if (!IsWritableSection(section))
-        return Refuse(QStringLiteral("Назву розділу \"%1\" не можна записати у файл налаштувань \"%2\": вона "
+        return Refuse(QStringLiteral("Назву розділу \"%1\" не можна записати у файл налаштувань \"%2\":\nвона "
                                      "містить \"]\" або переведення рядка. Файл не змінено.")
                           .arg(SingleLineText(section), Shown(m_fileName)));
     if (!IsWritableKey(key))
-        return Refuse(QStringLiteral("Назву ключа \"%1\" не можна записати у файл налаштувань \"%2\". Файл не "
+        return Refuse(QStringLiteral("Назву ключа \"%1\" не можна записати у файл налаштувань \"%2\".\nФайл не "
                                      "змінено.")
                           .arg(SingleLineText(key), Shown(m_fileName)));
     d->ini.SetValue(U8(section).c_str(), U8(key).c_str(), U8(SingleLineText(value)).c_str());
@@ -318,7 +318,7 @@ bool TIniFile::Store()
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     QByteArray bytes;
     if (!Encode(text, d->form, bytes)) {
-        m_error = QStringLiteral("Файл налаштувань \"%1\" записано в кодуванні Windows-1251, у якому немає "
+        m_error = QStringLiteral("Файл налаштувань \"%1\" записано в кодуванні Windows-1251,\nу якому немає "
                                  "деяких символів нового значення. Файл не змінено.")
                       .arg(Shown(m_fileName));
         return false;

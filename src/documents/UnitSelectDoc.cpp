@@ -260,6 +260,7 @@ int CompareListText(const QString& a, const QString& b)
 TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormSelectDoc>())
 {
     ui->setupUi(this);
+    KeepFieldsSingleLine(this);
     ui->LV->header()->setSectionsClickable(true);
     ui->LV->header()->setSortIndicatorShown(false);
     ui->LV->setColumnWidth(0, 200);

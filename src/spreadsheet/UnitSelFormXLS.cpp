@@ -5,6 +5,7 @@
 #include "TKGrid.h"
 #include "TabelErrors.h"
 #include "UnitCalendarFill.h"
+#include "UnitFormUtils.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSGCalc.h"
 #include "UnitSaveSGExcel.h"
@@ -75,6 +76,7 @@ void SetPrintWriterHook(TPrintWriterHook hook)
 TFormSelFormXLS::TFormSelFormXLS(QWidget* parent) : QDialog(parent), ui(new Ui::TFormSelFormXLS)
 {
     ui->setupUi(this);
+    KeepFieldsSingleLine(this);
     // No title-bar buttons, a fixed border.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox1Change);
@@ -233,7 +235,8 @@ void TFormSelFormXLS::FormClose()
         ini.WriteString(section, c->objectName(), c->currentText());
     ini.WriteString(section, QStringLiteral("Edit1"), ui->Edit1->text());
     ini.WriteString(section, QStringLiteral("Edit2"), ui->Edit2->text());
-    ini.EndUpdate();
+    if (!ini.EndUpdate())
+        MyMessageDlg(QStringLiteral("Помилка"), ini.ErrorText(), mtError, mbOK, this);
 }
 
 void TFormSelFormXLS::CheckBox1Change()

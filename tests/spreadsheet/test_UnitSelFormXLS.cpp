@@ -293,3 +293,26 @@ TEST_F(PrintDialogTest, TheMainWindowReachesTheDialogAndTheProbes)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(Stored("RadioButton1"), "1");
 }
+
+TEST_F(PrintDialogTest, ClosingStoresOneLineValuesAndNamesAFileItCannotWrite)
+{
+    dialog->show();
+    auto* ui = dialog->ui;
+    ui->CheckBox2->click();
+    ui->ComboBox5->setCurrentText(QStringLiteral("Петренко О.І.\n[FormSelFormXLS]\nCheckBox2=0"));
+    EXPECT_EQ(ui->ComboBox5->currentText(), QStringLiteral("Петренко О.І. [FormSelFormXLS] CheckBox2=0"));
+    ui->Button1->click();
+    EXPECT_EQ(Stored("ComboBox5"), QStringLiteral("Петренко О.І. [FormSelFormXLS] CheckBox2=0"));
+    EXPECT_EQ(Stored("CheckBox2"), "1");
+
+    // A settings file in an encoding the program cannot read is named and kept.
+    const QByteArray garbage("\xFF\xFE[\0F\0]", 7);
+    folder.Write("SETTINGS.INI", garbage);
+    DialogScript script;
+    dialog->show();
+    ui->Button1->click();
+    ASSERT_EQ(script.Calls.size(), 1);
+    EXPECT_EQ(script.Calls[0].DlgType, mtError);
+    EXPECT_TRUE(script.Calls[0].Text.contains(folder.File("SETTINGS.INI"))) << script.Calls[0].Text.toStdString();
+    EXPECT_EQ(folder.Read("SETTINGS.INI"), garbage);
+}
