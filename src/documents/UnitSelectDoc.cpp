@@ -786,6 +786,7 @@ void TFormSelectDoc::RunDocuments()
         MyMessageDlg(QStringLiteral("Попередження"), text, mtConfirmation, mbOK, this);
     };
 
+    OfficeProbeAtFirstNeed();
     if (ExcelFound && LibreOfficeFound) {
         const QString choice = SelectOfficeSuite();
         if (choice.isEmpty())

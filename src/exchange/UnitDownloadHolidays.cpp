@@ -1,12 +1,20 @@
 #include "UnitDownloadHolidays.h"
 
 #include "UnitCalendar.h"
+#include "UnitMarquee.h"
 #include "UnitMyDialog.h"
 #include "UnitSQL.h"
 #include "UnitSQLLite3.h"
 #include "qzmain.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 namespace
 {
@@ -15,6 +23,10 @@ const char* const FailedCaption = "Помилка";
 const char* const NotLoadedText = "Свята та переноси з сервера не завантажено.";
 const char* const UnreachableText = "Немає з'єднання з сервером видавця. Перевірте підключення до "
                                     "Інтернету та спробуйте пізніше.";
+const char* const RefusedText = "Сервер видавця не прийняв обліковий запис. Перевірте ім'я користувача "
+                                "та пароль сервера в налаштуваннях програми.";
+const char* const StalledText = "Сервер видавця не відповів за 30 секунд. Спробуйте пізніше.";
+const char* const WaitText = "Завантаження свят та переносів з сервера.";
 
 // A server number: decimal digits, blanks around them allowed; -1 when it is none.
 int ServerNumber(const QString& text)
@@ -44,14 +56,98 @@ void Tell(const QString& text)
     MyMessageDlg(QString::fromUtf8(FailedCaption), text, mtError, mbOK, Formqzmain);
 }
 
-// The rows of one server table, read whole before anything local is touched. False (the
-// user told) when the server could not be reached.
-bool ReadServerTable(TMySQL51Connection* connection, TServerQuery* query, const QString& sql)
+// What the download read from the server, filled on the reading thread.
+struct TServerRead {
+    bool Reached = false;
+    int ConnectError = 0; // the client's number of a failed connect
+    QString Error;        // a statement's failure
+    TArrHollyday Holidays;
+    TArrChngDay Transfers;
+};
+
+// Both server tables, read whole before anything local is touched, on a connection of
+// the calling thread that gives up by the deadline.
+void ReadServerTables(TServerRead& r, int boundMs)
 {
-    if (!OpenServerQuery(connection, query, sql)) {
-        Tell(QString::fromUtf8(UnreachableText) + QLatin1Char('\n') + QString::fromUtf8(NotLoadedText));
+    TMySQL51Connection connection(QStringLiteral("MySQL51ConnectionServ"));
+    TServerQuery query(&connection, QStringLiteral("SQLQueryServ"));
+    connection.Deadline = QDeadlineTimer(boundMs);
+    try {
+        if (!OpenServerQuery(&connection, &query, QStringLiteral("SELECT * from vovoder.holiday;"))) {
+            r.ConnectError = connection.LastConnectError;
+            return;
+        }
+        for (query.First(); !query.Eof(); query.Next())
+            r.Holidays.append({query.FieldByName(QStringLiteral("iday")).AsString(),
+                               query.FieldByName(QStringLiteral("imonth")).AsString(),
+                               query.FieldByName(QStringLiteral("iyear")).AsString()});
+        query.Close();
+
+        if (!OpenServerQuery(&connection, &query, QStringLiteral("SELECT * from vovoder.chday;"))) {
+            r.ConnectError = connection.LastConnectError;
+            return;
+        }
+        for (query.First(); !query.Eof(); query.Next()) {
+            TChngDay t;
+            t.InDay = query.FieldByName(QStringLiteral("inday")).AsString();
+            t.InMonth = query.FieldByName(QStringLiteral("inmonth")).AsString();
+            t.InYear = query.FieldByName(QStringLiteral("inyear")).AsString();
+            t.OutDay = query.FieldByName(QStringLiteral("outday")).AsString();
+            t.OutMonth = query.FieldByName(QStringLiteral("outmonth")).AsString();
+            t.OutYear = query.FieldByName(QStringLiteral("outyear")).AsString();
+            r.Transfers.append(t);
+        }
+        query.Close();
+        r.Reached = true;
+    } catch (const ETabelError& e) {
+        r.Error = e.Message;
+    }
+    connection.Close();
+}
+
+// Readings given up on still end on their own (every wait of theirs is bounded); the
+// program waits for them before it ends.
+QList<QPointer<QThread>>& AbandonedReadings()
+{
+    static QList<QPointer<QThread>> threads;
+    static const bool hooked = [] {
+        qAddPostRoutine([] {
+            for (const QPointer<QThread>& t : AbandonedReadings())
+                if (t)
+                    t->wait();
+        });
+        return true;
+    }();
+    (void)hooked;
+    return threads;
+}
+
+// The server read on a thread of its own while the window is repainted and the wait
+// window shown; no input is taken meanwhile. False when the server did not finish within
+// the bound (the reading is then left to end on its own, its rows unused).
+bool ReadOffTheWindow(std::shared_ptr<TServerRead> r)
+{
+    const int bound = ServerDownloadBoundMs;
+    auto* thread = QThread::create([r, bound] { ReadServerTables(*r, bound - 2000); });
+    QEventLoop loop;
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (Formqzmain)
+        Formqzmain->ShowPaintedMarquee(QString::fromUtf8(WaitText));
+    guard.start(bound);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (FormMarquee)
+        FormMarquee->close();
+    if (!thread->isFinished()) {
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        AbandonedReadings().append(thread);
         return false;
     }
+    thread->wait();
+    delete thread;
     return true;
 }
 
@@ -99,38 +195,24 @@ bool DownloadHolidays()
 {
     if (!Formqzmain)
         return false;
-    TMySQL51Connection* connection = MainServerConnection(Formqzmain);
-    TServerQuery* query = MainServerQuery(Formqzmain);
 
-    TArrHollyday holidays;
-    TArrChngDay transfers;
-    try {
-        if (!ReadServerTable(connection, query, QStringLiteral("SELECT * from vovoder.holiday;")))
-            return false;
-        for (query->First(); !query->Eof(); query->Next())
-            holidays.append({query->FieldByName(QStringLiteral("iday")).AsString(),
-                             query->FieldByName(QStringLiteral("imonth")).AsString(),
-                             query->FieldByName(QStringLiteral("iyear")).AsString()});
-        query->Close();
-
-        if (!ReadServerTable(connection, query, QStringLiteral("SELECT * from vovoder.chday;")))
-            return false;
-        for (query->First(); !query->Eof(); query->Next()) {
-            TChngDay t;
-            t.InDay = query->FieldByName(QStringLiteral("inday")).AsString();
-            t.InMonth = query->FieldByName(QStringLiteral("inmonth")).AsString();
-            t.InYear = query->FieldByName(QStringLiteral("inyear")).AsString();
-            t.OutDay = query->FieldByName(QStringLiteral("outday")).AsString();
-            t.OutMonth = query->FieldByName(QStringLiteral("outmonth")).AsString();
-            t.OutYear = query->FieldByName(QStringLiteral("outyear")).AsString();
-            transfers.append(t);
-        }
-        query->Close();
-    } catch (const ETabelError& e) {
-        query->Close();
-        Tell(QString::fromUtf8(NotLoadedText) + QLatin1Char('\n') + e.Message);
+    auto read = std::make_shared<TServerRead>();
+    if (!ReadOffTheWindow(read)) {
+        Tell(QString::fromUtf8(StalledText) + QLatin1Char('\n') + QString::fromUtf8(NotLoadedText));
         return false;
     }
+    if (!read->Error.isEmpty()) {
+        Tell(QString::fromUtf8(NotLoadedText) + QLatin1Char('\n') + read->Error);
+        return false;
+    }
+    if (!read->Reached) {
+        Tell((IsLoginRefused(read->ConnectError) ? QString::fromUtf8(RefusedText)
+                                                 : QString::fromUtf8(UnreachableText)) +
+             QLatin1Char('\n') + QString::fromUtf8(NotLoadedText));
+        return false;
+    }
+    const TArrHollyday& holidays = read->Holidays;
+    const TArrChngDay& transfers = read->Transfers;
 
     // Every row of this download is added, or none is.
     TSQLQuery& q = Formqzmain->SQLQuery1;

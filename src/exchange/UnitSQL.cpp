@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 
 TFormSQL* FormSQL = nullptr;
@@ -28,9 +29,23 @@ constexpr int DefaultServerPort = 3306;
 const char* const DefaultServerUser = "zotab";
 constexpr int MaxAttempts = 10;
 
-// A host that does not answer would otherwise hold the window for minutes per attempt.
-const char* const ConnectOptions =
-    "MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=60;MYSQL_OPT_WRITE_TIMEOUT=60";
+// A host that does not answer would otherwise hold the window for minutes per attempt; a
+// connection's deadline shortens these further.
+constexpr int ConnectTimeoutS = 10;
+constexpr int ReadTimeoutS = 60;
+
+QString ConnectOptions(const QDeadlineTimer& deadline)
+{
+    int connect = ConnectTimeoutS, read = ReadTimeoutS;
+    if (!deadline.isForever()) {
+        const int left = int(std::max<qint64>(1, (deadline.remainingTime() + 999) / 1000));
+        connect = std::min(connect, left);
+        read = std::min(read, left);
+    }
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+        .arg(connect)
+        .arg(read);
+}
 
 int NativeCode(const QSqlError& e)
 {
@@ -51,6 +66,12 @@ bool IsConnectFailure(int code)
 {
     // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_UNKNOWN_HOST
     return code == 2002 || code == 2003 || code == 2005;
+}
+
+bool IsLoginRefused(int code)
+{
+    // ER_DBACCESS_DENIED_ERROR, ER_ACCESS_DENIED_ERROR, ER_ACCESS_DENIED_NO_PASSWORD_ERROR
+    return code == 1044 || code == 1045 || code == 1698;
 }
 
 bool IsLostConnection(int code)
@@ -103,7 +124,7 @@ void TMySQL51Connection::Open()
     db.setUserName(UserName);
     db.setPassword(password);
     db.setDatabaseName(DatabaseName);
-    db.setConnectOptions(QString::fromLatin1(ConnectOptions));
+    db.setConnectOptions(ConnectOptions(Deadline));
     const bool ok = db.open();
     db.setPassword(QString());
     if (!ok) {
@@ -207,9 +228,13 @@ void Connect(TMySQL51Connection* connection)
     connection->HostName = ServerHost;
     connection->Port = ServerPort;
     connection->SetPassword(DecryptString(ServerPassHex, ServerPassPhrase(), CALG_RC4));
+    if (connection->Deadline.hasExpired())
+        return;
     try {
         connection->Open();
-    } catch (const EServerError&) {
+        connection->LastConnectError = 0;
+    } catch (const EServerError& e) {
+        connection->LastConnectError = e.Code;
         return;
     }
     try {
@@ -241,7 +266,7 @@ bool OpenServerQuery(TMySQL51Connection* Connection, TServerQuery* Query, const 
             Query->ExecSQL();
         } catch (const EServerError& e) {
             if (e.NotConnected || IsConnectFailure(e.Code) || IsLostConnection(e.Code)) {
-                if (attempt == MaxAttempts)
+                if (attempt == MaxAttempts || Connection->Deadline.hasExpired())
                     return false;
                 Connect(Connection);
                 continue;
@@ -266,6 +291,8 @@ TFormSQL::TFormSQL(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
 
 TFormSQL::~TFormSQL()
 {
+    // The update's thread reads the settings below; it ends first.
+    StopLauncherUpdate();
     ServerHost.clear();
     ServerUser.clear();
     ServerPassHex.clear();
@@ -290,5 +317,6 @@ void TFormSQL::FormCreate()
     // The main window's calendar tab reaches the download through its hook.
     DownloadHolidaysRoutine = [] { return DownloadHolidays(); };
     // So does the window's showing to the launcher update.
-    UpdateLauncherRoutine = [] { UpdateLauncher(); };
+    // It runs beside the window, which it never holds.
+    UpdateLauncherRoutine = [] { StartLauncherUpdate(); };
 }

@@ -6,6 +6,7 @@
 #include "TabelErrors.h"
 #include "UnitSQLLite3.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QObject>
 #include <QSqlDatabase>
@@ -44,6 +45,12 @@ class EServerError : public EDatabaseError
 // server dropped (gone away, lost during a query).
 bool IsConnectFailure(int code);
 bool IsLostConnection(int code);
+// The server refused the account or its password.
+bool IsLoginRefused(int code);
+
+// The longest a download from the server may take in all, however the server behaves
+// (connects, retries and reads together).
+constexpr int ServerDownloadBoundMs = 30000;
 
 // One connection to the server (the class library's MySQL connection component). The
 // properties are applied at Open; the driver opens the session in UTF-8. No login prompt,
@@ -59,6 +66,10 @@ class TMySQL51Connection : public QObject
     QString UserName;
     QString HostName;
     int Port = 3306;
+    // Every wait of a connect or a statement ends by this time (none by default).
+    QDeadlineTimer Deadline{QDeadlineTimer::Forever};
+    // The client library's number of the last failed connect (0: none failed yet).
+    int LastConnectError = 0;
     // Set just before Open and cleared by it: the clear password only lives for the call.
     void SetPassword(const QString& password) { m_password = password; }
 
@@ -118,7 +129,8 @@ class TServerQuery : public QObject
 // not open (settings above, character-set statements after the connect), probes the
 // statement once and, when the server cannot be reached or has dropped the connection,
 // connects again, up to ten attempts. True when the query is open and on its first row;
-// false when no connection could be made. Other errors of the probe are not retried; the
+// false when no connection could be made (the connection's LastConnectError tells why) or
+// its deadline has passed. Other errors of the probe are not retried; the
 // opening then raises the server's error (EServerError) to the caller.
 bool OpenServerQuery(TMySQL51Connection* Connection, TServerQuery* Query, const QString& Sql);
 

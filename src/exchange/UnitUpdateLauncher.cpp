@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,8 @@ const char* const LauncherQuery = "SELECT * FROM vovoder.instalation_qz WHERE ty
 
 // A download shorter than this may be the server's page for a missing file.
 constexpr qint64 NotFoundPageLimit = 300;
+// No launcher of the family set-up comes near this; anything larger is no launcher.
+constexpr qint64 MaxLauncherBytes = 64LL * 1024 * 1024;
 // The launcher that started this program may take a few seconds to let go of its file.
 constexpr int LockedLauncherRounds = 5;
 
@@ -100,38 +103,73 @@ bool WriteWhole(const QString& target, const QByteArray& content)
     return file.commit();
 }
 
-// The launcher from the installer table of the database server, verified before it is
-// written.
-bool FetchFromServerTable(const QByteArray& digest)
+// A name or folder from the server table with a control character in it names no file
+// of ours.
+bool HasControlCharacter(const QString& text)
 {
-    if (!FormSQL)
+    for (const QChar ch : text)
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format)
+            return true;
+    return false;
+}
+
+// The launcher from the installer table of the database server, verified before it is
+// written. The row must name the launcher itself; its folder is taken as the row gives
+// it, below the program folder. `replaced` tells whether the program folder's launcher
+// was the file written. The connection is one of the calling thread.
+bool FetchFromServerTable(const QByteArray& digest, bool& replaced)
+{
+    TMySQL51Connection connection(QStringLiteral("MySQL51Connection1"));
+    TServerQuery query(&connection, QStringLiteral("SQLQuery1"));
+    // However the server behaves, the fallback gives up within the server's download bound.
+    connection.Deadline = QDeadlineTimer(ServerDownloadBoundMs);
+    if (!OpenServerQuery(&connection, &query, QString::fromLatin1(LauncherQuery)))
         return false;
-    if (!OpenServerQuery(FormSQL->MySQL51Connection1, FormSQL->SQLQuery1, QString::fromLatin1(LauncherQuery)))
+    if (query.Eof())
         return false;
-    TServerQuery* q = FormSQL->SQLQuery1;
-    if (q->Eof())
+    const QByteArray content = query.FieldByName(QStringLiteral("content")).AsVariant().toByteArray();
+    const QString path = query.FieldByName(QStringLiteral("path")).AsString();
+    const QString name = query.FieldByName(QStringLiteral("filename")).AsString();
+    query.Close();
+    connection.Close();
+    if (name != QString::fromLatin1(LauncherName) || HasControlCharacter(path) || HasControlCharacter(name))
         return false;
-    const QByteArray content = q->FieldByName(QStringLiteral("content")).AsVariant().toByteArray();
-    const QString target = ProgramFolderFile(q->FieldByName(QStringLiteral("path")).AsString(),
-                                             q->FieldByName(QStringLiteral("filename")).AsString());
-    q->Close();
-    if (target.isEmpty() || content.isEmpty())
+    const QString target = ProgramFolderFile(path, name);
+    if (target.isEmpty() || content.isEmpty() || content.size() > MaxLauncherBytes)
         return false;
     if (QCryptographicHash::hash(content, QCryptographicHash::Sha256) != digest)
         return false;
-    return WriteWhole(target, content);
+    if (!WriteWhole(target, content))
+        return false;
+    replaced = QDir::cleanPath(target) == QDir::cleanPath(ExeDir + QString::fromLatin1(LauncherName));
+    return true;
 }
 
-void RunUpdate()
+// What the update is to do, read from the settings files on the thread that owns them;
+// an empty digest when nothing is to be done.
+struct TLauncherPlan {
+    QString Offered;
+    QByteArray Digest;
+};
+
+TLauncherPlan PlanUpdate()
 {
+    TLauncherPlan plan;
     const QString offered = Offered();
     if (offered == Installed())
-        return;
+        return plan;
     // Without the installer's digest no fetched file can be trusted, so nothing is touched.
-    const QByteArray digest = ExpectedDigest();
-    if (digest.isEmpty())
-        return;
+    plan.Digest = ExpectedDigest();
+    plan.Offered = offered;
+    return plan;
+}
 
+// The files' part of the update; touches no settings file. True when the program folder's
+// launcher was replaced by a verified one.
+bool FetchLauncher(const TLauncherPlan& plan, const std::atomic<bool>* cancel)
+{
+    if (plan.Digest.isEmpty())
+        return false;
     DeleteUpgradeList();
 
     const QString launcher = ExeDir + QString::fromLatin1(LauncherName);
@@ -143,17 +181,38 @@ void RunUpdate()
                 QThread::msleep(10);
         }
         if (!free)
-            return;
+            return false;
     }
 
-    const TFileVerifier verify = [&digest](const QByteArray& sha256) { return sha256 == digest; };
-    if (DownloadFile(QString::fromLatin1(LauncherName), QString(), verify))
+    const QByteArray digest = plan.Digest;
+    const TFileVerifier verify = [digest](const QByteArray& sha256) { return sha256 == digest; };
+    if (DownloadFile(QString::fromLatin1(LauncherName), QString(), verify, cancel)) {
         DeleteUpgradeList();
-    else if (!FetchFromServerTable(digest))
-        return;
+        return true;
+    }
+    if (cancel && cancel->load())
+        return false;
+    bool replaced = false;
+    return FetchFromServerTable(digest, replaced) && replaced;
+}
 
+void RecordVersion(const QString& offered)
+{
     TIniFile(ExeDir + QStringLiteral("SETTINGS.INI"))
         .WriteString(QStringLiteral("RivadedoZAVer"), QStringLiteral("Launcher"), offered);
+}
+
+// The update that runs beside the window.
+struct TBackgroundUpdate {
+    QThread* Thread = nullptr;
+    std::atomic<bool> Cancel{false};
+    std::atomic<bool> Replaced{false};
+};
+
+TBackgroundUpdate& Background()
+{
+    static TBackgroundUpdate* update = new TBackgroundUpdate;
+    return *update;
 }
 
 } // namespace
@@ -183,7 +242,8 @@ QString ProgramFolderFile(const QString& SubFolder, const QString& FileName)
     return path;
 }
 
-bool DownloadFile(const QString& FileName, const QString& SubFolder, const TFileVerifier& Verify)
+bool DownloadFile(const QString& FileName, const QString& SubFolder, const TFileVerifier& Verify,
+                  const std::atomic<bool>* Cancel)
 {
     const QString target = ProgramFolderFile(SubFolder, FileName);
     if (target.isEmpty())
@@ -198,13 +258,19 @@ bool DownloadFile(const QString& FileName, const QString& SubFolder, const TFile
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray head;
     qint64 size = 0;
-    const THttpGetResult r = HttpGet(url, AgentName(), [&](const QByteArray& piece) {
-        if (head.size() < NotFoundPageLimit)
-            head += piece.left(NotFoundPageLimit - head.size());
-        size += piece.size();
-        hash.addData(piece);
-        return file.write(piece) == piece.size();
-    });
+    THttpGetLimits limits;
+    limits.MaxBytes = MaxLauncherBytes;
+    limits.Cancel = Cancel;
+    const THttpGetResult r = HttpGet(
+        url, AgentName(),
+        [&](const QByteArray& piece) {
+            if (head.size() < NotFoundPageLimit)
+                head += piece.left(NotFoundPageLimit - head.size());
+            size += piece.size();
+            hash.addData(piece);
+            return file.write(piece) == piece.size();
+        },
+        limits);
 
     // An error answer of the server is its page, not the file.
     bool plausible = r.Complete && r.Status >= 200 && r.Status < 300 && size > 0;
@@ -221,10 +287,65 @@ bool DownloadFile(const QString& FileName, const QString& SubFolder, const TFile
 
 void UpdateLauncher()
 {
-    // The update runs while the main window is being shown: whatever goes wrong, the
-    // window's start-up goes on and the next start tries again.
+    // Whatever goes wrong, the window's start-up goes on and the next start tries again.
     try {
-        RunUpdate();
+        const TLauncherPlan plan = PlanUpdate();
+        if (FetchLauncher(plan, nullptr))
+            RecordVersion(plan.Offered);
     } catch (const std::exception&) {
     }
+}
+
+void StartLauncherUpdate()
+{
+    TBackgroundUpdate& b = Background();
+    if (b.Thread)
+        return;
+    TLauncherPlan plan;
+    try {
+        plan = PlanUpdate();
+    } catch (const std::exception&) {
+        return;
+    }
+    if (plan.Digest.isEmpty())
+        return;
+    b.Cancel = false;
+    b.Replaced = false;
+    b.Thread = QThread::create([plan] {
+        try {
+            Background().Replaced = FetchLauncher(plan, &Background().Cancel);
+        } catch (const std::exception&) {
+        }
+    });
+    // The version is recorded by the thread that owns the settings files, once the
+    // launcher itself has been replaced.
+    QThread* thread = b.Thread;
+    QObject::connect(thread, &QThread::finished, QCoreApplication::instance(),
+                     [thread, offered = plan.Offered] {
+                         TBackgroundUpdate& done = Background();
+                         if (done.Thread != thread)
+                             return; // stopped and waited for already
+                         if (done.Replaced && !done.Cancel)
+                             RecordVersion(offered);
+                         done.Thread = nullptr;
+                         thread->deleteLater();
+                     });
+    thread->start(QThread::LowPriority);
+}
+
+bool LauncherUpdateRunning()
+{
+    return Background().Thread != nullptr;
+}
+
+void StopLauncherUpdate()
+{
+    TBackgroundUpdate& b = Background();
+    if (!b.Thread)
+        return;
+    QThread* thread = b.Thread;
+    b.Cancel = true;
+    b.Thread = nullptr;
+    thread->wait();
+    delete thread;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // Accepts or rejects a fetched file by the SHA-256 digest of its bytes (raw, 32 bytes).
@@ -21,10 +22,25 @@ QString ProgramFolderFile(const QString& SubFolder, const QString& FileName);
 // the bare file name. The body goes into a working file beside the target, which takes
 // the target's place only when a plausible file arrived whole (and, with a verifier, only
 // when the verifier accepts it): on every failure a file already there stays as it was.
-bool DownloadFile(const QString& FileName, const QString& SubFolder, const TFileVerifier& Verify = {});
+// Bodies over 64 MB are refused as soon as they are announced (or arrive); a set Cancel
+// flag ends the transfer within a tenth of a second.
+bool DownloadFile(const QString& FileName, const QString& SubFolder, const TFileVerifier& Verify = {},
+                  const std::atomic<bool>* Cancel = nullptr);
 
 // Puts the launcher of the version in "Installing.INI" in place, unless that version is
 // the one recorded in "SETTINGS.INI". Only a file whose digest is the one the installer
 // recorded beside the version replaces the launcher; any failure ends the update quietly
 // and leaves the version unrecorded, so the next start tries again.
+// A row of the installer table must name the launcher itself ("RivadedoZA.exe", no
+// control character in it or its folder); the version is recorded only when the program
+// folder's launcher was replaced. Runs on the calling thread and blocks it.
 void UpdateLauncher();
+
+// The same update on a thread of its own, started from the GUI thread: the settings files
+// are read before it starts and the version recorded on the GUI thread when it has
+// finished, so the window that starts it is never held. Nothing starts while one runs.
+void StartLauncherUpdate();
+bool LauncherUpdateRunning();
+// Cancels a running update and waits for its thread (at the end of the program); a
+// cancelled update records nothing.
+void StopLauncherUpdate();

@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -175,6 +177,59 @@ void EnsureLocalContext(TUnoSession& s)
     }
 }
 
+// The office version this installation runs, as the office's own setup data gives it
+// ("7.4"): the value it compares with the version a profile last ran. Empty when it cannot
+// be read.
+QString RunningOfficeVersion()
+{
+    static const QString version = [] {
+        QFile xcd(QStringLiteral(TABEL_LO_PROGRAM_DIR "/../share/registry/main.xcd"));
+        if (!xcd.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray data = xcd.readAll();
+        // The data of the Setup component, not its schema (which holds an empty value).
+        const QByteArray component = "oor:name=\"Setup\" oor:package=\"org.openoffice\"";
+        const QByteArray property = "<prop oor:name=\"ooSetupVersion\">";
+        const QByteArray open = "<value>", close = "</value>";
+        for (qsizetype from = data.indexOf(component); from >= 0; from = data.indexOf(component, from + 1)) {
+            const qsizetype end = data.indexOf("</oor:component-data>", from);
+            const qsizetype prop = data.indexOf(property, from);
+            if (prop < 0 || (end >= 0 && prop > end))
+                continue;
+            const qsizetype v = data.indexOf(open, prop);
+            const qsizetype w = data.indexOf(close, v);
+            if (v < 0 || w < 0 || v > data.indexOf("</prop>", prop))
+                continue;
+            const QString text = QString::fromUtf8(data.mid(v + open.size(), w - v - open.size())).trimmed();
+            static const QRegularExpression form(QStringLiteral("^[0-9]+\\.[0-9]+$"));
+            if (form.match(text).hasMatch())
+                return text;
+        }
+        return QString();
+    }();
+    return version;
+}
+
+// A fresh profile makes the office run its first-start checks of the graphics system,
+// which cost seconds at every start of a new private profile. A profile that already
+// says it last ran this version skips them; nothing else of the profile is set.
+void SeedProfile(const QString& profileDir)
+{
+    const QString version = RunningOfficeVersion();
+    if (version.isEmpty() || !QDir().mkpath(profileDir + QStringLiteral("/user")))
+        return;
+    QFile xcu(profileDir + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!xcu.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return;
+    xcu.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+              "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+              "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+              "oor:op=\"fuse\"><value>" +
+              version.toUtf8() + "</value></prop></item>\n</oor:items>\n");
+}
+
 void TUnoSession::Start()
 {
     EnsureLocalContext(*this);
@@ -188,6 +243,7 @@ void TUnoSession::Start()
     const QString pipe = QStringLiteral("tabel-%1%2")
                              .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
                              .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    SeedProfile(Profile->path());
     const QString profileUrl = QUrl::fromLocalFile(Profile->path()).toString(QUrl::FullyEncoded);
     const QString connect = QStringLiteral("pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe);
 

@@ -284,6 +284,7 @@ void TFormSelFormXLS::Button3Click()
 
 void TFormSelFormXLS::Create(int blank)
 {
+    OfficeProbeAtFirstNeed();
     if (!ExcelFound && !LibreOfficeFound) {
         MyMessageDlg(
             QStringLiteral("Попередження"),

@@ -5,6 +5,7 @@
 
 #include "IniFile.h"
 #include "OpenUrl.h"
+#include "ProcessStart.h"
 #include "TKGrid.h"
 #include "UnitAboutUs.h"
 #include "UnitCalendar.h"
@@ -23,6 +24,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWindow>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +44,13 @@
 #include <algorithm>
 
 TFormqzmain* Formqzmain = nullptr;
+bool OfficeProbeArmed = false;
+
+namespace
+{
+// The window whose tick armed the probes; it shows their wait.
+QPointer<TFormqzmain> OfficeProbeWindow;
+} // namespace
 
 QString FirmEDRPOU;
 QString FirmName;
@@ -194,7 +206,8 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    // Long enough for the window to be put on screen before the tick's work.
+    Timer1->setInterval(10);
 
     connect(Timer1, &QTimer::timeout, this, &TFormqzmain::Timer1Timer);
     connect(ui->cb1, &TDropDownComboBox::GetItems, this, &TFormqzmain::cb1GetItems);
@@ -223,6 +236,9 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
 
 TFormqzmain::~TFormqzmain()
 {
+    // Probes armed by this window's tick go with it.
+    if (OfficeProbeWindow == this)
+        OfficeProbeArmed = false;
     if (Formqzmain == this)
         Formqzmain = nullptr;
     if (MainForm == this)
@@ -468,14 +484,54 @@ void TFormqzmain::FormShow()
 void TFormqzmain::Timer1Timer()
 {
     Timer1->stop();
+    OfficeProbeArmed = true;
+    OfficeProbeWindow = this;
+    StepLoadPersonnel();
+    FillMissingGuids();
+}
+
+void OfficeProbeAtFirstNeed()
+{
+    if (!OfficeProbeArmed)
+        return;
+    OfficeProbeArmed = false;
+    TFormqzmain* window = OfficeProbeWindow ? OfficeProbeWindow.data() : Formqzmain;
+    if (!window) {
+        ExcelFound = false;
+        LibreOfficeFound = false;
+        if (OfficeProbeRoutine)
+            OfficeProbeRoutine();
+        return;
+    }
+    window->ProbeOfficeSuites();
+}
+
+void TFormqzmain::ProbeOfficeSuites()
+{
     const QString searching = QStringLiteral("Пошук встановлених офісних програм.");
-    StepShowMarquee(searching);
     SetStatusPanelText(0, searching);
+    ShowPaintedMarquee(searching);
     StepProbeOfficeSuites();
     SetStatusPanelText(0, QString());
     StepCloseMarquee();
-    StepLoadPersonnel();
-    FillMissingGuids();
+}
+
+void TFormqzmain::ShowPaintedMarquee(const QString& text)
+{
+    StepShowMarquee(text);
+    if (!FormMarquee || !FormMarquee->isVisible())
+        return;
+    // The window system maps a new window in its own time; until it has, nothing drawn
+    // reaches the screen. No input is taken meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150 &&
+           !(FormMarquee->windowHandle() && FormMarquee->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FormMarquee->repaint();
+    if (statusBar())
+        statusBar()->repaint();
 }
 
 // ---- Firm selector -------------------------------------------------------------------
@@ -664,7 +720,12 @@ void TFormqzmain::SpeedButton4Click()
 
 void TFormqzmain::SpeedButton5Click()
 {
-    // The launcher button is hidden at every showing and nothing shows it.
+    // The family launcher of the program folder, never one found on a search path; the
+    // program ends whether or not it came up, as it would after handing over to it.
+    const QString launcher = ExeDir + QStringLiteral("LauncherXW.exe");
+    if (!StartProgram(launcher, {}))
+        qWarning("the launcher %s could not be started", qPrintable(launcher));
+    QCoreApplication::quit();
 }
 
 void TFormqzmain::SpeedButton6Click()

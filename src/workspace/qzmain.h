@@ -74,6 +74,12 @@ void SetNotificationAreaProbe(std::function<bool()> probe);
 // The office probes of the start-up tick and the print-settings dialog belong to the
 // spreadsheet subsystem, which is built after this one; it puts them here.
 extern std::function<void()> OfficeProbeRoutine;
+// The office probes start LibreOffice, which takes longer than a window may stay frozen:
+// the start-up tick only arms them, and they run at the first need of an office program,
+// under the wait window. Whoever reads ExcelFound and LibreOfficeFound calls this first;
+// it probes once per arming and is free otherwise.
+void OfficeProbeAtFirstNeed();
+extern bool OfficeProbeArmed;
 extern std::function<void()> PrintSettingsRoutine;
 // The documents window of the top bar likewise belongs to the documents subsystem.
 extern std::function<void()> DocumentsRoutine;
@@ -148,6 +154,10 @@ class TFormqzmain : public QMainWindow
     void FormCreate();
     void FormShow();
     void Timer1Timer();
+    // The office probes under the wait window and the status text (OfficeProbeAtFirstNeed).
+    void ProbeOfficeSuites();
+    // Shows the wait window with the text and lets it paint before a wait that blocks.
+    void ShowPaintedMarquee(const QString& text);
     void cb1GetItems();
     void cb1Change();
     void cbShowFiredChange();

@@ -1,6 +1,7 @@
 // The holidays download of the calendar tab against a real MariaDB and a real local
 // database: what is added, what is kept out, and what the user sees when it fails.
 #include "MariaDbServer.h"
+#include "StallingProxy.h"
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
@@ -9,11 +10,15 @@
 #include "TestSupport.h"
 #include "UnitCalendar.h"
 #include "UnitFunction.h"
+#include "UnitMarquee.h"
 #include "UnitSQL.h"
 #include "UnitSQLLite3.h"
 #include "VerifyBase.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -208,4 +213,65 @@ TEST_F(DownloadHolidaysTest, AFailureHalfWayAddsNothing)
     EXPECT_EQ(dialogs.Calls.size(), 2);
     EXPECT_EQ(Holidays(), (QStringList{QStringLiteral("1,5,2024"), QStringLiteral("9,5,2024")}));
     EXPECT_EQ(Transfers().size(), 1);
+}
+
+// A server that takes the login and then answers nothing: the download gives up within
+// its bound while the window goes on being painted and shows the wait window, tells the
+// user, and adds nothing.
+TEST_F(DownloadHolidaysTest, StalledServerIsGivenUpWhileTheWindowGoesOn)
+{
+    TestServer().Exec(QStringLiteral("INSERT INTO vovoder.holiday VALUES ('1','5','2024')"));
+    StallingProxy proxy(TestServer().Port());
+    sqlForm.reset();
+    WriteServerSettings(folder, QStringLiteral("127.0.0.1"), proxy.Port(),
+                        QString::fromLatin1(MariaDbServer::Password));
+    sqlForm = std::make_unique<TFormSQL>();
+    w->show();
+    DialogScript dialogs;
+
+    // The window's own timers go on meanwhile, and the wait window is up and says why.
+    int ticks = 0;
+    bool waitShown = false;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        ++ticks;
+        if (FormMarquee && FormMarquee->isVisible())
+            for (const QLabel* label : FormMarquee->findChildren<QLabel*>())
+                waitShown = waitShown ||
+                            label->text() == QStringLiteral("Завантаження свят та переносів з сервера.");
+    });
+    beat.start(200);
+    QElapsedTimer t;
+    t.start();
+    Download();
+    const qint64 took = t.elapsed();
+    beat.stop();
+
+    EXPECT_GE(proxy.Stalled(), 1) << "the login went through and the statement stalled";
+    EXPECT_LT(took, 40000) << "given up within its bound, not after ten read timeouts";
+    EXPECT_GT(ticks, 20) << "the window's event loop ran while it waited";
+    EXPECT_TRUE(waitShown);
+    EXPECT_FALSE(FormMarquee && FormMarquee->isVisible()) << "the wait window goes again";
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
+    EXPECT_TRUE(dialogs.Calls[0].Text.endsWith(QStringLiteral("Свята та переноси з сервера не завантажено.")))
+        << dialogs.Calls[0].Text.toStdString();
+    EXPECT_TRUE(Holidays().isEmpty());
+}
+
+// A refused login names the account and its password setting, not the Internet.
+TEST_F(DownloadHolidaysTest, RefusedLoginSaysTheAccountSettingIsWrong)
+{
+    TestServer().Exec(QStringLiteral("INSERT INTO vovoder.holiday VALUES ('1','5','2024')"));
+    sqlForm.reset();
+    WriteServerSettings(folder, QStringLiteral("127.0.0.1"), TestServer().Port(), QStringLiteral("wrong password"));
+    sqlForm = std::make_unique<TFormSQL>();
+    DialogScript dialogs;
+    Download();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Сервер видавця не прийняв обліковий запис.")))
+        << dialogs.Calls[0].Text.toStdString();
+    EXPECT_FALSE(dialogs.Calls[0].Text.contains(QStringLiteral("Інтернет")));
+    EXPECT_TRUE(Holidays().isEmpty());
 }

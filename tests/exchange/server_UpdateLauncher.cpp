@@ -16,7 +16,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -262,6 +264,8 @@ TEST_F(UpdateLauncherTest, FailedDownloadTakesTheVerifiedLauncherFromTheInstalle
     EXPECT_FALSE(QFileInfo::exists(folder.File(UpgradeList))) << "deleted before the download";
 }
 
+// A launcher written below the program folder is not the one the program is started by:
+// its version is not recorded, so the next start tries again.
 TEST_F(UpdateLauncherTest, TableRowGoesToItsFolderBelowTheProgramFolderWithEitherSlash)
 {
     ASSERT_TRUE(QDir(folder.Path()).mkpath(QStringLiteral("bin/x")));
@@ -272,7 +276,7 @@ TEST_F(UpdateLauncherTest, TableRowGoesToItsFolderBelowTheProgramFolderWithEithe
         Row(NewLauncher, path, Launcher);
         UpdateLauncher();
         EXPECT_EQ(folder.Read(QStringLiteral("bin/x/") + Launcher), NewLauncher) << path.toStdString();
-        EXPECT_EQ(Recorded(), QStringLiteral("2.0"));
+        EXPECT_TRUE(Recorded().isEmpty()) << path.toStdString();
         EXPECT_EQ(folder.Read(Launcher), OldLauncher);
     }
 }
@@ -390,6 +394,8 @@ TEST_F(UpdateLauncherTest, MainWindowRunsTheUpdateWhenShownUnlessOfflineAndGoesO
             EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("db/Virlan.db"))))
                 << c.what << ": the start-up went on";
             EXPECT_EQ(w.ui->cbMonth->count(), 12) << c.what;
+            EXPECT_EQ(LauncherUpdateRunning(), !c.offline) << c.what << ": the update runs beside the window";
+            EXPECT_TRUE(QTest::qWaitFor([] { return !LauncherUpdateRunning(); }, 60000)) << c.what;
             delete FormVerifyBase;
             delete Form3;
             CloseLocalDatabase();
@@ -402,4 +408,84 @@ TEST_F(UpdateLauncherTest, MainWindowRunsTheUpdateWhenShownUnlessOfflineAndGoesO
     form.reset();
     FormSQL = nullptr;
     EXPECT_FALSE(UpdateLauncherRoutine) << "the hook goes with the data module";
+}
+
+// A row must name the launcher itself, without a control character in its name or
+// folder; any other row writes nothing and records nothing.
+TEST_F(UpdateLauncherTest, TableRowThatDoesNotNameTheLauncherIsRefused)
+{
+    const QList<QPair<QString, QString>> rows = {
+        {QString(), QStringLiteral("Other.exe")},
+        {QString(), QStringLiteral("rivadedoza.exe")},
+        {QString(), Launcher + QStringLiteral(" ")},
+        {QString(), QStringLiteral("RivadedoZA\n.exe")},
+        {QString(), Launcher + QChar(0x7f)},
+        {QStringLiteral("bin\t/"), Launcher},
+        {QStringLiteral("bin") + QChar(0x202e) + QStringLiteral("/"), Launcher},
+    };
+    http.Serve(LauncherUrl, 404, QByteArray("Not Found"));
+    for (const auto& r : rows) {
+        TestServer().Exec(QStringLiteral("DELETE FROM vovoder.instalation_qz"));
+        Row(NewLauncher, r.first, r.second);
+        UpdateLauncher();
+        ExpectUntouchedLauncher(r.first.toStdString() + " | " + r.second.toStdString());
+    }
+}
+
+// Hostile download servers never hold the window: a silent one, one that trickles, one
+// that announces gigabytes. The update runs beside the shown window, a huge answer is
+// refused as soon as it is announced, and the end of the program stops what still runs.
+TEST_F(UpdateLauncherTest, HostileDownloadServerNeverHoldsTheWindow)
+{
+    struct Case {
+        const char* what;
+        LocalHttpServer::Answer answer;
+    };
+    LocalHttpServer::Answer silent;
+    silent.Silent = true;
+    LocalHttpServer::Answer trickle{200, NewLauncher};
+    trickle.TrickleMs = 100;
+    LocalHttpServer::Answer huge{200, NewLauncher};
+    huge.AnnouncedLength = 3LL * 1024 * 1024 * 1024;
+    huge.TrickleMs = 100;
+    for (const Case& c : {Case{"silent", silent}, Case{"trickling", trickle}, Case{"huge", huge}}) {
+        ASSERT_TRUE(folder.Write(QStringLiteral("SETTINGS.INI"), "[Formqzmain]\nLeft=0\nTop=0\n"));
+        QDir(folder.File(QStringLiteral("db"))).removeRecursively();
+        http.Serve(LauncherUrl, c.answer);
+        const int requests = http.Requests().size();
+        TFormqzmain w;
+        FormVerifyBase = new TFormVerifyBase();
+        Form3 = new TForm3();
+        w.show();
+        EXPECT_TRUE(w.isVisible()) << c.what;
+        EXPECT_EQ(w.ui->cbMonth->count(), 12) << c.what << ": the showing went on at once";
+        const bool huge = QByteArray(c.what) == "huge";
+        // (A huge answer may be refused before the showing has ended.)
+        if (!huge)
+            ASSERT_TRUE(LauncherUpdateRunning()) << c.what;
+        // The window's loop goes on (it serves the download server too).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return http.Requests().size() > requests; }, 20000)) << c.what;
+        if (huge) {
+            // Refused on the announcement; the table (empty here) is the next road.
+            EXPECT_TRUE(QTest::qWaitFor([] { return !LauncherUpdateRunning(); }, 20000))
+                << "a huge answer is refused at once";
+        } else {
+            QTest::qWait(1000);
+            EXPECT_TRUE(LauncherUpdateRunning()) << c.what;
+        }
+        QElapsedTimer t;
+        t.start();
+        StopLauncherUpdate();
+        EXPECT_LT(t.elapsed(), 5000) << c.what << ": the end of the program is not held";
+        EXPECT_FALSE(LauncherUpdateRunning());
+        delete FormVerifyBase;
+        delete Form3;
+        FormVerifyBase = nullptr;
+        Form3 = nullptr;
+        CloseLocalDatabase();
+        EXPECT_EQ(folder.Read(Launcher), OldLauncher) << c.what;
+        EXPECT_TRUE(Recorded().isEmpty()) << c.what;
+        for (const QString& e : Entries())
+            EXPECT_FALSE(e.startsWith(Launcher) && e != Launcher) << c.what << ": " << e.toStdString() << " left behind";
+    }
 }

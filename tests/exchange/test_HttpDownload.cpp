@@ -3,7 +3,10 @@
 #include "HttpDownload.h"
 #include "LocalHttpServer.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace
@@ -131,4 +134,73 @@ TEST(HttpDownload, SinkThatRefusesStopsTheTransfer)
                                      });
     EXPECT_FALSE(r.Complete);
     EXPECT_EQ(pieces, 1);
+}
+
+// A body over the size bound is refused as soon as its length is announced, before any of
+// it is taken; one within the bound arrives whole.
+TEST(HttpDownload, AnswerOverTheSizeBoundIsRefusedAtOnce)
+{
+    LocalHttpServer server;
+    // Three gigabytes announced, then one byte a second: only the announcement is waited for.
+    LocalHttpServer::Answer huge{200, Pattern(50)};
+    huge.AnnouncedLength = 3LL * 1024 * 1024 * 1024;
+    huge.TrickleMs = 1000;
+    server.Serve(QStringLiteral("/huge"), huge);
+    server.Serve(QStringLiteral("/fits"), 200, Pattern(4096));
+    THttpGetLimits limits;
+    limits.MaxBytes = 4096;
+
+    QElapsedTimer t;
+    t.start();
+    const Fetched big = Get(server.Base() + QStringLiteral("/huge"), limits);
+    EXPECT_LT(t.elapsed(), 5000) << "refused on the announced length, not after the body";
+    EXPECT_TRUE(big.Result.TooLarge);
+    EXPECT_FALSE(big.Result.Complete);
+    EXPECT_TRUE(big.Body.isEmpty());
+
+    const Fetched fits = Get(server.Base() + QStringLiteral("/fits"), limits);
+    EXPECT_TRUE(fits.Result.Complete);
+    EXPECT_FALSE(fits.Result.TooLarge);
+    EXPECT_EQ(fits.Body, Pattern(4096));
+}
+
+// On a thread of its own the download keeps nothing of the caller's thread waiting, and the
+// caller's cancel flag ends even a silent or trickling transfer at once.
+TEST(HttpDownload, RunsOnAWorkerThreadAndStopsWhenCancelled)
+{
+    LocalHttpServer server;
+    LocalHttpServer::Answer silent;
+    silent.Silent = true;
+    server.Serve(QStringLiteral("/silent"), silent);
+    LocalHttpServer::Answer trickle{200, Pattern(100000)};
+    trickle.TrickleMs = 50;
+    server.Serve(QStringLiteral("/trickle"), trickle);
+    server.Serve(QStringLiteral("/file"), 200, Pattern(300000));
+
+    for (const QString path : {QStringLiteral("/silent"), QStringLiteral("/trickle"), QStringLiteral("/file")}) {
+        std::atomic<bool> cancel{false};
+        Fetched f;
+        THttpGetLimits limits;
+        limits.Cancel = &cancel;
+        QThread* worker = QThread::create([&] { f = Get(server.Base() + path, limits); });
+        worker->start();
+        if (path != QLatin1String("/file")) {
+            // The caller's own loop goes on (it serves the test server meanwhile).
+            QTest::qWait(600);
+            EXPECT_TRUE(worker->isRunning()) << path.toStdString();
+            cancel = true;
+        }
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, 20000)) << path.toStdString();
+        delete worker;
+        if (path == QLatin1String("/file")) {
+            EXPECT_TRUE(f.Result.Complete);
+            EXPECT_EQ(f.Body, Pattern(300000));
+        } else {
+            EXPECT_LT(t.elapsed(), 2000) << path.toStdString() << ": the cancel flag ends it at once";
+            EXPECT_TRUE(f.Result.Cancelled) << path.toStdString();
+            EXPECT_FALSE(f.Result.Complete) << path.toStdString();
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "Automation.h"
 #include "TabelErrors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -137,4 +138,74 @@ TEST(OfficeAutomation, ARegisteredServerIsCreatedByItsProgId)
     EXPECT_EQ(CreateOleObject("excel.application").Call("Quit", {1, 2}).ToString(), QStringLiteral("Quit2"));
     UnregisterOleServer("Excel.Application");
     EXPECT_THROW(CreateOleObject("Excel.Application"), EAutomationError);
+}
+
+namespace
+{
+
+// The office's command line, one argument per entry, as the kernel keeps it.
+QStringList OfficeCommandLine(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList args;
+    for (const QByteArray& a : f.readAll().split('\0'))
+        if (!a.isEmpty())
+            args << QString::fromLocal8Bit(a);
+    return args;
+}
+
+QString ArgumentValue(const QStringList& args, const QString& prefix)
+{
+    for (const QString& a : args)
+        if (a.startsWith(prefix))
+            return a.mid(prefix.size());
+    return QString();
+}
+
+} // namespace
+
+// The session starts on a private profile that already records the running office
+// version (so the office skips its first-start checks), talks over a pipe only, and the
+// profile goes when the session ends; a second session gets a fresh profile again.
+TEST(OfficeAutomation, SessionRunsOnASeededPrivateProfileThatGoesWithIt)
+{
+    QFile xcd(QStringLiteral("/usr/lib/libreoffice/share/registry/main.xcd"));
+    ASSERT_TRUE(xcd.open(QIODevice::ReadOnly));
+    const QByteArray setup = xcd.readAll();
+    // The version the installed office names in its own setup data ("7.4").
+    const qsizetype at = setup.indexOf("<prop oor:name=\"ooSetupVersion\">");
+    ASSERT_GE(at, 0);
+    const qsizetype v = setup.indexOf("<value>", at) + 7;
+    const QByteArray version = setup.mid(v, setup.indexOf("</value>", v) - v);
+    ASSERT_FALSE(version.isEmpty());
+
+    QStringList profiles;
+    for (int round = 0; round < 2; ++round) {
+        ShutdownOfficeSession();
+        TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+        ASSERT_TRUE(manager.Call("createInstance", {"com.sun.star.frame.Desktop"}).IsObject());
+        const QStringList args = OfficeCommandLine(OfficeSessionProcessId());
+        ASSERT_FALSE(args.isEmpty());
+        const QString profile = QUrl(ArgumentValue(args, QStringLiteral("-env:UserInstallation="))).toLocalFile();
+        ASSERT_FALSE(profile.isEmpty());
+        EXPECT_TRUE(profile.startsWith(QDir::tempPath())) << profile.toStdString();
+        EXPECT_FALSE(profiles.contains(profile)) << "each session has a profile of its own";
+        profiles << profile;
+        const QString accept = ArgumentValue(args, QStringLiteral("--accept="));
+        EXPECT_TRUE(accept.startsWith(QStringLiteral("pipe,"))) << accept.toStdString();
+        EXPECT_FALSE(accept.contains(QStringLiteral("socket"))) << "no TCP";
+
+        QFile xcu(profile + QStringLiteral("/user/registrymodifications.xcu"));
+        ASSERT_TRUE(xcu.open(QIODevice::ReadOnly));
+        const QByteArray text = xcu.readAll();
+        EXPECT_TRUE(text.contains("<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                                  "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" +
+                                  version + "</value>"))
+            << text.toStdString();
+
+        ShutdownOfficeSession();
+        EXPECT_FALSE(QDir(profile).exists()) << "the private profile is removed with the session";
+    }
 }

@@ -26,6 +26,10 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -164,7 +168,7 @@ TEST_F(MainWindowTest, EmptyProgramFolderStartsAndCreatesTheDatabaseAtTheFirstSh
     EXPECT_EQ(w.kg2->RowCount(), 5);
     EXPECT_EQ(w.kg2->RowHeights(4), 0);
     EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 1000);
+    EXPECT_LE(w.Timer1->interval(), 50) << "the list follows the window at once";
 
     // The tick runs once per arming.
     w.Timer1Timer();
@@ -474,9 +478,28 @@ TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
     EXPECT_EQ(w.sgPer->rowCount(), 0) << "the personnel list waits for the tick";
 
     ExcelFound = LibreOfficeFound = true;
+    int probes = 0;
+    OfficeProbeRoutine = [&] {
+        ++probes;
+        EXPECT_TRUE(FormMarquee && FormMarquee->isVisible()) << "the wait window is up while it probes";
+        EXPECT_EQ(w.StatusPanelText(0), QStringLiteral("Пошук встановлених офісних програм."));
+        bool shown = false;
+        for (const QLabel* label : FormMarquee->findChildren<QLabel*>())
+            shown = shown || label->text() == QStringLiteral("Пошук встановлених офісних програм.");
+        EXPECT_TRUE(shown) << "the wait window says what it waits for";
+    };
     w.Timer1Timer();
+    EXPECT_EQ(probes, 0) << "the tick does not start an office";
+    EXPECT_TRUE(ExcelFound) << "the flags wait for the first need of an office";
+    // The first need probes once, with the flags cleared first; later needs do not probe.
+    OfficeProbeAtFirstNeed();
+    EXPECT_EQ(probes, 1);
     EXPECT_FALSE(ExcelFound) << "no Excel on this platform";
     EXPECT_FALSE(LibreOfficeFound);
+    EXPECT_TRUE(w.StatusPanelText(0).isEmpty());
+    OfficeProbeAtFirstNeed();
+    EXPECT_EQ(probes, 1);
+    OfficeProbeRoutine = nullptr;
     ASSERT_EQ(w.sgPer->rowCount(), 1);
     EXPECT_EQ(w.sgPer->item(0, 8)->text(), QStringLiteral("g1"));
     EXPECT_EQ(w.sgPer->item(0, 0)->text(), QStringLiteral("1")) << "in employment in December 2023";
@@ -510,4 +533,55 @@ TEST_F(MainWindowTest, PublisherPageOpensOnlyAWebAddress)
     SetOpenUrlHook(nullptr);
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.org/virlana")});
     EXPECT_EQ(w.ui->SpeedButton2->toolTip(), QStringLiteral("Програма \"Вірлана\""));
+}
+
+// The launcher button starts the family launcher of the program folder by its full path
+// (a launcher of the same name in the current folder or on the search path is never
+// taken) and ends the program, without the close question.
+TEST_F(MainWindowTest, LauncherButtonStartsTheProgramFoldersLauncherAndEndsTheProgram)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString started = folder.File("started.txt");
+    const auto standIn = [&](const QString& path, const QByteArray& who) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' '" + who + "' \"$#\" >> \"" + started.toUtf8() + ".tmp\"\nmv \"" +
+                started.toUtf8() + ".tmp\" \"" + started.toUtf8() + "\"\n");
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    standIn(folder.File("LauncherXW.exe"), "program folder");
+    standIn(elsewhere.filePath("LauncherXW.exe"), "elsewhere");
+    const QString oldCwd = QDir::currentPath();
+    const QByteArray oldPath = qgetenv("PATH");
+    QDir::setCurrent(elsewhere.path());
+    qputenv("PATH", elsewhere.path().toUtf8() + ":" + oldPath);
+
+    DialogScript dialogs;
+    TFormqzmain w;
+    bool quit = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w, [&] { quit = true; });
+    QTimer::singleShot(0, &w, [&] { w.SpeedButton5Click(); });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // a guard only
+    const int rc = QCoreApplication::exec();
+
+    QDir::setCurrent(oldCwd);
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(rc, 0) << "the button ends the program's message loop";
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(dialogs.Calls.isEmpty()) << "no close question";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(started); }, 20000));
+    EXPECT_EQ(folder.Read("started.txt"), QByteArray("program folder\n0\n")) << "started once, without arguments";
+
+    // A program folder without the launcher: nothing else is started, the program still ends.
+    QFile::remove(started);
+    QFile::remove(folder.File("LauncherXW.exe"));
+    QDir::setCurrent(elsewhere.path());
+    QTimer::singleShot(0, &w, [&] { w.SpeedButton5Click(); });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    QDir::setCurrent(oldCwd);
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(started));
 }

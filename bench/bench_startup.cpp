@@ -1,0 +1,173 @@
+// Time from the start of the program to a usable main window with the personnel list
+// shown, with an empty database and with 5,000 employees. Each round is a fresh process
+// (this benchmark started again as a child) that makes the program's windows exactly as
+// the executable does in a program folder of its own, shows the main window and reports
+// once the list holds its rows and the window's event loop answers a posted event; the
+// time is taken by the parent from the start of the child to that report. The child also
+// reports the longest time the GUI thread went without running its event loop.
+// Run from any folder: build/bench/bench_startup [rounds]
+#include "ProgramForms.h"
+#include "UnitSQLLite3.h"
+#include "UnitType.h"
+#include "VerifyBase.h"
+#include "qzmain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+struct TFigures {
+    double Min, Median, Max;
+};
+
+TFigures Figures(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
+}
+
+// A program folder whose database holds `n` employees in employment (and the staff lists).
+void MakeProgramFolder(const QString& folder, int n)
+{
+    ExeDir = folder + QLatin1Char('/');
+    if (!VerifyDatabase())
+        qFatal("the database cannot be made");
+    CloseLocalDatabase();
+    if (n == 0)
+        return;
+    const QString conn = QStringLiteral("bench_fixture");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(folder + QStringLiteral("/db/Virlan.db"));
+        if (!db.open())
+            qFatal("cannot open the database");
+        db.transaction();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Цех')"));
+        q.exec(QStringLiteral("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Слюсар')"));
+        q.prepare(
+            QStringLiteral("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, "
+                           "depart, posada, stavka, nrch, date_start, date_end, d1, d2, d3, d4, d5, d6, d7) "
+                           "VALUES ('', ?, ?, ?, 'Петро', 'Іванович', '1', ?, 'd1', 'p1', '8000', '0', "
+                           "'2020-01-01', '--', '', '', '', '', '', '', '')"));
+        for (int i = 0; i < n; ++i) {
+            q.addBindValue(QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0')));
+            q.addBindValue(QString::number(1000000000LL + i));
+            q.addBindValue(QStringLiteral("Прізвище%1").arg(i));
+            q.addBindValue(QString::number(i + 1));
+            if (!q.exec())
+                qFatal("%s", qPrintable(q.lastError().text()));
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+}
+
+// The child: the program's start-up in `folder`, reporting "usable" and the longest stall.
+int RunChild(int argc, char** argv, const QString& folder, int rows)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    ExeDir = folder + QLatin1Char('/');
+    CreateProgramForms();
+    Formqzmain->show();
+
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer heart;
+    QObject::connect(&heart, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
+    beat.start();
+    heart.start(1);
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!Formqzmain->isVisible() || Formqzmain->Timer1->isActive() ||
+            Formqzmain->sgPer->rowCount() != rows)
+            return;
+        poll.stop();
+        // The window answers: an event posted now is handled by its loop.
+        QTimer::singleShot(0, [&] {
+            longest = std::max(longest, beat.elapsed());
+            std::printf("usable longest-block %lld\n", static_cast<long long>(longest));
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    });
+    poll.start(0);
+    QTimer::singleShot(60000, [] {
+        std::fprintf(stderr, "the window did not become usable\n");
+        QCoreApplication::exit(1);
+    });
+    const int rc = app.exec();
+    DestroyProgramForms();
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    for (const int n : {0, 5000}) {
+        QTemporaryDir folder;
+        MakeProgramFolder(folder.path(), n);
+        std::vector<double> usable, blocks;
+        for (int i = 0; i < rounds; ++i) {
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QElapsedTimer t;
+            t.start();
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), folder.path(), QString::number(n)});
+            QByteArray line;
+            while (!line.contains('\n') && child.waitForReadyRead(60000))
+                line += child.readAll();
+            const double ms = t.nsecsElapsed() / 1e6;
+            child.waitForFinished(60000);
+            const QList<QByteArray> words = line.trimmed().split(' ');
+            if (words.value(0) != "usable") {
+                std::fprintf(stderr, "round %d with %d employees failed\n", i + 1, n);
+                return 1;
+            }
+            usable.push_back(ms);
+            blocks.push_back(words.value(2).toDouble());
+            std::printf("%d employees, round %d: usable after %.0f ms, longest block %.0f ms\n", n, i + 1, ms,
+                        blocks.back());
+            std::fflush(stdout);
+        }
+        const TFigures u = Figures(usable), b = Figures(blocks);
+        const char* name = n == 0 ? "empty" : "5000";
+        std::printf("usable %s (%d rounds): min %.0f ms, median %.0f ms, max %.0f ms\n", name, rounds, u.Min,
+                    u.Median, u.Max);
+        std::printf("longest GUI block %s: min %.0f ms, median %.0f ms, max %.0f ms\n", name, b.Min, b.Median,
+                    b.Max);
+        std::printf("usable %s: %.0f ms\n", name, u.Median);
+        std::fflush(stdout);
+    }
+    return 0;
+}
