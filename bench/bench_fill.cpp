@@ -1,6 +1,15 @@
-// Time of the month's fill with its totals against a plain read of the same rows, for
-// databases of 100, 1,000 and 5,000 employees with a few absences each in the month.
-// Run: build/bench/bench_fill [N ...]   (prints one line per N, times in milliseconds)
+// The month's fill with its totals against the floor: a direct SQLite C-API read of the
+// same rows with the same statements (nothing turned into text objects, only stepped and
+// looked at), and against the earlier reference, a plain read of the employee and absence
+// rows through the program's query class. Databases of 100, 1,000, 5,000 and 20,000
+// employees with four absences each (three touching the month), on a real file in a temp
+// folder. Each run times the floor and the fill back to back, so a busy machine slows both.
+//
+// Run: build/bench/bench_fill [N ...]      (no environment needed; about a minute)
+// Prints a table, then the lines a script reads:
+//   fill/floor N: R           median of the runs' ratios, for N = 1000, 5000, 20000
+//   bytes/employee 20000: B   memory the filled store grids hold, per employee
+// each followed by a line with the min / median / max of the runs.
 #include "TKGrid.h"
 #include "UnitCalendar.h"
 #include "UnitCalendarFill.h"
@@ -17,8 +26,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -27,7 +41,7 @@ QString GuidOf(int i)
     return QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0'));
 }
 
-// N employees, each with three absences touching the month (one from the month before,
+// N employees, each with three absences touching March 2024 (one from the month before,
 // one inside it, one without an end for every tenth) and one of another year.
 void MakeDatabase(int n)
 {
@@ -80,7 +94,44 @@ void MakeDatabase(int n)
     QSqlDatabase::removeDatabase(conn);
 }
 
-// The same employee and absence rows, one plain query each.
+double Ms(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The floor: the fill's own statements on a connection of their own, every row stepped
+// and every value's text looked at, nothing more.
+double FloorRead(sqlite3* db)
+{
+    QElapsedTimer t;
+    t.start();
+    long long seen = 0;
+    for (const TFillStatement& st : FillStatements(2024, 3)) {
+        const QByteArray sql = st.Sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            qFatal("floor: %s", sqlite3_errmsg(db));
+        std::vector<QByteArray> values;
+        for (int i = 0; i < st.Values.size(); ++i) {
+            values.push_back(st.Values[i].toString().toUtf8());
+            sqlite3_bind_text(stmt, i + 1, values.back().constData(), int(values.back().size()), SQLITE_STATIC);
+        }
+        const int cols = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < cols; ++c) {
+                const unsigned char* text = sqlite3_column_text(stmt, c);
+                seen += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (seen == 0)
+        qFatal("nothing read");
+    return Ms(t);
+}
+
+// The earlier reference: every column of the employees and of the month's absences,
+// through the program's query class.
 double PlainRead()
 {
     QElapsedTimer t;
@@ -103,7 +154,7 @@ double PlainRead()
     q.Close();
     if (seen == 0)
         qFatal("nothing read");
-    return t.nsecsElapsed() / 1e6;
+    return Ms(t);
 }
 
 double Fill(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2)
@@ -111,19 +162,41 @@ double Fill(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2)
     QElapsedTimer t;
     t.start();
     FillTimeSheet(rq, kg1, kg2);
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = Ms(t);
     if (kg2.Cells(1, kg2.RowCount() - 2) != QStringLiteral("Разом:"))
         qFatal("fill incomplete");
     return ms;
 }
 
-template <class F> double Best(int runs, F f)
+// Bytes the heap holds now, small blocks and large ones alike.
+double HeapInUse()
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, f());
-    return best;
+    malloc_trim(0);
+    const struct mallinfo2 mi = mallinfo2();
+    return double(mi.uordblks) + double(mi.hblkhd);
 }
+
+struct TStats {
+    double Min = 0, Median = 0, Max = 0;
+};
+
+TStats StatsOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    TStats s;
+    if (v.empty())
+        return s;
+    s.Min = v.front();
+    s.Max = v.back();
+    const size_t m = v.size() / 2;
+    s.Median = v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+    return s;
+}
+
+struct TResult {
+    int N = 0;
+    TStats Floor, Plain, Fill, View, Ratio, PlainRatio, MsPerEmployee, Bytes, ViewBytes;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,9 +208,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         sizes << QString::fromLocal8Bit(argv[i]).toInt();
     if (sizes.isEmpty())
-        sizes = {100, 1000, 5000};
+        sizes = {100, 1000, 5000, 20000};
 
-    std::printf("%8s %12s %12s %12s %10s\n", "N", "plain ms", "fill ms", "fill(view)", "fill/plain");
+    QList<TResult> results;
+    std::printf("%7s %21s %21s %21s %21s %19s %19s %13s %13s\n", "N", "floor ms", "plain ms", "fill ms",
+                "fill+view ms", "fill/floor", "fill/plain", "B/employee", "view B/empl");
     for (int n : sizes) {
         QTemporaryDir dir;
         ExeDir = dir.path() + QLatin1Char('/');
@@ -146,6 +221,10 @@ int main(int argc, char** argv)
             qFatal("no database");
         MakeDatabase(n);
         BuildMonthCalendar(QDate(2024, 3, 1), {});
+        sqlite3* floorDb = nullptr;
+        if (sqlite3_open_v2(LocalDatabasePath().toUtf8().constData(), &floorDb, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
+            qFatal("floor: cannot open the database");
 
         TTimeSheetRequest rq;
         rq.Year = 2024;
@@ -156,29 +235,114 @@ int main(int argc, char** argv)
         for (int i = 0; i < n; ++i)
             rq.Employees.push_back({QString::number(1000000000LL + i), GuidOf(i)});
 
-        const int runs = n >= 5000 ? 3 : 5;
-        const double plain = Best(runs, PlainRead);
-        TKGridStore kg1(50, 3), kg2(50, 5);
-        WriteKg1Headers(kg1);
-        WriteKg2Headers(kg2);
-        const double fill = Best(runs, [&] { return Fill(rq, kg1, kg2); });
-        // The same on the window's grids (the view follows the store on the next turn).
-        TKGrid g1, g2;
-        SetupKg1Design(g1);
-        SetupKg2Design(g2);
-        WriteKg1Headers(g1);
-        WriteKg2Headers(g2);
-        const double view = Best(runs, [&] {
-            const double ms = Fill(rq, g1, g2);
-            QElapsedTimer t;
-            t.start();
-            QCoreApplication::processEvents();
-            return ms + t.nsecsElapsed() / 1e6;
-        });
-        std::printf("%8d %12.1f %12.1f %12.1f %10.1f\n", n, plain, fill, view, fill / plain);
-        std::fflush(stdout);
+        const int runs = n >= 20000 ? 5 : n >= 5000 ? 7 : n >= 1000 ? 11 : 21;
+        TResult res;
+        res.N = n;
+        std::vector<double> floor, plain, fill, view, ratio, plainRatio, perEmployee, bytes, viewBytes;
+
+        // The store grids as the fill, the totals and the writers use them. The first fill
+        // of each pair of grids makes its rows; the timed ones refill a sheet of the same
+        // size, as a second press of the button does.
+        {
+            TKGridStore kg1(50, 3), kg2(50, 5);
+            WriteKg1Headers(kg1);
+            WriteKg2Headers(kg2);
+            SetKg2NoSheet(kg2);
+            const double empty = HeapInUse();
+            Fill(rq, kg1, kg2);
+            bytes.push_back((HeapInUse() - empty) / n);
+            for (int i = 0; i < runs; ++i) {
+                const double f0 = FloorRead(floorDb);
+                const double p0 = PlainRead();
+                const double ms = Fill(rq, kg1, kg2);
+                floor.push_back(f0);
+                plain.push_back(p0);
+                fill.push_back(ms);
+                ratio.push_back(ms / f0);
+                plainRatio.push_back(ms / p0);
+                perEmployee.push_back(ms / n);
+            }
+            bytes.push_back((HeapInUse() - empty) / n);
+        }
+        // The same on the window's grids, the view brought up to date after each fill.
+        {
+            TKGrid g1, g2;
+            SetupKg1Design(g1);
+            SetupKg2Design(g2);
+            WriteKg1Headers(g1);
+            WriteKg2Headers(g2);
+            SetKg2NoSheet(g2);
+            g1.SyncView();
+            g2.SyncView();
+            const double shown = HeapInUse();
+            const int viewRuns = std::max(3, runs / 2);
+            for (int i = 0; i < viewRuns; ++i) {
+                const double ms = Fill(rq, g1, g2);
+                QElapsedTimer t;
+                t.start();
+                QCoreApplication::processEvents();
+                view.push_back(ms + Ms(t));
+                viewBytes.push_back((HeapInUse() - shown) / n);
+            }
+        }
+        sqlite3_close(floorDb);
         CloseLocalDatabase();
         QDir::setCurrent(QDir::tempPath());
+
+        res.Floor = StatsOf(floor);
+        res.Plain = StatsOf(plain);
+        res.Fill = StatsOf(fill);
+        res.View = StatsOf(view);
+        res.Ratio = StatsOf(ratio);
+        res.PlainRatio = StatsOf(plainRatio);
+        res.MsPerEmployee = StatsOf(perEmployee);
+        res.Bytes = StatsOf(bytes);
+        res.ViewBytes = StatsOf(viewBytes);
+        results << res;
+        const auto range = [](const TStats& s) {
+            static char buf[8][64];
+            static int k = 0;
+            char* b = buf[k++ % 8];
+            std::snprintf(b, 64, "%.1f/%.1f/%.1f", s.Min, s.Median, s.Max);
+            return b;
+        };
+        const auto ratios = [](const TStats& s) {
+            static char buf[8][64];
+            static int k = 0;
+            char* b = buf[k++ % 8];
+            std::snprintf(b, 64, "%.2f/%.2f/%.2f", s.Min, s.Median, s.Max);
+            return b;
+        };
+        std::printf("%7d %21s %21s %21s %21s %19s %19s %13.0f %13.0f\n", n, range(res.Floor), range(res.Plain),
+                    range(res.Fill), range(res.View), ratios(res.Ratio), ratios(res.PlainRatio), res.Bytes.Median,
+                    res.ViewBytes.Median);
+        std::fflush(stdout);
+    }
+    std::printf("(each figure min/median/max over the runs)\n\n");
+
+    for (const TResult& r : results) {
+        std::printf("time/employee %d: %.2f us (min %.2f, median %.2f, max %.2f)\n", r.N,
+                    r.MsPerEmployee.Median * 1000, r.MsPerEmployee.Min * 1000, r.MsPerEmployee.Median * 1000,
+                    r.MsPerEmployee.Max * 1000);
+        std::printf("fill/plain %d: %.2f (min %.2f, median %.2f, max %.2f)\n", r.N, r.PlainRatio.Median,
+                    r.PlainRatio.Min, r.PlainRatio.Median, r.PlainRatio.Max);
+        std::printf("view bytes/employee %d: %.0f (min %.0f, median %.0f, max %.0f)\n", r.N, r.ViewBytes.Median,
+                    r.ViewBytes.Min, r.ViewBytes.Median, r.ViewBytes.Max);
+    }
+    std::printf("\n");
+    for (const TResult& r : results) {
+        if (r.N == 1000 || r.N == 5000 || r.N == 20000) {
+            std::printf("fill/floor %d: %.2f\n", r.N, r.Ratio.Median);
+            std::printf("  fill/floor %d min/median/max: %.2f / %.2f / %.2f\n", r.N, r.Ratio.Min, r.Ratio.Median,
+                        r.Ratio.Max);
+        }
+    }
+    for (const TResult& r : results) {
+        if (r.N == 20000) {
+            std::printf("bytes/employee 20000: %.0f\n", r.Bytes.Median);
+            std::printf("  bytes/employee 20000 min/median/max: %.0f / %.0f / %.0f\n", r.Bytes.Min, r.Bytes.Median,
+                        r.Bytes.Max);
+        }
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QStringConverter>
 #include <QStringList>
 #include <QThread>
@@ -366,13 +365,48 @@ QString IsoToDotDateOrEmpty(const QString& text)
     return QString();
 }
 
+namespace {
+// Reads `min`..`max` ASCII digits from `pos` on; -1 when there are fewer than `min`.
+int ReadNumber(QStringView text, qsizetype& pos, int min, int max)
+{
+    int value = 0;
+    int n = 0;
+    while (n < max && pos < text.size()) {
+        const char16_t c = text[pos].unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + (c - u'0');
+        ++pos;
+        ++n;
+    }
+    return n < min ? -1 : value;
+}
+
+bool Expect(QStringView text, qsizetype& pos, char16_t c)
+{
+    if (pos >= text.size() || text[pos].unicode() != c)
+        return false;
+    ++pos;
+    return true;
+}
+}  // namespace
+
+// Dates are read by hand: the fill reads thousands of them, and a pattern match costs
+// more than the rest of a day's rules.
 QDate TryTextToDate(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype pos = 0;
+    const int d = ReadNumber(t, pos, 1, 2);
+    if (d < 0 || !Expect(t, pos, u'.'))
         return QDate();
-    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const int m = ReadNumber(t, pos, 1, 2);
+    if (m < 0 || !Expect(t, pos, u'.'))
+        return QDate();
+    const int y = ReadNumber(t, pos, 4, 4);
+    if (y < 0 || pos != t.size())
+        return QDate();
+    return QDate(y, m, d);
 }
 
 QDate TextToDate(const QString& text)
@@ -385,11 +419,23 @@ QDate TextToDate(const QString& text)
 
 QDate IsoToDate(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    return IsoToDate(QStringView(text));
+}
+
+QDate IsoToDate(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype pos = 0;
+    const int y = ReadNumber(t, pos, 4, 4);
+    if (y < 0 || !Expect(t, pos, u'-'))
         return QDate();
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int m = ReadNumber(t, pos, 1, 2);
+    if (m < 0 || !Expect(t, pos, u'-'))
+        return QDate();
+    const int d = ReadNumber(t, pos, 1, 2);
+    if (d < 0 || pos != t.size())
+        return QDate();
+    return QDate(y, m, d);
 }
 
 bool DateInMonth(const QString& displayText, int year, int month)

@@ -65,6 +65,7 @@ QDate TextToDate(const QString& text);
 // Reads a stored date "YYYY-MM-DD"; "--", the empty text and anything else that is no
 // date give an invalid date.
 QDate IsoToDate(const QString& text);
+QDate IsoToDate(QStringView text);
 
 // "Today" for the whole program. Tests may fix it; an invalid date returns to the clock.
 QDate Today();

@@ -48,6 +48,34 @@ void Report(const QString& text)
     MyMessageDlg(QStringLiteral("Помилка"), text, mtError, mbOK);
 }
 
+// Indexes that the fill, the lists and the card's lookups need: an employee or an
+// absence by its employee's GUID, a department or position by its id. They are never
+// unique and never dropped, so a file that holds duplicates stays usable, and earlier
+// versions of the program read and write the file as before.
+struct TIndexDef {
+    const char* Name;
+    const char* Table;
+    const char* Columns;
+};
+const TIndexDef kIndexes[] = {
+    {"employee_guid_okpo", "employee", "guid, okpo"},
+    {"neyav_guid_okpo", "neyav", "guid, okpo"},
+    {"depart_id", "depart", "id"},
+    {"posada_id", "posada", "id"},
+};
+
+// Names of the indexes the file has now, lower-cased.
+QSet<QString> ExistingIndexes(TSQLQuery& q)
+{
+    QSet<QString> names;
+    OpenLocalSql(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        names.insert(q.FieldByName(QStringLiteral("name")).AsString().toLower());
+    q.Close();
+    return names;
+}
+
 const QString kNotStored = QStringLiteral("Доки помилку не усунено, внесені дані не зберігатимуться.");
 
 }  // namespace
@@ -122,7 +150,21 @@ bool UpdateSchema()
                                     : QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(row.Table, def);
             if (!ExecLocalSql(q, sql))
                 return false;
+            // A firm code added to old rows is the empty text, the code of the single-firm
+            // run, so the lists that ask for it still find those rows.
+            if (!have.isEmpty() && row.Column == QLatin1String("okpo") &&
+                !ExecLocalSql(q, QStringLiteral("UPDATE %1 SET okpo = '' WHERE okpo IS NULL;").arg(row.Table)))
+                return false;
             have.insert(row.Column.toLower());
+            changed = true;
+        }
+        const QSet<QString> indexes = ExistingIndexes(q);
+        for (const TIndexDef& ix : kIndexes) {
+            if (indexes.contains(QString::fromLatin1(ix.Name)))
+                continue;
+            if (!ExecLocalSql(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);")
+                                     .arg(QLatin1String(ix.Name), QLatin1String(ix.Table), QLatin1String(ix.Columns))))
+                return false;
             changed = true;
         }
     } catch (const ETabelError&) {

@@ -17,8 +17,10 @@ QString ColumnDefinition(const TBaseStru& column);
 // Creates the empty database file at LocalDatabasePath(); raises EDatabaseError when the
 // file cannot be made.
 void CreateDatabaseFile();
-// Creates the missing tables and adds the missing columns, all in one transaction; other
-// tables and columns and every row stay as they are. False (nothing changed, the reason in
+// Creates the missing tables, adds the missing columns (a firm code added to a table that
+// has rows is the empty text in them, any other added column NULL) and the missing
+// lookup indexes, all in one transaction; other tables, columns and indexes and every row
+// stay as they are. False (nothing changed, the reason in
 // LocalSqlLastError()) when the file cannot be read or changed.
 bool UpdateSchema();
 // Makes sure the folder, the file and the schema exist. A failure is told to the user

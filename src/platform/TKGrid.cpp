@@ -26,13 +26,97 @@ TKGridStore::~TKGridStore() = default;
 
 void TKGridStore::StoreChanged(Change, int, int) {}
 
+// ---- texts of the cells --------------------------------------------------------------
+// A sheet is mostly the same few short texts (day codes, hours, counts): each of those is
+// kept once and a cell holds its number. Longer texts (names, tax numbers, GUIDs) have a
+// slot of their own that is given back when the cell changes.
+
+namespace
+{
+constexpr quint32 LongTextBit = 0x80000000u;
+constexpr int MaxShortTexts = 1 << 20;
+
+// The key of a text of 1 to 4 characters, none of them U+0000; 0 for any other text.
+quint64 ShortKey(const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n < 1 || n > 4)
+        return 0;
+    quint64 key = 0;
+    const ushort* p = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == 0)
+            return 0;
+        key |= quint64(p[i]) << (16 * i);
+    }
+    return key;
+}
+} // namespace
+
+quint32 TKGridStore::TextId(const QString& text)
+{
+    const quint64 key = ShortKey(text);
+    if (key != 0) {
+        const auto it = m_shortIds.constFind(key);
+        if (it != m_shortIds.constEnd())
+            return it.value();
+        if (m_shortTexts.size() < MaxShortTexts) {
+            const quint32 id = quint32(m_shortTexts.size()) + 1; // 0 is the empty text
+            m_shortTexts.push_back(text);
+            m_shortIds.insert(key, id);
+            return id;
+        }
+    }
+    quint32 slot;
+    if (!m_freeLong.isEmpty()) {
+        slot = m_freeLong.takeLast();
+        m_longTexts[slot] = text;
+    } else {
+        slot = quint32(m_longTexts.size());
+        m_longTexts.push_back(text);
+    }
+    return slot | LongTextBit;
+}
+
+void TKGridStore::DropText(quint32 id)
+{
+    if (id & LongTextBit) {
+        const quint32 slot = id & ~LongTextBit;
+        m_longTexts[slot] = QString();
+        m_freeLong.push_back(slot);
+    }
+}
+
+const QString& TKGridStore::TextOf(quint32 id) const
+{
+    if (id & LongTextBit)
+        return m_longTexts[id & ~LongTextBit];
+    return m_shortTexts[id - 1];
+}
+
+void TKGridStore::DropRowTexts(TRow& row)
+{
+    for (const TCell& c : row)
+        DropText(c.Text);
+    row.clear();
+}
+
+// ---- shape -----------------------------------------------------------------------------
+
 void TKGridStore::SetColCount(int count)
 {
     count = std::max(0, count);
     if (count == m_colCount)
         return;
-    for (auto& row : m_cells)
-        row.resize(count);
+    if (count < m_colCount) {
+        for (TRow& row : m_rows) {
+            auto cut = std::lower_bound(row.begin(), row.end(), count,
+                                        [](const TCell& c, int col) { return c.Col < col; });
+            for (auto it = cut; it != row.end(); ++it)
+                DropText(it->Text);
+            row.erase(cut, row.end());
+        }
+    }
     const int old = m_colCount;
     m_colWidths.resize(count);
     for (int c = old; c < count; ++c)
@@ -48,12 +132,12 @@ void TKGridStore::SetRowCount(int count)
     if (count == m_rowCount)
         return;
     const int old = m_rowCount;
-    m_cells.resize(count);
+    for (int r = count; r < old; ++r)
+        DropRowTexts(m_rows[r]);
+    m_rows.resize(count);
     m_rowHeights.resize(count);
-    for (int r = old; r < count; ++r) {
-        m_cells[r] = QVector<QString>(m_colCount);
+    for (int r = old; r < count; ++r)
         m_rowHeights[r] = m_defaultRowHeight;
-    }
     m_rowCount = count;
     ClipMerges();
     StoreChanged(Change::Structure, -1, -1);
@@ -71,18 +155,44 @@ void TKGridStore::SetFixedCols(int count)
     StoreChanged(Change::Structure, -1, -1);
 }
 
+// ---- cells -----------------------------------------------------------------------------
+
 QString TKGridStore::Cells(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return QString();
-    return m_cells[row][col];
+    const TRow& cells = m_rows[row];
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const TCell& c, int col) { return c.Col < col; });
+    if (it == cells.end() || it->Col != col)
+        return QString();
+    return TextOf(it->Text);
 }
 
 void TKGridStore::SetCells(int col, int row, const QString& text)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return;
-    m_cells[row][col] = text;
+    TRow& cells = m_rows[row];
+    // A row is mostly written from left to right.
+    auto it = (cells.empty() || cells.back().Col < col)
+                  ? cells.end()
+                  : std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const TCell& c, int col) { return c.Col < col; });
+    const bool present = it != cells.end() && it->Col == col;
+    if (text.isEmpty()) {
+        if (!present)
+            return; // empty already: nothing changes
+        DropText(it->Text);
+        cells.erase(it);
+    } else if (present) {
+        if (TextOf(it->Text) == text)
+            return;
+        DropText(it->Text);
+        it->Text = TextId(text);
+    } else {
+        cells.insert(it, TCell{quint16(col), TextId(text)});
+    }
     StoreChanged(Change::Cell, col, row);
 }
 
@@ -90,12 +200,15 @@ void TKGridStore::ClearRow(int row)
 {
     if (row < 0 || row >= m_rowCount)
         return;
-    for (int c = 0; c < m_colCount; ++c) {
-        if (!m_cells[row][c].isEmpty()) {
-            m_cells[row][c].clear();
-            StoreChanged(Change::Cell, c, row);
-        }
+    TRow cells;
+    cells.swap(m_rows[row]);
+    for (const TCell& c : cells) {
+        DropText(c.Text);
+        StoreChanged(Change::Cell, c.Col, row);
     }
+    // The room stays for the next texts of the row.
+    cells.clear();
+    cells.swap(m_rows[row]);
 }
 
 void TKGridStore::ClearCells()
@@ -103,6 +216,16 @@ void TKGridStore::ClearCells()
     for (int r = 0; r < m_rowCount; ++r)
         ClearRow(r);
 }
+
+int TKGridStore::CellCount() const
+{
+    qsizetype n = 0;
+    for (const TRow& row : m_rows)
+        n += qsizetype(row.size());
+    return int(n);
+}
+
+// ---- sizes -----------------------------------------------------------------------------
 
 void TKGridStore::SetDefaultColWidth(int width)
 {
@@ -140,6 +263,47 @@ void TKGridStore::SetRowHeights(int row, int height)
     StoreChanged(Change::RowHeight, -1, row);
 }
 
+// ---- merges ----------------------------------------------------------------------------
+// The merges in the order they were made, and an index of the merges that cover each
+// row, made again on the first question after a change.
+
+void TKGridStore::MergesChanged()
+{
+    m_coverValid = false;
+}
+
+void TKGridStore::BuildCoverIndex() const
+{
+    m_coverStart.assign(size_t(m_rowCount) + 1, 0);
+    for (const TKGridMerge& m : m_merges)
+        for (int r = m.Row; r < m.Row + m.RowSpan && r < m_rowCount; ++r)
+            ++m_coverStart[size_t(r) + 1];
+    for (int r = 0; r < m_rowCount; ++r)
+        m_coverStart[size_t(r) + 1] += m_coverStart[size_t(r)];
+    m_coverList.assign(m_coverStart.back(), 0);
+    std::vector<int> fill(m_coverStart.begin(), m_coverStart.end() - 1);
+    for (int i = 0; i < m_merges.size(); ++i) {
+        const TKGridMerge& m = m_merges[i];
+        for (int r = m.Row; r < m.Row + m.RowSpan && r < m_rowCount; ++r)
+            m_coverList[size_t(fill[size_t(r)]++)] = i;
+    }
+    m_coverValid = true;
+}
+
+const TKGridMerge* TKGridStore::MergeCovering(int col, int row) const
+{
+    if (col < 0 || row < 0 || row >= m_rowCount || m_merges.isEmpty())
+        return nullptr;
+    if (!m_coverValid)
+        BuildCoverIndex();
+    for (int k = m_coverStart[size_t(row)]; k < m_coverStart[size_t(row) + 1]; ++k) {
+        const TKGridMerge& m = m_merges[m_coverList[size_t(k)]];
+        if (col >= m.Col && col < m.Col + m.ColSpan)
+            return &m;
+    }
+    return nullptr;
+}
+
 void TKGridStore::SetCellSpan(int col, int row, int colSpan, int rowSpan)
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
@@ -154,29 +318,28 @@ void TKGridStore::SetCellSpan(int col, int row, int colSpan, int rowSpan)
                    m_merges.end());
     if (colSpan > 1 || rowSpan > 1)
         m_merges.push_back({col, row, colSpan, rowSpan});
+    MergesChanged();
     StoreChanged(Change::Span, col, row);
 }
 
 TKGridSpan TKGridStore::CellSpan(int col, int row) const
 {
-    for (const auto& m : m_merges)
-        if (m.Col == col && m.Row == row)
-            return {m.ColSpan, m.RowSpan};
+    const TKGridMerge* m = MergeCovering(col, row);
+    if (m && m->Col == col && m->Row == row)
+        return {m->ColSpan, m->RowSpan};
     return {};
 }
 
 bool TKGridStore::MergedBase(int col, int row, int* baseCol, int* baseRow) const
 {
-    for (const auto& m : m_merges) {
-        if (col >= m.Col && col < m.Col + m.ColSpan && row >= m.Row && row < m.Row + m.RowSpan) {
-            if (baseCol)
-                *baseCol = m.Col;
-            if (baseRow)
-                *baseRow = m.Row;
-            return true;
-        }
-    }
-    return false;
+    const TKGridMerge* m = MergeCovering(col, row);
+    if (!m)
+        return false;
+    if (baseCol)
+        *baseCol = m->Col;
+    if (baseRow)
+        *baseRow = m->Row;
+    return true;
 }
 
 void TKGridStore::ClearSpans()
@@ -184,7 +347,39 @@ void TKGridStore::ClearSpans()
     if (m_merges.isEmpty())
         return;
     m_merges.clear();
+    MergesChanged();
     StoreChanged(Change::Span, -1, -1);
+}
+
+void TKGridStore::ReplaceSpansFrom(int firstRow, const QVector<TKGridMerge>& areas)
+{
+    // Merges are kept in the order they were made, so those of the rows from firstRow on
+    // are the tail when they were made after the rows above, as a refill makes them.
+    qsizetype tail = m_merges.size();
+    while (tail > 0 && m_merges[tail - 1].Row >= firstRow)
+        --tail;
+    bool onlyTail = true;
+    for (qsizetype i = 0; i < tail && onlyTail; ++i)
+        onlyTail = m_merges[i].Row < firstRow;
+    if (onlyTail && m_merges.size() - tail == areas.size()) {
+        bool same = true;
+        for (qsizetype i = 0; i < areas.size() && same; ++i) {
+            const TKGridMerge& a = m_merges[tail + i];
+            const TKGridMerge& b = areas[i];
+            same = a.Col == b.Col && a.Row == b.Row && a.ColSpan == b.ColSpan && a.RowSpan == b.RowSpan;
+        }
+        if (same)
+            return; // the sheet has the shape already
+    }
+    const qsizetype before = m_merges.size();
+    m_merges.erase(std::remove_if(m_merges.begin(), m_merges.end(),
+                                  [&](const TKGridMerge& m) { return m.Row >= firstRow; }),
+                   m_merges.end());
+    if (m_merges.size() != before) {
+        MergesChanged();
+        StoreChanged(Change::Span, -1, -1);
+    }
+    SetCellSpans(areas);
 }
 
 void TKGridStore::SetCellSpans(const QVector<TKGridMerge>& areas)
@@ -237,6 +432,7 @@ void TKGridStore::SetCellSpans(const QVector<TKGridMerge>& areas)
         if (alive[i])
             kept.push_back(all[i]);
     m_merges = kept;
+    MergesChanged();
     StoreChanged(Change::Span, -1, -1);
 }
 
@@ -252,6 +448,7 @@ void TKGridStore::ClipMerges()
             kept.push_back(m);
     }
     m_merges = kept;
+    MergesChanged();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -311,13 +508,6 @@ class TKGridModel : public QAbstractTableModel
         m_rows = m_grid->RowCount();
         m_cols = m_grid->ColCount();
         endResetModel();
-    }
-    void CellChanged(int col, int row)
-    {
-        if (row < m_rows && col < m_cols) {
-            const QModelIndex i = index(row, col);
-            emit dataChanged(i, i, {Qt::DisplayRole});
-        }
     }
     bool InSnapshot(int col, int row) const { return col < m_cols && row < m_rows; }
 
@@ -632,8 +822,15 @@ void TKGrid::StoreChanged(Change change, int col, int row)
         return; // still being constructed
     switch (change) {
     case Change::Cell:
-        if (!m_syncPending)
-            m_model->CellChanged(col, row);
+        // A fill writes hundreds of thousands of cells: the view draws once afterwards
+        // (it reads the cells from the store as it draws them).
+        if (!m_syncPending && !m_repaintPending) {
+            m_repaintPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_repaintPending = false;
+                Repaint();
+            });
+        }
         break;
     case Change::Structure:
     case Change::Span:
@@ -757,8 +954,11 @@ void TKGrid::Repaint()
 void TKGrid::ApplySpans(QTableView* view)
 {
     view->clearSpans();
+    // The header view shows only the fixed rows and needs only their merges.
+    const bool headerOnly = view == m_frozen;
     for (const auto& m : Merges())
-        view->setSpan(m.Row, m.Col, m.RowSpan, m.ColSpan);
+        if (!headerOnly || m.Row < FixedRows())
+            view->setSpan(m.Row, m.Col, m.RowSpan, m.ColSpan);
 }
 
 void TKGrid::ApplySizes()

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QTableView>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 // A merged area: its top-left (base) cell and its size in columns and rows.
 struct TKGridMerge {
@@ -38,6 +40,8 @@ struct TKGridSpan {
 //  - a row height of 0 means the row is hidden (the "no sheet" state of the time-sheet
 //    lives in the height of one row, so it is ordinary stored state, never a result of
 //    drawing).
+// Only the cells that hold a text take room (a sheet of 50 columns fills about 20 a row),
+// and a short text that many cells hold (a day code, hours) is kept once.
 class TKGridStore
 {
   public:
@@ -57,6 +61,7 @@ class TKGridStore
     void SetCells(int col, int row, const QString& text);
     void ClearRow(int row); // every cell of the row becomes empty
     void ClearCells();      // every cell of the grid becomes empty; merges and sizes stay
+    int CellCount() const;  // cells that hold a text
 
     int DefaultColWidth() const { return m_defaultColWidth; }
     void SetDefaultColWidth(int width); // for columns added later
@@ -79,6 +84,10 @@ class TKGridStore
     // The same as SetCellSpan for each area in turn, in time that grows with the number of
     // merged cells rather than with merges times merges (a sheet of thousands of blocks).
     void SetCellSpans(const QVector<TKGridMerge>& areas);
+    // The merges based in the rows from firstRow on become `areas` (which lie in those
+    // rows): nothing changes, and the view is not told, when the grid has exactly these
+    // already, as a refill of a sheet of the same shape finds them.
+    void ReplaceSpansFrom(int firstRow, const QVector<TKGridMerge>& areas);
 
   protected:
     enum class Change { Cell, Structure, Span, RowHeight, ColWidth };
@@ -86,7 +95,21 @@ class TKGridStore
     virtual void StoreChanged(Change change, int col, int row);
 
   private:
+    // A cell that holds a text: its column and the number of its text.
+    struct TCell {
+        quint16 Col;
+        quint32 Text;
+    };
+    using TRow = std::vector<TCell>; // sorted by column
+
     void ClipMerges();
+    void MergesChanged();
+    void BuildCoverIndex() const;
+    const TKGridMerge* MergeCovering(int col, int row) const;
+    quint32 TextId(const QString& text);
+    void DropText(quint32 id);
+    const QString& TextOf(quint32 id) const;
+    void DropRowTexts(TRow& row);
 
     int m_colCount = 0;
     int m_rowCount = 0;
@@ -94,10 +117,17 @@ class TKGridStore
     int m_fixedCols = 1;
     int m_defaultColWidth = 64;
     int m_defaultRowHeight = 20;
-    QVector<QVector<QString>> m_cells; // [row][col]
+    QVector<TRow> m_rows;
+    QVector<QString> m_shortTexts;         // number - 1 -> text, kept while the grid lives
+    QHash<quint64, quint32> m_shortIds;    // the characters of a short text -> its number
+    QVector<QString> m_longTexts;          // slot -> text
+    QVector<quint32> m_freeLong;           // slots given back
     QVector<int> m_rowHeights;
     QVector<int> m_colWidths;
     QVector<TKGridMerge> m_merges;
+    mutable bool m_coverValid = false;
+    mutable std::vector<int> m_coverStart; // row -> first entry of m_coverList
+    mutable std::vector<int> m_coverList;  // merge numbers by row
 };
 
 // How one cell is drawn; the style hook receives the default and changes what it needs.
@@ -223,6 +253,7 @@ class TKGrid : public QTableView, public TKGridStore
     bool m_rowSelect = false;
     bool m_growRows = false;
     bool m_syncPending = false;
+    bool m_repaintPending = false;
     bool m_applying = false;
     QColor m_currentColor;
 };

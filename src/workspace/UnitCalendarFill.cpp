@@ -20,12 +20,37 @@ int SheetDayFrom = 1;
 int SheetDayTo = 31;
 QString SheetDepartment;
 
+namespace
+{
+// The texts of the whole numbers a sheet is mostly made of, made once: hours of a day and
+// the counts of a month.
+constexpr int CachedNumbers = 1000;
+const QString& NumberText(int value)
+{
+    static const QVector<QString> texts = [] {
+        QVector<QString> t;
+        t.reserve(CachedNumbers);
+        for (int i = 0; i < CachedNumbers; ++i)
+            t.push_back(QString::number(i));
+        return t;
+    }();
+    return texts[value];
+}
+} // namespace
+
+QString WholeNumberText(qint64 value)
+{
+    if (value >= 0 && value < CachedNumbers)
+        return NumberText(int(value));
+    return QString::number(value);
+}
+
 QString HoursText(double value)
 {
     if (value == 0.0 || std::isnan(value))
-        return QStringLiteral("0");
+        return NumberText(0);
     if (std::abs(value) < 1e15 && value == std::floor(value))
-        return QString::number(qint64(value)); // whole hours, the common case
+        return WholeNumberText(qint64(value)); // whole hours, the common case
     QString s = QString::number(value, 'g', 15);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
@@ -64,7 +89,7 @@ const QString CodeNotEmployed = QStringLiteral("-");
 
 bool IsOpenDate(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     return t.isEmpty() || t == QLatin1String("--");
 }
 
@@ -125,10 +150,10 @@ QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& m)
         return out;
     const QDate last(m.Year, m.Month, n);
     for (const TFillAbsence& a : m.Absences) {
-        const bool openStart = IsOpenDate(a.Start);
-        const bool openEnd = IsOpenDate(a.End);
-        const QDate start = openStart ? QDate() : IsoToDate(a.Start);
-        const QDate end = openEnd ? QDate() : IsoToDate(a.End);
+        const bool openStart = a.Read ? !a.StartDate.isValid() : IsOpenDate(a.Start);
+        const bool openEnd = a.Read ? !a.EndDate.isValid() : IsOpenDate(a.End);
+        const QDate start = a.Read ? a.StartDate : openStart ? QDate() : IsoToDate(a.Start);
+        const QDate end = a.Read ? a.EndDate : openEnd ? QDate() : IsoToDate(a.End);
         if ((!openStart && !start.isValid()) || (!openEnd && !end.isValid()))
             continue;
         if ((!openStart && start > last) || (!openEnd && end < first))
@@ -147,11 +172,14 @@ std::array<double, 8> ScheduleFromTexts(const QStringList& texts)
 {
     std::array<double, 8> s{};
     for (int wd = 1; wd <= 7; ++wd) {
-        const QString t = wd - 1 < texts.size() ? texts[wd - 1].trimmed() : QString();
-        if (t.isEmpty())
+        const QString& t = wd - 1 < texts.size() ? texts[wd - 1] : QString();
+        const int whole = StoredNumber(t);
+        if (whole >= 0)
+            s[wd] = whole; // whole hours, the common case
+        else if (QStringView(t).trimmed().isEmpty())
             s[wd] = wd <= 5 ? 8.0 : 0.0;
         else
-            s[wd] = TextToFloat(t);
+            s[wd] = TextToFloat(t.trimmed());
     }
     return s;
 }
@@ -188,6 +216,35 @@ QVector<TFillDay> CalendarFillDays()
     return days;
 }
 
+QVector<TFillStatement> FillStatements(int year, int month)
+{
+    const QDate first(year, month, 1);
+    const QDate last(year, month, first.isValid() ? first.daysInMonth() : 1);
+    const QString okpo = FirmConnect.OKPO;
+    const QString shape = QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]");
+    return {
+        {QStringLiteral("SELECT id, nazva FROM depart"), {}},
+        {QStringLiteral("SELECT id, nazva FROM posada"), {}},
+        {QStringLiteral("SELECT guid, family, name, sec_name, tab_nom, sex, depart, posada, d1, d2, "
+                        "d3, d4, d5, d6, d7, nrch, stavka, date_start, date_end FROM employee "
+                        "WHERE okpo = ? ORDER BY rowid"),
+         {okpo}},
+        // Stored dates are YYYY-MM-DD, so comparing the texts compares the dates. Rows whose
+        // dates are not of that form come too, and so do rows whose end lies before their
+        // start where the two dates enclose the month: the fill names them.
+        {QStringLiteral(
+             "SELECT guid, type_neyav, date_start, date_end FROM neyav WHERE okpo = ? AND ("
+             "(date_start IS NOT NULL AND date_start NOT IN ('', '--') AND date_start NOT GLOB ?) "
+             "OR (date_end IS NOT NULL AND date_end NOT IN ('', '--') AND date_end NOT GLOB ?) "
+             "OR ((date_start IS NULL OR date_start IN ('', '--') OR date_start <= ? "
+             "     OR (date_end IS NOT NULL AND date_end NOT IN ('', '--') AND date_end <= ?)) "
+             "AND (date_end IS NULL OR date_end IN ('', '--') OR date_end >= ? "
+             "     OR (date_start IS NOT NULL AND date_start NOT IN ('', '--') AND date_start >= ?)))"
+             ") ORDER BY rowid"),
+         {okpo, shape, shape, DateToIso(last), DateToIso(last), DateToIso(first), DateToIso(first)}},
+    };
+}
+
 namespace
 {
 // One `employee` row as the fill uses it.
@@ -201,25 +258,57 @@ struct TAbsenceRow {
     QString Code, Start, End;
 };
 
-bool IsReadableDate(const QString& text)
-{
-    return IsOpenDate(text) || IsoToDate(text).isValid();
-}
-
 // id -> name of `depart` or `posada`; the first row of an id wins, as a lookup by id would.
-QHash<QString, QString> ReadNames(const QString& sql)
+QHash<QString, QString> ReadNames(const TFillStatement& st)
 {
     QHash<QString, QString> names;
     TSQLQuery q;
-    OpenLocalSql(q, sql);
+    OpenLocalSql(q, st.Sql, st.Values);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-        const TField id = q.FieldByName(QStringLiteral("id"));
+        const TField id = q.Fields(0);
         if (!id.IsNull() && !names.contains(id.AsString()))
-            names.insert(id.AsString(), q.FieldByName(QStringLiteral("nazva")).AsString());
+            names.insert(id.AsString(), q.Fields(1).AsString());
     }
     q.Close();
     return names;
+}
+
+// The rows of a grid from `first` on: emptied, at the default height and without merges
+// when the grid keeps its row count (a refill of a sheet of the same size changes only
+// the cells that differ), else cut and made again.
+void ResetRows(TKGridStore& g, int first, int count)
+{
+    if (g.RowCount() != count) {
+        g.SetRowCount(first);
+        g.SetRowCount(count);
+        return;
+    }
+    for (int r = first; r < count; ++r) {
+        g.ClearRow(r);
+        if (g.RowHeights(r) != g.DefaultRowHeight())
+            g.SetRowHeights(r, g.DefaultRowHeight());
+    }
+}
+
+// What keeps an absence off the sheet, or "" when it can be placed; `a` gets its dates.
+QString AbsenceFault(const TAbsenceRow& row, TFillAbsence& a)
+{
+    const auto read = [](const QString& text, QDate& date) {
+        if (IsOpenDate(text))
+            return true;
+        date = IsoToDate(text);
+        return date.isValid();
+    };
+    const bool startRead = read(row.Start, a.StartDate);
+    const bool endRead = read(row.End, a.EndDate);
+    if (!startRead || !endRead)
+        return QStringLiteral("дати неявки не читаються (\"%1\" - \"%2\")").arg(row.Start, row.End);
+    if (a.StartDate.isValid() && a.EndDate.isValid() && a.EndDate < a.StartDate)
+        return QStringLiteral("неявка закінчується раніше, ніж починається (%1 - %2)")
+            .arg(DateToText(a.StartDate), DateToText(a.EndDate));
+    a.Read = true;
+    return QString();
 }
 
 void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, QStringList& skipped)
@@ -246,18 +335,16 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     const int n = rq.Employees.size();
     if (n > 0) {
         QSet<QString> wanted;
+        wanted.reserve(n);
         for (const TSheetEmployee& e : rq.Employees)
             wanted.insert(e.Guid);
-        const QHash<QString, QString> departs = ReadNames(QStringLiteral("SELECT id, nazva FROM depart"));
-        const QHash<QString, QString> posadas = ReadNames(QStringLiteral("SELECT id, nazva FROM posada"));
+        employees.reserve(n);
 
+        const QVector<TFillStatement> statements = FillStatements(rq.Year, rq.Month);
+        const QHash<QString, QString> departs = ReadNames(statements[0]);
+        const QHash<QString, QString> posadas = ReadNames(statements[1]);
         TSQLQuery q;
-        OpenLocalSql(
-            q,
-            QStringLiteral("SELECT guid, family, name, sec_name, tab_nom, sex, depart, posada, d1, d2, "
-                           "d3, d4, d5, d6, d7, nrch, stavka, date_start, date_end FROM employee "
-                           "WHERE okpo = ? ORDER BY rowid"),
-            {okpo});
+        OpenLocalSql(q, statements[2].Sql, statements[2].Values);
         q.Open();
         // Columns in the order of the statement.
         const auto text = [&q](int col) { return q.Fields(col).AsString(); };
@@ -265,7 +352,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             const QString guid = text(0);
             if (!wanted.contains(guid) || employees.contains(guid))
                 continue;
-            TEmployeeRow e;
+            TEmployeeRow& e = employees[guid];
             e.Family = text(1);
             e.Name = text(2);
             e.SecName = text(3);
@@ -273,23 +360,17 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             e.Sex = text(5);
             e.Depart = departs.value(text(6));
             e.Posada = posadas.value(text(7));
+            e.Days.reserve(7);
             for (int i = 0; i < 7; ++i)
                 e.Days << text(8 + i);
             e.Nrch = text(15);
             e.Stavka = text(16);
             e.DateStart = text(17);
             e.DateEnd = text(18);
-            employees.insert(guid, e);
         }
         q.Close();
 
-        // Stored dates are YYYY-MM-DD, so comparing the texts compares the dates.
-        OpenLocalSql(q,
-                     QStringLiteral("SELECT guid, type_neyav, date_start, date_end FROM neyav WHERE okpo = ? "
-                                    "AND (date_start IS NULL OR date_start IN ('', '--') OR date_start <= ?) "
-                                    "AND (date_end IS NULL OR date_end IN ('', '--') OR date_end >= ?) "
-                                    "ORDER BY rowid"),
-                     {okpo, DateToIso(last), DateToIso(first)});
+        OpenLocalSql(q, statements[3].Sql, statements[3].Values);
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
             const QString guid = text(0);
@@ -300,11 +381,10 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     }
 
     // The grids from their headers on: nothing of an earlier sheet stays.
-    kg1.SetRowCount(2);
-    kg1.SetRowCount(2 + 4 * n);
-    kg2.SetRowCount(4);
-    kg2.SetRowCount(n > 0 ? 4 + 2 * n : 6);
+    ResetRows(kg1, 2, 2 + 4 * n);
+    ResetRows(kg2, 4, n > 0 ? 6 + 2 * n : 6);
     if (n == 0) {
+        kg2.ReplaceSpansFrom(4, {});
         kg2.SetRowHeights(4, 0);
         kg2.SetRowHeights(5, 0);
         return;
@@ -313,28 +393,38 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     // Merges are set once all blocks are written: one pass instead of one per block.
     QVector<TKGridMerge> merges1, merges2;
     merges1.reserve(n * 3);
-    merges2.reserve(n * 10);
+    merges2.reserve(n * 10 + 9);
+    const QString male = QStringLiteral("Ч");
+    const QString female = QStringLiteral("Ж");
+    const QString workCode = QStringLiteral("Р");
+    const QString partTimeCode = QStringLiteral("РС");
+    const TEmployeeRow none;
+    TEmployeeMonth m;
+    m.Year = rq.Year;
+    m.Month = rq.Month;
+    m.Days = rq.Days;
+    m.DayFrom = rq.DayFrom;
+    m.DayTo = rq.DayTo;
+    m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
     for (int k = 1; k <= n; ++k) {
         const TSheetEmployee& who = rq.Employees[k - 1];
         const int r = EmployeeFirstRow(k);
         const int R = EmployeePairRow(k);
-        const TEmployeeRow e = employees.value(who.Guid);
+        const auto found = employees.constFind(who.Guid);
+        const TEmployeeRow& e = found != employees.constEnd() ? found.value() : none;
 
-        kg1.SetCells(Kg1ColNumber, r, QString::number(k));
-        for (int row = r; row < r + 4; ++row) {
-            kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
-            kg1.SetCells(Kg1ColGuid, row, who.Guid);
-        }
+        const QString number = WholeNumberText(k);
+        kg1.SetCells(Kg1ColNumber, r, number);
         kg1.SetCells(Kg1ColName, r, e.Family);
         kg1.SetCells(Kg1ColName, r + 1, e.Name + QLatin1Char(' ') + e.SecName);
         kg1.SetCells(Kg1ColName, r + 2, e.Depart);
         kg1.SetCells(Kg1ColName, r + 3, e.Posada);
         kg1.SetCells(Kg1ColTabNom, r, e.TabNom);
-        kg1.SetCells(Kg1ColSex, r, e.Sex == QLatin1String("1") ? QStringLiteral("Ч") : QStringLiteral("Ж"));
+        kg1.SetCells(Kg1ColSex, r, e.Sex == QLatin1String("1") ? male : female);
         for (int col : {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex})
             merges1.push_back({col, r, 1, 4});
 
-        kg2.SetCells(0, R, QString::number(k));
+        kg2.SetCells(0, R, number);
         kg2.SetCells(1, R,
                      e.Family + QLatin1Char(' ') + e.Name.left(1) + QLatin1Char('.') + e.SecName.left(1) +
                          QLatin1Char('.'));
@@ -342,30 +432,29 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary})
             merges2.push_back({col, R, 1, 2});
 
-        TEmployeeMonth m;
-        m.Year = rq.Year;
-        m.Month = rq.Month;
-        m.Days = rq.Days;
         m.Schedule = ScheduleFromTexts(e.Days);
-        m.WorkCode = e.Nrch == QLatin1String("1") ? QStringLiteral("РС") : QStringLiteral("Р");
+        m.WorkCode = e.Nrch == QLatin1String("1") ? partTimeCode : workCode;
         m.HireDate = e.DateStart;
         m.DismissDate = e.DateEnd;
-        m.DayFrom = rq.DayFrom;
-        m.DayTo = rq.DayTo;
-        m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
+        m.Absences.clear();
         QStringList problems;
-        for (const TAbsenceRow& a : absences.value(who.Guid)) {
-            bool known = false;
-            const QString letter = CodeDayLetter(a.Code, &known);
-            if (!known) {
-                problems << QStringLiteral("невідомий код неявки \"%1\"").arg(a.Code);
-                continue;
+        const auto own = absences.constFind(who.Guid);
+        if (own != absences.constEnd()) {
+            for (const TAbsenceRow& a : own.value()) {
+                bool known = false;
+                TFillAbsence placed;
+                placed.Letter = CodeDayLetter(a.Code, &known);
+                if (!known) {
+                    problems << QStringLiteral("невідомий код неявки \"%1\"").arg(a.Code);
+                    continue;
+                }
+                const QString fault = AbsenceFault(a, placed);
+                if (!fault.isEmpty()) {
+                    problems << fault;
+                    continue;
+                }
+                m.Absences.push_back(placed);
             }
-            if (!IsReadableDate(a.Start) || !IsReadableDate(a.End)) {
-                problems << QStringLiteral("дати неявки не читаються (\"%1\" - \"%2\")").arg(a.Start, a.End);
-                continue;
-            }
-            m.Absences.push_back({letter, a.Start, a.End});
         }
         if (!problems.isEmpty()) {
             problems.removeDuplicates();
@@ -373,12 +462,25 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             skipped << (name.isEmpty() ? who.Guid : name) + QStringLiteral(": ") +
                            problems.join(QStringLiteral("; "));
         }
-        FillEmployeeMonth(kg1, kg2, r, m, rq.FreeLetter);
+        const QVector<TDayCell> days = EmployeeMonthDays(m);
+        // The hidden columns last, so that each row is written from left to right.
+        for (int d = 1; d <= 31; ++d) {
+            const TDayCell cell = d <= days.size() ? days[d - 1] : TDayCell{};
+            kg1.SetCells(DayCol(d), DayCodeRow(r, d), cell.Code);
+            kg1.SetCells(DayCol(d), DayHoursRow(r, d), cell.Hours);
+        }
+        for (int row = r; row < r + 4; ++row) {
+            kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
+            kg1.SetCells(Kg1ColGuid, row, who.Guid);
+        }
+        CountEmployeeTotals(kg1, kg2, r, rq.FreeLetter);
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
     }
-    kg1.SetCellSpans(merges1);
-    kg2.SetCellSpans(merges2);
-    AddTotalsRow(kg2);
+    const int totals = kg2.RowCount() - 2;
+    kg2.SetCells(1, totals, QStringLiteral("Разом:"));
+    merges2 += TotalsPairMerges(totals);
+    kg1.ReplaceSpansFrom(2, merges1);
+    kg2.ReplaceSpansFrom(4, merges2);
     SumTotalsRow(kg2);
 }
 } // namespace

@@ -2,13 +2,16 @@
 // kg1 and kg2 from the local database, and the totals of kg2 with their "Разом:" pair.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <array>
 #include <functional>
 
 class TKGridStore;
+struct TKGridMerge;
 
 // ---- Program-wide results of the fill ------------------------------------------------
 // The day range of the last fill; the spreadsheet writers print only these days.
@@ -22,6 +25,8 @@ extern QString SheetDepartment;
 // Hours as the sheet shows them: the shortest form of up to 15 significant digits with the
 // decimal comma, so 8 gives "8", 7.5 gives "7,5" and 0 gives "0".
 QString HoursText(double value);
+// A count as the sheet shows it ("0", "12").
+QString WholeNumberText(qint64 value);
 // A cell read back as a number (comma or full stop). A text that is no number counts as 0:
 // a recount over hand-typed hours never fails.
 double HoursValue(const QString& text);
@@ -35,11 +40,16 @@ struct TFillDay {
 };
 
 // One absence as stored: the numeric-code letter already looked up, the period as
-// YYYY-MM-DD texts where "", "--" (or NULL read as "") mean an open start or end.
+// YYYY-MM-DD texts where "", "--" (or NULL read as "") mean an open start or end. When
+// Read is set the texts have been read already: StartDate and EndDate hold the dates, an
+// invalid one standing for an open end, and the texts are not looked at.
 struct TFillAbsence {
     QString Letter;
     QString Start;
     QString End;
+    bool Read = false;
+    QDate StartDate = QDate();
+    QDate EndDate = QDate();
 };
 
 // Everything the day rules of one employee need.
@@ -109,6 +119,15 @@ struct TTimeSheetRequest {
     QString Department;                // the department filter of the fill, "" = all
 };
 
+// The statements the fill reads the local database with, in the order it runs them:
+// department names, position names, the firm's employees, the month's absences. Each
+// with its values in the order of its `?` placeholders.
+struct TFillStatement {
+    QString Sql;
+    QVariantList Values;
+};
+QVector<TFillStatement> FillStatements(int year, int month);
+
 // The calendar of the month last built, day 1 at index 0.
 QVector<TFillDay> CalendarFillDays();
 
@@ -119,7 +138,10 @@ QVector<TFillDay> CalendarFillDays();
 // of the firm (FirmConnect); the holidays are read again for the pre-holiday days. Sets
 // SheetDayFrom, SheetDayTo and SheetDepartment.
 // An absence that cannot be placed (a code outside the day-code table, a date that is no
-// date) is left out; the result holds one line per such employee, for the caller to report.
+// date, an end before its start) is left out; the result holds one line per such
+// employee, naming each fault once, for the caller to report. An absence whose dates are
+// no dates is looked at in every month; one whose end lies before its start in the months
+// from its end to its start.
 // Any other failure resets both grids to the no-sheet state and is passed on, so a
 // half-filled sheet is never left behind.
 QStringList FillTimeSheet(const TTimeSheetRequest& request, TKGridStore& kg1, TKGridStore& kg2);
@@ -134,6 +156,9 @@ QString SkippedAbsencesText(const QStringList& lines);
 void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, const QString& freeLetter);
 // Appends the "Разом:" pair to kg2.
 void AddTotalsRow(TKGridStore& kg2);
+// The merges of a "Разом:" pair whose first row is `first`, in the order AddTotalsRow makes
+// them.
+QVector<TKGridMerge> TotalsPairMerges(int first);
 // Sums columns 3 to 22 of every employee pair into the last pair of kg2 (the "Разом:" pair).
 void SumTotalsRow(TKGridStore& kg2);
 // Counts every employee of the sheet again, then the "Разом:" pair (after the free code

@@ -76,9 +76,7 @@ constexpr int TotalsLastCol = 22;
 
 void WriteCount(TKGridStore& g, int col, int row, double value, bool whole)
 {
-    g.SetCells(col, row, QString());
-    if (value > 0)
-        g.SetCells(col, row, whole ? QString::number(qRound64(value)) : HoursText(value));
+    g.SetCells(col, row, value > 0 ? (whole ? WholeNumberText(qRound64(value)) : HoursText(value)) : QString());
 }
 } // namespace
 
@@ -143,16 +141,21 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
         g_esvCompare(kg1.Cells(Kg1ColDrfo, r), r, R);
 }
 
+QVector<TKGridMerge> TotalsPairMerges(int first)
+{
+    QVector<TKGridMerge> merges{{0, first, 1, 2}, {1, first, 2, 2}};
+    for (int col = 3; col <= 8; ++col)
+        merges.push_back({col, first, 1, 2});
+    merges.push_back({Kg2ColSalary, first, 1, 2});
+    return merges;
+}
+
 void AddTotalsRow(TKGridStore& kg2)
 {
     const int first = kg2.RowCount();
     kg2.SetRowCount(first + 2);
     kg2.SetCells(1, first, QStringLiteral("Разом:"));
-    kg2.SetCellSpan(0, first, 1, 2);
-    kg2.SetCellSpan(1, first, 2, 2);
-    for (int col = 3; col <= 8; ++col)
-        kg2.SetCellSpan(col, first, 1, 2);
-    kg2.SetCellSpan(Kg2ColSalary, first, 1, 2);
+    kg2.SetCellSpans(TotalsPairMerges(first));
 }
 
 void SumTotalsRow(TKGridStore& kg2)

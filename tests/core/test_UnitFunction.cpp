@@ -256,6 +256,37 @@ TEST(UnitFunction, DateValues)
     EXPECT_EQ(IsoToDate(QStringLiteral("2024-04-05")), QDate(2024, 4, 5));
 }
 
+// The two date readers accept exactly their own form (blanks around it allowed) and
+// give an invalid date for everything else, days that no month has included.
+TEST(UnitFunction, DateReadersTakeOnlyTheirForm)
+{
+    const struct {
+        const char* Text;
+        QDate Date;
+    } iso[] = {{"2024-04-05", QDate(2024, 4, 5)}, {" 2024-4-5 ", QDate(2024, 4, 5)},
+               {"2024-02-29", QDate(2024, 2, 29)}, {"2023-02-29", QDate()},
+               {"2024-04-31", QDate()},          {"2024-13-01", QDate()},
+               {"2024-00-10", QDate()},          {"2024-04-00", QDate()},
+               {"--", QDate()},                  {"", QDate()},
+               {"2024-04-05x", QDate()},         {"2024-04-005", QDate()},
+               {"24-04-05", QDate()},            {"20240405", QDate()},
+               {"2024/04/05", QDate()},          {"05.04.2024", QDate()},
+               {"2024-04-", QDate()},            {"вчора", QDate()},
+               {"２０２４-04-05", QDate()}};
+    for (const auto& c : iso)
+        EXPECT_EQ(IsoToDate(QString::fromUtf8(c.Text)), c.Date) << c.Text;
+    const struct {
+        const char* Text;
+        QDate Date;
+    } dotted[] = {{"05.04.2024", QDate(2024, 4, 5)}, {" 5.4.2024 ", QDate(2024, 4, 5)},
+                  {"31.02.2024", QDate()},           {"05.04.24", QDate()},
+                  {"05.04.20245", QDate()},          {"005.04.2024", QDate()},
+                  {"05-04-2024", QDate()},           {"2024-04-05", QDate()},
+                  {"", QDate()},                     {"5..2024", QDate()}};
+    for (const auto& c : dotted)
+        EXPECT_EQ(TryTextToDate(QString::fromUtf8(c.Text)), c.Date) << c.Text;
+}
+
 TEST(UnitFunction, TodayCanBeFixed)
 {
     SetToday(QDate(2026, 1, 15));

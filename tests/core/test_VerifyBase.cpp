@@ -79,6 +79,14 @@ QStringList AsTextColumns(const QStringList& names)
     return out;
 }
 
+// The lookup indexes every checked file has: type, name, table.
+const QList<QStringList> kIndexes = {
+    {QStringLiteral("index"), QStringLiteral("depart_id"), QStringLiteral("depart")},
+    {QStringLiteral("index"), QStringLiteral("employee_guid_okpo"), QStringLiteral("employee")},
+    {QStringLiteral("index"), QStringLiteral("neyav_guid_okpo"), QStringLiteral("neyav")},
+    {QStringLiteral("index"), QStringLiteral("posada_id"), QStringLiteral("posada")},
+};
+
 QByteArray FileBytes(const QString& path)
 {
     QFile f(path);
@@ -138,9 +146,16 @@ TEST_F(VerifyBaseTest, FreshStartCreatesFolderFileAndAllTables)
             EXPECT_EQ(Columns(c, t.first), AsTextColumns(t.second)) << t.first.toStdString();
             EXPECT_TRUE(Rows(c, QStringLiteral("SELECT * FROM %1").arg(t.first)).isEmpty());
         }
-        // No keys, constraints or indexes: stored files may hold duplicates.
-        EXPECT_TRUE(
-            Rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type <> 'table'")).isEmpty());
+        // No keys or constraints (stored files may hold duplicates); only the lookup
+        // indexes, none of them unique.
+        EXPECT_EQ(Rows(c, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type <> 'table' "
+                                         "ORDER BY name")),
+                  kIndexes);
+        for (const QStringList& ix : kIndexes)
+            EXPECT_EQ(Rows(c, QStringLiteral("SELECT \"unique\" FROM pragma_index_list('%1') WHERE name = '%2'")
+                                  .arg(ix[2], ix[1])),
+                      (QList<QStringList>{{QStringLiteral("0")}}))
+                << ix[1].toStdString();
         // The statement helpers work on the same file.
         TSQLQuery q;
         EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("INSERT INTO depart(okpo, id, nazva) VALUES (?, ?, ?)"),
@@ -216,6 +231,97 @@ TEST_F(VerifyBaseTest, OldFilesGainMissingColumnsAndKeepEverythingElse)
                 EXPECT_EQ(r[i], QStringLiteral("<NULL>")) << k.what;
         }
     }
+}
+
+// Files of versions that kept no firm code: the code added to their rows is the empty
+// text of the single-firm run (never NULL), so every statement that asks for the firm's
+// rows finds them; the other columns added are NULL, and the indexes are added beside.
+TEST_F(VerifyBaseTest, OldFilesWithoutFirmCodeGetTheEmptyCode)
+{
+    struct Case {
+        QString table;
+        QString create;  // the old table, without okpo
+        QString insert;  // two old rows
+        QString key;     // a column of the old rows, to read them back by
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("employee"), QStringLiteral("CREATE TABLE employee(guid text NULL, family text NULL)"),
+         QStringLiteral("INSERT INTO employee VALUES ('G1', 'Шевченко'), ('G2', 'Д`Артаньян')"),
+         QStringLiteral("guid")},
+        {QStringLiteral("depart"), QStringLiteral("CREATE TABLE depart(id text NULL, nazva text NULL)"),
+         QStringLiteral("INSERT INTO depart VALUES ('D1', 'Цех'), ('D2', 'Склад')"), QStringLiteral("id")},
+        {QStringLiteral("posada"), QStringLiteral("CREATE TABLE posada(id text NULL, nazva text NULL)"),
+         QStringLiteral("INSERT INTO posada VALUES ('P1', 'Слюсар'), ('P2', 'Касир')"), QStringLiteral("id")},
+        {QStringLiteral("neyav"),
+         QStringLiteral("CREATE TABLE neyav(guid text NULL, date_start text NULL, date_end text NULL, "
+                        "type_neyav text NULL)"),
+         QStringLiteral("INSERT INTO neyav VALUES ('G1', '2024-03-04', '2024-03-08', '08'), "
+                        "('G2', '2024-03-11', '--', '26')"),
+         QStringLiteral("guid")},
+    };
+    for (const Case& k : cases) {
+        TempProgramFolder own;
+        CloseLocalDatabase();
+        ASSERT_TRUE(QDir().mkpath(own.File(QStringLiteral("db"))));
+        const QString file = own.File(QStringLiteral("db/Virlan.db"));
+        {
+            SecondConnection c(file);
+            c.Exec(k.create);
+            c.Exec(k.insert);
+        }
+        EXPECT_TRUE(VerifyDatabase()) << k.table.toStdString();
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+
+        SecondConnection c(file);
+        EXPECT_EQ(Rows(c, QStringLiteral("SELECT okpo FROM %1 ORDER BY rowid").arg(k.table)),
+                  (QList<QStringList>{{QString()}, {QString()}}))
+            << k.table.toStdString();
+        // Through the program's own helpers, as the lists and the fill ask.
+        TSQLQuery q;
+        OpenLocalSql(q, QStringLiteral("SELECT %1 FROM %2 WHERE okpo = ? ORDER BY rowid").arg(k.key, k.table),
+                     {FirmConnect.OKPO});
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), 2) << k.table.toStdString();
+        q.Close();
+        // The other columns the check added stay NULL in the old rows.
+        for (const auto& t : Schema()) {
+            if (t.first != k.table)
+                continue;
+            for (const QString& col : t.second) {
+                if (col == QLatin1String("okpo") || k.create.contains(col + QStringLiteral(" text")))
+                    continue;
+                EXPECT_EQ(Rows(c, QStringLiteral("SELECT %1 FROM %2").arg(col, k.table)),
+                          (QList<QStringList>{{QStringLiteral("<NULL>")}, {QStringLiteral("<NULL>")}}))
+                    << k.table.toStdString() << "." << col.toStdString();
+            }
+        }
+        EXPECT_EQ(Rows(c, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type = 'index' "
+                                         "ORDER BY name")),
+                  kIndexes);
+        CloseLocalDatabase();
+    }
+}
+
+// A firm code the file already has is left as stored, NULL included: only a column the
+// check adds is given the empty code. An index of the same name is kept as it is.
+TEST_F(VerifyBaseTest, StoredFirmCodesAndIndexesAreKept)
+{
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("db"))));
+    const QString file = folder.File(QStringLiteral("db/Virlan.db"));
+    {
+        SecondConnection c(file);
+        c.Exec(QStringLiteral("CREATE TABLE employee(okpo text NULL, guid text NULL)"));
+        c.Exec(QStringLiteral("INSERT INTO employee VALUES (NULL, 'G1'), ('12345678', 'G2')"));
+        c.Exec(QStringLiteral("CREATE TABLE depart(okpo text NULL, id text NULL, nazva text NULL)"));
+        c.Exec(QStringLiteral("CREATE INDEX depart_id ON depart(nazva)"));
+    }
+    EXPECT_TRUE(VerifyDatabase());
+    SecondConnection c(file);
+    EXPECT_EQ(Rows(c, QStringLiteral("SELECT okpo, guid FROM employee ORDER BY rowid")),
+              (QList<QStringList>{{QStringLiteral("<NULL>"), QStringLiteral("G1")},
+                                  {QStringLiteral("12345678"), QStringLiteral("G2")}}));
+    EXPECT_EQ(Rows(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'depart_id'")),
+              (QList<QStringList>{{QStringLiteral("CREATE INDEX depart_id ON depart(nazva)")}}));
 }
 
 TEST_F(VerifyBaseTest, UpToDateFileIsLeftByteForByte)

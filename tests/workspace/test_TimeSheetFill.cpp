@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "UnitCalendar.h"
 #include "UnitCalendarFill.h"
+#include "UnitCodeDay.h"
 #include "UnitGridLayout.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
@@ -241,6 +242,211 @@ TEST_F(TimeSheetFill, FailureResetsTheGrids)
     EXPECT_EQ(kg2.RowCount(), 5);
     EXPECT_EQ(kg2.RowHeights(4), 0);
     EXPECT_EQ(kg2.Cells(1, 4), "");
+}
+
+// Absences that cannot be placed are named once per fill by the employee's name, like an
+// unknown code: dates that are no dates, an end before the start. Each case is one more
+// absence of Іваненко beside his good ones; the good ones stay on the sheet.
+TEST_F(TimeSheetFill, AbsencesThatCannotBePlacedAreNamed)
+{
+    const QString who = "Іваненко Петро Степанович: ";
+    const struct {
+        const char* What;
+        const char* Code;
+        const char* Start;
+        const char* End;
+        const char* Named; // "" = nothing to say
+    } cases[] = {
+        {"end before start inside the month", "08", "2024-03-20", "2024-03-18",
+         "неявка закінчується раніше, ніж починається (20.03.2024 - 18.03.2024)"},
+        {"end before start around the month", "26", "2024-05-02", "2024-01-10",
+         "неявка закінчується раніше, ніж починається (02.05.2024 - 10.01.2024)"},
+        {"end before start, both in another year", "08", "2023-05-02", "2023-01-10", ""},
+        {"a day no month has", "08", "2024-02-30", "2024-03-05", "дати неявки не читаються (\"2024-02-30\" - \"2024-03-05\")"},
+        {"a word for the end", "08", "2024-03-04", "вчора", "дати неявки не читаються (\"2024-03-04\" - \"вчора\")"},
+        {"a display date", "08", "04.03.2024", "--", "дати неявки не читаються (\"04.03.2024\" - \"--\")"},
+        {"a start that is no date, in another year's end", "08", "abc", "2023-01-10",
+         "дати неявки не читаються (\"abc\" - \"2023-01-10\")"},
+        {"an unpadded date of the month is a date", "08", "2024-3-18", "2024-3-19", ""},
+        {"an unpadded date of another month", "08", "2024-4-18", "2024-4-19", ""},
+    };
+    Exec("DELETE FROM neyav WHERE type_neyav = '-'");
+    TSQLQuery q;
+    OpenLocalSql(q, "SELECT MAX(rowid) FROM neyav");
+    q.Open();
+    const qlonglong kept = q.Fields(0).AsLargeInt();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Exec("DELETE FROM neyav WHERE rowid > ?", {kept});
+        Absence(Guid1, QString::fromUtf8(c.Code), QString::fromUtf8(c.Start), QString::fromUtf8(c.End));
+        const QStringList skipped =
+            FillTimeSheet(Request({{"1234567890", Guid1}, {"2234567890", Guid2}}), kg1, kg2);
+        const QString named = QString::fromUtf8(c.Named);
+        EXPECT_EQ(skipped, named.isEmpty() ? QStringList() : QStringList{who + named});
+        EXPECT_EQ(Day(1, 11), "В/8"); // the good vacation stays
+        EXPECT_EQ(Day(2, 25), "ТН/4");
+    }
+    EXPECT_EQ(Day(1, 18), "Р/8"); // the last case lies in April
+    // The same fault twice is named once, several faults in one line.
+    Absence(Guid1, "08", "2024-03-20", "2024-03-18");
+    Absence(Guid1, "08", "2024-03-20", "2024-03-18");
+    Absence(Guid1, "77", "2024-03-20", "2024-03-21");
+    const QStringList skipped = FillTimeSheet(Request({{"1234567890", Guid1}}), kg1, kg2);
+    EXPECT_EQ(skipped, QStringList{who + "неявка закінчується раніше, ніж починається (20.03.2024 - 18.03.2024); "
+                                         "невідомий код неявки \"77\""});
+    EXPECT_EQ(Day(1, 18), "Р/8");
+    EXPECT_EQ(Day(1, 19), "Р/8");
+    EXPECT_EQ(Day(1, 20), "Р/8");
+}
+
+namespace
+{
+// Everything a sheet holds: the shape, every cell, the merges, the row heights.
+QStringList SheetOf(const TKGridStore& g)
+{
+    QStringList out;
+    out << QString("rows %1 cols %2").arg(g.RowCount()).arg(g.ColCount());
+    for (int r = 0; r < g.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.ColCount(); ++c)
+            cells << g.Cells(c, r);
+        out << QString("%1 h%2: ").arg(r).arg(g.RowHeights(r)) + cells.join('|');
+    }
+    for (const TKGridMerge& m : g.Merges())
+        out << QString("merge %1,%2 %3x%4").arg(m.Col).arg(m.Row).arg(m.ColSpan).arg(m.RowSpan);
+    return out;
+}
+} // namespace
+
+// The sheet the fill makes is, cell for cell, the sheet put together one employee at a
+// time from the day rules and totals (the dates read from their texts, each block and
+// pair written into grids of their own size): also for a staff of varied employees, and
+// also when the grids held an earlier, bigger or edited sheet.
+TEST_F(TimeSheetFill, SheetCellForCellAsPutTogetherByHand)
+{
+    Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd2', 'Цех №1')");
+    QVector<TSheetEmployee> staff{{"1234567890", Guid1}, {"2234567890", Guid2}, {"", GuidNone}};
+    const char* schedules[][7] = {{"", "", "", "", "", "", ""},
+                                  {"7,5", "7.5", "7", "8", "6", "4", "0"},
+                                  {"0", "8", "8", "8", "8", "0", "3"}};
+    for (int i = 0; i < 14; ++i) {
+        const QString guid = QString("30000000-0000-0000-0000-%1").arg(i, 12, 10, QChar('0'));
+        const QString drfo = QString::number(3000000000LL + i);
+        const char* const* d = schedules[i % 3];
+        Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, depart, posada, "
+             "stavka, nrch, date_start, date_end, d1, d2, d3, d4, d5, d6, d7) "
+             "VALUES ('', ?, ?, ?, ?, ?, ?, ?, ?, 'p1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {guid, drfo, QString("Д`Прізвище%1").arg(i), i % 4 ? "Олена" : "", i % 3 ? "Ігорівна" : "",
+              QString::number(i % 2), QString::number(100 - i), i % 2 ? "d1" : "d2", QString::number(5000 + i),
+              i % 5 == 0 ? "1" : "0", i % 7 == 3 ? "2024-03-09" : "2019-05-05",
+              i % 6 == 4 ? "2024-03-21" : "--", d[0], d[1], d[2], d[3], d[4], d[5], d[6]});
+        const char* codes[] = {"08", "26", "09", "18", "13", "01"};
+        Absence(guid, codes[i % 6], QString("2024-03-%1").arg(1 + i * 2, 2, 10, QChar('0')),
+                i % 4 == 1 ? "--" : QString("2024-03-%1").arg(3 + i * 2, 2, 10, QChar('0')));
+        if (i % 3 == 0)
+            Absence(guid, "10", "2024-02-20", QString("2024-03-0%1").arg(1 + i % 9));
+        staff.push_back({drfo, guid});
+    }
+
+    // By hand: one employee at a time into grids of their own, then the blocks and pairs
+    // side by side.
+    const auto byHand = [&](const TTimeSheetRequest& rq) {
+        TKGridStore h1{50, 3}, h2{50, 5};
+        WriteKg1Headers(h1);
+        WriteKg2Headers(h2);
+        const int n = rq.Employees.size();
+        h1.SetRowCount(2);
+        h1.SetRowCount(2 + 4 * n);
+        h2.SetRowCount(4);
+        h2.SetRowCount(4 + 2 * n);
+        LoadAllHolidays();
+        for (int k = 1; k <= n; ++k) {
+            const int r = EmployeeFirstRow(k), R = EmployeePairRow(k);
+            TSQLQuery q;
+            OpenLocalSql(q,
+                         "SELECT e.*, (SELECT nazva FROM depart WHERE id = e.depart) AS dn, "
+                         "(SELECT nazva FROM posada WHERE id = e.posada) AS pn FROM employee e "
+                         "WHERE okpo = '' AND guid = ? ORDER BY rowid LIMIT 1",
+                         {rq.Employees[k - 1].Guid});
+            q.Open();
+            const auto f = [&q](const char* name) { return q.FieldByName(name).AsString(); };
+            h1.SetCells(0, r, QString::number(k));
+            for (int row = r; row < r + 4; ++row) {
+                h1.SetCells(20, row, rq.Employees[k - 1].Drfo);
+                h1.SetCells(40, row, rq.Employees[k - 1].Guid);
+            }
+            h1.SetCells(1, r, f("family"));
+            h1.SetCells(1, r + 1, f("name") + " " + f("sec_name"));
+            h1.SetCells(1, r + 2, f("dn"));
+            h1.SetCells(1, r + 3, f("pn"));
+            h1.SetCells(2, r, f("tab_nom"));
+            h1.SetCells(3, r, f("sex") == "1" ? "Ч" : "Ж");
+            h2.SetCells(0, R, QString::number(k));
+            h2.SetCells(1, R, f("family") + " " + f("name").left(1) + "." + f("sec_name").left(1) + ".");
+            h2.SetCells(2, R, f("tab_nom"));
+            TEmployeeMonth m;
+            m.Year = 2024;
+            m.Month = 3;
+            m.Days = rq.Days;
+            m.DayFrom = rq.DayFrom;
+            m.DayTo = rq.DayTo;
+            m.Schedule = ScheduleFromTexts(
+                q.Eof() ? QStringList() : QStringList{f("d1"), f("d2"), f("d3"), f("d4"), f("d5"), f("d6"), f("d7")});
+            m.WorkCode = f("nrch") == "1" ? "РС" : "Р";
+            m.HireDate = f("date_start");
+            m.DismissDate = f("date_end");
+            m.PreHoliday = [](int d) { return IsPreHoliday(d, 2024, 3); };
+            const QString stavka = f("stavka");
+            OpenLocalSql(q, "SELECT type_neyav, date_start, date_end FROM neyav WHERE okpo = '' AND guid = ? "
+                            "ORDER BY rowid",
+                         {rq.Employees[k - 1].Guid});
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                bool known = false;
+                const QString letter = CodeDayLetter(f("type_neyav"), &known);
+                if (known)
+                    m.Absences.push_back({letter, f("date_start"), f("date_end")});
+            }
+            FillEmployeeMonth(h1, h2, r, m, rq.FreeLetter);
+            h2.SetCells(22, R, stavka);
+            for (int col : {0, 2, 3})
+                h1.SetCellSpan(col, r, 1, 4);
+            for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, 22})
+                h2.SetCellSpan(col, R, 1, 2);
+        }
+        AddTotalsRow(h2);
+        SumTotalsRow(h2);
+        return std::make_pair(SheetOf(h1), SheetOf(h2));
+    };
+
+    TTimeSheetRequest rq = Request(staff);
+    const auto expected = byHand(rq);
+    FillTimeSheet(rq, kg1, kg2);
+    EXPECT_EQ(SheetOf(kg1), expected.first);
+    EXPECT_EQ(SheetOf(kg2), expected.second);
+
+    // Refilled over itself after the ESV marks, an edit, a grown row and a stray merge:
+    // nothing of them stays.
+    kg1.SetCells(21, 6, "1");
+    kg1.SetCells(23, 7, "1");
+    kg1.SetCells(4, 2, "ПР");
+    kg2.SetCells(31, 6, "1");
+    kg2.SetCells(45, 9, "x");
+    kg1.SetRowHeights(5, 61);
+    kg2.SetCellSpan(10, 6, 2, 2);
+    FillTimeSheet(rq, kg1, kg2);
+    EXPECT_EQ(SheetOf(kg1), expected.first);
+    EXPECT_EQ(SheetOf(kg2), expected.second);
+
+    // A smaller sheet with a range and a free column, after the bigger one.
+    rq.Employees = staff.mid(3, 6);
+    rq.DayFrom = 4;
+    rq.DayTo = 27;
+    rq.FreeLetter = "В";
+    const auto smaller = byHand(rq);
+    FillTimeSheet(rq, kg1, kg2);
+    EXPECT_EQ(SheetOf(kg1), smaller.first);
+    EXPECT_EQ(SheetOf(kg2), smaller.second);
 }
 
 TEST(TimeSheetFillText, SkippedAbsences)

@@ -7,6 +7,7 @@
 #include "VerifyBase.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -218,5 +219,43 @@ TEST_F(PersonnelLists, DepartmentsAndPositionsOfEveryFirmWithTheFilter)
     ASSERT_EQ(sgPosada.rowCount(), 1);
     EXPECT_EQ(CellText(&sgPosada, 0, 0), "Кам`янщик");
     EXPECT_EQ(CellText(&sgPosada, 1, 0), "p1");
+}
+// A database of a version that kept no firm code: after the schema check its employees,
+// departments and positions are in the lists, which ask for the firm's empty code.
+TEST(PersonnelListsOldFile, EmployeesOfAFileWithoutFirmCodesAreListed)
+{
+    TempProgramFolder folder;
+    CloseLocalDatabase();
+    ASSERT_TRUE(QDir().mkpath(folder.File("db")));
+    {
+        SecondConnection old(folder.File("db/Virlan.db"));
+        old.Exec("CREATE TABLE employee(guid text NULL, drfo text NULL, family text NULL, name text NULL, "
+                 "sec_name text NULL, tab_nom text NULL, depart text NULL, posada text NULL, "
+                 "date_start text NULL, date_end text NULL)");
+        old.Exec("INSERT INTO employee VALUES ('g1', '1234567890', 'Шевченко', 'Тарас', 'Григорович', '7', 'd1', "
+                 "'p1', '2021-05-03', '--'), ('g2', '2234567890', 'Коваль', 'Олена', 'Ігорівна', '8', 'd1', 'p1', "
+                 "'--', '--')");
+        old.Exec("CREATE TABLE depart(id text NULL, nazva text NULL)");
+        old.Exec("INSERT INTO depart VALUES ('d1', 'Бухгалтерія')");
+        old.Exec("CREATE TABLE posada(id text NULL, nazva text NULL)");
+        old.Exec("INSERT INTO posada VALUES ('p1', 'Касир')");
+    }
+    ASSERT_TRUE(VerifyDatabase());
+    QTableWidget sgPer, sgDep, sgPosada;
+    sgPer.setColumnCount(PerColumnCount);
+    sgDep.setColumnCount(2);
+    sgPosada.setColumnCount(2);
+    TSQLQuery query;
+    LoadPersonnel(&sgPer, query, March2024, TPersonnelOrder::TabNomAsc, false);
+    ASSERT_EQ(sgPer.rowCount(), 2);
+    EXPECT_EQ(CellText(&sgPer, PerName, 0), "Шевченко Т.Г.");
+    EXPECT_EQ(CellText(&sgPer, PerDepart, 0), "Бухгалтерія");
+    EXPECT_EQ(CellText(&sgPer, PerPosada, 1), "Касир");
+    QComboBox ComboBoxDep;
+    LoadDepartments(&sgDep, &ComboBoxDep, query);
+    EXPECT_EQ(sgDep.rowCount(), 1);
+    LoadPositions(&sgPosada, query);
+    EXPECT_EQ(sgPosada.rowCount(), 1);
+    CloseLocalDatabase();
 }
 } // namespace

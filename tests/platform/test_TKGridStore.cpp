@@ -1,0 +1,153 @@
+// The cell store against the plainest model of it (a text for every column of every
+// row), through long runs of random writes, clears and changes of shape: texts kept once
+// for many cells and the room of texts given back must never show through.
+#include "TKGrid.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Every cell of every row, as the store must answer.
+struct TDense {
+    int Cols = 0;
+    QVector<QVector<QString>> Rows;
+    void SetCols(int n)
+    {
+        Cols = n;
+        for (auto& r : Rows)
+            r.resize(n);
+    }
+    void SetRows(int n)
+    {
+        const int old = Rows.size();
+        Rows.resize(n);
+        for (int r = old; r < n; ++r)
+            Rows[r] = QVector<QString>(Cols);
+    }
+};
+
+bool Same(const TKGridStore& g, const TDense& d, QString* where)
+{
+    if (g.ColCount() != d.Cols || g.RowCount() != d.Rows.size()) {
+        *where = QStringLiteral("shape");
+        return false;
+    }
+    int filled = 0;
+    for (int r = 0; r < d.Rows.size(); ++r)
+        for (int c = 0; c < d.Cols; ++c) {
+            filled += !d.Rows[r][c].isEmpty();
+            if (g.Cells(c, r) != d.Rows[r][c]) {
+                *where = QStringLiteral("%1,%2: \"%3\" for \"%4\"").arg(c).arg(r).arg(g.Cells(c, r), d.Rows[r][c]);
+                return false;
+            }
+        }
+    if (g.CellCount() != filled) {
+        *where = QStringLiteral("%1 cells held for %2").arg(g.CellCount()).arg(filled);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST(TKGridStoreModel, RandomWorkAsAPlainGrid)
+{
+    // Short texts that many cells share, texts at the edge of short, long ones, and texts
+    // with characters a key could confuse (U+0000, characters above the first plane).
+    const QStringList texts = {QStringLiteral("8"),     QStringLiteral("0"),     QStringLiteral("Р"),
+                               QStringLiteral("ВВ"),    QStringLiteral("РС"),    QStringLiteral("7,5"),
+                               QStringLiteral("-"),     QStringLiteral("1234"),  QStringLiteral("12345"),
+                               QStringLiteral("Іваненко Петро"), QStringLiteral("a\0b").left(3),
+                               QStringLiteral("\0"),    QString::fromUtf8("😀"), QString::fromUtf8("😀😀"),
+                               QStringLiteral("X"),     QStringLiteral("x")};
+    QRandomGenerator rnd(20240318);
+    for (int round = 0; round < 40; ++round) {
+        TKGridStore g(6, 4);
+        TDense d;
+        d.SetCols(6);
+        d.SetRows(4);
+        for (int step = 0; step < 400; ++step) {
+            const int op = rnd.bounded(100);
+            const int col = rnd.bounded(-1, d.Cols + 1);
+            const int row = rnd.bounded(-1, d.Rows.size() + 1);
+            if (op < 60) {
+                const QString t = rnd.bounded(5) == 0 ? QString() : texts[rnd.bounded(texts.size())];
+                const QString text = rnd.bounded(4) == 0 ? t + QString::number(rnd.bounded(100)) : t;
+                g.SetCells(col, row, text);
+                if (col >= 0 && row >= 0 && col < d.Cols && row < d.Rows.size())
+                    d.Rows[row][col] = text;
+            } else if (op < 70) {
+                g.ClearRow(row);
+                if (row >= 0 && row < d.Rows.size())
+                    d.Rows[row].fill(QString());
+            } else if (op < 85) {
+                const int n = rnd.bounded(0, 9);
+                g.SetRowCount(n);
+                d.SetRows(n);
+            } else if (op < 97) {
+                const int n = rnd.bounded(0, 9);
+                g.SetColCount(n);
+                d.SetCols(n);
+            } else {
+                g.ClearCells();
+                for (auto& r : d.Rows)
+                    r.fill(QString());
+            }
+            QString where;
+            ASSERT_TRUE(Same(g, d, &where)) << "round " << round << ", step " << step << ": "
+                                            << where.toStdString();
+        }
+    }
+}
+
+// Changing a cell to the text it has, or emptying an empty one, is no change; every real
+// change is told once.
+TEST(TKGridStoreModel, OnlyRealChangesAreTold)
+{
+    struct TCounting : TKGridStore {
+        TCounting() : TKGridStore(4, 4) {}
+        int Cells = 0;
+        void StoreChanged(Change change, int, int) override { Cells += change == Change::Cell; }
+    } g;
+    g.SetCells(1, 1, QStringLiteral("8"));
+    g.SetCells(1, 1, QStringLiteral("8"));
+    g.SetCells(2, 1, QString());
+    g.SetCells(2, 2, QStringLiteral("Іваненко"));
+    g.SetCells(2, 2, QStringLiteral("Іваненко"));
+    EXPECT_EQ(g.Cells, 2);
+    g.ClearRow(1);
+    g.ClearRow(3);
+    EXPECT_EQ(g.Cells, 3);
+}
+
+// A refill of the same merges leaves them as they are and tells nothing; other merges in
+// the rows replace them, and the merges above the rows stay.
+TEST(TKGridStoreModel, ReplacingTheMergesOfTheRows)
+{
+    struct TCounting : TKGridStore {
+        TCounting() : TKGridStore(10, 12) {}
+        int Spans = 0;
+        void StoreChanged(Change change, int, int) override { Spans += change == Change::Span; }
+    } g;
+    g.SetCellSpan(0, 0, 1, 2);
+    const QVector<TKGridMerge> blocks{{0, 2, 1, 4}, {2, 2, 1, 4}, {0, 6, 1, 4}, {2, 6, 1, 4}};
+    g.ReplaceSpansFrom(2, blocks);
+    ASSERT_EQ(g.Merges().size(), 5);
+    const int told = g.Spans;
+    g.ReplaceSpansFrom(2, blocks);
+    EXPECT_EQ(g.Spans, told);
+    EXPECT_EQ(g.Merges().size(), 5);
+
+    g.ReplaceSpansFrom(2, {{1, 3, 2, 2}});
+    ASSERT_EQ(g.Merges().size(), 2);
+    EXPECT_EQ(g.CellSpan(0, 0).RowSpan, 2);
+    EXPECT_EQ(g.CellSpan(1, 3).ColSpan, 2);
+    EXPECT_FALSE(g.MergedBase(0, 7));
+    int bc = -1, br = -1;
+    EXPECT_TRUE(g.MergedBase(2, 4, &bc, &br));
+    EXPECT_EQ(bc, 1);
+    EXPECT_EQ(br, 3);
+    g.ReplaceSpansFrom(2, {});
+    ASSERT_EQ(g.Merges().size(), 1);
+    EXPECT_FALSE(g.MergedBase(2, 4));
+}
