@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <cmath>
@@ -164,6 +165,21 @@ void TFormIndicator::Timer1Timer()
 void TFormIndicator::SpeedButton2Click()
 {
     ProgressCancelled = true;
+}
+
+void TFormIndicator::reject()
+{
+    // Escape closes the window: the batch is cancelled as by the button.
+    ProgressCancelled = true;
+    QDialog::reject();
+}
+
+void TFormIndicator::closeEvent(QCloseEvent* event)
+{
+    // Closed by the user (the window manager), not by the batch's end.
+    if (event->spontaneous())
+        ProgressCancelled = true;
+    QDialog::closeEvent(event);
 }
 
 void TFormIndicator::ShowFrame(int frame)

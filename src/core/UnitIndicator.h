@@ -19,7 +19,8 @@ void StartProgress(int total);
 // One more document of the batch is done: picture, counts and percentage move on.
 void StepProgress();
 
-// Set by the cancel button, cleared by StartProgress. The documents run does not read it.
+// Set by the cancel button and by the user closing the window, cleared by StartProgress.
+// The documents run stops after the document being made when it is set.
 extern bool ProgressCancelled;
 
 // The 101 progress pictures of 80 x 80 pixels (0 to 100 percent), drawn once.
@@ -49,7 +50,10 @@ class TFormIndicator : public QDialog
     void Timer1Timer();
     void SpeedButton2Click();
 
+    void reject() override;
+
   protected:
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

@@ -31,15 +31,91 @@ const ExceptionName kExceptionNames[] = {
     {u"Дамір", false},
 };
 
+// The nouns a firm's legal form is named by, with their genitive and gender: the adjectives
+// before the noun take the genitive of that gender ("ПРИВАТНЕ ПІДПРИЄМСТВО", "ФЕРМЕРСЬКЕ
+// ГОСПОДАРСТВО", "ГРОМАДСЬКА ОРГАНІЗАЦІЯ", "СІЛЬСЬКОГОСПОДАРСЬКИЙ ВИРОБНИЧИЙ КООПЕРАТИВ").
+enum class Gender { Masculine, Feminine, Neuter };
 struct LegalForm {
     const char16_t* word;
     const char16_t* genitive;
+    Gender gender;
 };
 const LegalForm kLegalForms[] = {
-    {u"ПРИВАТНЕ", u"приватного"},     {u"ПРИВАТНА", u"приватної"},    {u"ПІДПРИЄМСТВО", u"підприємства"},
-    {u"АКЦІОНЕРНЕ", u"акціонерного"}, {u"ТОВАРИСТВО", u"товариства"}, {u"КООПЕРАТИВ", u"кооперативу"},
-    {u"ДЕРЖАВНЕ", u"державного"},     {u"ФІРМА", u"фірми"},
+    {u"підприємство", u"підприємства", Gender::Neuter},
+    {u"товариство", u"товариства", Gender::Neuter},
+    {u"господарство", u"господарства", Gender::Neuter},
+    {u"об`єднання", u"об`єднання", Gender::Neuter},
+    {u"об'єднання", u"об'єднання", Gender::Neuter},
+    {u"об\u2019єднання", u"об\u2019єднання", Gender::Neuter},
+    {u"кооператив", u"кооперативу", Gender::Masculine},
+    {u"концерн", u"концерну", Gender::Masculine},
+    {u"заклад", u"закладу", Gender::Masculine},
+    {u"центр", u"центру", Gender::Masculine},
+    {u"фірма", u"фірми", Gender::Feminine},
+    {u"організація", u"організації", Gender::Feminine},
+    {u"установа", u"установи", Gender::Feminine},
+    {u"спілка", u"спілки", Gender::Feminine},
+    {u"корпорація", u"корпорації", Gender::Feminine},
+    {u"компанія", u"компанії", Gender::Feminine},
+    {u"асоціація", u"асоціації", Gender::Feminine},
 };
+
+const LegalForm* LegalFormOf(const QString& word)
+{
+    const QString lower = word.toLower();
+    for (const LegalForm& form : kLegalForms)
+        if (lower == QStringView(form.word))
+            return &form;
+    return nullptr;
+}
+
+bool IsLetterWord(const QString& word)
+{
+    if (word.isEmpty())
+        return false;
+    for (QChar c : word)
+        if (!c.isLetter() && c != u'-')
+            return false;
+    return true;
+}
+
+// The genitive of an adjective of the gender (in lower case), or the empty text when the
+// word has no adjective ending of that gender.
+QString AdjectiveGenitive(const QString& lower, Gender gender)
+{
+    const auto swap = [&lower](int cut, QStringView to) { return lower.left(lower.size() - cut) + to.toString(); };
+    switch (gender) {
+    case Gender::Masculine:
+        if (lower.endsWith(u"ий"))
+            return swap(2, u"ого");
+        if (lower.endsWith(u"ій"))
+            return swap(2, u"ього");
+        break;
+    case Gender::Neuter:
+        if (lower.endsWith(u"е"))
+            return swap(1, u"ого");
+        if (lower.endsWith(u"є"))
+            return swap(1, u"ього");
+        break;
+    case Gender::Feminine:
+        if (lower.endsWith(u"а"))
+            return swap(1, u"ої");
+        if (lower.endsWith(u"я"))
+            return swap(1, u"ьої");
+        break;
+    }
+    return QString();
+}
+
+// The declined word written as the original was: all capitals, a capital first or all small.
+QString InCaseOf(const QString& original, const QString& lower)
+{
+    if (original == original.toUpper() && original != original.toLower())
+        return lower.toUpper();
+    if (!original.isEmpty() && original.front().isUpper())
+        return lower.left(1).toUpper() + lower.mid(1);
+    return lower;
+}
 
 enum class NameCase { Genitive, Dative, Accusative };
 
@@ -560,20 +636,63 @@ void DeclineFirmName(QString& firmName, int mode)
     // No word, nothing to rebuild: an empty firm name stays empty rather than become a blank.
     if (firmName.isEmpty())
         return;
-    QString result;
-    for (const QString& word : firmName.split(u' ')) {
-        QString out = word;
-        if (mode == 2) {
-            const QString upper = word.toUpper();
-            for (const LegalForm& form : kLegalForms) {
-                if (upper == QStringView(form.word)) {
-                    out = QString::fromUtf16(form.genitive);
-                    break;
-                }
+    QStringList words = firmName.split(u' ');
+    if (mode == 2) {
+        // The legal form leads the name: adjectives, then the noun; what follows the noun
+        // ("З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ", the name in quotes) stays as written.
+        int noun = -1;
+        for (int i = 0; i < words.size(); ++i) {
+            if (words[i].isEmpty())
+                continue;
+            if (LegalFormOf(words[i])) {
+                noun = i;
+                break;
+            }
+            if (!IsLetterWord(words[i]))
+                break;
+        }
+        if (noun >= 0) {
+            const LegalForm* form = LegalFormOf(words[noun]);
+            QStringList declined = words;
+            bool adjectives = true;
+            for (int i = 0; i < noun && adjectives; ++i) {
+                if (words[i].isEmpty())
+                    continue;
+                const QString genitive = AdjectiveGenitive(words[i].toLower(), form->gender);
+                if (genitive.isEmpty())
+                    adjectives = false;
+                else
+                    declined[i] = InCaseOf(words[i], genitive);
+            }
+            if (adjectives) {
+                declined[noun] = InCaseOf(words[noun], QString::fromUtf16(form->genitive));
+                words = declined;
             }
         }
-        result += out;
+    }
+    QString result;
+    for (const QString& word : words) {
+        result += word;
         result += u' ';
     }
     firmName = result;
+}
+
+QString FirmNameGenitive(const QString& firmName)
+{
+    QString firm = firmName.trimmed();
+    DeclineFirmName(firm, 2);
+    return firm.trimmed();
+}
+
+QString CalendarDaysNoun(int days)
+{
+    const int lastTwo = qAbs(days) % 100, last = lastTwo % 10;
+    if (lastTwo >= 11 && lastTwo <= 14)
+        return QStringLiteral("календарних днів");
+    if (last == 1)
+        return QStringLiteral("календарний день");
+    if (last >= 2 && last <= 4)
+        return QStringLiteral("календарні дні");
+    return QStringLiteral("календарних днів");
 }

@@ -14,8 +14,18 @@ using TNameCase = int;
 bool DeclinePersonName(QString& family, QString& name, QString& patronymic, int sex, TNameCase nameCase);
 
 // Rebuilds the firm name word by word (each word followed by one blank); with mode 2 the
-// legal-form words become their lower-case genitive.
+// legal form that leads the name (its adjectives and its noun: "ПРИВАТНЕ ПІДПРИЄМСТВО",
+// "ТОВАРИСТВО З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ") goes into the genitive, each word in the case
+// of its letters as written; the rest of the name stays as it is.
 void DeclineFirmName(QString& firmName, int mode);
+
+// The firm name in the genitive (DeclineFirmName mode 2) without its closing blank, for a
+// place in running text: "Директор ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»".
+QString FirmNameGenitive(const QString& firmName);
+
+// The noun "календарний день" agreeing with the number: 1, 21, 101 "календарний день";
+// 2-4, 22-24 "календарні дні"; 0, 5-20, 25-30 (and 111-114) "календарних днів".
+QString CalendarDaysNoun(int days);
 
 // One of the 22 lower-case consonant letters the ending rules know (the soft sign and
 // "й" included, "щ" not).

@@ -61,8 +61,18 @@ QString Reported(const QString& sexCode)
 QString NamePart(const QString& text)
 {
     const int bracket = text.indexOf(QLatin1Char('('));
-    return bracket < 0 ? text : text.left(bracket);
+    return (bracket < 0 ? text : text.left(bracket)).trimmed();
 }
+
+// Lines of a list, each but the last ending in ";", the last in ".".
+QString ListLines(const QStringList& lines)
+{
+    return lines.isEmpty() ? QString() : lines.join(QStringLiteral(";\r\n")) + QLatin1Char('.');
+}
+
+// The line a member signs on, in the rows the signature tables grow by (a new row copies
+// the last row's frame but not its text).
+const QString kSignatureLine = QStringLiteral("__________________");
 
 QString Cell(const QTableWidget* grid, int row, int column)
 {
@@ -133,10 +143,10 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
         set("dayProt", docDate.left(2));
         set("monProt", MonthGenitive(docDate));
         set("yearProt", docDate.mid(6, 4));
-        QString list;
+        QStringList lines;
         for (int i = 0; i < present.size(); ++i)
-            list += QString::number(i + 1) + QStringLiteral(") ") + present[i] + QStringLiteral(";\r\n");
-        set("Prisut", list);
+            lines << QString::number(i + 1) + QStringLiteral(") ") + present[i];
+        set("Prisut", ListLines(lines));
         set("Za", QString::number(present.size()));
         set("Za2", QString::number(present.size()));
         const QString upov = AccusativeName(representative, representativeSex);
@@ -172,13 +182,13 @@ void CreateNakKomis()
     const QString depart = q.FieldByName(QStringLiteral("dep")).AsString(); // no such employee: empty
     const QString posada = q.FieldByName(QStringLiteral("pos")).AsString();
     q.Close();
-    const QString chairman = Utf8ToWide(ui->ComboBox9->currentText() + QStringLiteral(" (відділ - ") +
-                                        depart + QStringLiteral(", посада - ") + posada + QLatin1Char(')'));
+    const QString chairman = Utf8ToWide(ui->ComboBox9->currentText() + QStringLiteral(" (відділ – ") +
+                                        depart + QStringLiteral(", посада – ") + posada + QLatin1Char(')'));
 
     QStringList members;
     for (int r = 0; r < ui->SG1->rowCount(); ++r)
-        members << Utf8ToWide(Cell(ui->SG1, r, 0) + QStringLiteral("(відділ - ") + Cell(ui->SG1, r, 2) +
-                              QStringLiteral(", посада - ") + Cell(ui->SG1, r, 3) + QLatin1Char(')'));
+        members << Utf8ToWide(Cell(ui->SG1, r, 0) + QStringLiteral(" (відділ – ") + Cell(ui->SG1, r, 2) +
+                              QStringLiteral(", посада – ") + Cell(ui->SG1, r, 3) + QLatin1Char(')'));
 
     FillNakKomFSS(ui->Edit1->text(), DocumentDate(year), Utf8ToWide(FirmName),
                   Utf8ToWide(ui->ComboBox1->currentText()),
@@ -197,16 +207,18 @@ void FillNakKomFSS(const QString& folder, const QString& docDate, const QString&
         const auto set = [](const QString& bookmark, const QString& text) {
             SetBookmarkText(OfficeKind, bookmark, text);
         };
+        // The heading names the firm; in the order's sentences it stands in the genitive.
         set(QStringLiteral("FirmNam"), firmName);
+        const QString firmOf = FirmNameGenitive(firmName);
         for (int i = 2; i <= 14; ++i)
-            set(QStringLiteral("FirmNam") + QString::number(i), firmName);
+            set(QStringLiteral("FirmNam") + QString::number(i), firmOf);
         set(QStringLiteral("DateNak"), docDate);
         set(QStringLiteral("DateNak2"), docDate);
         set(QStringLiteral("DateNak3"), docDate);
         set(QStringLiteral("dayProt"), docDate.left(2));
         set(QStringLiteral("monProt"), MonthGenitive(docDate));
         set(QStringLiteral("yearProt"), docDate.mid(6, 4));
-        const QString position = directorPosition + QLatin1Char(' ') + firmName;
+        const QString position = directorPosition + QLatin1Char(' ') + firmOf;
         set(QStringLiteral("Posada"), position);
         set(QStringLiteral("Posada2"), position);
         set(QStringLiteral("Posada3"), position);
@@ -214,14 +226,11 @@ void FillNakKomFSS(const QString& folder, const QString& docDate, const QString&
         set(QStringLiteral("Zatv2"), directorShortName);
         set(QStringLiteral("Zatv3"), directorShortName);
         set(QStringLiteral("GolKom"), chairman);
-        QString charMan;
-        QString prisut = NamePart(chairman) + QStringLiteral(";\r\n");
-        for (const QString& m : members) {
-            charMan += m + QStringLiteral("\r\n");
-            prisut += NamePart(m) + QStringLiteral(";\r\n");
-        }
-        set(QStringLiteral("CharMan"), charMan);
-        set(QStringLiteral("Prisut"), prisut);
+        QStringList present{NamePart(chairman)};
+        for (const QString& m : members)
+            present << NamePart(m);
+        set(QStringLiteral("CharMan"), ListLines(members));
+        set(QStringLiteral("Prisut"), ListLines(present));
         set(QStringLiteral("Vistup"), NamePart(members.value(1)) + Proposed(secondMemberSex));
         const QString golov = AccusativeName(NamePart(chairman), chairmanSex);
         set(QStringLiteral("Golov"), golov);
@@ -237,6 +246,8 @@ void FillNakKomFSS(const QString& folder, const QString& docDate, const QString&
         SetTableCellText(OfficeKind, 4, 3, 3, ShortPersonName(NamePart(members.value(0))));
         for (int k = 1; k < members.size(); ++k) {
             SetTableCellText(OfficeKind, 4, 2 * k + 3, 3, ShortPersonName(NamePart(members[k])));
+            if (k > 1)
+                SetTableCellText(OfficeKind, 4, 2 * k + 3, 2, kSignatureLine);
             if (k + 1 < members.size()) {
                 AddTableRows(OfficeKind, 4, 1);
                 AddTableRows(OfficeKind, 4, 1);

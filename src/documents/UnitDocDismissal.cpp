@@ -28,10 +28,9 @@ QString W(const QString& text)
 bool FillZayavZviln(const TZayavZvilnData& d)
 {
     // Both conversions come before the document is opened: a failure leaves nothing open.
-    const int directorSex = DirectorSexCode(d.DirectorSex);
+    const int directorSex = DirectorSexCode(d.DirectorSex, d.DirectorName);
     const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
-    QString firm = d.FirmName;
-    DeclineFirmName(firm, 2);
+    const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("ZayavZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
         Bookmark(QStringLiteral("FirmName"), firm);
@@ -39,6 +38,8 @@ bool FillZayavZviln(const TZayavZvilnData& d)
         Bookmark(QStringLiteral("Zvil"), DeclinedFullName(CapitalizeName(d.Family), CapitalizeName(d.Name),
                                                           CapitalizeName(d.SecName), employeeSex, 1) +
                                              RnokppClause(d.Drfo));
+        // From when: the dismissal day.
+        Bookmark(QStringLiteral("DateZvil"), QuotedDate(d.DismissalDate));
         // No weekend shift: the application may fall on a Saturday.
         Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.DismissalDate, -14));
         Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
@@ -48,8 +49,7 @@ bool FillZayavZviln(const TZayavZvilnData& d)
 bool FillNakZviln(const TNakZvilnData& d)
 {
     const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
-    QString firm = d.FirmName;
-    DeclineFirmName(firm, 2);
+    const QString firm = FirmNameGenitive(d.FirmName);
     const QString date = d.DismissalDate;
     return FillTextDocument(QStringLiteral("NakZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("FirmName"), d.FirmName);

@@ -43,10 +43,9 @@ void NoticeBoxes(int firstColumn, const QString& text, int boxes)
 bool FillZayavPriem(const TZayavPriemData& d)
 {
     // Both conversions come before the document is opened: a failure leaves nothing open.
-    const int directorSex = DirectorSexCode(d.DirectorSex);
+    const int directorSex = DirectorSexCode(d.DirectorSex, d.DirectorName);
     const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
-    QString firm = d.FirmName;
-    DeclineFirmName(firm, 2);
+    const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("ZayavPriem.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
         Bookmark(QStringLiteral("FirmName"), firm);
@@ -55,6 +54,7 @@ bool FillZayavPriem(const TZayavPriemData& d)
                  DeclinedFullName(d.Family, d.Name, d.SecName, employeeSex, 1) + RnokppClause(d.Drfo));
         Bookmark(QStringLiteral("Posada"), d.Posada);
         Bookmark(QStringLiteral("Dept"), d.Depart);
+        Bookmark(QStringLiteral("DatePriem"), QuotedDate(d.HiringDate)); // from when: the hiring day
         Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.HiringDate, -1));
         Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
     });
@@ -63,8 +63,7 @@ bool FillZayavPriem(const TZayavPriemData& d)
 bool FillNakPrin(const TNakPrinData& d)
 {
     const QString orderDate = ShiftDotDate(d.HiringDate, -1);
-    QString firm = d.FirmName;
-    DeclineFirmName(firm, 2);
+    const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("NakPrin.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("FirmName"), d.FirmName);
         Bookmark(QStringLiteral("DayNak"), orderDate.mid(0, 2));

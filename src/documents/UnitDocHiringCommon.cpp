@@ -96,24 +96,43 @@ int EmployeeSexCode(const QString& drfo, const QString& family)
     return code.toInt();
 }
 
-int DirectorSexCode(const QString& text)
+int DirectorSexCode(const QString& text, const QString& directorName)
 {
     bool ok = false;
     const int sex = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw EConvertError(
-            QStringLiteral("Не вибрано керівника підприємства: виберіть його у вікні документів."));
-    return sex;
+    if (ok)
+        return sex;
+    if (!directorName.trimmed().isEmpty())
+        throw EConvertError(QStringLiteral("Керівника підприємства «%1» не вибрано зі списку працівників: "
+                                           "виберіть керівника зі списку у вікні документів.")
+                                .arg(StoredToDisplay(directorName.trimmed())));
+    throw EConvertError(
+        QStringLiteral("Не вибрано керівника підприємства: виберіть його зі списку у вікні документів."));
 }
+
+namespace
+{
+// An adjective before the head noun ("Головний", "Генеральний", "Перший"); a participle
+// in "-чий" ("Виконуючий обов'язки") is the head itself: what follows it is its object.
+bool IsLeadingAdjective(const QString& word)
+{
+    const QString lower = word.toLower();
+    if (lower.endsWith(u"чий"))
+        return false;
+    return lower.endsWith(u"ий") || lower.endsWith(u"ій");
+}
+} // namespace
 
 QString PositionDative(const QString& position)
 {
-    QString out;
-    for (QString word : position.split(QLatin1Char(' '))) {
+    QStringList words = position.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& word : words) {
+        const bool head = !IsLeadingAdjective(word);
         MaleFamilyDative(word);
-        out += word + QLatin1Char(' ');
+        if (head)
+            break;
     }
-    return out;
+    return words.join(QLatin1Char(' '));
 }
 
 namespace
@@ -165,6 +184,12 @@ QString DeclinedFullName(const QString& family, const QString& name, const QStri
         if (!part.isEmpty())
             parts << part;
     return parts.join(QLatin1Char(' '));
+}
+
+QString QuotedDate(const QString& dotDate)
+{
+    return QStringLiteral("«") + dotDate.left(2) + QStringLiteral("» ") + MonthGenOfDotDate(dotDate) +
+           QLatin1Char(' ') + dotDate.mid(6, 4) + QStringLiteral(" р.");
 }
 
 QString RnokppClause(const QString& drfo)

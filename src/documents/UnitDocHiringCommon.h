@@ -42,11 +42,13 @@ QString DocWindowText(const QString& controlName);
 // (a man), even 0. A number without that digit raises EConvertError.
 int EmployeeSexCode(const QString& drfo, const QString& family);
 // The director's sex code of the documents window (EditDPol); none chosen raises
-// EConvertError.
-int DirectorSexCode(const QString& text);
+// EConvertError, which for a name typed rather than picked from the list says so.
+int DirectorSexCode(const QString& text, const QString& directorName = QString());
 
-// The director's position in the dative: every word through the surname rule, each
-// followed by one blank ("Директор" gives "Директору ").
+// The director's position in the dative: the leading words up to and including the head
+// noun, the rest as it is ("Головний бухгалтер" gives "Головному бухгалтеру", "Голова
+// правління" "Голові правління", "Виконуючий обов'язки директора" "Виконуючому обов'язки
+// директора").
 QString PositionDative(const QString& position);
 // The director in the dative, short: "Іваненко Петро Сидорович" gives "П. С. Іваненку".
 // Words missing from the full name give no initial.
@@ -58,6 +60,9 @@ QString DeclinedFullName(const QString& family, const QString& name, const QStri
 // "П. С. Іваненко": initials of the name and the patronymic, then the family name; an empty
 // part gives no initial.
 QString InitialsFirst(const QString& family, const QString& name, const QString& secName);
+
+// A date DD.MM.YYYY as an application writes it: "«20» червня 2022 р.".
+QString QuotedDate(const QString& dotDate);
 
 // The words the applications add after the applicant's name.
 QString RnokppClause(const QString& drfo);

@@ -231,7 +231,7 @@ void BuildYearDocList(int year, bool representative, bool singleFirm,
                      {okpo, QStringLiteral("26"), from, to});
         q.Open();
         const TDocKind kind = representative ? dkDopomogaUpov : dkDopomogaKomis;
-        const QString doc = representative ? QStringLiteral("Протокол рішення уповноваженного")
+        const QString doc = representative ? QStringLiteral("Протокол рішення уповноваженого")
                                            : QStringLiteral("Протокол засідання комісії");
         for (q.First(); !q.Eof(); q.Next()) {
             const TField kolday = q.FieldByName(QStringLiteral("kolday"));
@@ -284,9 +284,9 @@ void BuildYearDocList(int year, bool representative, bool singleFirm,
     };
     employeeEvents("date_end",
                    {{dkZayavaZvilnenya, "Заява на звільнення"}, {dkNakazZvilnenya, "Наказ про звільнення"}});
-    employeeEvents("date_start", {{dkZayavaPriyom, "Заява про прийом на работу"},
-                                  {dkNakazPriyom, "Наказ про прийом на работу"},
-                                  {dkPovidomPriyom, "Повідомлення про прийом на работу"}});
+    employeeEvents("date_start", {{dkZayavaPriyom, "Заява про прийом на роботу"},
+                                  {dkNakazPriyom, "Наказ про прийом на роботу"},
+                                  {dkPovidomPriyom, "Повідомлення про прийом на роботу"}});
 }
 
 QStringList BuildWikEndList(int year)

@@ -2,6 +2,7 @@
 #include "UnitDocSickLeave.h"
 
 #include "TabelErrors.h"
+#include "UnitDeclension.h"
 #include "UnitDocFillers.h"
 #include "UnitDocHiringCommon.h"
 #include "UnitFunction.h"
@@ -67,11 +68,14 @@ void FillLeave(const TProtFSSData& d, int insuredDays)
 }
 
 // The members after the first, one a row of column 2 from row 3 down; the table grows by a
-// row for every member but the last.
-void FillMemberRows(int table, const QStringList& texts)
+// row for every member but the last. A row the table grew by copies the last row's frame
+// but not its text: in the signature table it gets its line to sign (column 3).
+void FillMemberRows(int table, const QStringList& texts, bool signatures = false)
 {
     for (int i = 1; i < texts.size(); ++i) {
         SetTableCellText(OfficeKind, table, i + 2, 2, texts[i]);
+        if (signatures && i > 1)
+            SetTableCellText(OfficeKind, table, i + 2, 3, QStringLiteral("____________"));
         if (i < texts.size() - 1)
             AddTableRows(OfficeKind, table, 1);
     }
@@ -99,6 +103,8 @@ bool FillProtFSSUpov(const TProtFSSData& d)
         Bookmark(QStringLiteral("Virish"),
                  d.DeciderSex == QLatin1String("0") ? QStringLiteral("вирішила") : QStringLiteral("вирішив"));
         FillLeave(d, insured);
+        Bookmark(QStringLiteral("KolDayNoun"), CalendarDaysNoun(d.KolDay.toInt()));
+        Bookmark(QStringLiteral("FSSNoun"), CalendarDaysNoun(insured));
         if (!d.Decider.isEmpty())
             Bookmark(QStringLiteral("PIB_Upov"), ShortPersonName(d.Decider));
     });
@@ -119,7 +125,7 @@ bool FillProtFSSKom(const TProtFSSData& d)
         QStringList shortNames;
         for (const QString& member : d.Members)
             shortNames << ShortPersonName(member);
-        FillMemberRows(3, shortNames);
+        FillMemberRows(3, shortNames, true);
     });
 }
 

@@ -2,6 +2,7 @@
 #include "UnitDocVacation.h"
 
 #include "TabelErrors.h"
+#include "UnitDeclension.h"
 #include "UnitCodeDay.h"
 #include "UnitDocFillers.h"
 #include "UnitFunction.h"
@@ -77,14 +78,26 @@ QString VacationWorkYearStart(const QString& hiringIso, int listYear)
     if (hiringIso.isEmpty())
         return QString();
     const QString year = QString::number(listYear - 1);
-    if (hiringIso.mid(5, 5) == QLatin1String("02-29"))
-        return QStringLiteral("01.03.") + year;
-    return hiringIso.mid(8, 2) + QLatin1Char('.') + hiringIso.mid(5, 2) + QLatin1Char('.') + year;
+    const QString start = hiringIso.mid(5, 5) == QLatin1String("02-29")
+                              ? QStringLiteral("01.03.") + year
+                              : hiringIso.mid(8, 2) + QLatin1Char('.') + hiringIso.mid(5, 2) +
+                                    QLatin1Char('.') + year;
+    // Nobody's working year begins before the day they were hired: hired within the year
+    // before the list year or later, the first working year starts on the hiring day.
+    const QDate hired = QDate::fromString(hiringIso, QStringLiteral("yyyy-MM-dd"));
+    const QDate begins = QDate::fromString(start, QStringLiteral("dd.MM.yyyy"));
+    if (hired.isValid() && begins.isValid() && begins < hired)
+        return DateToText(hired);
+    return start;
 }
 
 QString VacationWorkYearEnd(const QString& workYearStart)
 {
-    return DateToText(TextToDate(workYearStart).addYears(1).addDays(-1));
+    const QDate start = TextToDate(workYearStart);
+    // A year from 29 February runs to 28 February.
+    const QDate next = start.month() == 2 && start.day() == 29 ? QDate(start.year() + 1, 3, 1)
+                                                               : start.addYears(1);
+    return DateToText(next.addDays(-1));
 }
 
 int VacationDayCount(const QString& startIso, const QString& endIso)
@@ -122,7 +135,8 @@ void FillNakVac(const TVacationData& d)
                         {"zak21", tens},
                         {"zak22", units},
                         {"zak23", d.DirectorPos},
-                        {"zak24", d.FirmName},
+                        // under the director's position: the firm whose director signs
+                        {"zak24", FirmNameGenitive(d.FirmName)},
                         {"zak25", d.DirectorShort}};
     FillVacationDocument(QStringLiteral("NakVac.rtf"), d, marks);
 }
@@ -133,14 +147,15 @@ void FillPovidVac(const TVacationData& d)
     TBookmarks marks = {{"zak1", d.Position},
                         {"zak2", d.FullName},
                         {"zak3", d.LeaveStart.mid(0, 4)},
-                        {"zak4", QString::number(count)}};
+                        {"zak4", QString::number(count)},
+                        {"DaysNoun", CalendarDaysNoun(count)}};
     if (!d.WorkYearStart.startsWith(QLatin1String(".."))) {
         marks += TBookmarks{
             {"zak5", d.WorkYearStart},
             {"zak6", d.WorkYearStart.isEmpty() ? QString() : VacationWorkYearEnd(d.WorkYearStart)}};
     }
     marks += TBookmarks{{"zak7", IsoToDotDate(d.LeaveStart)},
-                        {"zak8", d.DirectorPos + QStringLiteral("\r\n") + d.FirmName},
+                        {"zak8", d.DirectorPos + QStringLiteral("\r\n") + FirmNameGenitive(d.FirmName)},
                         {"zak9", d.DirectorShort},
                         {"zak10", d.FullName},
                         {"zak11", d.OrderDate}};

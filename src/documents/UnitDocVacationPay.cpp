@@ -208,6 +208,7 @@ void CreateRozrVidpustka(const QString& fileName, const QString& guid)
                             SafeFileNamePart(parts.Rnokpp) + QLatin1Char('_') +
                             SafeFileNamePart(parts.DashDate) + QStringLiteral(".xls");
     const QString folder = FormSelectDoc ? FormSelectDoc->ui->Edit1->text() : QString();
-    FillDovRazVidp(folder, outName, tabNom, fullName, department, position, DateToText(first),
-                   DateToText(last), months);
+    // The sheet shows names as a person reads them (the stored backtick as the apostrophe).
+    FillDovRazVidp(folder, outName, StoredToDisplay(tabNom), StoredToDisplay(fullName), StoredToDisplay(department),
+                   StoredToDisplay(position), DateToText(first), DateToText(last), months);
 }

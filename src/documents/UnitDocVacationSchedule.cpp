@@ -2,6 +2,7 @@
 #include "UnitDocVacationSchedule.h"
 
 #include "UnitCodeDay.h"
+#include "UnitDeclension.h"
 #include "UnitDocFillers.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
@@ -88,7 +89,9 @@ void FillChrtVac(const QString& folder, const QString& year, const QString& mont
     FillTextDocument(QStringLiteral("ChrtVac.rtf"),
                      InFolder(folder, QStringLiteral("Grafik_vidpustok_") + year), [&] {
                          SetBookmarkText(OfficeKind, QStringLiteral("day"), day);
-                         SetBookmarkText(OfficeKind, QStringLiteral("FirmNam1"), firmName);
+                         // under the director's position in the approval: the firm whose
+                         // director approves
+                         SetBookmarkText(OfficeKind, QStringLiteral("FirmNam1"), FirmNameGenitive(firmName));
                          SetBookmarkText(OfficeKind, QStringLiteral("FirmNam2"), firmName);
                          SetBookmarkText(OfficeKind, QStringLiteral("month"), month);
                          SetBookmarkText(OfficeKind, QStringLiteral("PidPIB"), hrShortName);

@@ -113,16 +113,18 @@ TOleVariant WriterNestedTable(int outer, int inner)
     return nested[inner - 1];
 }
 
+// Every text reaches the document in the form a person reads (the stored backtick as the
+// apostrophe ’).
 void SetWriterCell(const TOleVariant& table, int row, int column, const QString& text)
 {
-    table.Call("getCellByPosition", {column - 1, row - 1}).Call("setString", {WriterText(text)});
+    table.Call("getCellByPosition", {column - 1, row - 1}).Call("setString", {WriterText(StoredToDisplay(text))});
 }
 
 void SetWordCell(const TOleVariant& table, int row, int column, const QString& text)
 {
     TSaveWordState& s = SaveWordState();
     s.WordCellRange = table.Call("Cell", {row, column}).Get("Range");
-    s.WordCellRange.Set("Text", text);
+    s.WordCellRange.Set("Text", StoredToDisplay(text));
 }
 
 bool OpenWriter(const QString& path)
@@ -209,36 +211,91 @@ QFileDevice::Permissions NewFilePermissions()
 void StoreWriter(const QString& path)
 {
     TSaveWordState& s = SaveWordState();
-    QString target = QDir::fromNativeSeparators(path);
-    if (!target.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive))
-        target += QStringLiteral(".rtf");
-    target = QDir::cleanPath(QFileInfo(QDir(ExeDir), target).absoluteFilePath());
+    const QString target = StoredDocumentPath(kWriter, path);
     const QFileInfo info(target);
     if (!info.dir().exists())
         throw EFileError(
             QStringLiteral("Теки %1 не існує").arg(QDir::toNativeSeparators(info.absolutePath())));
-    QTemporaryFile work(
-        info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
-    if (!work.open())
-        throw EFileError(QStringLiteral("Не вдалось записати файл %1: %2")
-                             .arg(QDir::toNativeSeparators(target), work.errorString()));
-    work.close();
+    RefuseDocumentInUse(target);
+    // One working name per document: what a store killed half-way left behind is ours and
+    // goes now.
+    const QString work = DocumentWorkingFile(target);
+    if (QFileInfo::exists(work) && !QFile::remove(work))
+        throw EFileError(QStringLiteral("Не вдалось видалити робочий файл %1").arg(QDir::toNativeSeparators(work)));
     QFileDevice::Permissions permissions = NewFilePermissions();
     if (info.exists())
         permissions = QFile::permissions(target);
     s.WriterArgs =
         TOleArgs{MakePropertyValue("FilterName", "Rich Text Format"), MakePropertyValue("Overwrite", true)};
-    s.WriterDocument.Call("storeToURL", {CalcFileUrl(work.fileName()), s.WriterArgs});
-    if (QFileInfo(work.fileName()).size() == 0)
-        throw EFileError(
-            QStringLiteral("LibreOffice не записав файл %1").arg(QDir::toNativeSeparators(target)));
-    if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(target).constData()) !=
-        0)
-        throw EFileError(QStringLiteral("Не вдалось записати файл %1").arg(QDir::toNativeSeparators(target)));
-    work.setAutoRemove(false); // it is the target now
-    // The working file was made private to this user; the document gets the rights a
-    // file made anew would have (or those of the file it replaced).
+    try {
+        s.WriterDocument.Call("storeToURL", {CalcFileUrl(work), s.WriterArgs});
+        if (QFileInfo(work).size() == 0)
+            throw EFileError(
+                QStringLiteral("LibreOffice не записав файл %1").arg(QDir::toNativeSeparators(target)));
+        if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0)
+            throw EFileError(
+                QStringLiteral("Не вдалось записати файл %1").arg(QDir::toNativeSeparators(target)));
+    } catch (...) {
+        QFile::remove(work);
+        throw;
+    }
+    // The document gets the rights a file made anew would have (or those of the file it
+    // replaced).
     QFile::setPermissions(target, permissions);
+}
+
+// What a template holds that its filler cannot do without: LibreOffice opens any file,
+// random bytes as a page of text, which would be filled with nothing and stored as a
+// document.
+struct TTemplateNeeds {
+    const char* name;
+    std::initializer_list<const char*> bookmarks;
+    int tables;
+};
+const TTemplateNeeds kTemplateNeeds[] = {
+    {"ProtUpov.rtf", {"FirmName", "dayProt", "Prisut", "Upov", "Golov", "Sekr"}, 0},
+    {"NakKomFSS.rtf", {"FirmNam", "DateNak", "GolKom", "CharMan", "Prisut", "Zatv"}, 4},
+    {"ShtatRoz.rtf", {"FirmName", "ZatvPos", "ZatvPIB", "in_date"}, 2},
+    {"ChrtVac.rtf", {"FirmNam1", "FirmNam2", "ZatPos", "ZatPIB", "year1"}, 1},
+    {"NakVac.rtf", {"zak1", "zak3", "zak5", "zak15", "zak21", "zak22", "zak25"}, 0},
+    {"PovidVac.rtf", {"zak1", "zak2", "zak4", "zak7", "zak11"}, 0},
+    {"ProtFSSUpov.rtf", {"FirmName", "dayProt", "Upovn", "PIB", "IZ", "PO", "KolDay", "FSS"}, 0},
+    {"ProtFSSKom.rtf", {"FirmName", "dayProt", "Upovn", "Zast", "PIB", "IZ", "PO", "KolDay", "FSS"}, 3},
+    {"ZayavZviln.rtf", {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "PIB"}, 0},
+    {"NakZviln.rtf", {"FirmName", "DateNak", "PIB", "Posada", "TabNom", "Dept", "Zatv"}, 0},
+    {"ZayavPriem.rtf", {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "Posada", "PIB"}, 0},
+    {"NakPrin.rtf", {"FirmName", "DayNak", "PIB", "Posada", "TabNom", "Dept", "Zatv"}, 0},
+    {"Povid.rtf", {"FirmName", "e1", "dt1", "dPIB", "d1"}, 1},
+};
+
+QString BrokenTemplate(const QString& source)
+{
+    return QStringLiteral("Шаблон %1 пошкоджено або замінено іншим файлом: відновіть його з "
+                          "дистрибутива програми. Документ не створено.")
+        .arg(QDir::toNativeSeparators(source));
+}
+
+// An RTF document begins with "{\rtf".
+void RequireRtf(const QString& source)
+{
+    QFile f(source);
+    if (!f.open(QIODevice::ReadOnly) || !f.read(5).startsWith("{\\rtf"))
+        throw EFileError(BrokenTemplate(source));
+}
+
+void RequireTemplateNeeds(const QString& templateName, const QString& source)
+{
+    const TSaveWordState& s = SaveWordState();
+    for (const TTemplateNeeds& needs : kTemplateNeeds) {
+        if (templateName != QLatin1String(needs.name))
+            continue;
+        const TOleVariant bookmarks = s.WriterDocument.Call("getBookmarks");
+        for (const char* bookmark : needs.bookmarks)
+            if (!bookmarks.Call("hasByName", {QString::fromLatin1(bookmark)}).ToBool())
+                throw EFileError(BrokenTemplate(source));
+        if (needs.tables > 0 && TablesOfText(s.WriterDocument.Call("getText")).size() < needs.tables)
+            throw EFileError(BrokenTemplate(source));
+    }
 }
 } // namespace
 
@@ -279,7 +336,9 @@ void SetBookmarkText(const QString& kind, const QString& bookmark, const QString
             // A template without this bookmark is filled without it.
             if (!bookmarks.Call("hasByName", {bookmark}).ToBool())
                 return;
-            bookmarks.Call("getByName", {bookmark}).Call("getAnchor").Call("setString", {WriterText(text)});
+            bookmarks.Call("getByName", {bookmark})
+                .Call("getAnchor")
+                .Call("setString", {WriterText(StoredToDisplay(text))});
         } catch (const ETabelError&) {
         }
         return;
@@ -289,7 +348,7 @@ void SetBookmarkText(const QString& kind, const QString& bookmark, const QString
         s.WordBookmarks = s.WordDoc.Get("Bookmarks");
         s.WordBookmark = s.WordBookmarks.Call("Item", {bookmark});
         s.WordRange = s.WordBookmark.Get("Range");
-        s.WordRange.Set("Text", text);
+        s.WordRange.Set("Text", StoredToDisplay(text));
     }
 }
 
@@ -398,6 +457,32 @@ void CloseDocument(const QString& kind)
     }
 }
 
+QString StoredDocumentPath(const QString& kind, const QString& path)
+{
+    if (kind != kWriter)
+        return path;
+    QString target = QDir::fromNativeSeparators(path);
+    if (!target.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive))
+        target += QStringLiteral(".rtf");
+    return QDir::cleanPath(QFileInfo(QDir(ExeDir), target).absoluteFilePath());
+}
+
+QString DocumentWorkingFile(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(QStringLiteral(".~") + info.fileName() + QStringLiteral(".part"));
+}
+
+void RefuseDocumentInUse(const QString& target)
+{
+    const QFileInfo info(target);
+    // LibreOffice keeps its lock file beside every document it has open.
+    if (QFileInfo::exists(info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'))))
+        throw EFileError(QStringLiteral("Документ %1 відкрито в іншій програмі: закрийте його і створіть "
+                                        "документ знову.")
+                             .arg(QDir::toNativeSeparators(target)));
+}
+
 QString WorkingCopyName(const QString& templateName)
 {
     const QFileInfo info(templateName);
@@ -413,6 +498,9 @@ bool FillTextDocument(const QString& templateName, const QString& outputPath,
     const QString source = QDir(ExeDir).filePath(QStringLiteral("templates/") + templateName);
     if (!QFileInfo(source).isFile())
         throw EFileError(QStringLiteral("Не знайдено шаблон %1.").arg(QDir::toNativeSeparators(source)));
+    RequireRtf(source);
+    // A document open in another program is not written over: the run stops at it.
+    RefuseDocumentInUse(StoredDocumentPath(OfficeKind, outputPath));
     QTemporaryDir work(QDir::temp().filePath(QStringLiteral("tabel-document-XXXXXX")));
     if (!work.isValid())
         throw EFileError(QStringLiteral("Не вдалось створити тимчасову теку для документа."));
@@ -425,6 +513,8 @@ bool FillTextDocument(const QString& templateName, const QString& outputPath,
     TTextDocumentGuard guard(OfficeKind); // closed before the working folder goes
     if (!OpenTemplate(OfficeKind, copy))
         return false;
+    if (OfficeKind == kWriter)
+        RequireTemplateNeeds(templateName, source);
     fill();
     SaveDocumentAs(OfficeKind, outputPath);
     CloseDocument(OfficeKind);

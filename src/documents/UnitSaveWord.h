@@ -100,10 +100,22 @@ class TTextDocumentGuard
 // program folder or an old copy never matters), the copy is opened, `fill` sets its
 // bookmarks and cells, the document is stored under outputPath (SaveDocumentAs) and
 // closed. Returns false when the suite did not open it (Word: its message was shown;
-// nothing is stored). A missing template or a failed copy raises EFileError naming the
-// template; an error of `fill` or of the store goes up after the document was closed.
+// nothing is stored). A missing template, one that is no RTF document or (Writer) lacks
+// the bookmarks or tables its filler needs, or a failed copy raises EFileError naming the
+// template; a document open in another program raises EFileError naming it, before
+// anything is opened; an error of `fill` or of the store goes up after the document was
+// closed.
 bool FillTextDocument(const QString& templateName, const QString& outputPath,
                       const std::function<void()>& fill);
+// The file a store under `path` writes: for Writer with ".rtf" added when missing, made
+// absolute; for Word the path as it is.
+QString StoredDocumentPath(const QString& kind, const QString& path);
+// The working file beside the target that a store writes before it takes the target's
+// place: ".~" + the file name + ".part".
+QString DocumentWorkingFile(const QString& target);
+// Raises EFileError naming the document when another program has it open (LibreOffice's
+// lock file ".~lock.<name>#" stands beside it).
+void RefuseDocumentInUse(const QString& target);
 // "NakVac.rtf" gives "NakVacc.rtf".
 QString WorkingCopyName(const QString& templateName);
 

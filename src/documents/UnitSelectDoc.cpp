@@ -581,7 +581,11 @@ void TFormSelectDoc::FormClose()
 
     QSaveFile file(CommissionGridFile());
     const QByteArray text = CommissionCsvText(CommissionRows());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // The members' tax numbers are personal data: a new list is for its owner's eyes only;
+    // an existing one keeps the rights it was given.
+    const bool made = !QFileInfo::exists(CommissionGridFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
+        (made && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) || !file.commit())
         MyMessageDlg(QStringLiteral("Помилка"),
                      QStringLiteral("Не вдалося зберегти список членів комісії у файлі ") +
                          CommissionGridFile() + QStringLiteral(": ") + file.errorString(),
@@ -803,6 +807,10 @@ void TFormSelectDoc::RunDocuments()
 
     // Only the last level is made: a folder inside a missing one is refused.
     const QString folder = ui->Edit1->text();
+    if (folder.trimmed().isEmpty()) {
+        warn(QStringLiteral("Не вказано папку для документів."));
+        return;
+    }
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
         warn(QStringLiteral("Не вдалось створити папку. Збереження скасовано."));
         return;
@@ -826,9 +834,9 @@ void TFormSelectDoc::RunDocuments()
                 QString refusal;
                 if (ui->EditPol4->text().isEmpty())
                     refusal = QStringLiteral(
-                        "Не призначений голова коміссії або невірний РНОКПП. Збереження скасовано.");
+                        "Не призначений голова комісії або невірний РНОКПП. Збереження скасовано.");
                 else if (ui->SG1->rowCount() < 2)
-                    refusal = QStringLiteral("Оберіть мінімум двух членів комісії. Збереження скасовано.");
+                    refusal = QStringLiteral("Оберіть мінімум двох членів комісії. Збереження скасовано.");
                 if (!refusal.isEmpty()) {
                     warn(refusal);
                     CloseProgress();
@@ -839,6 +847,10 @@ void TFormSelectDoc::RunDocuments()
         }
         StepProgress();
         item->setCheckState(0, Qt::Unchecked);
+        // "Відмінити" (or the progress window closed) stops the run once the document being
+        // made is done; the rows not made stay ticked.
+        if (ProgressCancelled)
+            break;
     }
     CloseProgress();
 }

@@ -108,8 +108,9 @@ TEST_F(VacationWriter, TheNoticeReadsBackAsFilledWithTheSignatoryOnTwoLines)
     EXPECT_EQ(doc.Bookmark("zak10"), QStringLiteral("ІВАНЕНКО петро Сидорович"));
     EXPECT_EQ(doc.Bookmark("zak11"), "30.05.2022");
     const QVector<TOleVariant> tables = doc.Tables();
-    ASSERT_GE(tables.size(), 1);
-    EXPECT_EQ(WriterReadBack::Cell(tables[0], "A1"), QStringLiteral("Директор\nТОВ «Ромашка»"));
+    ASSERT_GE(tables.size(), 2); // the addressee's labelled lines, then the signature
+    EXPECT_EQ(WriterReadBack::Cell(tables[0], "B1"), QStringLiteral("ІВАНЕНКО петро Сидорович"));
+    EXPECT_EQ(WriterReadBack::Cell(tables[1], "A1"), QStringLiteral("Директор\nТОВ «Ромашка»"));
     const QString body = doc.BodyText();
     EXPECT_TRUE(body.contains(QStringLiteral("ПОВІДОМЛЕННЯ"))) << body.toStdString();
     EXPECT_TRUE(body.contains(

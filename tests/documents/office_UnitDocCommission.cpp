@@ -109,7 +109,7 @@ TEST_F(YearDocuments, RepresentativeProtocolIsStoredThroughWriter)
     EXPECT_TRUE(body.contains("«03» січня 2024 р.")) << body.toStdString();
     // One paragraph a person.
     EXPECT_TRUE(body.contains("1) Працівник1 Петро Іванович;\n2) Працівник2 Петро Іванович;\n"
-                              "3) Працівник3 Петро Іванович;\n"))
+                              "3) Працівник3 Петро Іванович.\n"))
         << body.toStdString();
     EXPECT_FALSE(body.contains("Новий"));
     EXPECT_TRUE(body.contains("Сидоренко Ганна Іванівна, яка запропонувала обрати головою зборів " +
@@ -117,53 +117,83 @@ TEST_F(YearDocuments, RepresentativeProtocolIsStoredThroughWriter)
         << body.toStdString();
     EXPECT_TRUE(body.contains(AccusativeName("Коваль Петро Сидорович", "1") + ", який доповів"));
     EXPECT_FALSE(body.contains("[")) << body.toStdString();
+    // the firm where the nominative is right: the heading and a labelled line
+    EXPECT_TRUE(body.contains("Місце проведення: " + FirmName)) << body.toStdString();
+    EXPECT_TRUE(body.contains("2. Обрання уповноваженого із соціального страхування.\n")) << body.toStdString();
 }
 
-TEST_F(YearDocuments, CommissionOrderWithFourMembersIsStoredThroughWriter)
+TEST_F(YearDocuments, CommissionOrderGivesEveryMemberALineToSign)
 {
     Depart("d1", "Бухгалтерія");
     Posada("p1", "Головний бухгалтер");
     Employee("gc", "1234567890", "Іваненко", "Петро", "Сидорович", "--", "--", "d1", "p1");
-    const QList<QStringList> members = {{"Коваленко Марія Петрівна", "1234567820", "Цех", "Майстер"},
-                                        {"Сидоренко Ганна Іванівна", "1234567840", "Склад", "Комірник"},
-                                        {"Петренко Олег Васильович", "1234567850", "Цех", "Токар"},
-                                        {"Бондар Ірина Олегівна", "1234567860", "Офіс", "Секретар"}};
-    ui().SG1->setRowCount(members.size());
-    for (int r = 0; r < members.size(); ++r)
-        for (int c = 0; c < 4; ++c)
-            ui().SG1->setItem(r, c, new QTableWidgetItem(members[r][c]));
-    ui().ComboBox9->setCurrentText("Іваненко Петро Сидорович");
-    ui().EditPol4->setText("1234567890");
-    ui().ComboBox1->setCurrentText("Директор");
-    ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
-    CreateNakKomis();
+    const QList<QStringList> all = {{"Коваленко Марія Петрівна", "1234567820", "Цех", "Майстер"},
+                                    {"Сидоренко Ганна Іванівна", "1234567840", "Склад", "Комірник"},
+                                    {"Петренко Олег Васильович", "1234567850", "Цех", "Токар"},
+                                    {"Бондар Ірина Олегівна", "1234567860", "Офіс", "Секретар"},
+                                    {"Мороз Іван Іванович", "1234567870", "Цех", "Токар"},
+                                    {"Кравець Ольга Петрівна", "1234567880", "Склад", "Комірник"},
+                                    {"Шевчук Роман Олегович", "1234567810", "Офіс", "Юрист"},
+                                    {"Поліщук Інна Ігорівна", "1234567800", "Цех", "Майстер"},
+                                    {"Савчук Тарас Андрійович", "1234567830", "Офіс", "Економіст"}};
+    FirmName = "ТОВАРИСТВО З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»";
+    const QString firmOf = "ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»";
+    for (int count : {4, 9}) {
+        SCOPED_TRACE(count);
+        const QList<QStringList> members = all.mid(0, count);
+        ui().SG1->setRowCount(members.size());
+        for (int r = 0; r < members.size(); ++r)
+            for (int c = 0; c < 4; ++c)
+                ui().SG1->setItem(r, c, new QTableWidgetItem(members[r][c]));
+        ui().ComboBox9->setCurrentText("Іваненко Петро Сидорович");
+        ui().EditPol4->setText("1234567890");
+        ui().ComboBox1->setCurrentText("Директор");
+        ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
+        CreateNakKomis();
 
-    const QString stored = output + "Nakaz_komisiya_fss_2024.rtf";
-    ASSERT_TRUE(QFile::exists(stored));
-    WriterReadBack doc(stored);
-    EXPECT_EQ(doc.Bookmark("GolKom"),
-              "Іваненко Петро Сидорович (відділ - Бухгалтерія, посада - Головний бухгалтер)");
-    EXPECT_EQ(doc.Bookmark("FirmNam14"), "ТОВ «Ромашка»");
-    EXPECT_EQ(doc.Bookmark("Posada2"), "Директор ТОВ «Ромашка»");
-    EXPECT_EQ(doc.Bookmark("Zatv3"), "П. С. Коваль");
-    EXPECT_EQ(doc.Bookmark("Zast2"), AccusativeName("Коваленко Марія Петрівна", "0"));
-    EXPECT_EQ(doc.Bookmark("Za"), "5");
-    const QString body = doc.BodyText();
-    EXPECT_TRUE(body.contains("Коваленко Марія Петрівна(відділ - Цех, посада - Майстер)\n"
-                              "Сидоренко Ганна Іванівна(відділ - Склад, посада - Комірник)\n"))
-        << body.toStdString();
-    EXPECT_TRUE(body.contains("Іваненко Петро Сидорович ;\nКоваленко Марія Петрівна;\n"))
-        << body.toStdString();
-    EXPECT_TRUE(body.contains("Сидоренко Ганна Іванівна, яка запропонувала обрати заступником"));
-    EXPECT_FALSE(body.contains("[")) << body.toStdString();
+        const QString stored = output + "Nakaz_komisiya_fss_2024.rtf";
+        ASSERT_TRUE(QFile::exists(stored));
+        WriterReadBack doc(stored);
+        EXPECT_EQ(doc.Bookmark("GolKom"),
+                  "Іваненко Петро Сидорович (відділ – Бухгалтерія, посада – Головний бухгалтер)");
+        EXPECT_EQ(doc.Bookmark("FirmNam"), FirmName);
+        EXPECT_EQ(doc.Bookmark("FirmNam14"), firmOf);
+        EXPECT_EQ(doc.Bookmark("Posada2"), "Директор " + firmOf);
+        EXPECT_EQ(doc.Bookmark("Zatv3"), "П. С. Коваль");
+        EXPECT_EQ(doc.Bookmark("Zast2"), AccusativeName("Коваленко Марія Петрівна", "0"));
+        EXPECT_EQ(doc.Bookmark("Za"), QString::number(count + 1));
+        const QString body = doc.BodyText();
+        // the sentences as an HR officer reads them
+        for (const QString& line : QStringList{
+                 "застрахованим особам " + firmOf + ",", "Створити комісію із соціального страхування " + firmOf +
+                                                           " у такому складі:",
+              QString("Коваленко Марія Петрівна (відділ – Цех, посада – Майстер);\n"
+                      "Сидоренко Ганна Іванівна (відділ – Склад, посада – Комірник);\n"),
+              members.last()[0] + " (відділ – " + members.last()[2] + ", посада – " + members.last()[3] + ").",
+              QString("Іваненко Петро Сидорович;\nКоваленко Марія Петрівна;\n"),
+              QString("від 03.01.2024 № ______"), "наказом керівника " + firmOf,
+              QString("Сидоренко Ганна Іванівна, яка запропонувала обрати заступником")})
+            EXPECT_TRUE(body.contains(line)) << line.toStdString() << "\n in \n" << body.toStdString();
+        for (const char* slip : {"[", " ;", " )", "(відділ -", "страхування ТОВАРИСТВО", "Директор ТОВАРИСТВО"})
+            EXPECT_FALSE(body.contains(slip)) << slip << "\n in \n" << body.toStdString();
 
-    const QVector<TOleVariant> tables = doc.Tables();
-    ASSERT_EQ(tables.size(), 4);
-    const TOleVariant t = tables[3];
-    EXPECT_EQ(WriterReadBack::RowCount(t), 9);
-    const QStringList expected = {"П. С. Іваненко", "", "М. П. Коваленко", "", "Г. І. Сидоренко", "",
-                                  "О. В. Петренко", "", "І. О. Бондар"};
-    for (int r = 0; r < 9; ++r)
-        EXPECT_EQ(WriterReadBack::Cell(t, "C" + QString::number(r + 1)), expected[r]) << r + 1;
-    EXPECT_EQ(WriterReadBack::Cell(t, "A1"), "Голова комісії");
+        const QVector<TOleVariant> tables = doc.Tables();
+        ASSERT_EQ(tables.size(), 4);
+        const TOleVariant t = tables[3];
+        const int rows = 2 * count + 1;
+        EXPECT_EQ(WriterReadBack::RowCount(t), rows);
+        QStringList names = {"П. С. Іваненко"};
+        for (const QStringList& m : members)
+            names << ShortPersonName(m[0]);
+        for (int r = 1; r <= rows; ++r) {
+            const QString row = QString::number(r);
+            if (r % 2 == 1) { // the chairman, the deputy, the members: each a line to sign
+                EXPECT_EQ(WriterReadBack::Cell(t, "C" + row), names[r / 2]) << r;
+                EXPECT_EQ(WriterReadBack::Cell(t, "B" + row), "__________________") << r;
+            } else {
+                EXPECT_EQ(WriterReadBack::Cell(t, "C" + row), "") << r;
+            }
+        }
+        EXPECT_EQ(WriterReadBack::Cell(t, "A1"), "Голова комісії");
+    }
 }

@@ -26,8 +26,8 @@ TEST_F(DismissalDocuments, TheApplicationIsDatedTwoWeeksBeforeAndDeclinesOnlyIts
     const QString name = QStringLiteral("Zayava_na_zvilnennya_") + kTail;
     CreateZayavaZvilnenya(name, "{G1}");
     WriterReadBack doc(Out(name));
-    EXPECT_EQ(doc.Bookmark("ZatvPos"), QStringLiteral("Генеральному директору "));
-    EXPECT_EQ(doc.Bookmark("FirmName"), QStringLiteral("приватного підприємства «ЯБЛУНЬКА» "));
+    EXPECT_EQ(doc.Bookmark("ZatvPos"), QStringLiteral("Генеральному директору"));
+    EXPECT_EQ(doc.Bookmark("FirmName"), QStringLiteral("ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»"));
     EXPECT_EQ(doc.Bookmark("ZatvPIB"), QStringLiteral("А. П. Коваленку"));
     EXPECT_EQ(doc.Bookmark("Zvil"),
               QStringLiteral("Петренко Олени Іванівни, реєстраційний номер облікової картки "
@@ -53,7 +53,7 @@ TEST_F(DismissalDocuments, TheOrderIsDatedAWeekBeforeAndNamesTheEmployeeInTheGen
         {"Posada", QStringLiteral("бухгалтер")},
         {"TabNom", "17"},
         {"Dept", QStringLiteral("Бухгалтерія")},
-        {"ZatvPos", QStringLiteral("Генеральний директор приватного підприємства «ЯБЛУНЬКА» ")},
+        {"ZatvPos", QStringLiteral("Генеральний директор ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»")},
         {"Zatv", QStringLiteral("А. П. Коваленко")},
     };
     for (const auto& [bookmark, text] : expected)

@@ -25,8 +25,8 @@ TEST_F(HiringDocuments, TheApplicationAddressesTheDirectorAndNamesTheApplicantIn
     const QString name = QStringLiteral("Zayava_priem_na_rabotu_") + kTail;
     CreateZayavaPriyom(name, "{G1}");
     WriterReadBack doc(Out(name));
-    EXPECT_EQ(doc.Bookmark("ZatvPos"), QStringLiteral("Директору "));
-    EXPECT_EQ(doc.Bookmark("FirmName"), QStringLiteral("приватного підприємства «ЯБЛУНЬКА» "));
+    EXPECT_EQ(doc.Bookmark("ZatvPos"), QStringLiteral("Директору"));
+    EXPECT_EQ(doc.Bookmark("FirmName"), QStringLiteral("ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»"));
     EXPECT_EQ(doc.Bookmark("ZatvPIB"), QStringLiteral("А. П. Коваленку"));
     EXPECT_EQ(doc.Bookmark("Zvil"),
               QStringLiteral("Петренко Олени Іванівни, реєстраційний номер облікової картки "
@@ -55,7 +55,7 @@ TEST_F(HiringDocuments, TheOrderIsDatedTheDayBeforeAndKeepsTheNameInTheNominativ
         {"Posada", QStringLiteral("бухгалтер")},
         {"TabNom", "17"},
         {"Dept", QStringLiteral("Бухгалтерія")},
-        {"ZatvPos", QStringLiteral("Директор приватного підприємства «ЯБЛУНЬКА» ")},
+        {"ZatvPos", QStringLiteral("Директор ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»")},
         {"Zatv", QStringLiteral("А. П. Коваленко")},
     };
     for (const auto& [bookmark, text] : expected)

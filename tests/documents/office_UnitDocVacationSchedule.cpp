@@ -37,7 +37,7 @@ TEST_F(YearDocuments, VacationScheduleIsStoredWithItsRowsThroughWriter)
     EXPECT_EQ(WriterReadBack::RowCount(t), 4);
     EXPECT_EQ(WriterReadBack::Cell(t, "A3"), "1");
     EXPECT_EQ(WriterReadBack::Cell(t, "B3"), "Бухгалтер");
-    EXPECT_EQ(WriterReadBack::Cell(t, "C3"), "Прокоф`єв Петро Сидорович"); // as stored
+    EXPECT_EQ(WriterReadBack::Cell(t, "C3"), "Прокоф’єв Петро Сидорович"); // stored with the backtick
     EXPECT_EQ(WriterReadBack::Cell(t, "D3"), CodeDayDescription("08"));
     EXPECT_EQ(WriterReadBack::Cell(t, "E3"), "липень");
     EXPECT_EQ(WriterReadBack::Cell(t, "A4"), "2");

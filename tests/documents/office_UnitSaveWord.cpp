@@ -236,16 +236,17 @@ TEST_F(WriterRoad, AnUnopenableFileRaisesAndLeavesNothingOpen)
 TEST(WriterFrame, FillsAWorkingCopyOfTheTemplateAndLeavesTheTemplatesFolderAsItWas)
 {
     TempProgramFolder folder;
+    // a template of its own (the program's templates are checked for what their fillers need)
     ASSERT_TRUE(QDir().mkpath(folder.File("templates")));
-    WriteWriterTemplate(folder.File("templates/NakVac.rtf"));
-    const QByteArray content = folder.Read("templates/NakVac.rtf");
+    WriteWriterTemplate(folder.File("templates/Fixture.rtf"));
+    const QByteArray content = folder.Read("templates/Fixture.rtf");
     const QString old = OfficeKind;
     OfficeKind = QStringLiteral("OOf");
     const int before = OpenDocuments();
     const QString out = folder.File("Nakaz_Ivanenko_2024.rtf");
     bool filled = false;
     try {
-        filled = FillTextDocument("NakVac.rtf", out, [] {
+        filled = FillTextDocument("Fixture.rtf", out, [] {
             SetBookmarkText(OfficeKind, "Person", QStringLiteral("Іваненко Петро Сидорович"));
             SetTableCellText(OfficeKind, 1, 2, 2, QStringLiteral("Іваненко П. С."));
         });
@@ -254,15 +255,15 @@ TEST(WriterFrame, FillsAWorkingCopyOfTheTemplateAndLeavesTheTemplatesFolderAsItW
         throw;
     }
     // A filling that fails half way closes its document too.
-    EXPECT_THROW(FillTextDocument("NakVac.rtf", folder.File("other.rtf"),
+    EXPECT_THROW(FillTextDocument("Fixture.rtf", folder.File("other.rtf"),
                                   [] { SetTableCellText(OfficeKind, 9, 1, 1, "x"); }),
                  EAutomationError);
     OfficeKind = old;
     EXPECT_TRUE(filled);
     EXPECT_EQ(OpenDocuments(), before);
     EXPECT_FALSE(QFile::exists(folder.File("other.rtf")));
-    EXPECT_EQ(Entries(folder.File("templates")), QStringList{"NakVac.rtf"});
-    EXPECT_EQ(folder.Read("templates/NakVac.rtf"), content);
+    EXPECT_EQ(Entries(folder.File("templates")), QStringList{"Fixture.rtf"});
+    EXPECT_EQ(folder.Read("templates/Fixture.rtf"), content);
     WriterReadBack doc(out);
     EXPECT_EQ(doc.Bookmark("Person"), QStringLiteral("Іваненко Петро Сидорович"));
     EXPECT_EQ(WriterReadBack::Cell(doc.Tables().value(0), "B2"), QStringLiteral("Іваненко П. С."));

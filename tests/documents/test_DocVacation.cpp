@@ -32,7 +32,7 @@ TEST(VacationDates, TheOrderIsDatedTwoWeeksBeforeOnAWorkingWeekday)
         EXPECT_EQ(DateToText(VacationOrderDate(c.start)), c.order) << c.start.toString().toStdString();
 }
 
-TEST(VacationDates, TheWorkingYearBeginsInTheYearBeforeTheList)
+TEST(VacationDates, TheWorkingYearBeginsInTheYearBeforeTheListNeverBeforeTheHiring)
 {
     const struct {
         QString hired;
@@ -42,7 +42,14 @@ TEST(VacationDates, TheWorkingYearBeginsInTheYearBeforeTheList)
         {"2015-08-10", 2022, "10.08.2021", "09.08.2022"},
         {"2020-02-29", 2022, "01.03.2021", "28.02.2022"},
         {"2020-02-29", 2025, "01.03.2024", "28.02.2025"},
-        {"2022-03-10", 2022, "10.03.2021", "09.03.2022"}, // hired within the list year
+        // hired after the day the year before the list year would begin: the first working
+        // year starts on the hiring day
+        {"2022-03-10", 2022, "10.03.2022", "09.03.2023"},
+        {"2026-03-02", 2026, "02.03.2026", "01.03.2027"},
+        {"2025-03-02", 2026, "02.03.2025", "01.03.2026"},
+        {"2025-07-01", 2026, "01.07.2025", "30.06.2026"},
+        {"2024-02-29", 2024, "29.02.2024", "28.02.2025"},
+        {"2024-02-29", 2025, "01.03.2024", "28.02.2025"},
         {"2016-02-28", 2024, "28.02.2023", "27.02.2024"},
         {"2016-03-01", 2025, "01.03.2024", "28.02.2025"},
     };
@@ -81,6 +88,7 @@ class VacationWord : public VacationFixture
         S->Events.clear();
         for (int i = 1; i <= 25; ++i)
             S->Bookmarks.insert(QStringLiteral("zak%1").arg(i), QStringLiteral("[zak%1]").arg(i));
+        S->Bookmarks.insert(QStringLiteral("DaysNoun"), QStringLiteral("[DaysNoun]"));
     }
     // The bookmark texts in the order they were set.
     QStringList Marks() const
@@ -163,6 +171,7 @@ TEST_F(VacationWord, TheNoticeGetsItsElevenBookmarksInOrder)
                            QStringLiteral("zak2 = ІВАНЕНКО петро Сидорович"),
                            "zak3 = 2022",
                            "zak4 = 7",
+                           QStringLiteral("DaysNoun = календарних днів"),
                            "zak5 = 10.08.2021",
                            "zak6 = 09.08.2022",
                            "zak7 = 13.06.2022",

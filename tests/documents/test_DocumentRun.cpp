@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "UnitIndicator.h"
 #include "UnitSQLLite3.h"
+#include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
 #include "UnitSelectEmployee.h"
 #include "UnitType.h"
@@ -17,6 +18,8 @@
 #include "qzmain.h"
 
 #include <QDir>
+#include <QTest>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -24,6 +27,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 static void PrintTo(const QString& s, std::ostream* os)
@@ -35,8 +39,8 @@ namespace
 {
 
 const QString Chairman =
-    QStringLiteral("Не призначений голова коміссії або невірний РНОКПП. Збереження скасовано.");
-const QString TwoMembers = QStringLiteral("Оберіть мінімум двух членів комісії. Збереження скасовано.");
+    QStringLiteral("Не призначений голова комісії або невірний РНОКПП. Збереження скасовано.");
+const QString TwoMembers = QStringLiteral("Оберіть мінімум двох членів комісії. Збереження скасовано.");
 
 struct TRoutineCall {
     QString Routine;
@@ -425,6 +429,89 @@ TEST_F(DocumentRun, NothingTickedStillChecksTheFolderAndShowsNoProgress)
     EXPECT_TRUE(dialogs.Calls.isEmpty());
     EXPECT_TRUE(QFileInfo(folder.File("out")).isDir());
     EXPECT_EQ(FormIndicator->Total(), 0);
+    EXPECT_FALSE(FormIndicator->isVisible());
+}
+
+// "Відмінити" in the progress window, or the window closed with Escape, while a document is
+// being made: that document is finished and unticked, the run stops, the rest stay ticked.
+TEST_F(DocumentRun, CancellingTheProgressWindowStopsAfterTheDocumentBeingMade)
+{
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the cancel button",
+         [] { FormIndicator->findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click(); }},
+        {"Escape", [] { QTest::keyClick(FormIndicator, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, cancel] : ways) {
+        SCOPED_TRACE(way);
+        calls.clear();
+        TFormSelectDoc::SetDocumentRoutineAnswerer(
+            [&, cancel = cancel](const QString& routine, const QString& fileName, const QString& guid) {
+                calls.append({routine, fileName, guid, FormIndicator->isVisible(), FormIndicator->Done()});
+                if (calls.size() == 2) {
+                    EXPECT_EQ(FormIndicator->findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->text(),
+                              QStringLiteral("Відмінити"));
+                    cancel();
+                }
+            });
+        Tick({"Shtatnyj_", "Nakaz_vidpustka_", "Povidom_vidpustka_"});
+        const QStringList ticked = Ticked();
+        ASSERT_EQ(ticked.size(), 5);
+        Create();
+        EXPECT_EQ(calls.size(), 2);
+        EXPECT_EQ(Ticked(), ticked.mid(2));
+        EXPECT_FALSE(FormIndicator->isVisible());
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+        EXPECT_TRUE(window->ui->Button1->isEnabled());
+
+        // The next run starts afresh and makes the rest.
+        calls.clear();
+        TFormSelectDoc::SetDocumentRoutineAnswerer(
+            [&](const QString& routine, const QString& fileName, const QString& guid) {
+                calls.append({routine, fileName, guid, true, 0});
+            });
+        Create();
+        EXPECT_EQ(calls.size(), 3);
+        EXPECT_TRUE(Ticked().isEmpty());
+    }
+}
+
+TEST_F(DocumentRun, AnEmptyOutputFolderIsNamedAndNothingIsMade)
+{
+    for (const QString& folderText : {QString(), QStringLiteral("   ")}) {
+        calls.clear();
+        dialogs.Calls.clear();
+        window->ui->Edit1->setText(folderText);
+        Tick({"Shtatnyj_"});
+        Create();
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Не вказано папку для документів.")});
+        EXPECT_EQ(Ticked(), QStringList{QStringLiteral("Shtatnyj_rozklad_2024.rtf")});
+        EXPECT_FALSE(FormIndicator->isVisible());
+    }
+}
+
+// A document open in another program: the run names it, stops at its row and keeps the row
+// ticked (the refusal is the one every filler makes before it opens anything).
+TEST_F(DocumentRun, ADocumentOpenInAnotherProgramStopsTheRunAtItsRow)
+{
+    TFormSelectDoc::SetDocumentRoutineAnswerer(
+        [this](const QString& routine, const QString& fileName, const QString& guid) {
+            calls.append({routine, fileName, guid, true, 0});
+            RefuseDocumentInUse(StoredDocumentPath("OOf", QDir(folder.File("out")).filePath(fileName)));
+        });
+    Tick({"Nakaz_vidpustka_"});
+    const QStringList ticked = Ticked();
+    ASSERT_EQ(ticked.size(), 2);
+    ASSERT_TRUE(QDir().mkpath(folder.File("out")));
+    ASSERT_TRUE(folder.Write("out/.~lock." + ticked[1] + "#", "1,officer;"));
+    Create();
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(Ticked(), ticked.mid(1));
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              QStringLiteral("Документ %1 відкрито в іншій програмі: закрийте його і створіть документ знову.")
+                  .arg(QDir::toNativeSeparators(QDir(folder.File("out")).filePath(ticked[1]))));
     EXPECT_FALSE(FormIndicator->isVisible());
 }
 

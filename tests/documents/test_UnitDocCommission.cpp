@@ -136,12 +136,14 @@ TEST_F(Commission, TheProtocolListsTwelvePresentAndDeclinesItsPeople)
 {
     FakeWord fake;
     auto word = ProtocolWord(fake);
-    QString expectedList;
+    QStringList lines;
     for (int i = 1; i <= 12; ++i) {
         Employee("g" + QString::number(i), "1234567890", "Працівник" + QString::number(i), "Петро",
                  "Іванович", "2020-01-01", "--", "d1", "p1");
-        expectedList += QString::number(i) + ") Працівник" + QString::number(i) + " Петро Іванович;\r\n";
+        lines << QString::number(i) + ") Працівник" + QString::number(i) + " Петро Іванович";
     }
+    // one line each, a semicolon between them and a full stop after the last
+    const QString expectedList = lines.join(";\r\n") + ".";
     ui().ComboBox5->setCurrentText("Коваленко Марія Петрівна");
     ui().EditPol->setText("0");
     ui().ComboBox8->setCurrentText("Сидоренко Ганна Іванівна");
@@ -208,6 +210,8 @@ TEST_F(Commission, TheOrderWritesItsMembersTwoRowsApart)
         QList<int> rows;
         int tableRows;
     } cases[] = {{2, {1, 3, 5}, 5}, {3, {1, 3, 5, 7}, 7}, {4, {1, 3, 5, 7, 9}, 9}};
+    // The rows the table grew by get the line to sign that the template's member row has.
+    const QMap<int, QList<int>> signed_ = {{2, {}}, {3, {7}}, {4, {7, 9}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.members);
         FakeWord fake;
@@ -221,20 +225,22 @@ TEST_F(Commission, TheOrderWritesItsMembersTwoRowsApart)
 
         const auto& b = word->Bookmarks;
         const QString chairman =
-            "Іваненко Петро Сидорович (відділ - Бухгалтерія, посада - Головний бухгалтер)";
+            "Іваненко Петро Сидорович (відділ – Бухгалтерія, посада – Головний бухгалтер)";
         EXPECT_EQ(b["GolKom"], chairman);
-        QString charMan, prisut = "Іваненко Петро Сидорович ;\r\n";
+        QStringList charMan, prisut = {"Іваненко Петро Сидорович"};
         for (int m = 0; m < c.members; ++m) {
-            charMan += all[m][0] + "(відділ - " + all[m][2] + ", посада - " + all[m][3] + ")\r\n";
-            prisut += all[m][0] + ";\r\n";
+            charMan << all[m][0] + " (відділ – " + all[m][2] + ", посада – " + all[m][3] + ")";
+            prisut << all[m][0];
         }
-        EXPECT_EQ(b["CharMan"], charMan);
-        EXPECT_EQ(b["Prisut"], prisut);
+        EXPECT_EQ(b["CharMan"], charMan.join(";\r\n") + ".");
+        EXPECT_EQ(b["Prisut"], prisut.join(";\r\n") + ".");
         EXPECT_EQ(b["Za"], QString::number(c.members + 1));
         EXPECT_EQ(b["Vistup"], "Сидоренко Ганна Іванівна, яка запропонувала");
         EXPECT_EQ(b["Golov"], AccusativeName("Іваненко Петро Сидорович", "1"));
         EXPECT_EQ(b["Zast"], AccusativeName("Коваленко Марія Петрівна", "0"));
         EXPECT_EQ(b["Zast2"], b["Zast"]);
+        // the heading names the firm, the order's sentences in the genitive (an abbreviated
+        // legal form does not decline)
         for (const QString& name : OrderBookmarks().filter(QRegularExpression("^FirmNam")))
             EXPECT_EQ(b[name], "ТОВ «Ромашка»") << name.toStdString();
         for (const char* name : {"DateNak", "DateNak2", "DateNak3"})
@@ -248,12 +254,18 @@ TEST_F(Commission, TheOrderWritesItsMembersTwoRowsApart)
         QStringList names = {"П. С. Іваненко"};
         for (int m = 0; m < c.members; ++m)
             names << ShortPersonName(all[m][0]);
-        QList<int> written;
+        QList<int> written, lines;
         for (auto it = t.Cells.begin(); it != t.Cells.end(); ++it) {
+            if (it.key().second == 2) {
+                EXPECT_EQ(it.value(), "__________________");
+                lines << it.key().first;
+                continue;
+            }
             EXPECT_EQ(it.key().second, 3);
             written << it.key().first;
         }
         EXPECT_EQ(written, c.rows);
+        EXPECT_EQ(lines, signed_[c.members]);
         for (int i = 0; i < c.rows.size(); ++i)
             EXPECT_EQ(t.Cell(c.rows[i], 3), names[i]);
         EXPECT_EQ(word->SavedAs, output + "Nakaz_komisiya_fss_2024");
@@ -268,7 +280,7 @@ TEST_F(Commission, AChairmanWhoIsNoEmployeeStillGetsTheOrder)
     ui().ComboBox9->setCurrentText("Іваненко Петро Сидорович");
     ui().EditPol4->setText("9999999999");
     CreateNakKomis();
-    EXPECT_EQ(word->Bookmarks["GolKom"], "Іваненко Петро Сидорович (відділ - , посада - )");
+    EXPECT_EQ(word->Bookmarks["GolKom"], "Іваненко Петро Сидорович (відділ – , посада – )");
     // No sex code from an empty tax number: the names stay as chosen.
     EXPECT_EQ(word->Bookmarks["Zast"], "Коваленко Марія Петрівна");
     EXPECT_EQ(word->Bookmarks["Vistup"], "Сидоренко Ганна Іванівна, який запропонував");

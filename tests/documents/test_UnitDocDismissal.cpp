@@ -20,7 +20,7 @@ class DismissalOnWord : public EventDocFixture
                  QStringLiteral("ПЕТРОВИЧ"), "5");
         Exec("UPDATE employee SET sex = '0' WHERE guid = '{G1}'");
         for (const char* b :
-             {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "in_date", "PIB", "FirmOKPO", "DateNak", "DayZvil",
+             {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "DateZvil", "in_date", "PIB", "FirmOKPO", "DateNak", "DayZvil",
               "MonZvil", "YearZvil", "Posada", "TabNom", "Dept", "Zatv"})
             word.State->Bookmarks[b] = "_";
     }

@@ -18,7 +18,7 @@ class HiringOnWord : public EventDocFixture
         Employee("{G1}", "1234567851", QStringLiteral("ШЕВЧУК"), QStringLiteral("ТАРАС"),
                  QStringLiteral("ПЕТРОВИЧ"), "5", "2022-01-01");
         for (const char* b :
-             {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "Posada", "Dept", "in_date", "PIB", "DayNak",
+             {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "Posada", "Dept", "DatePriem", "in_date", "PIB", "DayNak",
               "MonNak", "YearNak", "DayZvil", "MonZvil", "YearZvil", "TabNom", "Zatv", "dPIB", "bPIB"})
             word.State->Bookmarks[b] = "_";
         for (const char* prefix : {"e", "d", "b"})

@@ -28,7 +28,7 @@ class SickLeaveOnWord : public EventDocFixture
              "'--'), "
              "('', '1234567840', '{G1}', '08', '2022-07-01', '2022-07-14')");
         for (const char* b : {"FirmName", "dayProt", "monProt", "yearProt", "Upovn", "Virish", "PIB", "IZ",
-                              "PO", "KolDay", "FSS", "PIB_Upov", "Zast", "Zast_PIB"})
+                              "PO", "KolDay", "KolDayNoun", "FSS", "FSSNoun", "PIB_Upov", "Zast", "Zast_PIB"})
             word.State->Bookmarks[b] = "_";
         table1 = word.State->AddTable(3, 2);
         word.State->AddTable(3, 5);

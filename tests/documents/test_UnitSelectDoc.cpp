@@ -460,6 +460,32 @@ TEST_F(DocumentsWindow, ACommissionFileOfThreeMembersReadsBackRecapitalised)
                   .toUtf8());
 }
 
+// The members' tax numbers are personal data: a list made anew is its owner's alone; a list
+// that is there keeps the rights it has.
+TEST_F(DocumentsWindow, ANewCommissionFileIsTheOwnersAloneAnOldOneKeepsItsRights)
+{
+    const QString file = folder.File("SG1FormSelectDoc.ini");
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions shared = owner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto rights = [&file] {
+        return QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    QFile::remove(file);
+    Employee("g1", "1234567890", "іваненко", "петро", "сидорович");
+    TFormSelectDoc& w = Open();
+    PickerAnswers("іваненко петро сидорович");
+    w.ui->sbAdd1->click();
+    Close();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(rights(), owner);
+
+    ASSERT_TRUE(QFile::setPermissions(file, shared));
+    Open();
+    Close();
+    EXPECT_EQ(rights(), shared);
+    EXPECT_TRUE(folder.Read("SG1FormSelectDoc.ini").contains("1234567890"));
+}
+
 TEST(CommissionFile, FormRoundTrip)
 {
     const QVector<QStringList> rows = {
@@ -567,12 +593,12 @@ TEST_F(DocumentsWindow, TheListShowsTheYearsDocumentsWithTheirFileNames)
                                "Графік відпусток",
                                "Наказ на відпустку",
                                "Повідомлення про відпустку",
-                               "Протокол рішення уповноваженного",
+                               "Протокол рішення уповноваженого",
                                "Заява на звільнення",
                                "Наказ про звільнення",
-                               "Заява про прийом на работу",
-                               "Наказ про прийом на работу",
-                               "Повідомлення про прийом на работу",
+                               "Заява про прийом на роботу",
+                               "Наказ про прийом на роботу",
+                               "Повідомлення про прийом на роботу",
                            }));
     EXPECT_EQ(Captions(2), (QStringList{
                                "Протокол призначення уповноваж. ФСС на 2024 рік",
@@ -583,9 +609,9 @@ TEST_F(DocumentsWindow, TheListShowsTheYearsDocumentsWithTheirFileNames)
                                "Допомога ТН  Щербак з 04-03-2024",
                                "Заява на звільнення Коваль з 15-11-2024",
                                "Наказ про звільнення Коваль з 15-11-2024",
-                               "Заява про прийом на работу Коваль з 01-02-2024",
-                               "Наказ про прийом на работу Коваль з 01-02-2024",
-                               "Повідомлення про прийом на работу Коваль з 01-02-2024",
+                               "Заява про прийом на роботу Коваль з 01-02-2024",
+                               "Наказ про прийом на роботу Коваль з 01-02-2024",
+                               "Повідомлення про прийом на роботу Коваль з 01-02-2024",
                            }));
     EXPECT_EQ(Captions(3), (QStringList{"", "", "", "ga", "ga", "ga", "gb", "gb", "gb", "gb", "gb"}));
     for (int i = 0; i < w.ui->LV->topLevelItemCount(); ++i) {
@@ -748,8 +774,8 @@ TEST_F(DocumentsWindow, ClickedHeadersSortTheListAndARebuildRestoresItsOrder)
     emit w.ui->LV->header()->sectionClicked(1);
     EXPECT_EQ(LvSortColumn, 1);
     EXPECT_EQ(Captions(1),
-              (QStringList{"Заява на звільнення", "Заява про прийом на работу", "Наказ про звільнення",
-                           "Наказ про прийом на работу", "Повідомлення про прийом на работу", "Протокол"}));
+              (QStringList{"Заява на звільнення", "Заява про прийом на роботу", "Наказ про звільнення",
+                           "Наказ про прийом на роботу", "Повідомлення про прийом на роботу", "Протокол"}));
     emit w.ui->LV->header()->sectionClicked(0);
     EXPECT_EQ(Captions(), (QStringList{"Nakaz_priem_na_rabotu_Yur_1111111111_01-03-2024.rtf",
                                        "Nakaz_pro_zvilnennya_Bak_2222222222_30-06-2024.rtf",

@@ -1,0 +1,389 @@
+// Every single-event personnel document made through the program's own headless LibreOffice
+// from our templates and a small real database, for firms of several legal forms and for a
+// man and a woman, read back as the whole text an HR officer reads: the sentences around the
+// bookmarks must be grammatical Ukrainian, every order has its number field, applications
+// say from when, day counts agree with their noun, people sign on lines of their own.
+#include "EventDocFixture.h"
+#include "TabelErrors.h"
+#include "UnitDocFillers.h"
+#include "UnitFunction.h"
+#include "UnitSaveWord.h"
+#include "WriterTemplate.h"
+
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace
+{
+// The document's text in reading order: each paragraph a line, each table row a line of
+// its cells joined by " | " (a cell's own lines joined by a blank).
+QString DocumentText(const WriterReadBack& doc)
+{
+    QStringList lines;
+    const TOleVariant e = doc.Doc.Call("getText").Call("createEnumeration");
+    while (e.Call("hasMoreElements").ToBool()) {
+        const TOleVariant x = e.Call("nextElement");
+        if (!x.Call("supportsService", {"com.sun.star.text.TextTable"}).ToBool()) {
+            lines << x.Call("getString").ToString();
+            continue;
+        }
+        const int rows = WriterReadBack::RowCount(x);
+        QStringList names;
+        const TOleVariant cellNames = x.Call("getCellNames");
+        for (const TOleVariant& n : cellNames.ToArray())
+            names << n.ToString();
+        for (int r = 1; r <= rows; ++r) {
+            QStringList cells;
+            for (const QString& name : names) {
+                // the name's trailing digits are its row
+                int digits = name.size();
+                while (digits > 0 && name[digits - 1].isDigit())
+                    --digits;
+                if (name.mid(digits).toInt() == r)
+                    cells << WriterReadBack::Cell(x, name).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            }
+            lines << cells.join(QStringLiteral(" | "));
+        }
+    }
+    QString text = lines.join(QLatin1Char('\n'));
+    // Writer gives manual line breaks as U+2028 in some readings.
+    text.replace(QChar(0x2028), QLatin1Char(' '));
+    return text;
+}
+
+// Slips no document may show, whatever its data: a blank before ";" or ")", a hyphen for a
+// dash between blanks, the stored apostrophe, a nominative firm name after a noun or a
+// position, nominative people after words that govern another case.
+const char* const kNeverSeen[] = {
+    " ;", " )", " ,", " .", " - ", "`", "страхування ТОВАРИСТВО", "страхування ПРИВАТНЕ", "Директор ТОВАРИСТВО",
+    "Директор ПРИВАТНЕ", "Директор ФЕРМЕРСЬКЕ", "ПРИЙНЯТИ Петренко", "ПРИЙНЯТИ Дем", "працівника Петренко Олена",
+    "працівнику Петренко Олена", "товариства З", "приватного підприємства «",
+};
+
+struct TFirm {
+    QString Name;
+    QString Genitive; // as the running text and the signature under a position show it
+};
+const TFirm kFirms[] = {
+    {QStringLiteral("ПРИВАТНЕ ПІДПРИЄМСТВО «ЯБЛУНЬКА»"), QStringLiteral("ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»")},
+    {QStringLiteral("ТОВАРИСТВО З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»"),
+     QStringLiteral("ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»")},
+    {QStringLiteral("ФЕРМЕРСЬКЕ ГОСПОДАРСТВО «КАЛИНА»"), QStringLiteral("ФЕРМЕРСЬКОГО ГОСПОДАРСТВА «КАЛИНА»")},
+};
+
+class SignableDocuments : public EventDocFixture
+{
+  public:
+    void SetUp() override
+    {
+        EventDocFixture::SetUp();
+        // a woman, and a man whose stored family name holds the apostrophe as a backtick
+        Employee("{W}", "1234567840", QStringLiteral("ПЕТРЕНКО"), QStringLiteral("ОЛЕНА"),
+                 QStringLiteral("ІВАНІВНА"), "17", "2026-03-02", "2026-09-18");
+        Employee("{M}", "1234567850", QStringLiteral("Дем`яненко"), QStringLiteral("Петро"),
+                 QStringLiteral("Сидорович"), "23", "2015-08-10", "2026-09-18");
+        window->ui->seYearSel->setValue(2026);
+    }
+    // Set TABEL_KEEP_DOCUMENTS to a folder to look at the documents made.
+    static void Keep(const QString& path, const QString& as)
+    {
+        const QString keep = qEnvironmentVariable("TABEL_KEEP_DOCUMENTS");
+        if (!keep.isEmpty()) {
+            QFile::remove(QDir(keep).filePath(as));
+            QFile::copy(path, QDir(keep).filePath(as));
+        }
+    }
+    QString Made(const QString& name, const QString& keepAs)
+    {
+        const QString path = Out(name);
+        EXPECT_TRUE(QFileInfo::exists(path)) << name.toStdString();
+        WriterReadBack doc(path);
+        Keep(path, keepAs);
+        const QString text = DocumentText(doc);
+        for (const char* slip : kNeverSeen)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(slip))) << keepAs.toStdString() << ": «" << slip << "» in\n"
+                                                                  << text.toStdString();
+        return text;
+    }
+    static void ExpectLines(const QString& text, const QStringList& wanted, const QString& what)
+    {
+        for (const QString& line : wanted)
+            EXPECT_TRUE(text.contains(line)) << what.toStdString() << ": no «" << line.toStdString() << "» in\n"
+                                             << text.toStdString();
+    }
+    void SickLeave(const QString& guid, const QString& start, const QString& end)
+    {
+        Exec("INSERT INTO neyav (okpo, drfo, guid, type_neyav, date_start, date_end) VALUES ('', '', ?, '26', ?, ?)",
+             {guid, start, end});
+    }
+    void Vacation(const QString& guid, const QString& start, const QString& end)
+    {
+        Exec("INSERT INTO neyav (okpo, drfo, guid, type_neyav, date_start, date_end) VALUES ('', '', ?, '08', ?, ?)",
+             {guid, start, end});
+    }
+};
+} // namespace
+
+TEST_F(SignableDocuments, HiringAndDismissalOrdersAreLaidOutAsTheTypicalForms)
+{
+    for (const TFirm& firm : kFirms) {
+        SCOPED_TRACE(firm.Name.toStdString());
+        FirmName = firm.Name;
+        const struct {
+            QString guid, tail, keep;
+            QStringList hiring, dismissal;
+        } people[] = {
+            {"{W}", "Petrenko_1234567840_", "woman",
+             {QStringLiteral("Прізвище, ім’я, по батькові | Петренко Олена Іванівна"),
+              QStringLiteral("ПРИЙНЯТИ НА РОБОТУ з «02» березня 2026 р."), QStringLiteral("Табельний номер | 17")},
+             {QStringLiteral("ПРИПИНИТИ «18» вересня 2026 р. трудовий договір Петренко Олени Іванівни за власним "
+                             "бажанням працівника"),
+              QStringLiteral("Табельний номер | 17")}},
+            {"{M}", "Demyanenko_1234567850_", "man",
+             {QStringLiteral("Прізвище, ім’я, по батькові | Дем’яненко Петро Сидорович"),
+              QStringLiteral("ПРИЙНЯТИ НА РОБОТУ з «10» серпня 2015 р."), QStringLiteral("Табельний номер | 23")},
+             {QStringLiteral("ПРИПИНИТИ «18» вересня 2026 р. трудовий договір Дем’яненка Петра Сидоровича за "
+                             "власним бажанням працівника")}},
+        };
+        for (const auto& p : people) {
+            SCOPED_TRACE(p.keep.toStdString());
+            const QString hired = p.guid == "{W}" ? "02-03-2026" : "10-08-2015";
+            const QString hiring = "Nakaz_priem_na_rabotu_" + p.tail + hired + ".rtf";
+            CreateNakazPriyom(hiring, p.guid);
+            QString text = Made(hiring, "NakPrin-" + p.keep + ".rtf");
+            ExpectLines(text,
+                        p.hiring + QStringList{QStringLiteral("НАКАЗ (РОЗПОРЯДЖЕННЯ)"), QStringLiteral("№ ______-к"),
+                                               QStringLiteral("Структурний підрозділ | Бухгалтерія"),
+                                               QStringLiteral("Посада (професія) | бухгалтер"),
+                                               QStringLiteral("Директор ") + firm.Genitive + " | "},
+                        hiring);
+
+            const QString dismissal = "Nakaz_pro_zvilnennya_" + p.tail + "18-09-2026.rtf";
+            CreateNakazZvilnenya(dismissal, p.guid);
+            text = Made(dismissal, "NakZviln-" + p.keep + ".rtf");
+            ExpectLines(text,
+                        p.dismissal + QStringList{QStringLiteral("№ ______-к"), QStringLiteral("від 11.09.2026 р."),
+                                                  QStringLiteral("Посада (професія) | бухгалтер"),
+                                                  QStringLiteral("Код за ЄДРПОУ 12345678"),
+                                                  QStringLiteral("Директор ") + firm.Genitive + " | "},
+                        dismissal);
+        }
+    }
+}
+
+TEST_F(SignableDocuments, ApplicationsSayFromWhenAndAddressTheDirectorInTheDative)
+{
+    const struct {
+        QString position, dative;
+    } directors[] = {
+        {QStringLiteral("Голова правління"), QStringLiteral("Голові правління")},
+        // as the position list stores it: the apostrophe as a backtick
+        {QStringLiteral("Виконуючий обов`язки директора"), QStringLiteral("Виконуючому обов’язки директора")},
+        {QStringLiteral("Директор з виробництва"), QStringLiteral("Директору з виробництва")},
+    };
+    FirmName = kFirms[2].Name;
+    for (const auto& d : directors) {
+        SCOPED_TRACE(d.position.toStdString());
+        Choose(window->ui->ComboBox1, d.position);
+        const QString dismissal = "Zayava_na_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
+        CreateZayavaZvilnenya(dismissal, "{W}");
+        ExpectLines(Made(dismissal, "ZayavZviln.rtf"),
+                    {d.dative, QStringLiteral("ФЕРМЕРСЬКОГО ГОСПОДАРСТВА «КАЛИНА»"), QStringLiteral("А. П. Коваленку"),
+                     QStringLiteral("від Петренко Олени Іванівни, реєстраційний номер облікової картки платника "
+                                    "податків 1234567840"),
+                     QStringLiteral("Прошу звільнити мене з роботи «18» вересня 2026 р. за власним бажанням"),
+                     QStringLiteral("04.09.2026 | _______________ | О. І. Петренко")},
+                    dismissal);
+        const QString hiring = "Zayava_priem_na_rabotu_Demyanenko_1234567850_10-08-2015.rtf";
+        CreateZayavaPriyom(hiring, "{M}");
+        ExpectLines(Made(hiring, "ZayavPriem.rtf"),
+                    {d.dative, QStringLiteral("від Дем’яненка Петра Сидоровича"),
+                     QStringLiteral("Прошу прийняти мене на роботу з «10» серпня 2015 р.:"),
+                     QStringLiteral("Посада (професія) | бухгалтер"), QStringLiteral("Структурний підрозділ | Бухгалтерія"),
+                     QStringLiteral("09.08.2015 | _______________ | П. С. Дем’яненко")},
+                    hiring);
+    }
+}
+
+TEST_F(SignableDocuments, TheApplicationAsksForADirectorPickedFromTheList)
+{
+    const struct {
+        QString name, sex, message;
+    } cases[] = {
+        {QStringLiteral("Коваленко Андрій"), QString(),
+         QStringLiteral("Керівника підприємства «Коваленко Андрій» не вибрано зі списку працівників: виберіть "
+                        "керівника зі списку у вікні документів.")},
+        {QString(), QString(),
+         QStringLiteral("Не вибрано керівника підприємства: виберіть його зі списку у вікні документів.")},
+    };
+    for (const auto& c : cases) {
+        Choose(window->ui->ComboBox2, c.name);
+        Set(window->ui->EditDPol, c.sex);
+        const QString name = "Zayava_na_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
+        try {
+            CreateZayavaZvilnenya(name, "{W}");
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message, c.message);
+        }
+        EXPECT_FALSE(QFileInfo::exists(Out(name)));
+    }
+}
+
+TEST_F(SignableDocuments, VacationOrderAndNoticeCountTheirDaysAndTheWorkingYearFromTheHiring)
+{
+    FirmName = kFirms[1].Name;
+    const struct {
+        QString guid, tail, start, end, days, noun, workYear;
+    } cases[] = {
+        // hired 02.03.2026: the working year cannot begin in 2025
+        {"{W}", "Petrenko_1234567840_", "2026-09-07", "2026-09-30", "24", QStringLiteral("календарні дні"),
+         QStringLiteral("з «02» березня 2026 р. по «01» березня 2027 р.")},
+        {"{M}", "Demyanenko_1234567850_", "2026-08-03", "2026-08-23", "21", QStringLiteral("календарний день"),
+         QStringLiteral("з «10» серпня 2025 р. по «09» серпня 2026 р.")},
+        {"{M}", "Demyanenko_1234567850_", "2026-10-05", "2026-10-18", "14", QStringLiteral("календарних днів"),
+         QStringLiteral("з «10» серпня 2025 р. по «09» серпня 2026 р.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days.toStdString());
+        Vacation(c.guid, c.start, c.end);
+        const QString date = c.start.mid(8, 2) + "-" + c.start.mid(5, 2) + "-" + c.start.left(4);
+        const QString order = "Nakaz_vidpustka_08_" + c.tail + date + ".rtf";
+        CreateNakazVidpustka(order, c.guid);
+        // the name as stored (the backtick shown as the apostrophe)
+        const QString full =
+            c.guid == "{W}" ? QStringLiteral("ПЕТРЕНКО ОЛЕНА ІВАНІВНА") : QStringLiteral("Дем’яненко Петро Сидорович");
+        ExpectLines(Made(order, "NakVac-" + c.days + ".rtf"),
+                    {QStringLiteral("№ ______-в"), "Прізвище, ім’я, по батькові | " + full,
+                     "за період роботи " + c.workYear,
+                     "Кількість календарних днів відпустки | " + c.days.left(1) + " | " + c.days.mid(1),
+                     QStringLiteral("Директор ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА» | ")},
+                    order);
+        const QString notice = "Povidom_vidpustka_08_" + c.tail + date + ".rtf";
+        CreatePovidomVidpustka(notice, c.guid);
+        ExpectLines(Made(notice, "PovidVac-" + c.days + ".rtf"),
+                    {"Прізвище, ім’я, по батькові | " + full, "тривалістю " + c.days + " " + c.noun + " за робочий рік",
+                     QStringLiteral("Директор ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА» | ")},
+                    notice);
+    }
+}
+
+TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEveryMemberSigns)
+{
+    SetToday(QDate(2026, 4, 5));
+    FirmName = kFirms[1].Name;
+    SickLeave("{W}", "2026-03-10", "2026-03-16"); // 7 days, 2 of them the Fund's
+    SickLeave("{M}", "2026-03-02", "2026-03-27"); // 26 days, 21 of them the Fund's
+    const struct {
+        QString name, guid, keep, full, total, fund;
+    } leaves[] = {
+        {"Protokol_dopomoga_TN_Petrenko_1234567840_10-03-2026_5-2.rtf", "{W}", "w", QStringLiteral("Петренко Олена Іванівна"),
+         QStringLiteral("усього 7 календарних днів"), QStringLiteral("2 календарні дні.")},
+        {"Protokol_dopomoga_TN_Demyanenko_1234567850_02-03-2026_5-21.rtf", "{M}", "m",
+         QStringLiteral("Дем’яненко Петро Сидорович"), QStringLiteral("усього 26 календарних днів"),
+         QStringLiteral("21 календарний день.")},
+    };
+    Representative(true);
+    Choose(window->ui->ComboBox5, QStringLiteral("Сидоренко Марія Іванівна"));
+    Set(window->ui->EditPol, "0");
+    for (const auto& l : leaves) {
+        CreateProtokolDopomoga(l.name, l.guid);
+        ExpectLines(Made(l.name, "ProtFSSUpov-" + l.keep + ".rtf"),
+                    {"Застрахована особа (прізвище, ім’я, по батькові) | " + l.full,
+                     QStringLiteral("Уповноважений з питань соціального страхування | Сидоренко Марія Іванівна"),
+                     QStringLiteral("уповноважений вирішила:"), QStringLiteral("РІШЕННЯ № ______"), l.total, l.fund},
+                    l.name);
+    }
+
+    Representative(false);
+    Choose(window->ui->ComboBox9, QStringLiteral("Коваленко Андрій Петрович"));
+    const QStringList all = {QStringLiteral("Бондар Ігор Ігорович"),   QStringLiteral("Ткачук Ніна Павлівна"),
+                             QStringLiteral("Лисенко Олег Романович"), QStringLiteral("Гнатюк Віра Олексіївна"),
+                             QStringLiteral("Мороз Іван Іванович"),    QStringLiteral("Кравець Ольга Петрівна"),
+                             QStringLiteral("Шевчук Роман Олегович"),  QStringLiteral("Поліщук Інна Ігорівна"),
+                             QStringLiteral("Савчук Тарас Андрійович")};
+    for (int count : {4, 9}) {
+        SCOPED_TRACE(count);
+        QTableWidget* grid = window->ui->SG1;
+        grid->setRowCount(count);
+        for (int r = 0; r < count; ++r)
+            grid->setItem(r, 0, new QTableWidgetItem(all[r]));
+        CreateProtokolDopomoga(leaves[0].name, "{W}");
+        const QString text = Made(leaves[0].name, "ProtFSSKom-" + QString::number(count) + ".rtf");
+        QStringList signing = {QStringLiteral("Голова комісії | А. П. Коваленко | ____________"),
+                               QStringLiteral("Заступник голови комісії | І. І. Бондар | ____________")};
+        for (int m = 1; m < count; ++m)
+            signing << " | " + ShortPersonName(all[m]) + " | ____________";
+        ExpectLines(text,
+                    signing + QStringList{QStringLiteral("ПРОТОКОЛ № ______"),
+                                          QStringLiteral("Застрахована особа (прізвище, ім’я, по батькові): Петренко "
+                                                         "Олена Іванівна"),
+                                          QStringLiteral("Період непрацездатності | Усього календарних днів"),
+                                          QStringLiteral("з | по"), QStringLiteral("10.03.2026 | 16.03.2026 | 7 | 5 | 2")},
+                    leaves[0].name);
+        WriterReadBack doc(Out(leaves[0].name));
+        const QVector<TOleVariant> tables = doc.Tables();
+        ASSERT_EQ(tables.size(), 3);
+        EXPECT_EQ(WriterReadBack::RowCount(tables[2]), count + 1);
+        // the period heading spans its two date columns
+        EXPECT_EQ(WriterReadBack::Cell(tables[1], "A1"), QStringLiteral("Період непрацездатності"));
+        EXPECT_EQ(WriterReadBack::Cell(tables[1], "A2"), QStringLiteral("з"));
+        EXPECT_EQ(WriterReadBack::Cell(tables[1], "B2"), QStringLiteral("по"));
+        EXPECT_EQ(WriterReadBack::Cell(tables[1], "B1"), QStringLiteral("Усього календарних днів"));
+    }
+}
+
+// A document open in LibreOffice elsewhere is not written over: the run names it.
+TEST_F(SignableDocuments, ADocumentOpenInAnotherProgramIsNotOverwritten)
+{
+    const QString name = "Nakaz_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+    ASSERT_TRUE(folder.Write("out/" + name, "{\\rtf1 the officer's own edits}"));
+    ASSERT_TRUE(folder.Write("out/.~lock." + name + "#", "1,officer,host,05.04.2026 10:00,file:///..;"));
+    try {
+        CreateNakazPriyom(name, "{W}");
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(Out(name)))) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains(QStringLiteral("відкрито в іншій програмі"))) << e.Message.toStdString();
+    }
+    EXPECT_EQ(folder.Read("out/" + name), QByteArray("{\\rtf1 the officer's own edits}"));
+}
+
+// Random bytes in place of a template: the run stops naming the template, nothing is stored.
+TEST_F(SignableDocuments, ATemplateThatIsNoRtfDocumentIsNamed)
+{
+    const QString name = "Nakaz_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 7919 + 13) % 251);
+    const struct {
+        QByteArray content;
+    } cases[] = {{noise}, {"plain text that LibreOffice would open as a page"},
+                 {"{\\rtf1\\ansi a document without one bookmark of the order\\par}"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(folder.Write("templates/NakPrin.rtf", c.content));
+        try {
+            CreateNakazPriyom(name, "{W}");
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message.contains(QStringLiteral("NakPrin.rtf"))) << e.Message.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(Out(name)));
+    }
+}
+
+// A store killed between LibreOffice's write and the rename left our working file: the next
+// store of that document removes it.
+TEST_F(SignableDocuments, AStaleWorkingFileOfTheDocumentGoesAtTheNextStore)
+{
+    const QString name = "Nakaz_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+    const QString work = DocumentWorkingFile(Out(name));
+    EXPECT_EQ(QFileInfo(work).fileName(), ".~" + name + ".part");
+    ASSERT_TRUE(folder.Write("out/.~" + name + ".part", "half a document"));
+    ASSERT_TRUE(folder.Write("out/.~Other.rtf.part", "another document's"));
+    CreateNakazPriyom(name, "{W}");
+    EXPECT_TRUE(QFileInfo::exists(Out(name)));
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_TRUE(QFileInfo::exists(Out(".~Other.rtf.part"))) << "only the working file of this document";
+    EXPECT_TRUE(folder.Read("out/" + name).startsWith("{\\rtf"));
+}
