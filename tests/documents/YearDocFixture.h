@@ -56,6 +56,13 @@ class YearDocuments : public ::testing::Test
     }
     void TearDown() override
     {
+        // Set TABEL_KEEP_DOCUMENTS to a folder to look at the documents made.
+        const QString keep = qEnvironmentVariable("TABEL_KEEP_DOCUMENTS");
+        if (!keep.isEmpty())
+            for (const QString& name : QDir(output).entryList(QDir::Files)) {
+                QFile::remove(QDir(keep).filePath(name));
+                QFile::copy(QDir(output).filePath(name), QDir(keep).filePath(name));
+            }
         TCalendarDialog::SetAnswerer({});
         window.reset();
         FormSelectDoc = nullptr;
