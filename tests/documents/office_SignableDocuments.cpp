@@ -291,7 +291,7 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
         ExpectLines(Made(l.name, "ProtFSSUpov-" + l.keep + ".rtf"),
                     {"Застрахована особа (прізвище, ім’я, по батькові) | " + l.full,
                      QStringLiteral("Уповноважений з питань соціального страхування | Сидоренко Марія Іванівна"),
-                     QStringLiteral("уповноважений вирішила:"), QStringLiteral("РІШЕННЯ № ______"), l.total, l.fund},
+                     QStringLiteral("застрахованої особи, вирішила:"), QStringLiteral("РІШЕННЯ № ______"), l.total, l.fund},
                     l.name);
     }
 
