@@ -2,6 +2,7 @@
 
 #include "TabelErrors.h"
 #include "UnitFunction.h"
+#include "UnitMyDialog.h"
 #include "UnitType.h"
 
 #include <QFileInfo>
@@ -587,48 +588,122 @@ int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)
     return count;
 }
 
+namespace {
+// The genitive of "працівник" after a count: "1 працівника", "2 працівників", "21 працівника".
+QString EmployeesGenitive(int n)
+{
+    return QString::number(n) + (n % 10 == 1 && n % 100 != 11 ? QStringLiteral(" працівника")
+                                                               : QStringLiteral(" працівників"));
+}
+
+// The employee rows of one person without a GUID: those of one tax number and firm code
+// share the person, a row without a tax number is a person of its own.
+struct TGuidlessPerson {
+    QVariant Drfo;  // invalid for a row without a tax number
+    QVariant Okpo;  // as stored: NULL stays NULL
+    qlonglong RowId = 0;
+};
+
+bool SameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a.toString() == b.toString();
+}
+}  // namespace
+
 void FillMissingGuids()
 {
     TSQLQuery& q = FillQuery();
     q.Close();
-    OpenLocalSql(q, QStringLiteral("SELECT COUNT(*) AS nn FROM employee WHERE guid = '' OR guid IS NULL"));
+    // The rows are read once, so the pass ends whatever a statement does, and a person
+    // whose change fails is tried (and reported) once.
+    OpenLocalSql(q, QStringLiteral("SELECT rowid AS rid, drfo, okpo FROM employee"
+                                   " WHERE guid = '' OR guid IS NULL ORDER BY rowid"));
     q.Open();
-    q.First();
-    const int missing = q.FieldByName(QStringLiteral("nn")).AsInteger();
+    QList<TGuidlessPerson> persons;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TGuidlessPerson p;
+        p.RowId = q.FieldByName(QStringLiteral("rid")).AsLargeInt();
+        p.Okpo = q.FieldByName(QStringLiteral("okpo")).AsVariant();
+        const QVariant drfo = q.FieldByName(QStringLiteral("drfo")).AsVariant();
+        if (!drfo.isNull() && !drfo.toString().isEmpty()) {
+            p.Drfo = QVariant(drfo.toString());
+            bool known = false;
+            for (const TGuidlessPerson& o : persons)
+                known = known || (o.Drfo.isValid() && o.Drfo.toString() == drfo.toString() && SameStored(o.Okpo, p.Okpo));
+            if (known)
+                continue;
+        }
+        persons << p;
+    }
     q.Close();
 
-    // Each pass gives the fetched row itself its GUID, so no row is fetched twice and the
-    // loop ends after at most `missing` passes, also for rows whose tax number is NULL.
-    for (int pass = 0; pass < missing; ++pass) {
-        OpenLocalSql(q, QStringLiteral("SELECT rowid AS rid, drfo, okpo FROM employee"
-                                       " WHERE guid = '' OR guid IS NULL ORDER BY rowid LIMIT 1"));
-        q.Open();
-        q.First();
-        const qlonglong rid = q.Eof() ? 0 : q.FieldByName(QStringLiteral("rid")).AsLargeInt();
-        // Bound as read: a NULL tax number matches no row, as it always has.
-        const QVariant drfo = q.FieldByName(QStringLiteral("drfo")).AsVariant();
-        const QString okpo = q.FieldByName(QStringLiteral("okpo")).AsString();
-        const bool found = !q.Eof();
-        q.Close();
-        if (!found || okpo.isEmpty())
-            break;
+    QStringList failed;  // the tax numbers of the persons left as they were
+    QString reason;
+    for (const TGuidlessPerson& p : persons) {
         const QString guid = NewGuidText();
-        if (guid.isEmpty())
-            break;
-        TLocalTransaction tr;
-        const QVariantMap v{{QStringLiteral("guid"), guid},
-                            {QStringLiteral("drfo"), drfo},
-                            {QStringLiteral("okpo"), okpo}};
-        bool ok = ExecLocalSql(q, QStringLiteral("UPDATE employee SET guid = :guid WHERE drfo = :drfo AND okpo = :okpo"), v);
-        ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE employee SET guid = :guid WHERE rowid = :rid"),
-                                QVariantMap{{QStringLiteral("guid"), guid}, {QStringLiteral("rid"), rid}});
-        ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE neyav SET guid = :guid WHERE drfo = :drfo AND okpo = :okpo"), v);
-        if (!ok || !tr.Commit())
-            break;  // nothing changed: fetching again would give the same row
+        // The firm code is compared as stored (IS matches NULL with NULL) and never written.
+        const QVariant okpo = p.Okpo.isNull() ? QVariant() : QVariant(p.Okpo.toString());
+        bool ok = !guid.isEmpty();
+        {
+            TLocalTransaction tr;
+            ok = ok && tr.Ok();
+            if (p.Drfo.isValid()) {
+                const QVariantMap v{{QStringLiteral("guid"), guid},
+                                    {QStringLiteral("drfo"), p.Drfo},
+                                    {QStringLiteral("okpo"), okpo}};
+                ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE employee SET guid = :guid WHERE (guid = '' OR guid IS NULL)"
+                                                          " AND drfo = :drfo AND okpo IS :okpo"), v);
+                ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE neyav SET guid = :guid WHERE (guid = '' OR guid IS NULL)"
+                                                          " AND drfo = :drfo AND okpo IS :okpo"), v);
+            } else {
+                // Absences without a tax number cannot be told apart: they stay as they are.
+                ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE employee SET guid = :guid WHERE rowid = :rid"),
+                                        QVariantMap{{QStringLiteral("guid"), guid}, {QStringLiteral("rid"), p.RowId}});
+            }
+            ok = ok && tr.Commit();
+        }
+        if (!ok) {
+            const QString who = p.Drfo.isValid() ? p.Drfo.toString() : QStringLiteral("без РНОКПП");
+            qWarning("Employee %s got no GUID: %s", p.Drfo.isValid() ? qUtf8Printable(who) : "without a tax number",
+                     qUtf8Printable(LocalSqlLastError()));
+            if (failed.isEmpty())
+                reason = LocalSqlFailureReason();
+            failed << who;
+        }
     }
     q.Close();
     ExecLocalSql(q, QStringLiteral("DELETE FROM neyav WHERE date_start = '--' AND date_end = '--'"));
     q.Close();
+    if (!failed.isEmpty()) {
+        QStringList named = failed.mid(0, 10);
+        if (failed.size() > named.size())
+            named << QStringLiteral("…");
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     QStringLiteral("Записи %1 залишилися без ідентифікатора і без змін: %2.\nРНОКПП: %3.")
+                         .arg(EmployeesGenitive(failed.size()), reason, named.join(QStringLiteral(", "))),
+                     mtError, mbOK);
+    }
+}
+
+QString LocalSqlFailureReason()
+{
+    const QString tech = g_lastError.toLower();
+    const QString file = QDir::toNativeSeparators(LocalDatabasePath());
+    if (tech.contains(QLatin1String("readonly")) || tech.contains(QLatin1String("read-only"))
+        || tech.contains(QLatin1String("read only")))
+        return QStringLiteral("файл бази даних %1 доступний лише для читання").arg(file);
+    if (tech.contains(QLatin1String("locked")) || tech.contains(QLatin1String("busy")))
+        return QStringLiteral("файл бази даних %1 зайнятий іншою програмою").arg(file);
+    return QStringLiteral("базу даних %1 не вдалося змінити").arg(file);
+}
+
+void ReportLocalSqlFailure(const QString& what, QWidget* owner)
+{
+    qWarning("%s: %s", qUtf8Printable(what), qUtf8Printable(LocalSqlLastError()));
+    MyMessageDlg(QStringLiteral("Помилка"), what + QStringLiteral(": ") + LocalSqlFailureReason() + QLatin1Char('.'),
+                 mtError, mbOK, owner);
 }
 
 // --- TForm3 ---

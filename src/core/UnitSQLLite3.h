@@ -41,6 +41,8 @@
 #include <QVariant>
 #include <QVector>
 
+class QWidget;
+
 // One column of the current row of an open query.
 class TField {
 public:
@@ -179,9 +181,20 @@ int CountMonthHolidays(int Year, int Month);
 // Days of the employee's absences with the day codes 13, 14, 18 and 19 inside the month,
 // clipped to it, the month's holidays not counted; overlapping rows count twice.
 int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month);
-// Gives a GUID to employees without one (and to their absences), then deletes absences
-// whose two dates are both "--". Always ends.
+// Gives a GUID to every employee row without one, whatever its firm code: the rows of one
+// tax number and firm code share one, and so do that person's absences without one; a row
+// without a tax number gets one of its own. Rows that hold a GUID keep it. One transaction
+// per person; a person whose change fails stays as it was and the pass reports all such
+// persons in one message at its end. Then deletes absences whose two dates are both "--".
+// Always ends.
 void FillMissingGuids();
+
+// Why the last local statement failed, as a person reads it: the database file named with
+// its cause (read-only, held by another program, or another fault).
+QString LocalSqlFailureReason();
+// Tells in the program's dialog that `what` ("Відділ «Цех» не додано") did not happen and
+// why; the driver's text goes to standard error.
+void ReportLocalSqlFailure(const QString& what, QWidget* owner = nullptr);
 
 // The data module of the local database: the queries the helpers of this unit use.
 // Never shown; created once at start-up.

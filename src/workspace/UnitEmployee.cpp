@@ -92,6 +92,11 @@ TFormEmployee::TFormEmployee(QWidget* parent) : QDialog(parent), ui(std::make_un
     for (QLineEdit* e : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6})
         connect(e, &QLineEdit::textChanged, this, &TFormEmployee::MarkModified);
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { MarkRnokppEdit(ui->Edit1); });
+    // A tax number typed in tells the sex; the user may still choose the other one.
+    connect(ui->Edit1, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (CheckRnokpp(t))
+            ui->ComboBox3->setCurrentIndex(SexFromRnokpp(t) == QLatin1String("1") ? 1 : 0);
+    });
     for (QLineEdit* e : {ui->DateEdit1, ui->DateEdit2})
         connect(e, &QLineEdit::textChanged, this, [this, e](const QString& t) {
             if (t.size() > 10)
@@ -194,6 +199,11 @@ void TFormEmployee::FormShow()
     ui->CheckBox8->setChecked(false);
     ui->DateEdit1->clear();
     ui->DateEdit2->clear();
+    // Nothing of the employee shown before stays: a new card's sex comes from its tax number.
+    ui->ComboBox3->setCurrentIndex(-1);
+    ui->EVR->clear();
+    ui->EVC->clear();
+    m_lastSaveStored = false;
 
     TKGrid* g = ui->kgVac;
     g->SetRowCount(2);
@@ -232,7 +242,7 @@ void LoadDirectory(TSQLQuery& q, const QString& sql, QComboBox* box, QStringList
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         ids << q.FieldByName(QStringLiteral("id")).AsString();
-        box->addItem(q.FieldByName(QStringLiteral("nazva")).AsString());
+        box->addItem(StoredToDisplay(q.FieldByName(QStringLiteral("nazva")).AsString()));
     }
     q.Close();
     box->setCurrentIndex(-1);
@@ -275,7 +285,9 @@ void TFormEmployee::LoadEmployee()
     SQLQuery1.Open();
     SQLQuery1.First();
     auto f = [this](const char* name) { return SQLQuery1.FieldByName(QString::fromLatin1(name)).AsString(); };
-    const QString family = f("family"), name = f("name"), secName = f("sec_name");
+    // The card edits what a person reads; the save stores it back in the stored form once.
+    auto shown = [&f](const char* name) { return StoredToDisplay(f(name)); };
+    const QString family = shown("family"), name = shown("name"), secName = shown("sec_name");
     setWindowTitle(family + QLatin1Char(' ') + FirstChar(name) + QLatin1Char('.') + FirstChar(secName) + QLatin1Char('.'));
     int sex = 0;
     try {
@@ -284,12 +296,12 @@ void TFormEmployee::LoadEmployee()
         sex = 0;
     }
     ui->ComboBox3->setCurrentIndex(sex == 1 ? 1 : 0);
-    ui->Edit1->setText(f("drfo"));
-    ui->Edit2->setText(f("tab_nom"));
+    ui->Edit1->setText(shown("drfo"));
+    ui->Edit2->setText(shown("tab_nom"));
     ui->Edit3->setText(family);
     ui->Edit4->setText(name);
     ui->Edit5->setText(secName);
-    ui->Edit6->setText(f("stavka"));
+    ui->Edit6->setText(shown("stavka"));
     ui->DateEdit1->setText(IsoToDotDateOrEmpty(f("date_start")));
     ui->DateEdit2->setText(IsoToDotDateOrEmpty(f("date_end")));
     if (!SQLQuery1.Eof())
@@ -505,6 +517,30 @@ bool TFormEmployee::SaveCard()
         }
         d.edit->setText(DateToText(parsed));
     }
+    // A date the month lists cannot reach, or a dismissal before the hiring, would make the
+    // employee vanish from every time-sheet.
+    const QDate hired = TryTextToDate(ui->DateEdit1->text());
+    const QDate fired = TryTextToDate(ui->DateEdit2->text());
+    const struct {
+        QDate date;
+        const char* what;
+    } bounded[] = {{hired, "Дата прийому на роботу"}, {fired, "Дата звільнення"}};
+    for (const auto& d : bounded) {
+        if (d.date.isValid() && (d.date.year() < 1900 || d.date.year() > 2100)) {
+            MyMessageDlg(kWarning,
+                         QStringLiteral("%1 %2 не може бути раніше 1900 або пізніше 2100 року.")
+                             .arg(QString::fromUtf8(d.what), DateToText(d.date)),
+                         mtWarning, mbOK, owner);
+            return false;
+        }
+    }
+    if (hired.isValid() && fired.isValid() && fired < hired) {
+        MyMessageDlg(kWarning,
+                     QStringLiteral("Дата звільнення %1 раніше дати прийому на роботу %2.")
+                         .arg(DateToText(fired), DateToText(hired)),
+                     mtWarning, mbOK, owner);
+        return false;
+    }
     const QString drfo = ui->Edit1->text();
     if (drfo.isEmpty()) {
         MyMessageDlg(QStringLiteral("Увага!"), QStringLiteral("Не заповнений РНОКПП."), mtWarning, mbOK, owner);
@@ -538,16 +574,24 @@ bool TFormEmployee::SaveCard()
     const QString okpo = FirmConnect.OKPO;
     const QString guid = ui->StatusBar1->currentMessage();
     const QString tabNom = ui->Edit2->text();
-    // Another record of the firm with this tax number and personnel number is replaced only
-    // when the user agrees; its absences go with it.
-    QStringList replaced;
+    // Every other record of the firm with this tax number and personnel number, whatever its
+    // GUID (none, empty or another), is replaced only when the user agrees. Each goes by its
+    // own row, its absences with it by its GUID when it has one: a record of an earlier
+    // version without a GUID takes nobody else's rows along.
+    struct TReplaced {
+        qlonglong RowId;
+        QString Guid;
+    };
+    QList<TReplaced> replaced;
     if (drfo != ui->EOldID->text() || tabNom != ui->EOldTN->text()) {
         OpenLocalSql(SQLQuery1,
-                     QStringLiteral("SELECT guid FROM employee WHERE okpo = ? AND drfo = ? AND tab_nom = ? AND guid <> ?"),
+                     QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND drfo = ? AND tab_nom = ?"
+                                    " AND (guid IS NULL OR guid <> ?)"),
                      {okpo, QuoteSqlText(drfo), QuoteSqlText(tabNom), guid});
         SQLQuery1.Open();
         for (SQLQuery1.First(); !SQLQuery1.Eof(); SQLQuery1.Next())
-            replaced << SQLQuery1.FieldByName(QStringLiteral("guid")).AsString();
+            replaced << TReplaced{SQLQuery1.FieldByName(QStringLiteral("rid")).AsLargeInt(),
+                                  SQLQuery1.FieldByName(QStringLiteral("guid")).AsString()};
         SQLQuery1.Close();
         if (!replaced.isEmpty()
             && MyMessageDlg(kWarning,
@@ -565,9 +609,14 @@ bool TFormEmployee::SaveCard()
 
     TLocalTransaction tr;
     bool ok = tr.Ok();
-    for (const QString& other : replaced) {
-        ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE okpo = ? AND guid = ?"), {okpo, other});
-        ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM neyav WHERE okpo = ? AND guid = ?"), {okpo, other});
+    for (const TReplaced& other : replaced) {
+        ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE rowid = ?"), {other.RowId});
+        // The absences belong to the GUID: they go once no row of the firm carries it.
+        if (!other.Guid.isEmpty())
+            ok = ok && ExecLocalSql(SQLQuery1,
+                                    QStringLiteral("DELETE FROM neyav WHERE okpo = ? AND guid = ? AND NOT EXISTS "
+                                                   "(SELECT 1 FROM employee WHERE okpo = ? AND guid = ?)"),
+                                    {okpo, other.Guid, okpo, other.Guid});
     }
     ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE guid = ?"), {guid});
     QVariantList values = {okpo,
@@ -603,9 +652,7 @@ bool TFormEmployee::SaveCard()
     ok = ok && tr.Commit();
     if (!ok) {
         tr.Rollback();
-        MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Працівника не збережено, дані в базі залишилися без змін.\n") + LocalSqlLastError(),
-                     mtError, mbOK, owner);
+        ReportLocalSqlFailure(QStringLiteral("Працівника не збережено, дані в базі залишилися без змін"), owner);
         return false;
     }
     CardModified = false;

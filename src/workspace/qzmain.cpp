@@ -458,6 +458,7 @@ void TFormqzmain::FormShow()
         ui->cbMonth->setCurrentIndex(previous.month() - 1);
         ui->seYear->setValue(previous.year());
     }
+    RememberShownMonth();
 
     StepBuildMonthCalendar(QDate(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1));
     StepLoadDepartments();

@@ -268,6 +268,8 @@ class TFormqzmain : public QMainWindow
     void ConnectTimeSheetTabs();
     bool ConfirmSheetLoss();
     void ApplyShownMonth();
+    // The month and year the selectors show now become the ones a refused change returns to.
+    void RememberShownMonth();
     QString FreeColLetter() const;
     void kg1DrawCell(int col, int row, TKGridCellStyle& style);
     void kg2DrawCell(int col, int row, TKGridCellStyle& style);

@@ -7,6 +7,7 @@
 #include "InputDialogs.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitFunction.h"
+#include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
 #include "ui_qzmain.h"
@@ -47,6 +48,7 @@ struct TStaffTexts {
     QString EditCaption;
     QString EditItem; // popup caption, the name follows after a blank
     QString DeleteItem;
+    QString Item;     // the accusative of the item named in a failure: "Відділ", "Посаду"
 };
 
 const TStaffTexts& StaffTexts(bool departments)
@@ -56,14 +58,31 @@ const TStaffTexts& StaffTexts(bool departments)
                                  QStringLiteral("Введіть назву відділу"),
                                  QStringLiteral("Редагування назви відділу"),
                                  QStringLiteral("Редагувати відділ"),
-                                 QStringLiteral("Видалити відділ")};
+                                 QStringLiteral("Видалити відділ"),
+                                 QStringLiteral("Відділ")};
     static const TStaffTexts pos{QStringLiteral("posada"),
                                  QStringLiteral("Посади"),
                                  QStringLiteral("Введіть назву посади"),
                                  QStringLiteral("Редагування назви посади"),
                                  QStringLiteral("Редагувати посаду"),
-                                 QStringLiteral("Видалити посаду")};
+                                 QStringLiteral("Видалити посаду"),
+                                 QStringLiteral("Посаду")};
     return departments ? dep : pos;
+}
+
+// "Відділ «Цех» не додано": the start of the sentence that reports a failed change.
+QString StaffFailure(bool departments, const QString& name, const char* notDone)
+{
+    return StaffTexts(departments).Item + QStringLiteral(" «") + StoredToDisplay(name) + QStringLiteral("» ")
+           + QString::fromUtf8(notDone);
+}
+
+// The accusative of "працівник" after a count: "1 працівника", "2 працівників", "21 працівника",
+// with the participle that agrees with it.
+QString DismissedAccusative(int n)
+{
+    const bool one = n % 10 == 1 && n % 100 != 11;
+    return QString::number(n) + (one ? QStringLiteral(" працівника, звільненого") : QStringLiteral(" працівників, звільнених"));
 }
 
 } // namespace
@@ -172,9 +191,10 @@ void AddStaffItem(bool departments, QWidget* parent)
         return;
     TSQLQuery& q = Formqzmain->SQLQuery1;
     q.Close();
-    ExecLocalSql(
-        q, QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (okpo, id, nazva) VALUES (?, ?, ?)"),
-        {FirmConnect.OKPO, NewGuidText(), QuoteSqlText(text)});
+    if (!ExecLocalSql(
+            q, QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (okpo, id, nazva) VALUES (?, ?, ?)"),
+            {FirmConnect.OKPO, NewGuidText(), QuoteSqlText(text)}))
+        ReportLocalSqlFailure(StaffFailure(departments, text, "не додано"), parent);
     q.Close();
 }
 
@@ -189,20 +209,22 @@ void EditStaffItem(bool departments, const QString& id, const QString& storedNam
         return;
     TSQLQuery& q = Formqzmain->SQLQuery1;
     q.Close();
-    ExecLocalSql(q, QStringLiteral("UPDATE ") + t.Table + QStringLiteral(" SET nazva = ? WHERE id = ?"),
-                 {QuoteSqlText(text), id});
+    if (!ExecLocalSql(q, QStringLiteral("UPDATE ") + t.Table + QStringLiteral(" SET nazva = ? WHERE id = ?"),
+                      {QuoteSqlText(text), id}))
+        ReportLocalSqlFailure(StaffFailure(departments, current, "не перейменовано"), parent);
     q.Close();
 }
 
-void DeleteStaffItem(bool departments, const QString& id)
+void DeleteStaffItem(bool departments, const QString& id, const QString& name, QWidget* parent)
 {
     if (id.isEmpty())
         return;
     TSQLQuery& q = Formqzmain->SQLQuery1;
     q.Close();
-    ExecLocalSql(
-        q, QStringLiteral("DELETE from ") + StaffTexts(departments).Table + QStringLiteral(" WHERE id = ?"),
-        {id});
+    if (!ExecLocalSql(
+            q, QStringLiteral("DELETE from ") + StaffTexts(departments).Table + QStringLiteral(" WHERE id = ?"),
+            {id}))
+        ReportLocalSqlFailure(StaffFailure(departments, name, "не видалено"), parent);
     q.Close();
 }
 } // namespace
@@ -225,7 +247,7 @@ void TFormqzmain::MenuItem16Click()
 {
     if (ui->EditGuidDep->text().isEmpty())
         return;
-    DeleteStaffItem(true, ui->EditGuidDep->text());
+    DeleteStaffItem(true, ui->EditGuidDep->text(), ui->EditNazvaDep->text(), this);
     LoadDepartments();
 }
 
@@ -247,7 +269,7 @@ void TFormqzmain::MenuItem20Click()
 {
     if (ui->EditGuidPosada->text().isEmpty())
         return;
-    DeleteStaffItem(false, ui->EditGuidPosada->text());
+    DeleteStaffItem(false, ui->EditGuidPosada->text(), ui->EditNazvaPosada->text(), this);
     LoadPositions();
 }
 
@@ -379,20 +401,32 @@ void TFormqzmain::MenuItem24Click()
         return;
     TSQLQuery& q = SQLQuery1;
     q.Close();
+    // The employee and their absences go together or not at all.
+    bool ok = false;
     {
-        // The employee and their absences go together or not at all.
         TLocalTransaction tr;
-        bool ok = ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE okpo = ? AND guid = ?"),
-                               {FirmConnect.OKPO, guid});
+        ok = tr.Ok() && ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE okpo = ? AND guid = ?"),
+                                     {FirmConnect.OKPO, guid});
         for (const char* code : {"08", "16", "17"})
             ok = ok &&
                  ExecLocalSql(
                      q, QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ? AND type_neyav = ?"),
                      {FirmConnect.OKPO, guid, QString::fromLatin1(code)});
-        if (ok)
-            tr.Commit();
+        ok = ok && tr.Commit();
     }
     q.Close();
+    if (!ok) {
+        const int row = [this, &guid] {
+            for (int r = 0; r < sgPer->rowCount(); ++r)
+                if (CellText(sgPer, PerGuid, r) == guid)
+                    return r;
+            return -1;
+        }();
+        const QString name = row >= 0 ? StoredToDisplay(CellText(sgPer, PerName, row)) : QString();
+        ReportLocalSqlFailure(name.isEmpty() ? QStringLiteral("Працівника не видалено")
+                                             : QStringLiteral("Працівника %1 не видалено").arg(name),
+                              this);
+    }
     LoadPersonnel();
 }
 
@@ -447,9 +481,42 @@ void TFormqzmain::sbClearEmplClick()
     TSQLQuery& q = SQLQuery1;
     q.Close();
     // date() of "--" or "" is NULL, so employees without a dismissal date never match.
-    ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE okpo = ? AND date(date_end) < date(?)"),
+    OpenLocalSql(q, QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND date(date_end) < date(?)"),
                  {FirmConnect.OKPO, DateToIso(before)});
+    q.Open();
+    QList<QPair<qlonglong, QString>> dismissed;
+    for (q.First(); !q.Eof(); q.Next())
+        dismissed.append({q.FieldByName(QStringLiteral("rid")).AsLargeInt(), q.FieldByName(QStringLiteral("guid")).AsString()});
     q.Close();
+    if (dismissed.isEmpty()) {
+        MyMessageDlg(QStringLiteral("Інформація"),
+                     QStringLiteral("Немає працівників, звільнених до %1.").arg(DateToText(before)), mtInformation,
+                     mbOK, this);
+        return;
+    }
+    if (MyMessageDlg(QStringLiteral("Попередження"),
+                     QStringLiteral("Видалити %1 до %2?").arg(DismissedAccusative(dismissed.size()), DateToText(before)),
+                     mtConfirmation, mbYes | mbNo, this) != mrYes)
+        return;
+    // Each row goes by its own identity; the absences of a GUID go once no row of the firm
+    // carries it any more (a person's other, still employed row keeps them). All or nothing.
+    bool ok = false;
+    {
+        TLocalTransaction tr;
+        ok = tr.Ok();
+        for (const auto& d : dismissed) {
+            ok = ok && ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE rowid = ?"), {d.first});
+            if (!d.second.isEmpty())
+                ok = ok && ExecLocalSql(q,
+                                        QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ? AND NOT EXISTS "
+                                                       "(SELECT 1 FROM employee WHERE okpo = ? AND guid = ?)"),
+                                        {FirmConnect.OKPO, d.second, FirmConnect.OKPO, d.second});
+        }
+        ok = ok && tr.Commit();
+    }
+    q.Close();
+    if (!ok)
+        ReportLocalSqlFailure(QStringLiteral("Працівників, звільнених до %1, не видалено").arg(DateToText(before)), this);
     LoadPersonnel();
 }
 

@@ -155,9 +155,8 @@ void TFormqzmain::ConnectTimeSheetTabs()
     kg2->SetHintHook([this](int col, int row) { return kg2Hint(col, row); });
     connect(kg2, &TKGrid::CellMouseMove, this, &TFormqzmain::kg2MouseMove);
 
-    PrevMonthIndex = ui->cbMonth->currentIndex();
-    PrevMonthText = ui->cbMonth->currentText();
-    PrevYear = ui->seYear->value();
+    // The box is still empty here; the first showing fills it and remembers what it shows.
+    RememberShownMonth();
 }
 
 // ---- Month and year ----------------------------------------------------------------------
@@ -172,12 +171,17 @@ bool TFormqzmain::ConfirmSheetLoss()
     return true;
 }
 
-void TFormqzmain::ApplyShownMonth()
+void TFormqzmain::RememberShownMonth()
 {
-    // What the window shows from now on; later choices are compared with it.
     PrevMonthIndex = ui->cbMonth->currentIndex();
     PrevMonthText = ui->cbMonth->currentText();
     PrevYear = ui->seYear->value();
+}
+
+void TFormqzmain::ApplyShownMonth()
+{
+    // What the window shows from now on; later choices are compared with it.
+    RememberShownMonth();
     StepBuildMonthCalendar(QDate(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1));
     StepLoadPersonnel();
 }

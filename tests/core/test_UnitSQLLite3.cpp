@@ -357,8 +357,9 @@ TEST_F(LocalDataTest, CountMonthHolidaysComparesNumbers)
     EXPECT_EQ(Form3, nullptr);
 }
 
-TEST_F(LocalDataTest, FillMissingGuids)
+TEST_F(LocalDataTest, FillMissingGuidsLeavesWholeRecordsAlone)
 {
+    // Everybody has a GUID: nothing changes but the absences without dates go.
     SecondConnection c(Db());
     const auto employees = [&] {
         return c.Rows(QStringLiteral("SELECT okpo, drfo, guid FROM employee ORDER BY rowid"));
@@ -366,8 +367,6 @@ TEST_F(LocalDataTest, FillMissingGuids)
     const auto absences = [&] {
         return c.Rows(QStringLiteral("SELECT okpo, drfo, guid, date_start, date_end FROM neyav ORDER BY rowid"));
     };
-
-    // Everybody has a GUID: nothing changes but the absences without dates go.
     c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('', '1111111111', 'G1')"));
     c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', '1111111111', 'G1', '--', '--')"));
     c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', '1111111111', 'G1', '--', '2024-01-02')"));
@@ -377,45 +376,153 @@ TEST_F(LocalDataTest, FillMissingGuids)
     EXPECT_EQ(employees(), before);
     EXPECT_EQ(absences(), (QList<QVariantList>{{QString(), QStringLiteral("1111111111"), QStringLiteral("G1"),
                                                 QStringLiteral("--"), QStringLiteral("2024-01-02")}}));
-
-    // Two rows of one person of a firm, one without GUID: both get one new GUID, and so do
-    // that person's absences of that firm; another firm's rows keep theirs.
-    c.Exec(QStringLiteral("DELETE FROM employee"));
-    c.Exec(QStringLiteral("DELETE FROM neyav"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('12345678', '2222222222', 'OLD')"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('12345678', '2222222222', NULL)"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('87654321', '2222222222', 'OTHER')"));
-    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('12345678', '2222222222', 'OLD', '2024-01-01', '2024-01-02')"));
-    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('87654321', '2222222222', 'OTHER', '2024-01-01', '2024-01-02')"));
-    FillMissingGuids();
-    auto e = employees();
-    const QString fresh = e[0][2].toString();
-    EXPECT_EQ(fresh.size(), 36);
-    EXPECT_EQ(e[1][2].toString(), fresh);
-    EXPECT_EQ(e[2][2].toString(), QStringLiteral("OTHER"));
-    auto a = absences();
-    EXPECT_EQ(a[0][2].toString(), fresh);
-    EXPECT_EQ(a[1][2].toString(), QStringLiteral("OTHER"));
-
-    // A row without GUID and without firm code comes first: the pass stops there.
-    c.Exec(QStringLiteral("DELETE FROM employee"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('', '3333333333', '')"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('12345678', '4444444444', NULL)"));
-    FillMissingGuids();
-    e = employees();
-    EXPECT_EQ(e[0][2].toString(), QString());
-    EXPECT_TRUE(e[1][2].isNull());
-
-    // Rows whose every other field is NULL end the pass too; those with a firm code get a GUID.
-    c.Exec(QStringLiteral("DELETE FROM employee"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo) VALUES ('12345678')"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo) VALUES ('12345678')"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo) VALUES (NULL)"));
-    FillMissingGuids();
-    e = employees();
-    EXPECT_EQ(e[0][2].toString().size(), 36);
-    EXPECT_EQ(e[1][2].toString().size(), 36);
-    EXPECT_NE(e[0][2], e[1][2]);
-    EXPECT_TRUE(e[2][2].isNull());
     EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
+namespace {
+// A database of an earlier version: employees and absences without GUIDs ('' and NULL)
+// beside records that have one, firm codes '' , NULL and a code of another firm.
+void PutLegacyRecords(SecondConnection& c)
+{
+    // tag (in family), okpo, drfo, guid
+    c.Exec(QStringLiteral(
+        "INSERT INTO employee(family, okpo, drfo, guid, tab_nom) VALUES"
+        " ('p1a', '', '1111111111', '', '1'),"           // one person, two rows
+        " ('p1b', '', '1111111111', NULL, '2'),"
+        " ('p1old', '', '1111111111', 'OLD', '3'),"      // the same tax number, a record of its own
+        " ('p1firm', '12345678', '1111111111', NULL, '1')," // the same tax number in another firm
+        " ('nodrfo1', '', '', '', '4'),"                 // no tax number: a person each
+        " ('nodrfo2', '', NULL, NULL, '5'),"
+        " ('nullfirm', NULL, '2222222222', '', '6'),"    // firm code NULL, kept as NULL
+        " ('p3', '', '3333333333', NULL, '7')"));
+    c.Exec(QStringLiteral(
+        "INSERT INTO neyav(type_neyav, okpo, drfo, guid, date_start, date_end) VALUES"
+        " ('a1', '', '1111111111', '', '2024-01-01', '2024-01-02'),"
+        " ('a2', '', '1111111111', NULL, '2024-02-01', '2024-02-02'),"
+        " ('aold', '', '1111111111', 'OLD', '2024-03-01', '2024-03-02'),"
+        " ('afirm', '12345678', '1111111111', NULL, '2024-01-01', '2024-01-02'),"
+        " ('anodrfo', '', '', '', '2024-01-01', '2024-01-02'),"
+        " ('anull', NULL, '2222222222', NULL, '2024-01-01', '2024-01-02'),"
+        " ('aotherfirmcode', '', '2222222222', '', '2024-01-01', '2024-01-02'),"
+        " ('a3', '', '3333333333', '', '2024-01-01', '2024-01-02')"));
+}
+}  // namespace
+
+TEST_F(LocalDataTest, FillMissingGuidsGivesEveryPersonOneWhateverTheFirmCode)
+{
+    SecondConnection c(Db());
+    PutLegacyRecords(c);
+    const auto rest = [&](const char* table) {
+        // Every column but the GUID, with the stored type of the firm code.
+        return c.TextRows(QStringLiteral("SELECT * , typeof(okpo) FROM %1 ORDER BY rowid").arg(QLatin1String(table)),
+                          QStringLiteral("<NULL>"));
+    };
+    auto withoutGuid = [](QList<QStringList> rows, int guidCol) {
+        for (QStringList& r : rows)
+            r.removeAt(guidCol);
+        return rows;
+    };
+    const auto columns = [&](const char* table) {
+        QStringList names;
+        for (const QVariantList& r : c.Rows(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table))))
+            names << r[1].toString();
+        return names;
+    };
+    const int eg = columns("employee").indexOf(QStringLiteral("guid"));
+    const int ag = columns("neyav").indexOf(QStringLiteral("guid"));
+    const auto employeesBefore = withoutGuid(rest("employee"), eg);
+    const auto absencesBefore = withoutGuid(rest("neyav"), ag);
+
+    FillMissingGuids();
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+
+    // Nothing but GUIDs changed: firm codes (also NULL) and every other column as stored.
+    EXPECT_EQ(withoutGuid(rest("employee"), eg), employeesBefore);
+    EXPECT_EQ(withoutGuid(rest("neyav"), ag), absencesBefore);
+
+    const auto guidOf = [&](const char* table, const char* col, const char* tag) {
+        return c.Value(QStringLiteral("SELECT guid FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(col)),
+                       {QString::fromLatin1(tag)});
+    };
+    const auto employee = [&](const char* tag) { return guidOf("employee", "family", tag); };
+    const auto absence = [&](const char* tag) { return guidOf("neyav", "type_neyav", tag); };
+    const QString p1 = employee("p1a").toString();
+    EXPECT_EQ(p1.size(), 36);
+    struct Same {
+        const char* what;
+        QVariant got;
+        QVariant expected;
+    } same[] = {
+        {"second row of the person", employee("p1b"), p1},
+        {"the person's absence with ''", absence("a1"), p1},
+        {"the person's absence with NULL", absence("a2"), p1},
+        {"a record that had a GUID", employee("p1old"), QStringLiteral("OLD")},
+        {"its absence", absence("aold"), QStringLiteral("OLD")},
+        {"the other firm's absence", absence("afirm"), employee("p1firm")},
+        {"the NULL firm's absence", absence("anull"), employee("nullfirm")},
+        {"an absence without tax number", absence("anodrfo"), QString()},
+        {"an absence of another stored firm code", absence("aotherfirmcode"), QString()},
+        {"the third person's absence", absence("a3"), employee("p3")},
+    };
+    for (const Same& k : same)
+        EXPECT_EQ(k.got, k.expected) << k.what;
+    // Every row has a GUID now, and different persons have different ones.
+    QStringList guids;
+    for (const char* tag : {"p1a", "p1old", "p1firm", "nodrfo1", "nodrfo2", "nullfirm", "p3"}) {
+        const QString g = employee(tag).toString();
+        EXPECT_FALSE(g.isEmpty()) << tag;
+        EXPECT_FALSE(guids.contains(g)) << tag;
+        guids << g;
+    }
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 0);
+
+    // A second pass finds nothing more to do.
+    const auto after = c.Rows(QStringLiteral("SELECT guid FROM employee ORDER BY rowid"));
+    FillMissingGuids();
+    EXPECT_EQ(c.Rows(QStringLiteral("SELECT guid FROM employee ORDER BY rowid")), after);
+}
+
+TEST_F(LocalDataTest, FillMissingGuidsLeavesAFailingPersonAsItWasAndSaysSoOnce)
+{
+    SecondConnection c(Db());
+    PutLegacyRecords(c);
+    // The absences of one person cannot be changed: that person stays whole without a GUID.
+    c.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF guid ON neyav WHEN NEW.drfo = '3333333333'"
+                          " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    FillMissingGuids();
+    EXPECT_TRUE(c.Value(QStringLiteral("SELECT guid FROM employee WHERE family = 'p3'")).isNull());
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT guid FROM neyav WHERE type_neyav = 'a3'")).toString(), QString());
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 1);
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Записи 1 працівника залишилися без ідентифікатора")))
+        << dialogs.Calls[0].Text.toStdString();
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("3333333333")));
+}
+
+TEST_F(LocalDataTest, FillMissingGuidsOnAReadOnlyDatabaseEndsAndChangesNothing)
+{
+    {
+        SecondConnection c(Db());
+        PutLegacyRecords(c);
+    }
+    CloseLocalDatabase();
+    // A file format this SQLite may read but not write: a real read-only database, also
+    // for root, who may write every file.
+    QFile f(Db());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(18));
+    ASSERT_EQ(f.write("\x03", 1), 1);
+    f.close();
+    const QByteArray before = folder.Read(QStringLiteral("db/Virlan.db"));
+
+    FillMissingGuids();
+    CloseLocalDatabase();
+    EXPECT_EQ(folder.Read(QStringLiteral("db/Virlan.db")), before);
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    // Six persons: the one of two rows counts once, the record with a GUID not at all.
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Записи 6 працівників залишилися без ідентифікатора")))
+        << dialogs.Calls[0].Text.toStdString();
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("лише для читання")));
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("без РНОКПП")));
 }

@@ -15,8 +15,10 @@
 #include "ui_qzmain.h"
 
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -302,4 +304,185 @@ TEST_F(EmployeeCardTest, PreviousAndNextWrapAroundThePersonnelList)
     EXPECT_EQ(main.ui->EditArowPers->value(), 1);
     EXPECT_EQ(card->ui->Edit3->text(), QStringLiteral("змінено"));
     Formqzmain = nullptr;
+}
+
+namespace {
+// Every column of every row of a table, NULL and '' told apart, in stored order.
+QStringList Snapshot(const QString& table)
+{
+    SecondConnection c(LocalDatabasePath());
+    QStringList quoted;
+    for (const QVariantList& r : c.Rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        quoted << QStringLiteral("quote(%1)").arg(r[1].toString());
+    return c.JoinedRows(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(quoted.join(QLatin1Char(',')), table),
+                        QLatin1Char('|'));
+}
+
+QStringList Without(QStringList rows, const QString& part)
+{
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const QString& r) { return r.contains(part); }), rows.end());
+    return rows;
+}
+}  // namespace
+
+TEST_F(EmployeeCardTest, ReplacingARecordWithoutGuidTakesThatRecordAlone)
+{
+    // Records of an earlier version: two with an empty GUID (one with an absence that has
+    // none either) and one with NULL.
+    Exec(QStringLiteral("INSERT INTO employee (okpo, drfo, guid, family, tab_nom) VALUES "
+                        "('', '3123456789', '', 'Стара', '21'), ('', '2987654320', '', 'Давня', '22'),"
+                        "('', '2987654313', NULL, 'Забута', '23')"));
+    Exec(QStringLiteral("INSERT INTO neyav (okpo, drfo, guid, date_start, date_end, type_neyav) VALUES "
+                        "('', '3123456789', '', '2024-01-01', '2024-01-05', '08')"));
+    const struct {
+        const char* drfo;
+        const char* tabNom;
+        const char* replaced;  // family of the record that goes
+    } cases[] = {{"2987654320", "22", "Давня"}, {"2987654313", "23", "Забута"}, {"3123456789", "21", "Стара"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.replaced);
+        const QStringList employees = Snapshot(QStringLiteral("employee"));
+        const QStringList absences = Snapshot(QStringLiteral("neyav"));
+        Open(QString());
+        Ui::TFormEmployee* ui = card->ui.get();
+        const QString guid = ui->StatusBar1->currentMessage();
+        ui->Edit1->setText(QString::fromLatin1(k.drfo));
+        ui->Edit2->setText(QString::fromLatin1(k.tabNom));
+        ui->Edit3->setText(QStringLiteral("Нова"));
+        DialogScript dialogs;
+        dialogs.Answer(mrYes);
+        card->Button1Click();
+        ASSERT_TRUE(card->LastSaveStored());
+        ASSERT_EQ(dialogs.Calls.size(), 1);  // asked also for the record whose GUID is NULL
+        EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Працівник з таким РНОКПП")));
+        // Everything else is as it was, byte for byte; the legacy absence cannot be told
+        // apart from another's and stays.
+        const QString gone = QStringLiteral("'") + QString::fromUtf8(k.replaced) + QStringLiteral("'");
+        EXPECT_EQ(Without(Snapshot(QStringLiteral("employee")), QStringLiteral("'Нова'")), Without(employees, gone));
+        EXPECT_EQ(Snapshot(QStringLiteral("neyav")), absences);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT family FROM employee WHERE guid = '%1'").arg(guid)),
+                  QStringList{QStringLiteral("Нова")});
+        // The new record goes before the next case, by its GUID.
+        Exec(QStringLiteral("DELETE FROM employee WHERE guid = '%1'").arg(guid));
+    }
+}
+
+TEST_F(EmployeeCardTest, ANewCardTakesTheSexFromTheTypedTaxNumber)
+{
+    Open(kGuidA);  // a man
+    ASSERT_EQ(card->ui->ComboBox3->currentText(), QStringLiteral("Ч"));
+    card->ui->kgVac->SetCurrentCell(0, 1);
+    Open(QString());
+    Ui::TFormEmployee* ui = card->ui.get();
+    EXPECT_EQ(ui->ComboBox3->currentIndex(), -1);  // nothing of the employee shown before
+    EXPECT_TRUE(ui->EVR->text().isEmpty());
+    EXPECT_FALSE(card->HasAbsences());
+
+    const struct {
+        const char* typed;
+        const char* sex;  // what the box shows after it
+    } cases[] = {
+        {"3123456789", "Ж"},  // ninth digit 8: a woman
+        {"3123456714", "Ч"},  // 1: a man
+        {"2987654320", "Ж"},
+        {"2987654313", "Ч"},
+        {"2987654312", "Ч"},  // an invalid number tells nothing: the choice stays
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        ui->Edit1->setFocus();
+        ui->Edit1->selectAll();
+        QTest::keyClicks(ui->Edit1, QString::fromLatin1(k.typed));
+        EXPECT_EQ(ui->Edit1->text(), QString::fromLatin1(k.typed));
+        EXPECT_EQ(ui->ComboBox3->currentText(), QString::fromUtf8(k.sex));
+    }
+
+    // The user may still choose the other sex, and it is stored.
+    ui->Edit1->selectAll();
+    QTest::keyClicks(ui->Edit1, QStringLiteral("3123456714"));
+    ASSERT_EQ(ui->ComboBox3->currentText(), QStringLiteral("Ч"));
+    ui->ComboBox3->setFocus();
+    QTest::keyClick(ui->ComboBox3, Qt::Key_Up);
+    EXPECT_EQ(ui->ComboBox3->currentText(), QStringLiteral("Ж"));
+    ui->Edit2->setText(QStringLiteral("40"));
+    DialogScript dialogs;
+    card->Button1Click();
+    ASSERT_TRUE(card->LastSaveStored());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT sex FROM employee WHERE drfo = '3123456714'")), QStringList{"0"});
+
+    // A loaded employee keeps the stored sex whatever the number says.
+    Open(kGuidB);
+    EXPECT_EQ(ui->ComboBox3->currentText(), QStringLiteral("Ж"));
+}
+
+TEST_F(EmployeeCardTest, NamesSurviveAnyNumberOfOpeningsAndSaves)
+{
+    const QStringList typed = {QStringLiteral("Солов'й \"Іванко\""), QStringLiteral("Д\u2019Арк"),
+                               QStringLiteral("\"\"Подвійні\"\""), QStringLiteral("Зворотна \\ риска \\\\ дві"),
+                               QStringLiteral("'\"'`"), QStringLiteral("Звичайне")};
+    for (const QString& name : typed) {
+        SCOPED_TRACE(name.toStdString());
+        const QString stored = QuoteSqlText(name);
+        Exec(QStringLiteral("UPDATE employee SET family = '%1', name = '%1', sec_name = '%1', stavka = '%1' WHERE guid = '%2'")
+                 .arg(QString(stored).replace(QLatin1Char('\''), QStringLiteral("''")), kGuidA));
+        for (int round = 0; round < 2; ++round) {
+            Open(kGuidA);
+            Ui::TFormEmployee* ui = card->ui.get();
+            // The card shows what a person reads.
+            EXPECT_EQ(ui->Edit3->text(), StoredToDisplay(stored));
+            EXPECT_EQ(ui->Edit5->text(), StoredToDisplay(stored));
+            EXPECT_TRUE(card->windowTitle().startsWith(StoredToDisplay(stored)));
+            ui->CheckBox8->setChecked(!ui->CheckBox8->isChecked());  // a change elsewhere
+            DialogScript dialogs;
+            card->Button1Click();
+            ASSERT_TRUE(card->LastSaveStored());
+            EXPECT_EQ(Rows(QStringLiteral("SELECT family, name, sec_name, stavka FROM employee WHERE guid = '%1'").arg(kGuidA)),
+                      QStringList(QStringList({stored, stored, stored, stored}).join(QLatin1Char('|'))));
+        }
+    }
+    // Department names are shown as a person reads them too.
+    Exec(QStringLiteral("UPDATE depart SET nazva = 'Цех \"\"Кам`янка\"\"' WHERE id = 'D2'"));
+    Open(kGuidA);
+    EXPECT_EQ(card->ui->cbDepat->currentText(), QStringLiteral("Цех \"Кам\u2019янка\""));
+}
+
+TEST_F(EmployeeCardTest, DatesOutsideTheYearsOrADismissalBeforeTheHiringAreRefused)
+{
+    const struct {
+        const char* hired;
+        const char* fired;
+        const char* refusal;  // empty: stored
+    } cases[] = {
+        {"10.01.2020", "09.01.2020", "Дата звільнення 09.01.2020 раніше дати прийому на роботу 10.01.2020."},
+        {"10.01.2020", "10.01.2020", ""},
+        {"31.12.1899", "", "Дата прийому на роботу 31.12.1899 не може бути раніше 1900 або пізніше 2100 року."},
+        {"01.01.1900", "", ""},
+        {"10.01.2020", "01.01.2101", "Дата звільнення 01.01.2101 не може бути раніше 1900 або пізніше 2100 року."},
+        {"10.01.2020", "31.12.2100", ""},
+        {"", "05.05.1850", "Дата звільнення 05.05.1850 не може бути раніше 1900 або пізніше 2100 року."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.hired) + " " + k.fired);
+        Open(kGuidA);
+        Ui::TFormEmployee* ui = card->ui.get();
+        const QStringList before = Snapshot(QStringLiteral("employee"));
+        ui->DateEdit1->setText(QString::fromLatin1(k.hired));
+        ui->DateEdit2->setText(QString::fromLatin1(k.fired));
+        DialogScript dialogs;
+        card->Button1Click();
+        if (*k.refusal) {
+            EXPECT_FALSE(card->LastSaveStored());
+            ASSERT_EQ(dialogs.Calls.size(), 1);
+            EXPECT_EQ(dialogs.Calls[0].Text, QString::fromUtf8(k.refusal));
+            EXPECT_EQ(dialogs.Calls[0].DlgType, mtWarning);
+            EXPECT_TRUE(CardModified);
+            EXPECT_EQ(Snapshot(QStringLiteral("employee")), before);
+        } else {
+            EXPECT_TRUE(card->LastSaveStored());
+            EXPECT_TRUE(dialogs.Calls.isEmpty());
+            EXPECT_EQ(Rows(QStringLiteral("SELECT date_start, date_end FROM employee WHERE guid = '%1'").arg(kGuidA)),
+                      QStringList{DotToIsoDateRaw(QString::fromLatin1(k.hired)) + QLatin1Char('|') +
+                                  DotToIsoDateRaw(QString::fromLatin1(k.fired))});
+        }
+    }
 }

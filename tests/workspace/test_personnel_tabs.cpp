@@ -3,6 +3,7 @@
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
+#include "DialogScript.h"
 #include "InputDialogs.h"
 #include "TestSupport.h"
 #include "UnitCalendarPersonnel.h"
@@ -11,6 +12,8 @@
 #include "UnitType.h"
 #include "VerifyBase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -100,7 +103,19 @@ class PersonnelTabs : public ::testing::Test
         });
     }
 
+    // Makes the database file one this SQLite may read but not write: a real read-only
+    // database, also for root, who may write every file.
+    void MakeDatabaseReadOnly()
+    {
+        CloseLocalDatabase();
+        QFile f(LocalDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(18));
+        ASSERT_EQ(f.write("\x03", 1), 1);
+    }
+
     TempProgramFolder folder;
+    DialogScript dialogs;
     std::unique_ptr<TFormqzmain> w;
     QStringList asked;
 };
@@ -259,6 +274,8 @@ TEST_F(PersonnelTabs, AnEmployeeAndTheirAbsencesGoTogetherOrNotAtAll)
     w->sbDel3Click();
     EXPECT_EQ(Rows("SELECT guid FROM employee"), QStringList({"G1"}));
     EXPECT_EQ(Rows("SELECT guid FROM neyav_kept"), QStringList({"G1"}));
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith("Працівника Андрієнко І.І. не видалено: "));
     EXPECT_EQ(w->sgPer->rowCount(), 1);
 }
 
@@ -279,11 +296,146 @@ TEST_F(PersonnelTabs, DeletingTheDismissedBeforeADate)
     EXPECT_EQ(Rows("SELECT guid FROM employee").size(), 5);
     EXPECT_EQ(seen, QStringList({"Видалити звільн. до|Відміна"}));
 
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+
     SetCalendarDialogAnswerer([](const QString&, const QString&) { return QDate(2024, 1, 1); });
+    dialogs.Answer(mrNo);
+    w->sbClearEmplClick();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Видалити 1 працівника, звільненого до 01.01.2024?");
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtConfirmation);
+    EXPECT_EQ(Rows("SELECT guid FROM employee").size(), 5);
+
+    dialogs.Answer(mrYes);
     w->sbClearEmplClick();
     EXPECT_EQ(Rows("SELECT guid FROM employee ORDER BY tab_nom"),
               QStringList({"on", "none", "empty", "other"}));
-    EXPECT_EQ(Rows("SELECT guid FROM neyav"), QStringList({"before"}));
+    EXPECT_TRUE(Rows("SELECT guid FROM neyav").isEmpty());
+    EXPECT_EQ(dialogs.Calls.size(), 2);
+
+    // Nobody left to delete: said so, nothing asked.
+    w->sbClearEmplClick();
+    ASSERT_EQ(dialogs.Calls.size(), 3);
+    EXPECT_EQ(dialogs.Calls[2].Text, "Немає працівників, звільнених до 01.01.2024.");
+    EXPECT_EQ(dialogs.Calls[2].DlgType, mtInformation);
+}
+
+TEST_F(PersonnelTabs, TheDismissedQuestionCountsThemInAgreeingUkrainian)
+{
+    SetCalendarDialogAnswerer([](const QString&, const QString&) { return QDate(2024, 1, 1); });
+    const struct {
+        int count;
+        const char* question;
+    } cases[] = {
+        {1, "Видалити 1 працівника, звільненого до 01.01.2024?"},
+        {2, "Видалити 2 працівників, звільнених до 01.01.2024?"},
+        {4, "Видалити 4 працівників, звільнених до 01.01.2024?"},
+        {5, "Видалити 5 працівників, звільнених до 01.01.2024?"},
+        {11, "Видалити 11 працівників, звільнених до 01.01.2024?"},
+        {21, "Видалити 21 працівника, звільненого до 01.01.2024?"},
+    };
+    int stored = 0;
+    for (const auto& k : cases) {
+        for (; stored < k.count; ++stored)
+            Employee(QString("g%1").arg(stored), "Звільнений", QString::number(stored), "2023-06-30");
+        dialogs.Answer(mrNo);
+        w->sbClearEmplClick();
+        ASSERT_FALSE(dialogs.Calls.isEmpty());
+        EXPECT_EQ(dialogs.Calls.last().Text, k.question);
+    }
+    EXPECT_EQ(Rows("SELECT count(*) FROM employee"), QStringList({"21"}));
+}
+
+TEST_F(PersonnelTabs, DeletingTheDismissedTakesEachWithTheirAbsencesAndNothingElse)
+{
+    Employee("gone", "Звільнений", "1", "2023-05-01");
+    Employee("gone2", "Теж", "2", "2023-06-01");
+    Employee("stays", "Працює", "3", "--");
+    // One person on two rows of one GUID: the dismissed row goes, the employed row keeps
+    // the absences.
+    Employee("both", "Двічі", "4", "2023-01-01");
+    Employee("both", "Двічі", "5", "--");
+    Employee("legacy", "Без", "6", "2023-01-01");
+    Exec("UPDATE employee SET guid = '' WHERE guid = 'legacy'");
+    for (const char* g : {"gone", "gone2", "stays", "both", ""})
+        for (const char* code : {"08", "01"})
+            Absence(g, code);
+    Absence("gone", "08", "12345678"); // another firm's
+    SetCalendarDialogAnswerer([](const QString&, const QString&) { return QDate(2024, 1, 1); });
+    dialogs.Answer(mrYes);
+    w->sbClearEmplClick();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Видалити 4 працівників, звільнених до 01.01.2024?");
+    EXPECT_EQ(Rows("SELECT guid, tab_nom FROM employee ORDER BY tab_nom"), QStringList({"stays|3", "both|5"}));
+    EXPECT_EQ(Rows("SELECT okpo, guid, type_neyav FROM neyav ORDER BY okpo, guid, type_neyav"),
+              QStringList({"||01", "||08", "|both|01", "|both|08", "|stays|01", "|stays|08", "12345678|gone|08"}));
+}
+
+TEST_F(PersonnelTabs, EveryStaffListChangeThatTheDatabaseRefusesIsReported)
+{
+    Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Цех \"\"Південний\"\"')");
+    Exec("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Кам`яр')");
+    Employee("G1", "Андрієнко", "1");
+    Employee("G2", "Звільнений", "2", "2023-01-01");
+    Absence("G1", "08");
+    LoadDepartments();
+    LoadPositions();
+    LoadPersonnel();
+    MakeDatabaseReadOnly();
+    const QByteArray before = folder.Read("db/Virlan.db");
+    SetCalendarDialogAnswerer([](const QString&, const QString&) { return QDate(2024, 1, 1); });
+
+    const auto onRow = [this](QTableWidget* grid) { grid->setCurrentCell(0, 0); };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QStringList inputs;
+        int questions; // answered Yes before the statement runs
+        const char* message;
+    } cases[] = {
+        {"add department", [&] { w->sbAdd1Click(); }, {"Склад"}, 0, "Відділ «Склад» не додано"},
+        {"rename department", [&] { onRow(w->sgDep); w->sbEdit1Click(); }, {"Північний"}, 0,
+         "Відділ «Цех \"Південний\"» не перейменовано"},
+        {"delete department", [&] { onRow(w->sgDep); w->sbDel1Click(); }, {}, 0, "Відділ «Цех \"Південний\"» не видалено"},
+        {"add position", [&] { w->sbAdd2Click(); }, {"Кухар"}, 0, "Посаду «Кухар» не додано"},
+        {"rename position", [&] { onRow(w->sgPosada); w->sbEdit2Click(); }, {"Муляр"}, 0,
+         "Посаду «Кам’яр» не перейменовано"},
+        {"delete position", [&] { onRow(w->sgPosada); w->sbDel2Click(); }, {}, 0, "Посаду «Кам’яр» не видалено"},
+        {"delete employee", [&] { onRow(w->sgPer); w->sbDel3Click(); }, {}, 0, "Працівника Андрієнко І.І. не видалено"},
+        {"delete dismissed", [&] { w->sbClearEmplClick(); }, {}, 1, "Працівників, звільнених до 01.01.2024, не видалено"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.Calls.clear();
+        InputAnswers(k.inputs);
+        for (int i = 0; i < k.questions; ++i)
+            dialogs.Answer(mrYes);
+        k.act();
+        ASSERT_EQ(dialogs.Calls.size(), k.questions + 1);
+        const TMyDialogCall& said = dialogs.Calls.last();
+        EXPECT_EQ(said.DlgType, mtError);
+        EXPECT_EQ(said.Text, QString(k.message) + ": файл бази даних " + QDir::toNativeSeparators(LocalDatabasePath()) +
+                                 " доступний лише для читання.");
+        CloseLocalDatabase();
+        EXPECT_EQ(folder.Read("db/Virlan.db"), before);
+        // The lists still show what the database holds.
+        EXPECT_EQ(w->sgDep->rowCount(), 1);
+        EXPECT_EQ(w->sgPosada->rowCount(), 1);
+    }
+}
+
+TEST_F(PersonnelTabs, AChangeWhileAnotherProgramHoldsTheDatabaseIsReported)
+{
+    // The other program writes: reading goes on, writing waits and then gives up.
+    SecondConnection other(LocalDatabasePath());
+    other.Exec("BEGIN IMMEDIATE");
+    InputAnswers({"Склад"});
+    w->sbAdd1Click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Відділ «Склад» не додано: файл бази даних " +
+                                         QDir::toNativeSeparators(LocalDatabasePath()) + " зайнятий іншою програмою.");
+    other.Exec("ROLLBACK");
+    EXPECT_EQ(Rows("SELECT count(*) FROM depart"), QStringList({"0"}));
 }
 
 TEST_F(PersonnelTabs, AnEmployeeDismissedBeforeTheMonthCannotBeTicked)

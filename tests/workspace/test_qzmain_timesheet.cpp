@@ -16,10 +16,18 @@
 #include "UnitLang.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
+#include "UnitUkrText.h"
 #include "VerifyBase.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -225,6 +233,80 @@ TEST_F(TimeSheetTabs, MonthAndYearChange)
     w->ui->seYear->setValue(2023);
     EXPECT_EQ(dialogs.Calls.size(), 3); // no sheet: no new question
     EXPECT_EQ(w->ui->EditStarDay->text(), "01.06.2023");
+}
+
+namespace
+{
+// One notch of the mouse wheel over the middle of a widget (up for a positive delta).
+void Wheel(QWidget* widget, int delta)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent e(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &e);
+}
+} // namespace
+
+// The window opened on March 2024 and a sheet is shown: whatever way the user turns the
+// month or the year, an answer other than Yes leaves exactly what was shown.
+TEST_F(TimeSheetTabs, ARefusedChangeByKeyboardOrWheelKeepsTheShownMonthAndYear)
+{
+    QComboBox* month = w->ui->cbMonth;
+    QSpinBox* year = w->ui->seYear;
+    ASSERT_EQ(month->currentIndex(), 2);
+    EXPECT_EQ(w->PrevMonthIndex, 2);
+    EXPECT_EQ(w->PrevMonthText, MonthNames[3]);
+    EXPECT_EQ(w->PrevYear, 2024);
+    Fill();
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool answerNo; // else the question is closed without a button
+    } cases[] = {
+        {"key down on the month", [&] { QTest::keyClick(month, Qt::Key_Down); }, true},
+        {"key up on the month", [&] { QTest::keyClick(month, Qt::Key_Up); }, false},
+        {"page down on the month", [&] { QTest::keyClick(month, Qt::Key_PageDown); }, true},
+        {"wheel down on the month", [&] { Wheel(month, -120); }, true},
+        {"wheel up on the month", [&] { Wheel(month, 120); }, false},
+        {"key up on the year", [&] { QTest::keyClick(year, Qt::Key_Up); }, true},
+        {"key down on the year", [&] { QTest::keyClick(year, Qt::Key_Down); }, false},
+        {"wheel on the year", [&] { Wheel(year, 120); }, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.Calls.clear();
+        if (k.answerNo)
+            dialogs.Answer(mrNo);
+        k.act();
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].Text, "Дані табеля буде втрачено. Продовжити?");
+        EXPECT_EQ(month->currentIndex(), 2);
+        EXPECT_EQ(month->currentText(), MonthNames[3]);
+        EXPECT_EQ(year->value(), 2024);
+        EXPECT_EQ(w->ui->EditStarDay->text(), "01.03.2024");
+        EXPECT_TRUE(w->SheetShown());
+    }
+
+    // The sheet can be filled again for the month shown.
+    dialogs.Calls.clear();
+    dialogs.Answer(mrYes);
+    Fill();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(kg1().Cells(1, 2), "Іваненко");
+
+    // Yes: the change is made, and it is what a later refusal returns to.
+    dialogs.Answer(mrYes);
+    QTest::keyClick(month, Qt::Key_Down);
+    EXPECT_EQ(month->currentIndex(), 3);
+    EXPECT_EQ(w->ui->EditStarDay->text(), "01.04.2024");
+    EXPECT_FALSE(w->SheetShown());
+    Fill();
+    dialogs.Answer(mrNo);
+    Wheel(month, -120);
+    EXPECT_EQ(month->currentIndex(), 3);
+    EXPECT_EQ(month->currentText(), MonthNames[4]);
+    EXPECT_TRUE(w->SheetShown());
 }
 
 // A right click on a day's code: the picker's choice replaces it, employee 1's pair and
