@@ -487,8 +487,10 @@ void TFormqzmain::Timer1Timer()
     Timer1->stop();
     OfficeProbeArmed = true;
     OfficeProbeWindow = this;
-    StepLoadPersonnel();
+    // The list shows the GUIDs the records of an earlier version get here, so its commands
+    // and the fill can tell those employees apart.
     FillMissingGuids();
+    StepLoadPersonnel();
 }
 
 void OfficeProbeAtFirstNeed()

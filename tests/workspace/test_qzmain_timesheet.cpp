@@ -309,6 +309,29 @@ TEST_F(TimeSheetTabs, ARefusedChangeByKeyboardOrWheelKeepsTheShownMonthAndYear)
     EXPECT_TRUE(w->SheetShown());
 }
 
+// Employees of an earlier version without a GUID: after the start-up tick the list carries
+// a GUID for each, and the fill shows each with their own name.
+TEST_F(TimeSheetTabs, EmployeesWithoutGuidAreToldApartFromTheStartUpTickOn)
+{
+    Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, date_start, date_end) "
+         "VALUES ('', '', '3123456789', 'Стара', 'Ганна', 'Іванівна', '0', '3', '2020-01-01', '--'),"
+         " ('', NULL, '2987654313', 'Давній', 'Іван', 'Петрович', '1', '4', '2020-01-01', '--')");
+    w->Timer1Timer();
+    ASSERT_EQ(w->sgPer->rowCount(), 4);
+    QStringList guids;
+    for (int r = 0; r < 4; ++r) {
+        const QString g = CellText(w->sgPer, PerGuid, r);
+        EXPECT_EQ(g.size(), 36) << r;
+        EXPECT_FALSE(guids.contains(g)) << r;
+        guids << g;
+    }
+    Fill();
+    QStringList names;
+    for (int k = 1; k <= 4; ++k)
+        names << kg1().Cells(1, EmployeeFirstRow(k));
+    EXPECT_EQ(names, QStringList({"Іваненко", "Коваль", "Стара", "Давній"}));
+}
+
 // A right click on a day's code: the picker's choice replaces it, employee 1's pair and
 // "Разом:" are counted again, employee 2 stays as it was.
 TEST_F(TimeSheetTabs, CorrectionOfADayAndItsRecount)
