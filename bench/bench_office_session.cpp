@@ -4,6 +4,7 @@
 // Run from any folder: build/bench/bench_office_session [rounds]
 // The last line, "session start: T ms", is the median of the session starts.
 #include "Automation.h"
+#include "TabelErrors.h"
 #include "UnitSaveSG.h"
 #include "UnitType.h"
 

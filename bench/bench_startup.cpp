@@ -107,12 +107,17 @@ int RunChild(int argc, char** argv, const QString& folder, int rows)
             longest = std::max(longest, beat.elapsed());
             std::printf("usable longest-block %lld\n", static_cast<long long>(longest));
             std::fflush(stdout);
-            QCoreApplication::quit();
+            QCoreApplication::exit(0); // (quit() would ask the window's close question)
         });
     });
     poll.start(0);
-    QTimer::singleShot(60000, [] {
-        std::fprintf(stderr, "the window did not become usable\n");
+    QTimer::singleShot(30000, [rows] {
+        std::fprintf(stderr, "the window did not become usable: %d of %d rows listed\n",
+                     int(Formqzmain->sgPer->rowCount()), rows);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                std::fprintf(stderr, "  shown: %s \"%s\"\n", top->metaObject()->className(),
+                             qPrintable(top->windowTitle()));
         QCoreApplication::exit(1);
     });
     const int rc = app.exec();

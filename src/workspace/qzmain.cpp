@@ -728,7 +728,8 @@ void TFormqzmain::SpeedButton5Click()
     const QString launcher = ExeDir + QStringLiteral("LauncherXW.exe");
     if (!StartProgram(launcher, {}))
         qWarning("the launcher %s could not be started", qPrintable(launcher));
-    QCoreApplication::quit();
+    // The message loop ends without asking the windows to close (no close question).
+    QCoreApplication::exit(0);
 }
 
 void TFormqzmain::SpeedButton6Click()
@@ -794,6 +795,12 @@ void TFormqzmain::StepLoadPositions()
 void TFormqzmain::StepLoadPersonnel()
 {
     const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
+    // The list is drawn once when whole, not after every one of thousands of rows.
+    sgPer->setUpdatesEnabled(false);
+    struct TUpdatesBack {
+        QWidget* w;
+        ~TUpdatesBack() { w->setUpdatesEnabled(true); }
+    } back{sgPer};
     LoadPersonnel(sgPer, SQLQuery1, month,
                   PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc),
                   ui->cbShowFired->isChecked());

@@ -560,6 +560,8 @@ TEST_F(MainWindowTest, LauncherButtonStartsTheProgramFoldersLauncherAndEndsThePr
 
     DialogScript dialogs;
     TFormqzmain w;
+    CreateDataModules();
+    w.show(); // a shown window would ask the close question if it were asked to close
     bool quit = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w, [&] { quit = true; });
     QTimer::singleShot(0, &w, [&] { w.SpeedButton5Click(); });
