@@ -210,11 +210,36 @@ QString RunningOfficeVersion()
     return version;
 }
 
-// A fresh profile makes the office run its first-start checks of the graphics system,
-// which cost seconds at every start of a new private profile. A profile that already
-// says it last ran this version skips them; nothing else of the profile is set.
+// The build of the running office ("40(Build:2)"), as its version file names it; empty
+// when it cannot be read.
+QByteArray RunningOfficeBuild()
+{
+    static const QByteArray build = [] {
+        QFile rc(QStringLiteral(TABEL_LO_PROGRAM_DIR "/versionrc"));
+        if (!rc.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QByteArray();
+        while (!rc.atEnd()) {
+            const QByteArray line = rc.readLine().trimmed();
+            if (line.startsWith("buildid="))
+                return line.mid(8).trimmed();
+        }
+        return QByteArray();
+    }();
+    return build;
+}
+
+// A fresh profile costs seconds at every start: the office runs its first-start checks
+// of the graphics system unless the profile says it last ran this version, and it
+// clears the profile's extension cache and starts itself once more unless the cache is
+// marked as made by this build. The profile gets exactly these two marks.
 void SeedProfile(const QString& profileDir)
 {
+    const QByteArray build = RunningOfficeBuild();
+    if (!build.isEmpty() && QDir().mkpath(profileDir + QStringLiteral("/user/extensions"))) {
+        QFile mark(profileDir + QStringLiteral("/user/extensions/buildid"));
+        if (mark.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            mark.write(build);
+    }
     const QString version = RunningOfficeVersion();
     if (version.isEmpty() || !QDir().mkpath(profileDir + QStringLiteral("/user")))
         return;

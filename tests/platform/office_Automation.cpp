@@ -167,7 +167,8 @@ QString ArgumentValue(const QStringList& args, const QString& prefix)
 } // namespace
 
 // The session starts on a private profile that already records the running office
-// version (so the office skips its first-start checks), talks over a pipe only, and the
+// version and build (so the office skips its first-start checks and its restart), talks
+// over a pipe only, and the
 // profile goes when the session ends; a second session gets a fresh profile again.
 TEST(OfficeAutomation, SessionRunsOnASeededPrivateProfileThatGoesWithIt)
 {
@@ -188,7 +189,8 @@ TEST(OfficeAutomation, SessionRunsOnASeededPrivateProfileThatGoesWithIt)
         ASSERT_TRUE(manager.Call("createInstance", {"com.sun.star.frame.Desktop"}).IsObject());
         const QStringList args = OfficeCommandLine(OfficeSessionProcessId());
         ASSERT_FALSE(args.isEmpty());
-        const QString profile = QUrl(ArgumentValue(args, QStringLiteral("-env:UserInstallation="))).toLocalFile();
+        const QString profile =
+            QUrl(ArgumentValue(args, QStringLiteral("-env:UserInstallation="))).toLocalFile();
         ASSERT_FALSE(profile.isEmpty());
         EXPECT_TRUE(profile.startsWith(QDir::tempPath())) << profile.toStdString();
         EXPECT_FALSE(profiles.contains(profile)) << "each session has a profile of its own";
@@ -204,6 +206,18 @@ TEST(OfficeAutomation, SessionRunsOnASeededPrivateProfileThatGoesWithIt)
                                   "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>" +
                                   version + "</value>"))
             << text.toStdString();
+
+        // The extension cache is marked as made by the running build (so the office keeps it
+        // and does not start itself a second time).
+        QFile versionrc(QStringLiteral("/usr/lib/libreoffice/program/versionrc"));
+        ASSERT_TRUE(versionrc.open(QIODevice::ReadOnly));
+        const QByteArray rc = versionrc.readAll();
+        const qsizetype b = rc.indexOf("\nbuildid=") + 9;
+        const QByteArray build = rc.mid(b, rc.indexOf('\n', b) - b).trimmed();
+        ASSERT_FALSE(build.isEmpty());
+        QFile mark(profile + QStringLiteral("/user/extensions/buildid"));
+        ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mark.readAll().trimmed(), build);
 
         ShutdownOfficeSession();
         EXPECT_FALSE(QDir(profile).exists()) << "the private profile is removed with the session";
