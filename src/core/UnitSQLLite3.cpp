@@ -16,6 +16,7 @@
 
 #include <limits>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 TForm3* Form3 = nullptr;
@@ -252,10 +253,148 @@ void TSQLQuery::SetParams(const QVariantMap& named)
         ParamByName(it.key()).SetValue(it.value());
 }
 
+namespace {
+
+// The SQLite connection under Qt's driver, or null when the driver gives none.
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// A statement that is finalized however the reading ends, so no read lock outlives it.
+struct TStatement {
+    sqlite3_stmt* Stmt = nullptr;
+    ~TStatement() { sqlite3_finalize(Stmt); }
+};
+
+QString SqliteError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+// Binds one value as Qt's driver binds it.
+int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, qint64(value.toULongLong()));
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(stmt, index, text.constData(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+}  // namespace
+
+// Rows are stepped through the SQLite library on the connection Qt's driver holds: the
+// driver turns every text into UTF-16 inside SQLite first, which costs more than the
+// rest of a fill of the time-sheet. Values come out as the driver gives them.
+bool TSQLQuery::OpenDirect(sqlite3* db)
+{
+    TStatement st;
+    const QByteArray sql = SQL.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st.Stmt, nullptr) != SQLITE_OK) {
+        g_lastError = SqliteError(db);
+        throw EDatabaseError(g_lastError);
+    }
+    const int wanted = st.Stmt ? sqlite3_bind_parameter_count(st.Stmt) : 0;
+    int pos = 0;
+    int bound = 0;
+    for (const TParam& p : m_params) {
+        int index = 0;
+        if (p.Name().isEmpty()) {
+            index = ++pos;
+        } else {
+            const QByteArray name = (p.Name().startsWith(QLatin1Char(':')) ? p.Name() : QLatin1Char(':') + p.Name()).toUtf8();
+            index = sqlite3_bind_parameter_index(st.Stmt, name.constData());
+            if (index == 0)
+                continue;  // a value the statement does not ask for
+        }
+        if (index > wanted || BindValue(st.Stmt, index, p.BoundValue()) != SQLITE_OK) {
+            g_lastError = QStringLiteral("Parameter count mismatch");
+            throw EDatabaseError(g_lastError);
+        }
+        ++bound;
+    }
+    if (bound < wanted) {
+        g_lastError = QStringLiteral("Parameter count mismatch");
+        throw EDatabaseError(g_lastError);
+    }
+    if (!st.Stmt) {  // an empty statement has no rows
+        m_active = true;
+        m_row = 0;
+        return true;
+    }
+    const int cols = sqlite3_column_count(st.Stmt);
+    for (int i = 0; i < cols; ++i)
+        m_names << QString::fromUtf8(sqlite3_column_name(st.Stmt, i)).remove(QLatin1Char('"'));
+    const QVariant nullText(QMetaType::fromType<QString>());
+    for (;;) {
+        const int rc = sqlite3_step(st.Stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            g_lastError = SqliteError(db);
+            if (g_txDepth > 0)
+                g_txFailed = true;
+            m_names.clear();
+            m_rows.clear();
+            throw EDatabaseError(g_lastError);
+        }
+        QVector<QVariant> row(cols);
+        for (int i = 0; i < cols; ++i) {
+            switch (sqlite3_column_type(st.Stmt, i)) {
+            case SQLITE_INTEGER:
+                row[i] = qlonglong(sqlite3_column_int64(st.Stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                row[i] = sqlite3_column_double(st.Stmt, i);
+                break;
+            case SQLITE_NULL:
+                row[i] = nullText;
+                break;
+            case SQLITE_BLOB:
+                row[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.Stmt, i)),
+                                    sqlite3_column_bytes(st.Stmt, i));
+                break;
+            default: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Stmt, i));
+                const int bytes = sqlite3_column_bytes(st.Stmt, i);
+                row[i] = bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String(""));
+                break;
+            }
+            }
+        }
+        m_rows.append(std::move(row));
+    }
+    m_active = true;
+    m_row = 0;
+    return true;
+}
+
 void TSQLQuery::Open()
 {
     Close();
     QSqlDatabase db = LocalDb();
+    if (sqlite3* h = SqliteHandle(db)) {
+        OpenDirect(h);
+        return;
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(SQL)) {

@@ -42,6 +42,7 @@
 #include <QVector>
 
 class QWidget;
+struct sqlite3;
 
 // One column of the current row of an open query.
 class TField {
@@ -113,6 +114,8 @@ public:
     bool ExecSQL();
 
 private:
+    bool OpenDirect(sqlite3* db);
+
     QList<TParam> m_params;
     QStringList m_names;
     QVector<QVector<QVariant>> m_rows;

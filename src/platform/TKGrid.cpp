@@ -43,11 +43,12 @@ quint64 ShortKey(const QString& text)
     if (n < 1 || n > 4)
         return 0;
     quint64 key = 0;
-    const ushort* p = text.utf16();
+    const QChar* p = text.constData(); // utf16() would copy a literal's characters
     for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == 0)
+        const char16_t c = p[i].unicode();
+        if (c == 0)
             return 0;
-        key |= quint64(p[i]) << (16 * i);
+        key |= quint64(c) << (16 * i);
     }
     return key;
 }
@@ -57,13 +58,20 @@ quint32 TKGridStore::TextId(const QString& text)
 {
     const quint64 key = ShortKey(text);
     if (key != 0) {
+        // The last texts seen first: a sheet writes the same few again and again.
+        TRecentText& recent = m_recent[(key * 0x9E3779B97F4A7C15ull) >> 58];
+        if (recent.Key == key)
+            return recent.Id;
         const auto it = m_shortIds.constFind(key);
-        if (it != m_shortIds.constEnd())
+        if (it != m_shortIds.constEnd()) {
+            recent = {key, it.value()};
             return it.value();
+        }
         if (m_shortTexts.size() < MaxShortTexts) {
             const quint32 id = quint32(m_shortTexts.size()) + 1; // 0 is the empty text
             m_shortTexts.push_back(text);
             m_shortIds.insert(key, id);
+            recent = {key, id};
             return id;
         }
     }
@@ -159,13 +167,19 @@ void TKGridStore::SetFixedCols(int count)
 
 QString TKGridStore::Cells(int col, int row) const
 {
+    return CellText(col, row);
+}
+
+const QString& TKGridStore::CellText(int col, int row) const
+{
+    static const QString empty;
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
-        return QString();
+        return empty;
     const TRow& cells = m_rows[row];
     const auto it = std::lower_bound(cells.begin(), cells.end(), col,
                                      [](const TCell& c, int col) { return c.Col < col; });
     if (it == cells.end() || it->Col != col)
-        return QString();
+        return empty;
     return TextOf(it->Text);
 }
 

@@ -58,6 +58,8 @@ class TKGridStore
     void SetFixedCols(int count);
 
     QString Cells(int col, int row) const;
+    // The same without a copy, for readers of whole sheets; valid until the next change.
+    const QString& CellText(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
     void ClearRow(int row); // every cell of the row becomes empty
     void ClearCells();      // every cell of the grid becomes empty; merges and sizes stay
@@ -122,6 +124,11 @@ class TKGridStore
     QHash<quint64, quint32> m_shortIds;    // the characters of a short text -> its number
     QVector<QString> m_longTexts;          // slot -> text
     QVector<quint32> m_freeLong;           // slots given back
+    struct TRecentText {
+        quint64 Key = 0;
+        quint32 Id = 0;
+    };
+    TRecentText m_recent[64];              // short texts written lately, by their characters
     QVector<int> m_rowHeights;
     QVector<int> m_colWidths;
     QVector<TKGridMerge> m_merges;

@@ -12,7 +12,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
 
 #include <cmath>
 
@@ -58,8 +57,10 @@ QString HoursText(double value)
 
 double HoursValue(const QString& text)
 {
+    if (text.isEmpty())
+        return 0.0;
     // Whole numbers are most cells; they need none of the tolerant reading.
-    if (!text.isEmpty() && text.size() <= 9) {
+    if (text.size() <= 9) {
         int v = 0;
         bool digits = true;
         for (const QChar ch : text) {
@@ -93,6 +94,31 @@ bool IsOpenDate(const QString& text)
     return t.isEmpty() || t == QLatin1String("--");
 }
 
+// The calendar's kinds of a day: "" working, "V" weekend, "H" holiday, "CV" a working day
+// made a day off, "CW" a weekend day made working, "CH" a holiday of a transfer.
+enum class TDayKind { Working, Weekend, Holiday, TransferredOff, TransferredWorking, TransferHoliday, Other };
+
+TDayKind KindOf(const QString& kind)
+{
+    switch (kind.size()) {
+    case 0:
+        return TDayKind::Working;
+    case 1:
+        return kind[0] == QLatin1Char('V')   ? TDayKind::Weekend
+               : kind[0] == QLatin1Char('H') ? TDayKind::Holiday
+                                             : TDayKind::Other;
+    case 2:
+        if (kind[0] != QLatin1Char('C'))
+            return TDayKind::Other;
+        return kind[1] == QLatin1Char('V')   ? TDayKind::TransferredOff
+               : kind[1] == QLatin1Char('W') ? TDayKind::TransferredWorking
+               : kind[1] == QLatin1Char('H') ? TDayKind::TransferHoliday
+                                             : TDayKind::Other;
+    default:
+        return TDayKind::Other;
+    }
+}
+
 // A hire or dismissal date: only a 10-character text that reads as a date counts.
 QDate StaffDate(const QString& text)
 {
@@ -107,22 +133,35 @@ QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& m)
     QVector<TDayCell> out(n);
     const auto inRange = [&](int d) { return m.DayFrom <= d && d <= m.DayTo; };
 
+    const bool partTime = m.WorkCode == CodePartTime;
     for (int d = 1; d <= n; ++d) {
         const TFillDay& e = m.Days[d - 1];
-        QString code = e.Kind;
+        TDayKind kind = KindOf(e.Kind);
         double hours = (e.Weekday >= 1 && e.Weekday <= 7) ? m.Schedule[e.Weekday] : 0.0;
-        if (hours != 0.0 && code == QLatin1String("V"))
-            code.clear();
-        if (hours == 0.0 && code.isEmpty())
-            code = QStringLiteral("V");
-        if (code == QLatin1String("V") || code == QLatin1String("CV") || code == QLatin1String("CH") ||
-            code == QLatin1String("H")) {
+        if (hours != 0.0 && kind == TDayKind::Weekend)
+            kind = TDayKind::Working; // a weekend day with scheduled hours is worked
+        if (hours == 0.0 && kind == TDayKind::Working)
+            kind = TDayKind::Weekend; // a weekday without scheduled hours is off
+        QString code;
+        bool workCode = false;
+        switch (kind) {
+        case TDayKind::Weekend:
+        case TDayKind::Holiday:
+        case TDayKind::TransferredOff:
+        case TDayKind::TransferHoliday:
             code = CodeDayOff;
             hours = 0.0;
-        }
-        if (code.isEmpty() || code == QLatin1String("CW"))
+            break;
+        case TDayKind::Working:
+        case TDayKind::TransferredWorking:
             code = m.WorkCode;
-        if (code == CodePartTime && hours == 0.0)
+            workCode = true;
+            break;
+        case TDayKind::Other:
+            code = e.Kind;
+            break;
+        }
+        if (hours == 0.0 && (workCode ? partTime : code == CodePartTime))
             code = CodeReduced;
         TDayCell& cell = out[d - 1];
         if (!inRange(d))
@@ -328,18 +367,21 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         preHoliday[d] = IsPreHoliday(d, rq.Year, rq.Month);
 
     // Employees of the firm by GUID (the first row of a GUID is the employee's), the
-    // month's absences by GUID in stored order.
-    const QString okpo = FirmConnect.OKPO;
-    QHash<QString, TEmployeeRow> employees;
-    QHash<QString, QVector<TAbsenceRow>> absences;
+    // month's absences by GUID in stored order. Each GUID of the request has a slot; the
+    // rows read are kept by slot, so each row read costs one lookup of its GUID.
     const int n = rq.Employees.size();
+    QHash<QString, int> slotByGuid;
+    QVector<int> slotOf(n);
+    for (int k = 0; k < n; ++k) {
+        const auto it = slotByGuid.constFind(rq.Employees[k].Guid);
+        slotOf[k] = it != slotByGuid.constEnd() ? it.value() : int(slotByGuid.size());
+        if (it == slotByGuid.constEnd())
+            slotByGuid.insert(rq.Employees[k].Guid, slotOf[k]);
+    }
+    QVector<TEmployeeRow> employees(slotByGuid.size());
+    QVector<bool> found(slotByGuid.size(), false);
+    QVector<QVector<TAbsenceRow>> absences(slotByGuid.size());
     if (n > 0) {
-        QSet<QString> wanted;
-        wanted.reserve(n);
-        for (const TSheetEmployee& e : rq.Employees)
-            wanted.insert(e.Guid);
-        employees.reserve(n);
-
         const QVector<TFillStatement> statements = FillStatements(rq.Year, rq.Month);
         const QHash<QString, QString> departs = ReadNames(statements[0]);
         const QHash<QString, QString> posadas = ReadNames(statements[1]);
@@ -350,9 +392,11 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         const auto text = [&q](int col) { return q.Fields(col).AsString(); };
         for (q.First(); !q.Eof(); q.Next()) {
             const QString guid = text(0);
-            if (!wanted.contains(guid) || employees.contains(guid))
+            const auto slot = slotByGuid.constFind(guid);
+            if (slot == slotByGuid.constEnd() || found[slot.value()])
                 continue;
-            TEmployeeRow& e = employees[guid];
+            found[slot.value()] = true;
+            TEmployeeRow& e = employees[slot.value()];
             e.Family = text(1);
             e.Name = text(2);
             e.SecName = text(3);
@@ -374,8 +418,9 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
             const QString guid = text(0);
-            if (wanted.contains(guid))
-                absences[guid].push_back({text(1), text(2), text(3)});
+            const auto slot = slotByGuid.constFind(guid);
+            if (slot != slotByGuid.constEnd())
+                absences[slot.value()].push_back({text(1), text(2), text(3)});
         }
         q.Close();
     }
@@ -410,8 +455,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         const TSheetEmployee& who = rq.Employees[k - 1];
         const int r = EmployeeFirstRow(k);
         const int R = EmployeePairRow(k);
-        const auto found = employees.constFind(who.Guid);
-        const TEmployeeRow& e = found != employees.constEnd() ? found.value() : none;
+        const int slot = slotOf[k - 1];
+        const TEmployeeRow& e = found[slot] ? employees[slot] : none;
 
         const QString number = WholeNumberText(k);
         kg1.SetCells(Kg1ColNumber, r, number);
@@ -438,9 +483,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         m.DismissDate = e.DateEnd;
         m.Absences.clear();
         QStringList problems;
-        const auto own = absences.constFind(who.Guid);
-        if (own != absences.constEnd()) {
-            for (const TAbsenceRow& a : own.value()) {
+        {
+            for (const TAbsenceRow& a : absences[slot]) {
                 bool known = false;
                 TFillAbsence placed;
                 placed.Letter = CodeDayLetter(a.Code, &known);

@@ -99,14 +99,32 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
         hours[col] += h;
     };
 
+    // The codes met last, held with their columns: a month is mostly the same two or three
+    // codes, and a held text compares by where its characters lie.
+    struct TSeen {
+        QString Code;
+        const TCodeColumns* Columns = nullptr;
+    } seen[4];
+    int nextSeen = 0;
+    const auto columnsOf = [&](const QString& code) -> const TCodeColumns* {
+        for (const TSeen& s : seen)
+            if (s.Code.constData() == code.constData() && s.Code.size() == code.size())
+                return s.Columns;
+        const auto it = CodeColumns().constFind(code);
+        const TCodeColumns* found = it != CodeColumns().constEnd() ? &it.value() : nullptr;
+        seen[nextSeen] = {code, found};
+        nextSeen = (nextSeen + 1) % 4;
+        return found;
+    };
+
     for (int d = 1; d <= 31; ++d) {
-        const QString code = kg1.Cells(DayCol(d), DayCodeRow(r, d));
+        const QString& code = kg1.CellText(DayCol(d), DayCodeRow(r, d));
         if (code.isEmpty())
             continue;
-        const double h = HoursValue(kg1.Cells(DayCol(d), DayHoursRow(r, d)));
-        const auto it = CodeColumns().constFind(code);
-        const bool inAbsenceTotal = it != CodeColumns().constEnd() && it->AbsenceTotal;
-        if (it != CodeColumns().constEnd()) {
+        const double h = HoursValue(kg1.CellText(DayCol(d), DayHoursRow(r, d)));
+        const TCodeColumns* it = columnsOf(code);
+        const bool inAbsenceTotal = it && it->AbsenceTotal;
+        if (it) {
             if (it->Worked) {
                 days[ColDaysWorked] += 1;
                 hours[ColHoursWorked] += h;
@@ -168,7 +186,7 @@ void SumTotalsRow(TKGridStore& kg2)
         for (int off = 0; off < 2; ++off) {
             double sum = 0;
             for (int j = 0; j < pairs; ++j)
-                sum += HoursValue(kg2.Cells(col, 4 + 2 * j + off));
+                sum += HoursValue(kg2.CellText(col, 4 + 2 * j + off));
             WriteCount(kg2, col, rows - 2 + off, sum, false);
         }
     }
