@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
     // main window in the notification area must not end it: the program ends exactly
     // when the main window closes.
     app.setQuitOnLastWindowClosed(false);
+    LoadProgramLanguage();
 
     ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     if (qEnvironmentVariableIsEmpty("UNO_PATH"))

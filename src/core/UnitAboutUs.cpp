@@ -10,6 +10,11 @@
 
 TFormAboutUs* FormAboutUs = nullptr;
 
+QString ProgramVersion()
+{
+    return QStringLiteral(TABEL_VERSION);
+}
+
 TFormAboutUs::TFormAboutUs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormAboutUs>())
 {
     ui->setupUi(this);
@@ -22,10 +27,15 @@ TFormAboutUs::TFormAboutUs(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     }
     ui->Memo1->setPlainText(
         QStringLiteral("Програма призначена для створення табеля обліку робочого часу.\n") +
-        PublisherSuiteText());
-    ui->Label1->setText(PublisherArticlePage());
+        PublisherSuiteText() + QStringLiteral("\n\nВерсія програми: ") + ProgramVersion());
+    // A page the installation does not name is not offered: no link leads nowhere.
+    const QString article = PublisherArticlePage();
+    const QString contact = PublisherContactPage();
+    ui->Label1->setText(article);
+    ui->Label1->setVisible(!article.isEmpty());
     ui->Memo2->setPlainText(PublisherText());
-    ui->Label2->setText(PublisherContactPage());
+    ui->Label2->setText(contact);
+    ui->Label2->setVisible(!contact.isEmpty());
     ui->Label1->installEventFilter(this);
     ui->Label2->installEventFilter(this);
     connect(ui->Button1, &QPushButton::clicked, this, &TFormAboutUs::Button1Click);

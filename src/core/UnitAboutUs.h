@@ -9,6 +9,9 @@ namespace Ui
 class TFormAboutUs;
 }
 
+// The program's version as the build gives it, e.g. "1.0.0".
+QString ProgramVersion();
+
 class TFormAboutUs : public QDialog
 {
     Q_OBJECT

@@ -1,7 +1,30 @@
 #include "UnitApplication.h"
 
 #include "TabelErrors.h"
+#include "UnitDatabaseError.h"
 #include "UnitMyDialog.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+
+QTranslator* LoadProgramLanguage()
+{
+    const QLocale ukrainian(QLocale::Ukrainian, QLocale::Ukraine);
+    QLocale::setDefault(ukrainian);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(ukrainian, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        std::fprintf(stderr, "tabel: Qt's Ukrainian translation (qtbase_uk) not found in %s\n",
+                     folder.toLocal8Bit().constData());
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -14,9 +37,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 QString ApplicationErrorText(const std::exception& error)
 {
+    // The database's own English texts become a sentence naming the cause and the file.
+    if (const auto* db = dynamic_cast<const EDatabaseError*>(&error))
+        return LocalDatabaseErrorText(db->Message);
     if (const auto* own = dynamic_cast<const ETabelError*>(&error))
         return own->Message;
-    return QString::fromUtf8(error.what());
+    // A library's own text is English and says nothing to a bookkeeper.
+    std::fprintf(stderr, "tabel: %s\n", error.what());
+    return QStringLiteral("Внутрішня помилка програми. Дію не виконано.");
 }
 
 void ShowApplicationError(const QString& text)

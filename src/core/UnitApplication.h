@@ -8,6 +8,16 @@
 #include <exception>
 #include <functional>
 
+class QTranslator;
+
+// The program speaks Ukrainian whatever the machine's locale: Qt's own Ukrainian texts
+// (standard buttons, file and input dialogs) are installed on the application, and
+// Ukrainian becomes the widgets' default locale, so calendars name their months and days
+// in Ukrainian. Stored and printed values do not depend on it: dates and numbers are
+// written in the program's fixed forms. Returns the installed translator (owned by the
+// application), or nullptr when Qt's Ukrainian translation is not on this machine.
+QTranslator* LoadProgramLanguage();
+
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -23,7 +33,7 @@ class TApplication : public QApplication
 bool NotifyGuarded(const std::function<bool()>& deliver);
 
 // The text shown for an escaped exception: our own kinds give their message, any other
-// standard exception its what() text.
+// standard exception a plain sentence (its what() text goes to standard error).
 QString ApplicationErrorText(const std::exception& error);
 
 // Shows the error text in the message dialog (caption "Помилка", error type, OK).

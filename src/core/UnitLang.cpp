@@ -54,11 +54,11 @@ const TLangEntry LangTable[] = {
     {&LangStartFile, "Файл запуску", "Файл запуска"},
     {&LangLogin, "Логін", "Логин"},
     {&LangPassword, "Пароль", "Пароль"},
-    {&LangSave, "Зберігти", "Сохранить"},
+    {&LangSave, "Зберегти", "Сохранить"},
     {&LangFileExists, "Файл існує", "Файл существует"},
     {&LangExitCaption, "Закриття програми", "Закрытие программы"},
     {&LangExitQuestion, "Ви дійсно бажаєте вийти з програми?", "Вы действительно хотите выйти из программы?"},
-    {&LangCancel, "Відмінити", "Отменить"},
+    {&LangCancel, "Скасувати", "Отменить"},
     {&LangDocTransfer, "Передача документів", "Передача документов"},
     {&LangDocSearch, "Пошук документів", "Поиск документов"},
     {&LangMessage, "Повідомлення", "Сообщение"},
@@ -71,7 +71,7 @@ const TLangEntry LangTable[] = {
     {&LangBtnYes, "Так", "Да"},
     {&LangBtnNo, "Ні", "Нет"},
     {&LangBtnOK, "ОК", "ОК"},
-    {&LangBtnCancel, "Відмінити", "Отменить"},
+    {&LangBtnCancel, "Скасувати", "Отменить"},
     {&LangBtnAbort, "Перервати", "Прервать"},
     {&LangBtnRetry, "Повторити", "Повторить"},
     {&LangBtnIgnore, "Ігнорувати", "Игнорировать"},
@@ -97,6 +97,9 @@ void SetLanguage(const QString& code)
 {
     const bool ru = code == QLatin1String("ru");
     FillCaptions(ru);
-    LangHelpUrl = PublisherDownloadServer() +
-                  (ru ? QStringLiteral("/z4k/help/rus/help") : QStringLiteral("/z4k/help/ukr/help"));
+    // Without a configured server there are no help pages to open.
+    const QString server = PublisherDownloadServer();
+    LangHelpUrl = server.isEmpty() ? QString()
+                                   : server + (ru ? QStringLiteral("/z4k/help/rus/help")
+                                                  : QStringLiteral("/z4k/help/ukr/help"));
 }

@@ -33,6 +33,7 @@ extern QString LangMedocBaseNotFound; // ends with a blank: the firm code follow
 extern QString LangCollectingParams;
 extern QString LangCheckingMedoc;
 // Help folder on the publisher's download server; the settings dialogs append a page.
+// Empty when no server is configured: the dialogs then offer no help.
 extern QString LangHelpUrl;
 // Message dialog buttons.
 extern QString LangBtnYes;

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 #include <cmath>
 
 int MyDlgResult = 0;
@@ -108,6 +109,25 @@ QPixmap DrawIcon(int type)
     }
     }
     return pm;
+}
+
+// The width at which a message line wraps: two thirds of the screen the dialog opens on,
+// less the dialog's margins.
+int MessageWrapWidth(const QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    return std::max(200, screenWidth * 2 / 3 - 42);
+}
+
+// A zero-width space after every path separator lets word wrapping break a long path
+// there instead of cutting it at the label's edge.
+QString BreakablePaths(QString text)
+{
+    static const QRegularExpression separator(QStringLiteral("([/\\\\])(?=\\S)"));
+    return text.replace(separator, QStringLiteral("\\1") + QChar(0x200B));
 }
 
 // Lines split at any line break; a break at the very end starts no further line.
@@ -216,7 +236,30 @@ void TFormMyDialog::FormShow()
     int w = 0;
     for (const QString& line : lines)
         w = std::max(w, int(std::ceil(fm.horizontalAdvance(line))));
-    const int th = h * int(lines.size());
+    int th = h * int(lines.size());
+    QString shownText = lines.join(QLatin1Char('\n'));
+    // A line wider than about two thirds of the screen wraps there, so the dialog never
+    // runs off the screen; a path may break after its separators and is shown whole.
+    const int wrapWidth = MessageWrapWidth(MyDlgOwner);
+    const bool wrap = w > wrapWidth;
+    if (wrap) {
+        shownText = BreakablePaths(shownText);
+        const QFontMetrics fmi(ui->Label1->font());
+        w = 0;
+        th = 0;
+        for (const QString& line : BreakablePaths(lines.join(QLatin1Char('\n'))).split(QLatin1Char('\n'))) {
+            const QRect r = fmi.boundingRect(QRect(0, 0, wrapWidth, 1000000), Qt::TextWordWrap, line);
+            w = std::max(w, r.width());
+            th += line.isEmpty() ? h : std::max(h, r.height());
+        }
+        w = std::min(w, wrapWidth);
+    }
+    ui->Label1->setWordWrap(wrap);
+    if (wrap) {
+        // The label's own layout has the last word on height.
+        ui->Label1->setText(shownText);
+        th = std::max(th, ui->Label1->heightForWidth(w));
+    }
     int fw = std::max(w + 42, 213);
     const int fh = std::max(th + 55, 77);
     const int buttonTop = fh - 36;
@@ -247,11 +290,22 @@ void TFormMyDialog::FormShow()
         ownerRect = QRect(MyDlgOwner->pos(), MyDlgOwner->size());
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         ownerRect = screen->availableGeometry();
-    move(ownerRect.left() + (ownerRect.width() - fw) / 2, ownerRect.top() + (ownerRect.height() - fh) / 2);
+    int left = ownerRect.left() + (ownerRect.width() - fw) / 2;
+    int top = ownerRect.top() + (ownerRect.height() - fh) / 2;
+    // An owner partly off the screen must not take the message with it.
+    const QScreen* screen = MyDlgOwner ? MyDlgOwner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        if (fw <= avail.width())
+            left = std::clamp(left, avail.left(), avail.right() + 1 - fw);
+        if (fh <= avail.height())
+            top = std::clamp(top, avail.top(), avail.bottom() + 1 - fh);
+    }
+    move(left, top);
 
     ui->Label1->resize(labelWidth, th);
     // One kind of line break, and none at the end, so the label shows exactly the lines measured.
-    ui->Label1->setText(lines.join(QLatin1Char('\n')));
+    ui->Label1->setText(shownText);
 
     for (int k = 0; k < n; ++k) {
         QPushButton* b = shown[k];

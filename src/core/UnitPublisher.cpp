@@ -5,12 +5,12 @@
 
 namespace
 {
-// Placeholders under a reserved domain: an installation names the real pages in its
-// PUBLISHER.INI; we never guess a publisher's address.
-const char* const DefaultDownloadServer = "https://example.com";
-const char* const DefaultArticlePage = "https://example.com/tabel";
-const char* const DefaultContactPage = "https://example.com/contacts";
-const char* const DefaultFamilyPage = "https://example.com/virlana";
+// No address of our own: an installation names the real pages in its PUBLISHER.INI, and a
+// page it does not name is not offered (we never guess a publisher's address).
+const char* const DefaultDownloadServer = "";
+const char* const DefaultArticlePage = "";
+const char* const DefaultContactPage = "";
+const char* const DefaultFamilyPage = "";
 const char* const DefaultSuiteText = "У складі програмного комплексу видавця програма також:\n"
                                      "- веде табелі кількох підприємств;\n"
                                      "- створює персонал підприємства автоматично;\n"

@@ -1,5 +1,6 @@
 // The publisher's web addresses, installation settings of "PUBLISHER.INI" beside the
-// program (section "Web"); an installation without the file uses the defaults below.
+// program (section "Web"). An address the installation does not name is empty, and the
+// windows then offer no link to it; the texts have defaults of their own.
 #pragma once
 
 #include <QString>

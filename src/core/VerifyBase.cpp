@@ -1,6 +1,7 @@
 #include "VerifyBase.h"
 
 #include "TabelErrors.h"
+#include "UnitDatabaseError.h"
 #include "UnitMyDialog.h"
 
 #include <QCoreApplication>
@@ -202,14 +203,14 @@ bool VerifyDatabase()
             CreateDatabaseFile();
         } catch (const ETabelError& e) {
             Report(QStringLiteral("Не вдалося створити файл бази даних \"%1\".\n%2\n%3")
-                       .arg(QDir::toNativeSeparators(path), e.Message, kNotStored));
+                       .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(e.Message), kNotStored));
             return false;
         }
     }
     const bool ok = UpdateSchema();
     if (!ok)
         Report(QStringLiteral("Не вдалося перевірити або доповнити базу даних \"%1\".\n%2\n%3")
-                   .arg(QDir::toNativeSeparators(path), LocalSqlLastError(), kNotStored));
+                   .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(LocalSqlLastError()), kNotStored));
     CloseLocalDatabase();
     return ok;
 }

@@ -137,6 +137,7 @@ void TFormoption::FormShow()
     cb1Change();
 
     ui->ButtonHelp->setToolTip(LangBtnHelp);
+    ui->ButtonHelp->setVisible(!LangHelpUrl.isEmpty());
     FitFormToContent(this);
 }
 
@@ -148,7 +149,7 @@ void TFormoption::form_load()
     }
     {
         TIniFile ini(SettingsFile());
-        LangCode = ini.ReadString(kForm1, QStringLiteral("Language"), QStringLiteral("ru"));
+        LangCode = ini.ReadString(kForm1, QStringLiteral("Language"), QStringLiteral("uk"));
         AvtoNomno = ini.ReadBool(kForm1, QStringLiteral("AvtoNomno"), false);
         WrapInTray = ini.ReadBool(kForm1, QStringLiteral("WrapInTray"), false);
     }
@@ -196,9 +197,9 @@ void TFormoption::Button1Click()
 void TFormoption::Button2Click()
 {
     const QString firm = ui->cb1->currentText();
-    const int answer = MyMessageDlg(QStringLiteral("Информация"),
-                                    QStringLiteral("Настройки предприятия \"") + firm +
-                                        QStringLiteral("\" будут удалены. Продолжить?"),
+    const int answer = MyMessageDlg(QStringLiteral("Видалення налаштувань"),
+                                    QStringLiteral("Налаштування підприємства \"") + firm +
+                                        QStringLiteral("\" буде видалено. Продовжити?"),
                                     mtInformation, mbOK | mbCancel, this);
     if (answer == mrCancel)
         return;
@@ -217,7 +218,7 @@ void TFormoption::Button10Click()
                                ? StartFileAnswerer()(start)
                                : QFileDialog::getOpenFileName(
                                      this, QString(), start,
-                                     QStringLiteral("Файлы запуска (ezvit.exe station.exe ezvitnet.exe)"));
+                                     QStringLiteral("Файли запуску (ezvit.exe station.exe ezvitnet.exe)"));
     if (!chosen.isEmpty())
         ui->Edit2->setText(QFileInfo(chosen).absoluteFilePath());
 }
@@ -236,7 +237,7 @@ void TFormoption::Button3Click()
     const struct {
         QLineEdit* Edit;
         QString Name;
-    } fields[] = {{ui->Edit1, QStringLiteral("ЕДРПОУ / РНОКПП")},
+    } fields[] = {{ui->Edit1, QStringLiteral("ЄДРПОУ / РНОКПП")},
                   {ui->Edit9, LangBranch},
                   {ui->Edit2, LangStartFile},
                   {ui->Edit3, LangLogin}};
@@ -303,7 +304,7 @@ void TFormoption::Button3Click()
 void TFormoption::Button7Click()
 {
     if (MedocAnswers()) {
-        MyMessageDlg(LangMessage, QStringLiteral("Для продолжения теста закройте запущенный M.E.Doc IS"),
+        MyMessageDlg(LangMessage, QStringLiteral("Щоб продовжити перевірку, закрийте запущений M.E.Doc IS"),
                      mtInformation, mbOK, this);
         return;
     }
@@ -320,8 +321,8 @@ void TFormoption::Button7Click()
     add("-org", ui->Edit1->text());
     add("-dept", ui->Edit9->text());
 
-    const QString startFailed = QStringLiteral("Не удалось запустить M.E.Doc IS") + kLineBreak +
-                                QStringLiteral("Проверьте правильность пути к файлу запуска");
+    const QString startFailed = QStringLiteral("Не вдалося запустити M.E.Doc IS") + kLineBreak +
+                                QStringLiteral("Перевірте шлях до файлу запуску");
     if (!StartProgram(ui->Edit2->text(), arguments)) {
         MyMessageDlg(LangMessage, startFailed, mtInformation, mbOK, this);
         return;
@@ -351,11 +352,11 @@ void TFormoption::Button7Click()
                            .ToBool();
     if (found)
         MyMessageDlg(LangMessage,
-                     QStringLiteral("Если в процессе запуска M.E.Doc IS не запрашивал у ") + kLineBreak +
-                         QStringLiteral("Вас выбор пользователя и выбор предприятия, то настройки ") +
+                     QStringLiteral("Якщо під час запуску M.E.Doc IS не запитував у ") + kLineBreak +
+                         QStringLiteral("Вас вибір користувача та підприємства, то налаштування ") +
                          kLineBreak +
-                         QStringLiteral("указаны правильно. В противном случае проверьте логин, ") +
-                         kLineBreak + QStringLiteral("пароль, код предприятия, номер филиала."),
+                         QStringLiteral("вказано правильно. Інакше перевірте логін, ") +
+                         kLineBreak + QStringLiteral("пароль, код підприємства, номер філії."),
                      mtInformation, mbOK, this);
     else
         MyMessageDlg(LangMessage, LangMedocBaseNotFound + ui->Edit1->text(), mtInformation, mbOK, this);
@@ -363,7 +364,8 @@ void TFormoption::Button7Click()
 
 void TFormoption::ButtonHelpClick()
 {
-    OpenUrl(LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html"));
+    if (!LangHelpUrl.isEmpty())
+        OpenUrl(LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html"));
 }
 
 void TFormoption::CheckBox2Change()

@@ -54,7 +54,7 @@ void TFormoptionsingl::form_load()
 {
     {
         TIniFile ini(SettingsFile());
-        LangCode = ini.ReadString(kForm1, QStringLiteral("Language"), QStringLiteral("ru"));
+        LangCode = ini.ReadString(kForm1, QStringLiteral("Language"), QStringLiteral("uk"));
         AvtoNomno = ini.ReadBool(kForm1, QStringLiteral("AvtoNomno"), false);
         WrapInTray = ini.ReadBool(kForm1, QStringLiteral("WrapInTray"), false);
     }
@@ -122,6 +122,6 @@ void TFormoptionsingl::keyReleaseEvent(QKeyEvent* event)
 
 void TFormoptionsingl::FormKeyUp(int key)
 {
-    if (key == Qt::Key_F1)
+    if (key == Qt::Key_F1 && !LangHelpUrl.isEmpty())
         OpenUrl(LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html"));
 }

@@ -38,7 +38,7 @@ QString InFolder(const QString& folder, const QString& name)
 } // namespace
 
 TCalendarDialog::TCalendarDialog(QWidget* parent)
-    : QDialog(parent), Date(Today()), CancelCaption(QStringLiteral("Отмена"))
+    : QDialog(parent), Date(Today()), CancelCaption(QStringLiteral("Скасувати"))
 {
     auto* layout = new QVBoxLayout(this);
     m_calendar = new QCalendarWidget(this);
@@ -132,7 +132,7 @@ void CreateShtatnyjrozklad()
     TCalendarDialog* dialog = CalendarDialog1();
     dialog->Date = Today();
     dialog->setWindowTitle(QStringLiteral("Дата штатного розпису"));
-    dialog->CancelCaption = QStringLiteral("Відміна");
+    dialog->CancelCaption = QStringLiteral("Скасувати");
     // A cancelled dialog is no refusal: the table is made for today.
     const QDate date = dialog->Execute() && dialog->Date.isValid() ? dialog->Date : Today();
     QCoreApplication::processEvents();

@@ -35,7 +35,7 @@ void CreateShtatnyjrozklad();
 void FillShtatRoz(const QString& folder, const QString& tableDate, const QString& directorPosition,
                   const QString& directorShortName, const QString& firmName, const TShtatRoz& rows);
 
-// A dialog that asks one date: a month calendar with the buttons "&ОК" and "Отмена".
+// A dialog that asks one date: a month calendar with the buttons "&ОК" and "Скасувати".
 class TCalendarDialog : public QDialog
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "UnitDocList.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
+#include "UnitWindowCentre.h"
 #include "UnitIndicator.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
@@ -17,6 +18,7 @@
 #include "ui_UnitSelectDoc.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -380,9 +382,10 @@ void TFormSelectDoc::LoadUpovCB()
     EmployeeSexList.clear();
     EmployeeRnokppList.clear();
     for (q.First(); !q.Eof(); q.Next()) {
-        names << CapitalizeName(q.FieldByName(QStringLiteral("family")).AsString() + QLatin1Char(' ') +
-                                q.FieldByName(QStringLiteral("name")).AsString() + QLatin1Char(' ') +
-                                q.FieldByName(QStringLiteral("sec_name")).AsString());
+        names << StoredToDisplay(CapitalizeName(q.FieldByName(QStringLiteral("family")).AsString() +
+                                                QLatin1Char(' ') + q.FieldByName(QStringLiteral("name")).AsString() +
+                                                QLatin1Char(' ') +
+                                                q.FieldByName(QStringLiteral("sec_name")).AsString()));
         const QString drfo = q.FieldByName(QStringLiteral("drfo")).AsString();
         EmployeeSexList << SexCodeOfRnokpp(drfo);
         EmployeeRnokppList << drfo;
@@ -440,7 +443,9 @@ void TFormSelectDoc::FormShow()
     SetCommissionRows({});
 
     const TIniFile ini(SettingsFile());
-    ReadWindowPlace(ini, PlaceSection, this);
+    // Without a stored place the window opens centred over the main window.
+    if (!ReadWindowPlace(ini, PlaceSection, this))
+        CentreOverOwner(this);
 
     const QString section = SettingsSection();
     const auto read = [&](const char* key) { return ini.ReadString(section, QLatin1String(key), QString()); };
@@ -471,8 +476,14 @@ void TFormSelectDoc::FormShow()
         ui->RadioButton1->setAutoExclusive(true);
         ui->RadioButton2->setAutoExclusive(true);
     }
-    for (int c = 0; c < 3; ++c)
-        ui->LV->setColumnWidth(c, ini.ReadInteger(section, QStringLiteral("FSDCol%1").arg(c + 1), 200));
+    // A column without a stored width is sized by its texts once the list is built.
+    m_lvAutoColumns.clear();
+    for (int c = 0; c < 3; ++c) {
+        const QString key = QStringLiteral("FSDCol%1").arg(c + 1);
+        if (!ini.ValueExists(section, key))
+            m_lvAutoColumns << c;
+        ui->LV->setColumnWidth(c, ini.ReadInteger(section, key, 200));
+    }
 
     m_commissionRead = true;
     QFile commission(CommissionGridFile());
@@ -574,7 +585,7 @@ void TFormSelectDoc::FormClose()
     }
     if (!ini.EndUpdate())
         MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Не вдалося зберегти настройки у файлі ") + ini.FileName(), mtError, mbOK,
+                     QStringLiteral("Не вдалося зберегти налаштування у файлі ") + ini.FileName(), mtError, mbOK,
                      this);
     if (!m_prepared || !m_commissionRead)
         return;
@@ -608,13 +619,20 @@ void TFormSelectDoc::SelectDoc()
                          auto* item = new TDocItem(ui->LV);
                          item->setText(0, row.FileName);
                          item->setText(1, row.Document);
-                         item->setText(2, row.Content);
+                         item->setText(2, StoredToDisplay(row.Content));
                          if (row.HasGuid)
                              item->setText(3, row.Guid);
                          item->setIcon(0, icon);
                          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                          item->setCheckState(0, Qt::Unchecked);
+                         // What a column too narrow for it cuts is read in full in the hint.
+                         for (int c = 0; c < 3; ++c)
+                             item->setToolTip(c, item->text(c));
                      });
+    for (int c : m_lvAutoColumns) {
+        ui->LV->resizeColumnToContents(c);
+        ui->LV->setColumnWidth(c, std::min(ui->LV->columnWidth(c), 480));
+    }
 }
 
 void TFormSelectDoc::RebuildList()
@@ -836,7 +854,7 @@ void TFormSelectDoc::RunDocuments()
                     refusal = QStringLiteral(
                         "Не призначений голова комісії або невірний РНОКПП. Збереження скасовано.");
                 else if (ui->SG1->rowCount() < 2)
-                    refusal = QStringLiteral("Оберіть мінімум двох членів комісії. Збереження скасовано.");
+                    refusal = QStringLiteral("Оберіть щонайменше двох членів комісії. Збереження скасовано.");
                 if (!refusal.isEmpty()) {
                     warn(refusal);
                     CloseProgress();

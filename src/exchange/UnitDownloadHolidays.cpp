@@ -1,6 +1,7 @@
 #include "UnitDownloadHolidays.h"
 
 #include "UnitCalendar.h"
+#include "UnitDatabaseError.h"
 #include "UnitMarquee.h"
 #include "UnitMyDialog.h"
 #include "UnitSQL.h"
@@ -20,13 +21,13 @@ namespace
 {
 
 const char* const FailedCaption = "Помилка";
-const char* const NotLoadedText = "Свята та переноси з сервера не завантажено.";
-const char* const UnreachableText = "Немає з'єднання з сервером видавця. Перевірте підключення до "
+const char* const NotLoadedText = "Свята та перенесення з сервера не завантажено.";
+const char* const UnreachableText = "Немає з’єднання з сервером видавця. Перевірте підключення до "
                                     "Інтернету та спробуйте пізніше.";
-const char* const RefusedText = "Сервер видавця не прийняв обліковий запис. Перевірте ім'я користувача "
+const char* const RefusedText = "Сервер видавця не прийняв обліковий запис. Перевірте ім’я користувача "
                                 "та пароль сервера в налаштуваннях програми.";
 const char* const StalledText = "Сервер видавця не відповів за 30 секунд. Спробуйте пізніше.";
-const char* const WaitText = "Завантаження свят та переносів з сервера.";
+const char* const WaitText = "Завантаження свят та перенесень із сервера.";
 
 // A server number: decimal digits, blanks around them allowed; -1 when it is none.
 int ServerNumber(const QString& text)
@@ -256,7 +257,7 @@ bool DownloadHolidays()
         return false;
     }
     if (!tr.Commit()) {
-        Tell(QString::fromUtf8(NotLoadedText) + QLatin1Char('\n') + LocalSqlLastError());
+        Tell(QString::fromUtf8(NotLoadedText) + QLatin1Char('\n') + LocalDatabaseErrorText(LocalSqlLastError()));
         return false;
     }
     return true;

@@ -143,7 +143,7 @@ void TMySQL51Connection::Close()
 void TMySQL51Connection::ExecuteDirect(const QString& sql)
 {
     if (!Connected())
-        throw EServerError(QStringLiteral("Немає з'єднання з сервером."), 0, true);
+        throw EServerError(QStringLiteral("Немає з’єднання з сервером."), 0, true);
     QSqlQuery q(Database());
     if (!q.exec(sql))
         throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
@@ -160,7 +160,7 @@ TServerQuery::TServerQuery(TMySQL51Connection* connection, const QString& name, 
 void TServerQuery::ExecSQL()
 {
     if (!m_connection || !m_connection->Connected())
-        throw EServerError(QStringLiteral("Немає з'єднання з сервером."), 0, true);
+        throw EServerError(QStringLiteral("Немає з’єднання з сервером."), 0, true);
     QSqlQuery q(m_connection->Database());
     q.setForwardOnly(true);
     if (!q.exec(SQL))
@@ -171,7 +171,7 @@ void TServerQuery::Open()
 {
     Close();
     if (!m_connection || !m_connection->Connected())
-        throw EServerError(QStringLiteral("Немає з'єднання з сервером."), 0, true);
+        throw EServerError(QStringLiteral("Немає з’єднання з сервером."), 0, true);
     QSqlQuery q(m_connection->Database());
     q.setForwardOnly(true);
     if (!q.exec(SQL))

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 
 // ---------------------------------------------------------------------------------------
 // Store
@@ -612,11 +613,11 @@ TKGrid::TKGrid(QWidget* parent) : QTableView(parent), TKGridStore()
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // No header strips: captions are the grid's own fixed rows, and sizes are dragged at
+    // the grid lines (the headers stay hidden and only hold the section sizes).
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setFixedWidth(5);
     horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setFixedHeight(5);
     horizontalHeader()->hide();
     UpdateSelectionMode();
 
@@ -706,17 +707,88 @@ void TKGrid::SetEditing(bool on)
 void TKGrid::SetColSizing(bool on)
 {
     m_colSizing = on;
-    horizontalHeader()->setVisible(on);
     horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
-    UpdateFrozen();
 }
 
 void TKGrid::SetRowSizing(bool on)
 {
     m_rowSizing = on;
-    verticalHeader()->setVisible(on);
     verticalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
-    UpdateFrozen();
+}
+
+namespace
+{
+constexpr int GripDistance = 3; // how near a grid line the mouse takes hold of it
+} // namespace
+
+int TKGrid::ColumnEdgeAt(const QTableView* view, int x) const
+{
+    for (int c = 0; c < ColCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const int right = view->columnViewportPosition(c) + view->columnWidth(c);
+        if (std::abs(x - right) <= GripDistance)
+            return c;
+    }
+    return -1;
+}
+
+int TKGrid::RowEdgeAt(const QTableView* view, int y) const
+{
+    for (int r = 0; r < RowCount(); ++r) {
+        if (view->isRowHidden(r))
+            continue;
+        const int bottom = view->rowViewportPosition(r) + view->rowHeight(r);
+        if (std::abs(y - bottom) <= GripDistance)
+            return r;
+    }
+    return -1;
+}
+
+bool TKGrid::SizingMouse(QTableView* view, QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const auto type = event->type();
+    if (m_dragCol >= 0 || m_dragRow >= 0) {
+        if (type == QEvent::MouseMove) {
+            if (m_dragCol >= 0)
+                horizontalHeader()->resizeSection(m_dragCol, std::max(4, m_dragSize + p.x() - m_dragFrom));
+            else
+                verticalHeader()->resizeSection(m_dragRow, std::max(4, m_dragSize + p.y() - m_dragFrom));
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            m_dragCol = m_dragRow = -1;
+            view->viewport()->unsetCursor();
+            return true;
+        }
+        return true;
+    }
+    // Column lines are held in the header rows, row lines in the fixed columns.
+    int fixedWidth = 0;
+    for (int c = 0; c < std::min(FixedCols(), ColCount()); ++c)
+        fixedWidth += view->isColumnHidden(c) ? 0 : view->columnWidth(c);
+    const int row = view->rowAt(p.y());
+    const bool inHeaderRows = view == m_frozen || (row >= 0 && row < FixedRows());
+    const int col = m_colSizing && inHeaderRows ? ColumnEdgeAt(view, p.x()) : -1;
+    const int edgeRow = m_rowSizing && col < 0 && p.x() < fixedWidth ? RowEdgeAt(view, p.y()) : -1;
+    if (type == QEvent::MouseMove && event->buttons() == Qt::NoButton) {
+        if (col >= 0)
+            view->viewport()->setCursor(Qt::SplitHCursor);
+        else if (edgeRow >= 0)
+            view->viewport()->setCursor(Qt::SplitVCursor);
+        else
+            view->viewport()->unsetCursor();
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress && event->button() == Qt::LeftButton && (col >= 0 || edgeRow >= 0)) {
+        m_dragCol = col;
+        m_dragRow = col >= 0 ? -1 : edgeRow;
+        m_dragFrom = col >= 0 ? p.x() : p.y();
+        m_dragSize = col >= 0 ? view->columnWidth(col) : view->rowHeight(edgeRow);
+        return true;
+    }
+    return false;
 }
 
 void TKGrid::SetRangeSelect(bool on)
@@ -1048,6 +1120,8 @@ void TKGrid::scrollContentsBy(int dx, int dy)
 
 void TKGrid::mousePressEvent(QMouseEvent* event)
 {
+    if (SizingMouse(this, event))
+        return;
     QTableView::mousePressEvent(event);
     const QModelIndex i = indexAt(event->position().toPoint());
     if (i.isValid())
@@ -1056,10 +1130,19 @@ void TKGrid::mousePressEvent(QMouseEvent* event)
 
 void TKGrid::mouseMoveEvent(QMouseEvent* event)
 {
+    if (SizingMouse(this, event))
+        return;
     QTableView::mouseMoveEvent(event);
     const QModelIndex i = indexAt(event->position().toPoint());
     if (i.isValid())
         emit CellMouseMove(i.column(), i.row());
+}
+
+void TKGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (SizingMouse(this, event))
+        return;
+    QTableView::mouseReleaseEvent(event);
 }
 
 void TKGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -1074,6 +1157,10 @@ bool TKGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_frozen && watched == m_frozen->viewport()) {
         const auto type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+             type == QEvent::MouseButtonRelease) &&
+            SizingMouse(m_frozen, static_cast<QMouseEvent*>(event)))
+            return true;
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
             type == QEvent::MouseButtonDblClick) {
             auto* me = static_cast<QMouseEvent*>(event);

@@ -179,9 +179,11 @@ class TKGrid : public QTableView, public TKGridStore
     bool Editing() const { return m_editing; }
     void SetEditing(bool on);
     bool ColSizing() const { return m_colSizing; }
-    void SetColSizing(bool on); // the user may drag column widths (a thin strip above the grid)
+    // The user may drag a column's width at its right grid line in the header rows.
+    void SetColSizing(bool on);
     bool RowSizing() const { return m_rowSizing; }
-    void SetRowSizing(bool on); // the user may drag row heights (a thin strip left of the grid)
+    // The user may drag a row's height at its bottom grid line in the fixed columns.
+    void SetRowSizing(bool on);
     bool RangeSelect() const { return m_rangeSelect; }
     void SetRangeSelect(bool on);
     bool RowSelect() const { return m_rowSelect; }
@@ -228,6 +230,7 @@ class TKGrid : public QTableView, public TKGridStore
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
@@ -244,6 +247,11 @@ class TKGrid : public QTableView, public TKGridStore
     QString HintAt(int col, int row) const;
     int TextHeight(int col, int row, int width) const;
     bool CanEdit(int col, int row) const;
+    // Dragging a grid line: true when the event started, continued or ended a drag (or
+    // only changed the cursor over a line) and must not reach the cells.
+    bool SizingMouse(QTableView* view, QMouseEvent* event);
+    int ColumnEdgeAt(const QTableView* view, int x) const;
+    int RowEdgeAt(const QTableView* view, int y) const;
     TKGridCellStyle StyleOf(int col, int row) const;
 
     TKGridModel* m_model = nullptr;
@@ -263,4 +271,8 @@ class TKGrid : public QTableView, public TKGridStore
     bool m_repaintPending = false;
     bool m_applying = false;
     QColor m_currentColor;
+    int m_dragCol = -1; // the column whose width is being dragged, -1 when none
+    int m_dragRow = -1; // the row whose height is being dragged
+    int m_dragFrom = 0; // mouse position and size when the drag began
+    int m_dragSize = 0;
 };

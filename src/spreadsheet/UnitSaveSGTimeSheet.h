@@ -28,14 +28,14 @@ struct TTimeSheetInput {
     bool Signatory[3] = {false, false, false};
     QString SignatoryPosition[3];
     QString SignatoryName[3];
-    bool CapitalizeNames = false; // " Прізвище Ім'я По-батькові"
+    bool CapitalizeNames = false; // " Прізвище Ім’я По батькові"
     bool PrintDepartments = true; // "Друкувати відділи"
     bool PrintPositions = true;   // "Друкувати посади"
     bool AbsenceSymbolOn = false; // "Неявки"
     QString AbsenceSymbol;
     bool DayOffSymbolOn = false; // "Вихідні"
     QString DayOffSymbol;
-    bool HorizontalReasons = false; // "\"Причини неявки\" - друкувати горізонтально"
+    bool HorizontalReasons = false; // "\"Причини неявки\" - друкувати горизонтально"
     QDate FillDate;
     QString FillDateText; // as the date edit shows it
 };

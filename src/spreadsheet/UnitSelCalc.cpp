@@ -67,7 +67,7 @@ void SetSelectOfficeSuiteAnswerer(std::function<QString()> answerer)
 TFormSelCalc::TFormSelCalc(QWidget* parent) : QDialog(parent), ui(new Ui::TFormSelCalc)
 {
     ui->setupUi(this);
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Офісна програма"));
     setFixedSize(320, 59);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

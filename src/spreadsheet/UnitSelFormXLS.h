@@ -13,7 +13,7 @@
 
 extern int BlankForm; // 0: the filled time-sheet, 1: an empty blank
 
-// Whether names go through CapitalizeName before output (" Прізвище Ім'я По-батькові").
+// Whether names go through CapitalizeName before output (" Прізвище Ім’я По батькові").
 bool PrintNamesCapitalized();
 
 // Test seam: while set, the dialog hands each writer start to the hook (Excel or Calc, the

@@ -460,10 +460,11 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
 
         const QString number = WholeNumberText(k);
         kg1.SetCells(Kg1ColNumber, r, number);
-        kg1.SetCells(Kg1ColName, r, e.Family);
-        kg1.SetCells(Kg1ColName, r + 1, e.Name + QLatin1Char(' ') + e.SecName);
-        kg1.SetCells(Kg1ColName, r + 2, e.Depart);
-        kg1.SetCells(Kg1ColName, r + 3, e.Posada);
+        // The sheet is what a person reads and what is printed: names in their display form.
+        kg1.SetCells(Kg1ColName, r, StoredToDisplay(e.Family));
+        kg1.SetCells(Kg1ColName, r + 1, StoredToDisplay(e.Name + QLatin1Char(' ') + e.SecName));
+        kg1.SetCells(Kg1ColName, r + 2, StoredToDisplay(e.Depart));
+        kg1.SetCells(Kg1ColName, r + 3, StoredToDisplay(e.Posada));
         kg1.SetCells(Kg1ColTabNom, r, e.TabNom);
         kg1.SetCells(Kg1ColSex, r, e.Sex == QLatin1String("1") ? male : female);
         for (int col : {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex})
@@ -471,8 +472,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
 
         kg2.SetCells(0, R, number);
         kg2.SetCells(1, R,
-                     e.Family + QLatin1Char(' ') + e.Name.left(1) + QLatin1Char('.') + e.SecName.left(1) +
-                         QLatin1Char('.'));
+                     StoredToDisplay(e.Family + QLatin1Char(' ') + e.Name.left(1) + QLatin1Char('.') +
+                                     e.SecName.left(1) + QLatin1Char('.')));
         kg2.SetCells(2, R, e.TabNom);
         for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary})
             merges2.push_back({col, R, 1, 2});
@@ -502,7 +503,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         }
         if (!problems.isEmpty()) {
             problems.removeDuplicates();
-            const QString name = QStringList{e.Family, e.Name, e.SecName}.join(QLatin1Char(' ')).simplified();
+            const QString name =
+                StoredToDisplay(QStringList{e.Family, e.Name, e.SecName}.join(QLatin1Char(' ')).simplified());
             skipped << (name.isEmpty() ? who.Guid : name) + QStringLiteral(": ") +
                            problems.join(QStringLiteral("; "));
         }

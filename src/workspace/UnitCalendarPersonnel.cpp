@@ -166,11 +166,12 @@ void LoadPersonnel(QTableWidget* sgPer, TSQLQuery& query, const QDate& shownMont
             const QString secName = query.FieldByName(QStringLiteral("sec_name")).AsString();
             r.Cells[PerTick] = QStringLiteral("1");
             r.Cells[PerDrfo] = query.FieldByName(QStringLiteral("drfo")).AsString();
-            r.Cells[PerName] = family + QLatin1Char(' ') + name.left(1) + QLatin1Char('.') + secName.left(1) +
-                               QLatin1Char('.');
+            // The list shows names as a person reads them; rows are found by their GUID.
+            r.Cells[PerName] = StoredToDisplay(family + QLatin1Char(' ') + name.left(1) + QLatin1Char('.') +
+                                               secName.left(1) + QLatin1Char('.'));
             r.Cells[PerTabNom] = query.FieldByName(QStringLiteral("tab_nom")).AsString();
-            r.Cells[PerDepart] = query.FieldByName(QStringLiteral("dep_naz")).AsString();
-            r.Cells[PerPosada] = query.FieldByName(QStringLiteral("pos_naz")).AsString();
+            r.Cells[PerDepart] = StoredToDisplay(query.FieldByName(QStringLiteral("dep_naz")).AsString());
+            r.Cells[PerPosada] = StoredToDisplay(query.FieldByName(QStringLiteral("pos_naz")).AsString());
             r.Cells[PerStart] = DisplayDate(query.FieldByName(QStringLiteral("date_start")).AsString());
             r.Cells[PerEnd] = DisplayDate(query.FieldByName(QStringLiteral("date_end")).AsString());
             r.Cells[PerGuid] = query.FieldByName(QStringLiteral("guid")).AsString();
@@ -250,7 +251,7 @@ void FillNamedGrid(QTableWidget* grid, const QVector<QPair<QString, QString>>& r
     const QSignalBlocker block(grid);
     grid->setRowCount(0);
     for (const auto& r : rows) {
-        const QString cells[2] = {r.first, r.second};
+        const QString cells[2] = {StoredToDisplay(r.first), r.second};
         AppendRow(grid, 2, cells);
     }
 }
@@ -268,7 +269,7 @@ void LoadDepartments(QTableWidget* sgDep, QComboBox* ComboBoxDep, TSQLQuery& que
     const auto rows = ReadNamedRows(query, QStringLiteral("depart"));
     FillNamedGrid(sgDep, rows);
     for (const auto& r : rows)
-        ComboBoxDep->addItem(r.first);
+        ComboBoxDep->addItem(StoredToDisplay(r.first));
     ComboBoxDep->setCurrentIndex(0);
 }
 

@@ -2,6 +2,7 @@
 #include "ui_UnitEmployee.h"
 
 #include "InputDialogs.h"
+#include "UnitDatabaseError.h"
 #include "TKGrid.h"
 #include "TabelErrors.h"
 #include "UnitCodeDay.h"
@@ -29,7 +30,7 @@ TFormEmployee* FormEmployee = nullptr;
 namespace {
 
 const QString kWarning = QStringLiteral("Попередження");
-const QString kLoseChanges = QStringLiteral("Внесені зміни будуть втрачени. Продовжити?");
+const QString kLoseChanges = QStringLiteral("Внесені зміни будуть втрачено. Продовжити?");
 
 QWidget* DialogOwner(QWidget* fallback) { return Formqzmain ? static_cast<QWidget*>(Formqzmain) : fallback; }
 
@@ -62,6 +63,8 @@ TFormEmployee::TFormEmployee(QWidget* parent) : QDialog(parent), ui(std::make_un
     g->SetColWidths(2, 0);  // the numeric code travels with the row but is never shown
     g->SetColWidths(3, 300);
     g->SetRowSelect(false);
+    // A long absence reason wraps in its column and its row grows to show it whole.
+    g->SetGrowRowsToText(true);
 
     PopupMenuVac = new QMenu(this);
     PopupMenuVac->setObjectName(QStringLiteral("PopupMenuVac"));
@@ -390,10 +393,10 @@ void TFormEmployee::kgVacMouseDown(Qt::MouseButton button, int col, int row)
 void TFormEmployee::MenuItem1Click()
 {
     QDate from = Today();
-    if (!ExecuteCalendarDialog(QStringLiteral("З "), QStringLiteral("Відміна"), from, this))
+    if (!ExecuteCalendarDialog(QStringLiteral("З "), QStringLiteral("Скасувати"), from, this))
         return;
     QDate to = from.addDays(1);
-    if (!ExecuteCalendarDialog(QStringLiteral("По "), QStringLiteral("Відміна"), to, this))
+    if (!ExecuteCalendarDialog(QStringLiteral("По "), QStringLiteral("Скасувати"), to, this))
         return;
     if (to < from) {
         MyMessageDlg(kWarning, QStringLiteral("Кінець періоду неявки раніше його початку."), mtWarning, mbOK,
@@ -445,7 +448,7 @@ void TFormEmployee::MenuItem3Click()
     if (col != 0 && col != 1)
         return;
     QDate d = Today();
-    if (!ExecuteCalendarDialog(QStringLiteral("Нова дата"), QStringLiteral("Відміна"), d, this))
+    if (!ExecuteCalendarDialog(QStringLiteral("Нова дата"), QStringLiteral("Скасувати"), d, this))
         return;
     const QDate from = col == 0 ? d : TryTextToDate(g->Cells(0, row));
     const QDate to = col == 1 ? d : TryTextToDate(g->Cells(1, row));
@@ -547,7 +550,7 @@ bool TFormEmployee::SaveCard()
         return false;
     }
     if (!CheckRnokpp(drfo)
-        && MyMessageDlg(kWarning, QStringLiteral("Невірний РНОКПП. Зберігти?"), mtConfirmation, mbYes | mbNo, owner)
+        && MyMessageDlg(kWarning, QStringLiteral("Невірний РНОКПП. Зберегти?"), mtConfirmation, mbYes | mbNo, owner)
                != mrYes)
         return false;
 

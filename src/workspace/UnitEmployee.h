@@ -43,7 +43,7 @@ public:
 
 public slots:
     void FormShow();
-    void Button1Click();  // "Зберігти"; true when saved
+    void Button1Click();  // "Зберегти"; true when saved
     void Button2Click();
     void SpeedButton1Click();
     void SpeedButton2Click();

@@ -120,7 +120,7 @@ void WriteKg2Headers(TKGridStore& kg2)
     Head(kg2, 0, 0, QStringLiteral("№ п/п"), 1, 4);
     Head(kg2, 1, 0, QStringLiteral("ПІБ"), 1, 4);
     Head(kg2, 2, 0, QStringLiteral("Табельний номер"), 1, 4);
-    Head(kg2, 3, 0, QStringLiteral("Відпрацьовано за місяц"), 6, 1);
+    Head(kg2, 3, 0, QStringLiteral("Відпрацьовано за місяць"), 6, 1);
     Head(kg2, 9, 0, QStringLiteral("Всього неявок"), 1, 4);
     Head(kg2, 10, 0, QStringLiteral("з причин за місяць"), 12, 1);
     Head(kg2, 22, 0, QStringLiteral("Оклад"), 1, 4);
@@ -131,8 +131,8 @@ void WriteKg2Headers(TKGridStore& kg2)
         QStringLiteral("відпустки у зв’язку з навчанням, творчі, в обов. порядку та інші"),
         QStringLiteral("відпустки без збереження заробітної плати за згодою сторін"),
         QStringLiteral("відпустки без збереження з/п на період припинення виконання робіт"),
-        QStringLiteral("перевод на неповний робочий день (тиждень)"),
-        QStringLiteral("тимчасовий перевод на інше підприємство"),
+        QStringLiteral("переведення на неповний робочий день (тиждень)"),
+        QStringLiteral("тимчасове переведення на інше підприємство"),
         QStringLiteral("простої"),
         QStringLiteral("прогули"),
         QStringLiteral("страйки"),

@@ -1,6 +1,8 @@
 #include "UnitSelectEmployee.h"
 
+#include "IniFile.h"
 #include "UnitCalendarPersonnel.h"
+#include "UnitColumnFit.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
@@ -48,7 +50,15 @@ TFormSelectEmployee::~TFormSelectEmployee()
 
 void TFormSelectEmployee::FormCreate()
 {
+    const bool placeStored =
+        TIniFile(ExeDir + QStringLiteral("SETTINGS.INI")).ReadInteger(Section, QStringLiteral("Left"), -1) != -1;
     ReadPickerLayout(Section, this, ui->sg1);
+    if (!placeStored) {
+        // Nothing stored: the dialog's own placing centres it over the main window when
+        // it opens, and the columns take the widths of what they show.
+        setAttribute(Qt::WA_Moved, false);
+        SetAutoColumns(ui->sg1, {0, 1, 2, 3, 4, 5, 6});
+    }
 }
 
 void TFormSelectEmployee::FormShow()
@@ -84,11 +94,12 @@ void TFormSelectEmployee::LoadSG()
             TRow r;
             r.Family = field("family");
             r.Cells[0] = field("drfo");
-            r.Cells[1] =
-                field("family") + QLatin1Char(' ') + field("name") + QLatin1Char(' ') + field("sec_name");
+            // Shown, and handed to the documents, as a person reads them.
+            r.Cells[1] = StoredToDisplay(field("family") + QLatin1Char(' ') + field("name") + QLatin1Char(' ') +
+                                         field("sec_name"));
             r.Cells[2] = field("tab_nom");
-            r.Cells[3] = field("dep_naz");
-            r.Cells[4] = field("pos_naz");
+            r.Cells[3] = StoredToDisplay(field("dep_naz"));
+            r.Cells[4] = StoredToDisplay(field("pos_naz"));
             r.Cells[5] = DisplayDate(field("date_start"));
             r.Cells[6] = DisplayDate(field("date_end"));
             rows << r;

@@ -10,6 +10,7 @@
 #include "UnitAboutUs.h"
 #include "UnitCalendar.h"
 #include "UnitCalendarPersonnel.h"
+#include "UnitColumnFit.h"
 #include "UnitFirmSettings.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
@@ -161,6 +162,8 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     ui->SpeedButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     ui->SpeedButton7->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    // The family program's page is offered only where the installation names it.
+    ui->SpeedButton2->setVisible(!PublisherFamilyPage().isEmpty());
     ui->SpeedButton6->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     ui->sbClearEmpl->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
 
@@ -291,10 +294,36 @@ void TFormqzmain::FormCreate()
 
     StepBuildGridHeaders();
     SetKg1NoSheet(*kg1);
+    FitUnstoredColumns();
 
     SwitchOffEsv();
     EsvUnavailable = true;
     EsvCompareOff = true;
+}
+
+void TFormqzmain::FitUnstoredColumns()
+{
+    // Widths come from the settings file only when a window place is stored there (as
+    // the settings are read); every other column is sized by what it shows.
+    const TIniFile ini(ExeDir + SettingsFile);
+    const bool widthsRead =
+        ini.Loaded() && ini.ReadInteger(SectionMain, QStringLiteral("Left"), -1) != -1;
+    const auto unstored = [&](TGridKind kind, const QString& name, int first, int last) {
+        QList<int> columns;
+        for (int c = first; c <= last; ++c)
+            if (!widthsRead || !ini.ValueExists(SectionMain, ColWidthKey(kind, name, c)))
+                columns << c;
+        return columns;
+    };
+    // The tick column of the personnel list keeps its fixed width.
+    SetAutoColumns(sgPer, unstored(TGridKind::StringGrid, sgPer->objectName(), PerTick + 1, PerEnd));
+    SetAutoColumns(kg1, unstored(TGridKind::KGrid, kg1->objectName(), 0, Kg1FirstHiddenCol - 1));
+    SetAutoColumns(kg2, unstored(TGridKind::KGrid, kg2->objectName(), 0, Kg2FirstHiddenCol - 1));
+    // The staff lists and the calendar's side lists keep no widths.
+    SetAutoColumns(sgDep, {0});
+    SetAutoColumns(sgPosada, {0});
+    SetAutoColumns(kgHol, {0});
+    SetAutoColumns(kgCD, {0, 1});
 }
 
 void TFormqzmain::ResetProgramState()
@@ -417,7 +446,10 @@ void TFormqzmain::ReadInstalledVersion()
 {
     const TIniFile ini(ExeDir + QStringLiteral("Installing.INI"));
     VersionText = ini.ReadString(QStringLiteral("FormLQZ"), QStringLiteral("ProgramFiles"), QString());
-    setWindowTitle(QStringLiteral("Табель обліку робочого часу  v") + VersionText);
+    // An installation that records no version still shows the version of the build, so the
+    // title never ends in a bare "v".
+    const QString shown = VersionText.trimmed().isEmpty() ? ProgramVersion() : VersionText;
+    setWindowTitle(QStringLiteral("Табель обліку робочого часу  v") + shown);
 }
 
 void TFormqzmain::SwitchOffEsv()

@@ -285,6 +285,7 @@ class TFormqzmain : public QMainWindow
     void StepBuildGridHeaders();
     void StepBuildMonthCalendar(const QDate& firstDay);
     void StepLoadDepartments();
+    void FitUnstoredColumns();
     void StepLoadPositions();
     void StepLoadPersonnel();
     void StepFreeColumnCaption();

@@ -4,6 +4,7 @@
 #include "ui_qzmain.h"
 
 #include "InputDialogs.h"
+#include "UnitDatabaseError.h"
 #include "TKGrid.h"
 #include "UnitCalendar.h"
 #include "UnitFunction.h"
@@ -183,7 +184,7 @@ bool TFormqzmain::RunCalendarStatement(const QString& sql, const QVariantList& v
 {
     if (ExecLocalSql(SQLQuery1, sql, values))
         return true;
-    MyMessageDlg(QStringLiteral("Помилка"), QStringLiteral("Зміну календаря не збережено.\n") + LocalSqlLastError(),
+    MyMessageDlg(QStringLiteral("Помилка"), QStringLiteral("Зміну календаря не збережено.\n") + LocalDatabaseErrorText(LocalSqlLastError()),
                  mtError, mbOK, this);
     return false;
 }
@@ -226,7 +227,7 @@ void TFormqzmain::TransferDay(bool fromDay)
     const QString title = fromDay ? QStringLiteral("З ") + text + QStringLiteral(" на")
                                   : QStringLiteral("На ") + text + QStringLiteral(" з");
     QDate chosen = d;
-    if (!ExecuteCalendarDialog(title, QStringLiteral("Відміна"), chosen, this) || !chosen.isValid())
+    if (!ExecuteCalendarDialog(title, QStringLiteral("Скасувати"), chosen, this) || !chosen.isValid())
         return;
     if (chosen == d || WorkOrHoliday(chosen) == WorkOrHoliday(d))
         return;  // a transfer joins a working day and a day off, never two of a kind

@@ -475,7 +475,7 @@ void TFormqzmain::sgPerMouseDown(const QPoint& pos)
 void TFormqzmain::sbClearEmplClick()
 {
     QDate before = Today();
-    if (!ExecuteCalendarDialog(QStringLiteral("Видалити звільн. до"), QStringLiteral("Відміна"), before,
+    if (!ExecuteCalendarDialog(QStringLiteral("Видалити звільн. до"), QStringLiteral("Скасувати"), before,
                                this))
         return;
     TSQLQuery& q = SQLQuery1;

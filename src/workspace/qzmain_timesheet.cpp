@@ -237,8 +237,9 @@ void TFormqzmain::Button1Click()
         return;
     sgESV->setRowCount(0);
     if (NoEmployeeTicked(sgPer))
-        MyMessageDlg(LangFileExists, QStringLiteral("Не відмічено жодного працівника. (розділ \"Персонал\")"),
-                     mtInformation, mbOK, this);
+        MyMessageDlg(QStringLiteral("Табель не створено"),
+                     QStringLiteral("Не відмічено жодного працівника (розділ \"Персонал\")."), mtInformation, mbOK,
+                     this);
     else
         FillTimeSheet();
 }
@@ -407,6 +408,10 @@ void TFormqzmain::kg1MouseDown(Qt::MouseButton button, int col, int row)
     kg1->SetCells(col, row, FormCodeDay->LeterNV);
     CountEmployeeTotals(*kg1, *kg2, row, FreeColLetter());
     SumTotalsRow(*kg2);
+    // The hours cell under the code takes its colour from the code: it is drawn anew now,
+    // not when something else next makes it repaint.
+    kg1->Repaint();
+    kg2->Repaint();
 }
 
 // ---- The free totals column ------------------------------------------------------------------

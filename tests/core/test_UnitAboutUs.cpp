@@ -15,7 +15,8 @@ TEST(AboutUs, LinksOpenTheConfiguredPagesAndOkCloses)
         QString Article;
         QString Contact;
     } cases[] = {
-        {"", QStringLiteral("https://example.com/tabel"), QStringLiteral("https://example.com/contacts")},
+        // Nothing configured: no link is offered, no placeholder address is shown.
+        {"", QString(), QString()},
         {"[Web]\nArticlePage=https://pages.test.invalid/tabel.html\nContactPage=https://pages.test.invalid/"
          "kontakty\n"
          "PublisherText=Видавець\\nвул. Тестова, 1\n",
@@ -35,6 +36,9 @@ TEST(AboutUs, LinksOpenTheConfiguredPagesAndOkCloses)
         EXPECT_TRUE(memo1->isReadOnly());
         EXPECT_TRUE(memo1->toPlainText().startsWith(
             QStringLiteral("Програма призначена для створення табеля обліку робочого часу.\n")));
+        EXPECT_TRUE(memo1->toPlainText().endsWith(QStringLiteral("Версія програми: ") + ProgramVersion()));
+        EXPECT_FALSE(ProgramVersion().isEmpty());
+        EXPECT_FALSE(memo1->toPlainText().contains(QStringLiteral("example")));
         if (!c.Ini.isEmpty()) {
             EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))->toPlainText(),
                       QStringLiteral("Видавець\nвул. Тестова, 1"));
@@ -43,9 +47,13 @@ TEST(AboutUs, LinksOpenTheConfiguredPagesAndOkCloses)
         auto* label2 = form.findChild<QLabel*>(QStringLiteral("Label2"));
         EXPECT_EQ(label1->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_TRUE(label1->font().bold() && label1->font().underline());
-        QTest::mouseClick(label1, Qt::LeftButton);
-        QTest::mouseClick(label2, Qt::LeftButton);
-        EXPECT_EQ(opened, (QStringList{c.Article, c.Contact}));
+        EXPECT_EQ(label1->isVisible(), !c.Article.isEmpty());
+        EXPECT_EQ(label2->isVisible(), !c.Contact.isEmpty());
+        if (!c.Article.isEmpty()) {
+            QTest::mouseClick(label1, Qt::LeftButton);
+            QTest::mouseClick(label2, Qt::LeftButton);
+            EXPECT_EQ(opened, (QStringList{c.Article, c.Contact}));
+        }
         EXPECT_TRUE(form.isVisible());
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
         EXPECT_FALSE(form.isVisible());

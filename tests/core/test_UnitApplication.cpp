@@ -4,6 +4,8 @@
 
 #include "DialogScript.h"
 #include "TabelErrors.h"
+#include "UnitDatabaseError.h"
+#include "UnitSQLLite3.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -61,7 +63,12 @@ TEST(UnitApplication, OwnErrorsOfEveryKindAreShownWithTheirTextAndTheProgramGoes
          QStringLiteral("Закладку не знайдено")},
         {"file", [] { throw EFileError(QStringLiteral("Файл /tmp/x.xls зайнятий")); },
          QStringLiteral("Файл /tmp/x.xls зайнятий")},
-        {"other", [] { throw std::runtime_error("out of range"); }, QStringLiteral("out of range")},
+        // English texts never reach the user: the database's become a sentence naming the
+        // cause and the file, any other a plain sentence (the text goes to standard error).
+        {"database in English", [] { throw EDatabaseError(QStringLiteral("database is locked")); },
+         DatabaseErrorText(QStringLiteral("database is locked"), LocalDatabasePath())},
+        {"other", [] { throw std::runtime_error("out of range"); },
+         QStringLiteral("Внутрішня помилка програми. Дію не виконано.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +112,7 @@ TEST(UnitApplication, AnErrorWhileTheErrorIsShownIsCaughtToo)
             NotifyGuarded([]() -> bool { throw EFileError(QStringLiteral("second")); });
         return int(mrOK);
     });
-    NotifyGuarded([]() -> bool { throw EDatabaseError(QStringLiteral("first")); });
+    NotifyGuarded([]() -> bool { throw EConvertError(QStringLiteral("first")); });
     ASSERT_EQ(outer.Calls.size(), 2);
     EXPECT_EQ(outer.Calls[0].Text, QStringLiteral("first"));
     EXPECT_EQ(outer.Calls[1].Text, QStringLiteral("second"));
@@ -126,4 +133,41 @@ TEST(UnitApplication, ProgramShowsAnErrorOfItsEventLoopAndRunsOn)
     EXPECT_EQ(probe.exitCode(), 7) << "the loop ran on to its end";
     EXPECT_EQ(lines, (QStringList{QStringLiteral("dialog|Помилка|Таблиця \"employee\" недоступна|1|4"),
                                   QStringLiteral("went on")}));
+}
+
+TEST(UnitApplication, QtsOwnTextsAreUkrainianUnderEveryLocaleAndStoredFormsStayFixed)
+{
+    // The machine's locale must not decide the language, nor the program's date and number forms.
+    for (const char* locale : {"C", "en_US.UTF-8", "uk_UA.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+        env.remove(QStringLiteral("LANGUAGE"));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(APP_LANGUAGE_PROBE), QStringList());
+        ASSERT_TRUE(probe.waitForFinished(-1));
+        EXPECT_EQ(probe.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const auto values = [&lines](const QString& key) {
+            QStringList found;
+            for (const QString& line : lines)
+                if (line.startsWith(key + QLatin1Char('|')))
+                    found << line.mid(key.size() + 1);
+            return found;
+        };
+        EXPECT_EQ(values("loaded"), QStringList{"yes"});
+        EXPECT_EQ(values("cancel"), QStringList{"Скасувати"});
+        EXPECT_EQ(values("save"), QStringList{"Зберегти"});
+        EXPECT_EQ(values("open"), QStringList{"Відкрити"});
+        EXPECT_TRUE(values("input").contains("Скасувати")) << values("input").join(",").toStdString();
+        EXPECT_EQ(values("month"), QStringList{"березень"});
+        EXPECT_EQ(values("day"), QStringList{"пн"});
+        EXPECT_EQ(values("date"), QStringList{"05.03.2024"});
+        EXPECT_EQ(values("iso"), QStringList{"2024-03-05"});
+        EXPECT_EQ(values("number"), QStringList{"7.5"});
+    }
 }

@@ -55,7 +55,7 @@ TEST_F(ProgressWindow, StartShowsTheBatchAtZeroNonModally)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(FormIndicator->windowTitle(), QStringLiteral("Передача документів"));
     EXPECT_EQ(FormIndicator->findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->text(),
-              QStringLiteral("Відмінити"));
+              QStringLiteral("Скасувати"));
     EXPECT_EQ(Text("Label1"), Counts(8, 0));
     EXPECT_EQ(Text("Label2"), QStringLiteral("0%"));
     EXPECT_EQ(FormIndicator->Frame(), 0);

@@ -21,11 +21,11 @@ const TCaption Captions[] = {
     {&LangStartFile, "Файл запуску", "Файл запуска"},
     {&LangLogin, "Логін", "Логин"},
     {&LangPassword, "Пароль", "Пароль"},
-    {&LangSave, "Зберігти", "Сохранить"},
+    {&LangSave, "Зберегти", "Сохранить"},
     {&LangFileExists, "Файл існує", "Файл существует"},
     {&LangExitCaption, "Закриття програми", "Закрытие программы"},
     {&LangExitQuestion, "Ви дійсно бажаєте вийти з програми?", "Вы действительно хотите выйти из программы?"},
-    {&LangCancel, "Відмінити", "Отменить"},
+    {&LangCancel, "Скасувати", "Отменить"},
     {&LangDocTransfer, "Передача документів", "Передача документов"},
     {&LangDocSearch, "Пошук документів", "Поиск документов"},
     {&LangMessage, "Повідомлення", "Сообщение"},
@@ -38,7 +38,7 @@ const TCaption Captions[] = {
     {&LangBtnYes, "Так", "Да"},
     {&LangBtnNo, "Ні", "Нет"},
     {&LangBtnOK, "\u041E\u041A", "\u041E\u041A"},
-    {&LangBtnCancel, "Відмінити", "Отменить"},
+    {&LangBtnCancel, "Скасувати", "Отменить"},
     {&LangBtnAbort, "Перервати", "Прервать"},
     {&LangBtnRetry, "Повторити", "Повторить"},
     {&LangBtnIgnore, "Ігнорувати", "Игнорировать"},
@@ -54,7 +54,9 @@ void ExpectLanguage(bool ru, const QString& code)
     for (const TCaption& c : Captions)
         EXPECT_EQ(*c.Text, QString::fromUtf8(ru ? c.Ru : c.Uk)) << "code \"" << code.toStdString() << "\"";
     const QString path = ru ? QStringLiteral("/z4k/help/rus/help") : QStringLiteral("/z4k/help/ukr/help");
-    EXPECT_EQ(LangHelpUrl, PublisherDownloadServer() + path);
+    // No server is configured here: there is no help page to offer.
+    EXPECT_TRUE(PublisherDownloadServer().isEmpty());
+    EXPECT_EQ(LangHelpUrl, QString()) << path.toStdString();
 }
 } // namespace
 

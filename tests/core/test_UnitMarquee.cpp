@@ -120,7 +120,7 @@ TEST_F(WaitWindows, SearchWindowShowsItsTextAndCentresItsButton)
 {
     FormMarqueeFind->show();
     auto* button = FormMarqueeFind->findChild<QPushButton*>(QStringLiteral("SpeedButtonCancel"));
-    EXPECT_EQ(button->text(), QStringLiteral("Відмінити"));
+    EXPECT_EQ(button->text(), QStringLiteral("Скасувати"));
     EXPECT_EQ(Child(FormMarqueeFind, "Label1")->text(), QStringLiteral("Пошук документів"));
     EXPECT_EQ(FormMarqueeFind->windowTitle(), QStringLiteral("Повідомлення"));
     const int width = TextWidth(FormMarqueeFind, QStringLiteral("Пошук документів")) + 94;

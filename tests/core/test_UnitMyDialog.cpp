@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -87,6 +88,12 @@ TMetrics Measure(const QFont& font, const QStringList& lines)
     return {int(std::ceil(fm.height())), w};
 }
 
+// Where a message line wraps: two thirds of the screen less the dialog's margins.
+int WrapWidth(const QWidget& owner)
+{
+    return owner.screen()->availableGeometry().width() * 2 / 3 - 42;
+}
+
 class MyDialog : public ::testing::Test
 {
   protected:
@@ -145,6 +152,12 @@ TEST_F(MyDialog, LayoutFollowsTheTextAndTheButtonSet)
             ASSERT_EQ(lines.size(), c.Lines);
             const TMetrics m = Measure(seen.LabelFont, lines);
             const int n = int(seen.Shown.size());
+            if (m.W > WrapWidth(owner)) {
+                // Wider than two thirds of the screen: wrapped, never cut (tested on its own).
+                EXPECT_LE(seen.Geometry.width(), std::max(WrapWidth(owner) + 42, n * 110 + 10));
+                EXPECT_LE(seen.LabelNeededHeight, seen.Label.height()) << "the text is cut";
+                continue;
+            }
             EXPECT_EQ(n, __builtin_popcount(unsigned(c.Buttons)));
             int fw = std::max(m.W + 42, 213);
             int labelWidth = m.W;
@@ -168,6 +181,43 @@ TEST_F(MyDialog, LayoutFollowsTheTextAndTheButtonSet)
             EXPECT_FALSE(FormMyDialog->Timer1->isActive());
         }
     LabelFontSize = savedFont;
+}
+
+TEST_F(MyDialog, ALongLineWrapsWithinTheScreenAndAPathInItIsShownWhole)
+{
+    const QString path = QStringLiteral("/home/buhgalter/Документи/Табель обліку/2024/березень/"
+                                        "Табель_обліку_робочого_часу_за_березень_2024_року.xls");
+    const QString sentence = QStringLiteral("Не вдалося записати файл ") + path +
+                             QStringLiteral(": файл відкрито в іншій програмі, закрийте його і спробуйте ще раз.");
+    const QString longWords = QString(8, QLatin1Char(' ')).replace(QLatin1Char(' '),
+                                                                 QStringLiteral("непрацездатність "));
+    const struct {
+        QString Text;
+        QString Whole; // must be read in full in the label
+    } cases[] = {
+        {sentence, path},
+        {sentence + QStringLiteral("\nДругий рядок."), path},
+        {longWords.repeated(6).trimmed(), QStringLiteral("непрацездатність")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        TSeen seen;
+        ShowDialog(c.Text, mtError, mbOK, &owner, CloseBox, &seen);
+        const QRect screen = owner.screen()->availableGeometry();
+        EXPECT_LE(seen.Geometry.width(), screen.width() * 2 / 3 + 1);
+        EXPECT_GE(seen.Geometry.left(), screen.left());
+        EXPECT_LE(seen.Geometry.right(), screen.right());
+        EXPECT_LE(seen.LabelNeededHeight, seen.Label.height()) << "the text is cut";
+        EXPECT_LE(seen.Label.right(), seen.Geometry.width());
+        QString read = seen.LabelText;
+        read.remove(QChar(0x200B));
+        EXPECT_TRUE(read.contains(c.Whole));
+        // Every wrapped line fits the label's width in the label's own font.
+        const QFontMetrics fm(seen.LabelFont);
+        const QRect need = fm.boundingRect(QRect(0, 0, seen.Label.width(), 100000), Qt::TextWordWrap,
+                                           seen.LabelText);
+        EXPECT_LE(need.width(), seen.Label.width());
+    }
 }
 
 TEST_F(MyDialog, TheFixedCasesOfTheRules)
@@ -217,7 +267,7 @@ TEST_F(MyDialog, CaptionsFollowTheLanguage)
         QStringList Captions;
     } cases[] = {
         {"uk",
-         {"Так", "Ні", "ОК", "Відмінити", "Перервати", "Повторити", "Ігнорувати", "Всі", "Ні для всіх",
+         {"Так", "Ні", "ОК", "Скасувати", "Перервати", "Повторити", "Ігнорувати", "Всі", "Ні для всіх",
           "Так для всіх", "Допомога", "Закрити"}},
         {"ru",
          {"Да", "Нет", "ОК", "Отменить", "Прервать", "Повторить", "Игнорировать", "Все", "Нет для всех",

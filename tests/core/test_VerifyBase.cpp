@@ -344,13 +344,14 @@ TEST_F(VerifyBaseTest, UnusableDatabaseIsReportedOnceAndLeftAsItWas)
         const char* what;
         std::function<void(const TempProgramFolder&)> make;
         QString named;  // the path the message must name
+        QString cause = QString(); // a part of the message that names the cause
     };
     const QList<Case> cases = {
         {"a file that is not a database",
          [](const TempProgramFolder& f) {
              f.Write(QStringLiteral("db/Virlan.db"), QByteArray("Це не база даних, а лист бухгалтера.\n").repeated(200));
          },
-         QStringLiteral("db/Virlan.db")},
+         QStringLiteral("db/Virlan.db"), QStringLiteral("не є базою даних програми")},
         {"a folder that cannot be created",
          [](const TempProgramFolder& f) { f.Write(QStringLiteral("db"), "a file where the folder should be"); },
          QStringLiteral("db")},
@@ -371,6 +372,8 @@ TEST_F(VerifyBaseTest, UnusableDatabaseIsReportedOnceAndLeftAsItWas)
         EXPECT_EQ(dialogs.Calls[0].DlgType, mtError) << k.what;
         EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK) << k.what;
         EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(target))) << k.what;
+        EXPECT_TRUE(dialogs.Calls[0].Text.contains(k.cause)) << dialogs.Calls[0].Text.toStdString();
+        EXPECT_FALSE(dialogs.Calls[0].Text.contains(QStringLiteral("database"))) << dialogs.Calls[0].Text.toStdString();
         EXPECT_EQ(FileBytes(target), before) << k.what;
 
         // Later statements fail and say so; still nothing is written.
@@ -393,6 +396,9 @@ TEST_F(VerifyBaseTest, LockedDatabaseIsReportedAndNothingIsAdded)
     EXPECT_FALSE(VerifyDatabase());
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(folder.File(QStringLiteral("db/Virlan.db")))));
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("користується інша програма")))
+        << dialogs.Calls[0].Text.toStdString();
+    EXPECT_FALSE(dialogs.Calls[0].Text.contains(QStringLiteral("locked")));
 
     other.Exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(Tables(other), QStringList{QStringLiteral("employee")});

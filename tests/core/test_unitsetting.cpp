@@ -107,7 +107,7 @@ TEST_F(MultiFirmDialogTest, ShowsCaptionsAllFirmsAndTheMainWindowsFirm)
     EXPECT_EQ(dialog.ui->Label3->text(), LangPassword);
     EXPECT_EQ(dialog.ui->Button3->text(), LangSave);
     EXPECT_EQ(dialog.ui->ButtonHelp->toolTip(), LangBtnHelp);
-    EXPECT_EQ(dialog.ui->GroupBox2->title(), QStringLiteral("ЕДРПОУ / РНОКПП"));
+    EXPECT_EQ(dialog.ui->GroupBox2->title(), QStringLiteral("ЄДРПОУ / РНОКПП"));
     EXPECT_EQ(dialog.ui->GroupBox3->title(), QStringLiteral("М.Е.Dоc IS"));
 
     QStringList listed;
@@ -124,7 +124,7 @@ TEST_F(MultiFirmDialogTest, ShowsCaptionsAllFirmsAndTheMainWindowsFirm)
     EXPECT_EQ(dialog.ui->Edit9->text(), QStringLiteral("3"));
     EXPECT_TRUE(dialog.ui->Edit8->isHidden());
     EXPECT_FALSE(dialog.ui->cb1->isHidden());
-    EXPECT_TRUE(dialog.ui->RadioButton8->isChecked()); // no stored language reads as "ru"
+    EXPECT_TRUE(dialog.ui->RadioButton7->isChecked()); // no stored language reads as Ukrainian
 
     // The user picks another firm: its fields replace the first one's.
     QTest::keyClick(dialog.ui->cb1, Qt::Key_Down);
@@ -239,9 +239,9 @@ TEST_F(MultiFirmDialogTest, DeleteAsksAndErasesOnlyOnOk)
             script.Answer(a);
         QTest::mouseClick(dialog.ui->Button2, Qt::LeftButton);
         ASSERT_EQ(script.Calls.size(), 1);
-        EXPECT_EQ(script.Calls[0].Caption, QStringLiteral("Информация"));
+        EXPECT_EQ(script.Calls[0].Caption, QStringLiteral("Видалення налаштувань"));
         EXPECT_EQ(script.Calls[0].Text,
-                  QStringLiteral("Настройки предприятия \"Фірма А\" будут удалены. Продолжить?"));
+                  QStringLiteral("Налаштування підприємства \"Фірма А\" буде видалено. Продовжити?"));
         EXPECT_EQ(script.Calls[0].DlgType, mtInformation);
         EXPECT_EQ(script.Calls[0].Buttons, mbOK | mbCancel);
         if (c.Erased) {
@@ -406,25 +406,38 @@ TEST_F(MultiFirmDialogTest, StartFileChoice)
 
 TEST_F(MultiFirmDialogTest, HelpButtonAndF1OpenTheHelpPage)
 {
+    folder.Write(QStringLiteral("PUBLISHER.INI"), "[Web]\nDownloadServer=https://files.test.invalid\n");
+    SetLanguage(QStringLiteral("uk"));
     QStringList opened;
     SetOpenUrlHook([&](const QString& a) { opened << a; });
     dialog.show();
+    EXPECT_TRUE(dialog.ui->ButtonHelp->isVisible());
     QTest::mouseClick(dialog.ui->ButtonHelp, Qt::LeftButton);
     QTest::keyClick(dialog.ui->Edit3, Qt::Key_F1);
-    const QString page = LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html");
+    const QString page = QStringLiteral("https://files.test.invalid/z4k/help/ukr/help/nastrojka_podklyucheniya.html");
     EXPECT_EQ(opened, (QStringList{page, page}));
+}
+
+TEST_F(MultiFirmDialogTest, WithoutAConfiguredServerNoHelpIsOffered)
+{
+    QStringList opened;
+    SetOpenUrlHook([&](const QString& a) { opened << a; });
+    dialog.show();
+    EXPECT_FALSE(dialog.ui->ButtonHelp->isVisible());
+    QTest::keyClick(dialog.ui->Edit3, Qt::Key_F1);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
 }
 
 // ---- The test start of M.E.Doc ----------------------------------------------------------
 
 namespace
 {
-const QString kFourLines = QStringLiteral("Если в процессе запуска M.E.Doc IS не запрашивал у \r\n"
-                                          "Вас выбор пользователя и выбор предприятия, то настройки \r\n"
-                                          "указаны правильно. В противном случае проверьте логин, \r\n"
-                                          "пароль, код предприятия, номер филиала.");
+const QString kFourLines = QStringLiteral("Якщо під час запуску M.E.Doc IS не запитував у \r\n"
+                                          "Вас вибір користувача та підприємства, то налаштування \r\n"
+                                          "вказано правильно. Інакше перевірте логін, \r\n"
+                                          "пароль, код підприємства, номер філії.");
 const QString kStartFailed =
-    QStringLiteral("Не удалось запустить M.E.Doc IS\r\nПроверьте правильность пути к файлу запуска");
+    QStringLiteral("Не вдалося запустити M.E.Doc IS\r\nПеревірте шлях до файлу запуску");
 
 class MedocTestStart : public MultiFirmDialogTest
 {
@@ -451,7 +464,7 @@ TEST_F(MedocTestStart, ARunningMedocMustBeClosedFirst)
     EXPECT_TRUE(medoc.State->Starts.isEmpty());
     ASSERT_EQ(script.Calls.size(), 1);
     EXPECT_EQ(script.Calls[0].Caption, LangMessage);
-    EXPECT_EQ(script.Calls[0].Text, QStringLiteral("Для продолжения теста закройте запущенный M.E.Doc IS"));
+    EXPECT_EQ(script.Calls[0].Text, QStringLiteral("Щоб продовжити перевірку, закрийте запущений M.E.Doc IS"));
     EXPECT_EQ(script.Calls[0].DlgType, mtInformation);
     EXPECT_EQ(script.Calls[0].Buttons, mbOK);
     EXPECT_FALSE(medoc.State->Log.join(QLatin1Char(' ')).contains(QStringLiteral("selectfirm")));

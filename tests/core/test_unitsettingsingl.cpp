@@ -44,7 +44,7 @@ TEST_F(SettingsDialogTest, FirstShowingWithoutSettingsFile)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), LangSettings);
     EXPECT_EQ(dialog.ui->Button3->text(), LangSave);
-    EXPECT_TRUE(dialog.ui->RadioButton8->isChecked());  // no stored language reads as "ru"
+    EXPECT_TRUE(dialog.ui->RadioButton7->isChecked()); // no stored language reads as Ukrainian
     EXPECT_FALSE(dialog.ui->CheckBox2->isChecked());
     EXPECT_FALSE(dialog.ui->CheckBox3->isChecked());
     EXPECT_EQ(dialog.ui->Edit8->text(), QStringLiteral("ТОВ \"Зоря, Схід\""));
@@ -98,13 +98,18 @@ TEST_F(SettingsDialogTest, SaveWritesBothFilesAndReopensFilled)
     EXPECT_EQ(LangCode, QStringLiteral("ru"));
 }
 
-TEST_F(SettingsDialogTest, F1OpensTheHelpPage)
+TEST_F(SettingsDialogTest, F1OpensTheHelpPageOfTheConfiguredServerOnly)
 {
-    QString opened;
-    SetOpenUrlHook([&](const QString& a) { opened = a; });
+    QStringList opened;
+    SetOpenUrlHook([&](const QString& a) { opened << a; });
     dialog.show();
+    QTest::keyClick(dialog.ui->Edit8, Qt::Key_F1); // no server named: no page to open
+    EXPECT_TRUE(opened.isEmpty());
+    folder.Write(QStringLiteral("PUBLISHER.INI"), "[Web]\nDownloadServer=https://files.test.invalid/\n");
+    SetLanguage(QStringLiteral("uk"));
     QTest::keyClick(dialog.ui->Edit8, Qt::Key_F1);
-    EXPECT_EQ(opened, LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral(
+                          "https://files.test.invalid/z4k/help/ukr/help/nastrojka_podklyucheniya.html")});
     dialog.close();
 }
 

@@ -40,7 +40,7 @@ namespace
 
 const QString Chairman =
     QStringLiteral("Не призначений голова комісії або невірний РНОКПП. Збереження скасовано.");
-const QString TwoMembers = QStringLiteral("Оберіть мінімум двох членів комісії. Збереження скасовано.");
+const QString TwoMembers = QStringLiteral("Оберіть щонайменше двох членів комісії. Збереження скасовано.");
 
 struct TRoutineCall {
     QString Routine;

@@ -104,7 +104,7 @@ TEST_F(Staffing, TheWordRoadFillsTheSameTextsAndGrowsTheTable)
     });
     CreateShtatnyjrozklad();
     EXPECT_EQ(title, "Дата штатного розпису");
-    EXPECT_EQ(cancel, "Відміна");
+    EXPECT_EQ(cancel, "Скасувати");
     EXPECT_EQ(shown, QDate(2026, 12, 15));
     EXPECT_EQ(CalendarDialog1()->objectName(), "CalendarDialog1");
     EXPECT_EQ(CalendarDialog1()->parent(), window.get());

@@ -16,6 +16,7 @@
 #include "qzmain.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -181,13 +182,13 @@ TEST_F(DocumentsWindow, TheTopBarButtonOpensIt)
 TEST_F(DocumentsWindow, ControlsAndCaptions)
 {
     TFormSelectDoc& w = Open();
-    EXPECT_EQ(w.windowTitle(), "FormSelectDoc");
+    EXPECT_EQ(w.windowTitle(), "Документи");
     EXPECT_EQ(w.ui->seYearSel->maximum(), 2100);
     EXPECT_EQ(w.ui->Button1->text(), "Створити");
     EXPECT_EQ(w.ui->Button2->text(), "Закрити");
     EXPECT_EQ(w.ui->SpeedButton1->text(), "...");
     EXPECT_EQ(w.ui->RadioButton1->text(), "Уповноважений ФСС (до 15 чол)");
-    EXPECT_EQ(w.ui->RadioButton2->text(), "Комісяї із соціального страхування");
+    EXPECT_EQ(w.ui->RadioButton2->text(), "Комісії із соціального страхування");
     EXPECT_EQ(w.ui->sbAdd1->toolTip(), "Додати");
     EXPECT_EQ(w.ui->sbDel1->toolTip(), "Видалити");
     const QStringList headers = {"Назва файла", "Документ", "Зміст", "GUID"};
@@ -197,7 +198,7 @@ TEST_F(DocumentsWindow, ControlsAndCaptions)
     for (auto* l : w.findChildren<QLabel*>())
         labels << l->text();
     for (const char* caption :
-         {"Керівник", "Головний бухгалтер", "Кадровік", "Уповноважений ФСС", "Голова зборів",
+         {"Керівник", "Головний бухгалтер", "Кадровик", "Уповноважений ФСС", "Голова зборів",
           "Секретар зборів", "Виступили", "Голова комісії", "Члени комісії"})
         EXPECT_TRUE(labels.contains(QString::fromUtf8(caption))) << caption;
     for (const char* hidden : {"EditDPol", "dDRFO", "EditBPol", "bDRFO", "EditPPol", "EditPol", "EditPol1",
@@ -226,8 +227,12 @@ TEST_F(DocumentsWindow, FirstShowingForAFirmFollowsThePersonnelCount)
         main->sgPer->setRowCount(c.listed);
         window.reset();
         TFormSelectDoc& w = Open();
-        EXPECT_EQ(w.pos(), QPoint(0, 0)) << c.listed;
         EXPECT_EQ(w.size(), QSize(860, 700)) << c.listed;
+        // No stored place: centred (here without a main window, over the screen), not at its corner.
+        const QRect screen = w.screen()->availableGeometry();
+        EXPECT_EQ(w.pos(), QPoint(screen.left() + std::max(0, (screen.width() - 860) / 2),
+                                  screen.top() + std::max(0, (screen.height() - 700) / 2)))
+            << c.listed;
         EXPECT_EQ(w.ui->RadioButton2->isChecked(), c.commission) << c.listed;
         EXPECT_EQ(w.ui->RadioButton1->isChecked(), !c.commission) << c.listed;
         EXPECT_EQ(w.ui->GroupBox1->isVisible(), !c.commission);
@@ -239,9 +244,20 @@ TEST_F(DocumentsWindow, FirstShowingForAFirmFollowsThePersonnelCount)
             EXPECT_EQ(edit->text(), "");
         EXPECT_EQ(w.ui->SG1->rowCount(), 1);
         EXPECT_EQ(GridColumn(0), QStringList{""});
-        EXPECT_EQ(w.ui->LV->columnWidth(0), 200);
-        EXPECT_EQ(w.ui->LV->columnWidth(1), 200);
-        EXPECT_EQ(w.ui->LV->columnWidth(2), 200);
+        // No stored widths: each column is as wide as its caption and its texts need
+        // (within a maximum; the whole text is in the hint).
+        const QFontMetrics fm(w.ui->LV->font());
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_GT(w.ui->LV->columnWidth(col),
+                      QFontMetrics(w.ui->LV->header()->font()).horizontalAdvance(w.ui->LV->headerItem()->text(col)));
+            for (int i = 0; i < w.ui->LV->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = w.ui->LV->topLevelItem(i);
+                EXPECT_TRUE(w.ui->LV->columnWidth(col) > fm.horizontalAdvance(item->text(col)) ||
+                            w.ui->LV->columnWidth(col) == 480)
+                    << item->text(col).toStdString();
+                EXPECT_EQ(item->toolTip(col), item->text(col));
+            }
+        }
         EXPECT_EQ(w.ui->GroupBox1->height(), 2 * w.ui->ComboBox8->height() + w.ui->ComboBox8->y() + 4);
         Close();
     }

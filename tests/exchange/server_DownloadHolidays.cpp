@@ -168,7 +168,7 @@ TEST_F(DownloadHolidaysTest, UnreachableServerIsToldAndAddsNothing)
     Download();
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
-    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Немає з'єднання з сервером видавця.")))
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Немає з’єднання з сервером видавця.")))
         << dialogs.Calls[0].Text.toStdString();
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
     EXPECT_TRUE(Holidays().isEmpty());
@@ -238,7 +238,7 @@ TEST_F(DownloadHolidaysTest, StalledServerIsGivenUpWhileTheWindowGoesOn)
         if (FormMarquee && FormMarquee->isVisible())
             for (const QLabel* label : FormMarquee->findChildren<QLabel*>())
                 waitShown = waitShown ||
-                            label->text() == QStringLiteral("Завантаження свят та переносів з сервера.");
+                            label->text() == QStringLiteral("Завантаження свят та перенесень із сервера.");
     });
     beat.start(200);
     QElapsedTimer t;

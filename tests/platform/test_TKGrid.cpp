@@ -288,3 +288,45 @@ TEST(TKGridView, RowsDrawnGrowToTheirText)
     g.grab();
     EXPECT_GT(g.RowHeights(199), normal);
 }
+
+TEST(TKGridView, NoHeaderStripsAndSizesAreDraggedAtTheGridLines)
+{
+    TKGrid g;
+    g.resize(600, 400);
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.SetFixedRows(2);
+    g.SetFixedCols(1);
+    for (int c = 0; c < 4; ++c)
+        g.SetColWidths(c, 80);
+    g.SetColSizing(true);
+    g.SetRowSizing(true);
+    g.show();
+    g.SyncView();
+    QCoreApplication::processEvents();
+    // No strip of lines above or left of the header rows.
+    EXPECT_TRUE(g.horizontalHeader()->isHidden());
+    EXPECT_TRUE(g.verticalHeader()->isHidden());
+    EXPECT_EQ(g.viewport()->geometry().topLeft(), QPoint(g.frameWidth(), g.frameWidth()));
+
+    // The header rows are drawn by the view laid over the top of the grid.
+    QWidget* header = nullptr;
+    for (QTableView* v : g.findChildren<QTableView*>())
+        if (v != &g && v->isVisible())
+            header = v->viewport();
+    ASSERT_NE(header, nullptr);
+    const int lineX = g.columnViewportPosition(1) + g.columnWidth(1);
+    QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, QPoint(lineX, 5));
+    QTest::mouseMove(header, QPoint(lineX + 37, 5));
+    QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, QPoint(lineX + 37, 5));
+    EXPECT_EQ(g.ColWidths(1), 117);
+    EXPECT_EQ(g.ColWidths(2), 80);
+
+    // A row's line is held in the fixed column.
+    const int lineY = g.rowViewportPosition(3) + g.rowHeight(3);
+    const int before = g.RowHeights(3);
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, lineY));
+    QTest::mouseMove(g.viewport(), QPoint(20, lineY + 15));
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, lineY + 15));
+    EXPECT_EQ(g.RowHeights(3), before + 15);
+}

@@ -455,3 +455,21 @@ TEST(TimeSheetFillText, SkippedAbsences)
     EXPECT_EQ(SkippedAbsencesText({"А: x", "Б: y"}),
               "Неявки, які не можна внести до табеля, пропущено:\r\nА: x\r\nБ: y");
 }
+
+TEST_F(TimeSheetFill, NamesAreShownWithTheApostropheWhileTheStoredFormStays)
+{
+    Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd2', 'Зв`язок \"\"Схід\"\"')");
+    Exec("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p3', 'Кам`янщик')");
+    const QString guid = "33333333-3333-3333-3333-333333333333";
+    Employee(guid, "3234567890", "Дем`яненко", "Мар`яна", "Ігорівна", "2", "17", "d2", "p3", "5000", "",
+             "2020-01-01", "--");
+    Absence(guid, "-", "2024-03-19", "2024-03-19");
+    const QStringList skipped = FillTimeSheet(Request({{"3234567890", guid}}), kg1, kg2);
+    const int r = EmployeeFirstRow(1);
+    EXPECT_EQ(kg1.Cells(Kg1ColName, r), "Дем’яненко");
+    EXPECT_EQ(kg1.Cells(Kg1ColName, r + 1), "Мар’яна Ігорівна");
+    EXPECT_EQ(kg1.Cells(Kg1ColName, r + 2), "Зв’язок \"Схід\"");
+    EXPECT_EQ(kg1.Cells(Kg1ColName, r + 3), "Кам’янщик");
+    EXPECT_EQ(kg2.Cells(1, EmployeePairRow(1)), "Дем’яненко М.І.");
+    EXPECT_EQ(skipped, QStringList{"Дем’яненко Мар’яна Ігорівна: невідомий код неявки \"-\""});
+}

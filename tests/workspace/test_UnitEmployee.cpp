@@ -172,7 +172,7 @@ TEST_F(EmployeeCardTest, RequiredTaxNumberAndBadDatesStopBeforeAnyStatement)
     ui->Edit1->setText(QStringLiteral("1234567890"));  // invalid check digit
     dialogs.Answer(mrNo);
     card->Button1Click();
-    EXPECT_EQ(dialogs.Calls.last().Text, QStringLiteral("Невірний РНОКПП. Зберігти?"));
+    EXPECT_EQ(dialogs.Calls.last().Text, QStringLiteral("Невірний РНОКПП. Зберегти?"));
     EXPECT_FALSE(card->LastSaveStored());
 
     ui->DateEdit2->setText(QStringLiteral("31.02.2024"));
@@ -300,7 +300,7 @@ TEST_F(EmployeeCardTest, PreviousAndNextWrapAroundThePersonnelList)
     DialogScript dialogs;
     dialogs.Answer(mrNo);
     card->SpeedButton2Click();
-    EXPECT_EQ(dialogs.Calls.value(0).Text, QStringLiteral("Внесені зміни будуть втрачени. Продовжити?"));
+    EXPECT_EQ(dialogs.Calls.value(0).Text, QStringLiteral("Внесені зміни будуть втрачено. Продовжити?"));
     EXPECT_EQ(main.ui->EditArowPers->value(), 1);
     EXPECT_EQ(card->ui->Edit3->text(), QStringLiteral("змінено"));
     Formqzmain = nullptr;

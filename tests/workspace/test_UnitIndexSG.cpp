@@ -142,7 +142,7 @@ TEST_F(IndexSG, PlacedRightUnderTheSortButton)
     const QPoint br = button->mapToGlobal(QPoint(button->width(), button->height()));
     EXPECT_EQ(dlg->frameGeometry().x() + dlg->frameGeometry().width(), br.x());
     EXPECT_EQ(dlg->frameGeometry().y(), br.y());
-    EXPECT_EQ(dlg->windowTitle(), "Сортувати по ...");
+    EXPECT_EQ(dlg->windowTitle(), "Сортувати за ...");
     dlg->reject();
 }
 } // namespace

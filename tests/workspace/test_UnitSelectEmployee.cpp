@@ -90,7 +90,7 @@ TEST_F(SelectEmployee, ListsEveryEmployeeOfTheFirmBySurnameInUkrainianOrder)
     EXPECT_EQ(names, QStringList({"Андрієнко Петро Петрович", "Зайцев Олег Олегович", "Іванов Іван Іванович",
                                   "Коваль Олена Ігорівна"}));
     const QStringList kovalRow = {
-        "3333333333", "Коваль Олена Ігорівна", "3", "Бухгалтерія", "Кам`янщик", "03.05.2021", ""};
+        "3333333333", "Коваль Олена Ігорівна", "3", "Бухгалтерія", "Кам’янщик", "03.05.2021", ""};
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(sg1->item(3, c)->text(), kovalRow[c]) << c;
     // Dismissed employees are listed; stored empty dates show as empty cells.
@@ -139,7 +139,7 @@ TEST_F(SelectEmployee, PickCancelAndEmptyListThroughTheButtons)
                 EXPECT_EQ(form.EmpRNOKPP, "1111111111");
             }
             EXPECT_EQ(form.EmpDepart, "Бухгалтерія");
-            EXPECT_EQ(form.EmpPosad, "Кам`янщик");
+            EXPECT_EQ(form.EmpPosad, "Кам’янщик");
         } else {
             EXPECT_EQ(form.EmpRNOKPP, "");
             EXPECT_EQ(form.EmpDepart, "");
@@ -164,21 +164,26 @@ TEST_F(SelectEmployee, DoubleClickPicksTheRow)
 TEST_F(SelectEmployee, PlaceAndColumnWidthsKeptInTheSettingsFile)
 {
     Seed();
+    int shownWidth6 = 0;
     {
-        // First start: nothing stored, the window goes to the top left corner.
+        // First start: nothing stored yet.
         TFormSelectEmployee form;
         EXPECT_EQ(form.pos(), QPoint(0, 0));
         EXPECT_EQ(form.size(), QSize(760, 400));
         Grid(form)->setColumnWidth(1, 230);
         form.setGeometry(40, 50, 700, 300);
-        WhenShown(form, [&]() { Button(form, "Button1")->click(); });
+        WhenShown(form, [&]() {
+            shownWidth6 = Grid(form)->columnWidth(6);
+            Button(form, "Button1")->click();
+        });
         form.SelectEmployeeDialog();
     }
     TIniFile ini(folder.File("SETTINGS.INI"));
     EXPECT_NE(ini.ReadInteger("FormSelectEmployee", "Left", -1), -1);
     EXPECT_EQ(ini.ReadString("FormSelectEmployee", "FullScreen", "?"), "0");
     EXPECT_EQ(ini.ReadInteger("FormSelectEmployee", "sgsg1ColWidths1", 0), 230);
-    EXPECT_EQ(ini.ReadInteger("FormSelectEmployee", "sgsg1ColWidths6", 0), 100);
+    // A column nobody sized keeps the width of its texts.
+    EXPECT_EQ(ini.ReadInteger("FormSelectEmployee", "sgsg1ColWidths6", 0), shownWidth6);
     EXPECT_EQ(ini.ReadInteger("FormSelectEmployee", "Width", 0), 700);
 
     TFormSelectEmployee again;

@@ -136,7 +136,7 @@ TEST_F(PersonnelLists, RowCellsFromTheStoredEmployee)
     Employee("g3", "Чужий", "Олег", "Іванович", "9", "--", "--", "12345678"); // another firm
     Load(TPersonnelOrder::TabNomAsc);
     ASSERT_EQ(sgPer.rowCount(), 2);
-    const QStringList row0 = {"1", "drfo-g1", "Шевченко Т.Г.", "7", "Бухгалтерія", "Кам`янщик", "03.05.2021",
+    const QStringList row0 = {"1", "drfo-g1", "Шевченко Т.Г.", "7", "Бухгалтерія", "Кам’янщик", "03.05.2021",
                               "",  "g1"};
     for (int c = 0; c < PerColumnCount; ++c)
         EXPECT_EQ(CellText(&sgPer, c, 0), row0[c]) << "column " << c;
@@ -217,7 +217,7 @@ TEST_F(PersonnelLists, DepartmentsAndPositionsOfEveryFirmWithTheFilter)
 
     LoadPositions(&sgPosada, query);
     ASSERT_EQ(sgPosada.rowCount(), 1);
-    EXPECT_EQ(CellText(&sgPosada, 0, 0), "Кам`янщик");
+    EXPECT_EQ(CellText(&sgPosada, 0, 0), "Кам’янщик");
     EXPECT_EQ(CellText(&sgPosada, 1, 0), "p1");
 }
 // A database of a version that kept no firm code: after the schema check its employees,
@@ -259,3 +259,44 @@ TEST(PersonnelListsOldFile, EmployeesOfAFileWithoutFirmCodesAreListed)
     CloseLocalDatabase();
 }
 } // namespace
+
+TEST_F(PersonnelLists, StoredApostrophesAndQuotesAreShownAsAPersonReadsThem)
+{
+    Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', ?)", {"Відділ \"\"Об`єкт\"\""});
+    Exec("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', ?)", {"Зв`язківець"});
+    const struct {
+        const char* family;
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"Дем`яненко", "Ярина", "Дем’яненко Я.І."},
+        {"Коваль", "`Юрій", "Коваль ’.І."}, // a stored first letter is shown too
+        {"О\"\"Браєн", "Ян", "О\"Браєн Я.І."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        Employee(QString("g%1").arg(n), c.family, c.name, "Іванович", QString::number(n));
+    }
+    Load(TPersonnelOrder::TabNomAsc);
+    QStringList shown;
+    for (const auto& c : cases)
+        shown << c.shown;
+    EXPECT_EQ(Column(PerName), shown);
+    EXPECT_EQ(Column(PerDepart), QStringList(3, "Відділ \"Об’єкт\""));
+    EXPECT_EQ(Column(PerPosada), QStringList(3, "Зв’язківець"));
+
+    QComboBox departs;
+    LoadDepartments(&sgDep, &departs, query);
+    LoadPositions(&sgPosada, query);
+    EXPECT_EQ(CellText(&sgDep, 0, 0), "Відділ \"Об’єкт\"");
+    EXPECT_EQ(CellText(&sgPosada, 0, 0), "Зв’язківець");
+    EXPECT_EQ(departs.itemText(1), "Відділ \"Об’єкт\"");
+
+    // The stored form stays as earlier versions wrote it.
+    TSQLQuery q;
+    OpenLocalSql(q, "SELECT family FROM employee WHERE guid = 'g1'");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("family").AsString(), "Дем`яненко");
+    q.Close();
+}

@@ -155,19 +155,19 @@ TEST_F(PersonnelTabs, DepartmentsAndPositionsAddedRenamedAndDeleted)
         EXPECT_EQ(Rows(QString("SELECT okpo, length(id) FROM %1 LIMIT 1").arg(l.table)),
                   QStringList({"|36"}));
 
-        // Renaming offers the name as it was typed; unchanged (or cancelled) does nothing.
+        // The list shows names as typed; renaming offers that form; unchanged (or cancelled) does nothing.
         asked.clear();
         InputAnswers({});
-        grid->setCurrentCell(RowOf(grid, 0, "Цех \"\"Південний\"\""), 0);
+        grid->setCurrentCell(RowOf(grid, 0, "Цех \"Південний\""), 0);
         ((*w).*l.edit)();
         EXPECT_EQ(asked, QStringList({QString(l.editAsk) + "Цех \"Південний\""}));
         EXPECT_EQ(Rows(select), QStringList({"Кам`янка", "Склад", "Цех \"\"Південний\"\""}));
 
         InputAnswers({"Цех \"Північний\""});
-        grid->setCurrentCell(RowOf(grid, 0, "Цех \"\"Південний\"\""), 0);
+        grid->setCurrentCell(RowOf(grid, 0, "Цех \"Південний\""), 0);
         ((*w).*l.edit)();
         InputAnswers({"Кам'янка-2"});
-        grid->setCurrentCell(RowOf(grid, 0, "Кам`янка"), 0);
+        grid->setCurrentCell(RowOf(grid, 0, "Кам’янка"), 0);
         ((*w).*l.edit)();
         EXPECT_EQ(Rows(select), QStringList({"Кам`янка-2", "Склад", "Цех \"\"Північний\"\""}));
 
@@ -178,7 +178,7 @@ TEST_F(PersonnelTabs, DepartmentsAndPositionsAddedRenamedAndDeleted)
         EXPECT_EQ(Rows(select), QStringList({"", "Кам`янка-2", "Цех \"\"Північний\"\""}));
 
         // Delete removes that row alone.
-        grid->setCurrentCell(RowOf(grid, 0, "Кам`янка-2"), 0);
+        grid->setCurrentCell(RowOf(grid, 0, "Кам’янка-2"), 0);
         ((*w).*l.del)();
         EXPECT_EQ(Rows(select), QStringList({"", "Цех \"\"Північний\"\""}));
         EXPECT_EQ(grid->rowCount(), 2);
@@ -294,7 +294,7 @@ TEST_F(PersonnelTabs, DeletingTheDismissedBeforeADate)
     });
     w->sbClearEmplClick();
     EXPECT_EQ(Rows("SELECT guid FROM employee").size(), 5);
-    EXPECT_EQ(seen, QStringList({"Видалити звільн. до|Відміна"}));
+    EXPECT_EQ(seen, QStringList({"Видалити звільн. до|Скасувати"}));
 
     EXPECT_TRUE(dialogs.Calls.isEmpty());
 

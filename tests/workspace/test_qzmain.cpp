@@ -1,6 +1,8 @@
 // The main window offscreen: creation from the settings files, the first showing on an
 // empty program folder, the settings written at close and read back, the exit question
 // and minimising into the notification area.
+#include "UnitAboutUs.h"
+#include "UnitColumnFit.h"
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
@@ -198,7 +200,9 @@ TEST_F(MainWindowTest, FirstStartWithoutStoredPlaceKeepsEveryDefault)
         EXPECT_TRUE(FreeColCode.isEmpty());
         EXPECT_TRUE(FreeColName.isEmpty());
         EXPECT_EQ(LabelFontSize, 0);
-        EXPECT_EQ(w.sgPer->columnWidth(2), 100);
+        // The stored width is not read: the column takes the width of what it shows.
+        EXPECT_NE(w.sgPer->columnWidth(2), 150);
+        EXPECT_EQ(w.sgPer->columnWidth(2), ColumnTextWidth(w.sgPer, 2));
     }
 }
 
@@ -410,13 +414,13 @@ TEST_F(MainWindowTest, MinimiseToTrayHidesOnlyWhereANotificationAreaExists)
         EXPECT_TRUE(w.isMinimized());
         EXPECT_EQ(w.isHidden(), trayAvailable);
 
-        // "Восстановить" brings it back as it was; the start-up work does not run again.
+        // "Відновити" brings it back as it was; the start-up work does not run again.
         w.ui->MenuItem52->trigger();
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(w.isMinimized());
         EXPECT_TRUE(w.SheetShown());
 
-        // "Выход" of the tray menu asks; No keeps the program and the close box
+        // "Вихід" of the tray menu asks; No keeps the program and the close box
         // minimises again.
         w.ui->MenuItem54->trigger();
         ASSERT_EQ(dialogs.Calls.size(), 1);
@@ -427,7 +431,7 @@ TEST_F(MainWindowTest, MinimiseToTrayHidesOnlyWhereANotificationAreaExists)
         EXPECT_EQ(dialogs.Calls.size(), 1);
         EXPECT_TRUE(w.isMinimized());
 
-        // "Выход" of the main menu, Yes: the program ends.
+        // "Вихід" of the main menu, Yes: the program ends.
         w.TrayIcon1Click();
         EXPECT_FALSE(w.isMinimized());
         dialogs.Answer(mrYes);
@@ -519,6 +523,28 @@ TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
     w.cb1Change();
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, TitleNamesAVersionAndNoUnconfiguredPageIsOffered)
+{
+    const struct {
+        QByteArray Installing;
+        QString Title;
+    } cases[] = {
+        {"", QStringLiteral("Табель обліку робочого часу  v") + ProgramVersion()},
+        {"[FormLQZ]\nProgramFiles=\n", QStringLiteral("Табель обліку робочого часу  v") + ProgramVersion()},
+        {"[FormLQZ]\nProgramFiles=2.4.1\n", QStringLiteral("Табель обліку робочого часу  v2.4.1")},
+    };
+    for (const auto& c : cases) {
+        folder.Write("Installing.INI", c.Installing);
+        TFormqzmain w;
+        EXPECT_EQ(w.windowTitle(), c.Title);
+        EXPECT_FALSE(w.windowTitle().endsWith(QLatin1Char('v')));
+        EXPECT_TRUE(w.ui->SpeedButton2->isHidden()) << "no family page configured";
+    }
+    folder.Write("PUBLISHER.INI", "[Web]\nFamilyPage=https://example.org/virlana\n");
+    TFormqzmain w;
+    EXPECT_FALSE(w.ui->SpeedButton2->isHidden());
 }
 
 TEST_F(MainWindowTest, PublisherPageOpensOnlyAWebAddress)

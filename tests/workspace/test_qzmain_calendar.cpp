@@ -158,7 +158,7 @@ TEST_F(CalendarTabTest, TransfersJoinAWorkingDayAndADayOff)
     QDate answer(2024, 3, 4);
     SetCalendarDialogAnswerer([&](const QString& t, const QString& cancel) {
         title = t;
-        EXPECT_EQ(cancel, QStringLiteral("Відміна"));
+        EXPECT_EQ(cancel, QStringLiteral("Скасувати"));
         return answer;
     });
     RightClickDay(2);  // Saturday 2 March to Monday 4 March

@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QFontMetrics>
+#include <QPaintEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -164,8 +166,8 @@ TEST_F(TimeSheetTabs, NobodyTicked)
         SetTickCell(w->sgPer, row, false);
     w->ui->Button1->click();
     ASSERT_EQ(dialogs.Calls.size(), 1);
-    EXPECT_EQ(dialogs.Calls[0].Caption, LangFileExists);
-    EXPECT_EQ(dialogs.Calls[0].Text, "Не відмічено жодного працівника. (розділ \"Персонал\")");
+    EXPECT_EQ(dialogs.Calls[0].Caption, "Табель не створено");
+    EXPECT_EQ(dialogs.Calls[0].Text, "Не відмічено жодного працівника (розділ \"Персонал\").");
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtInformation);
     EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK);
     EXPECT_FALSE(w->SheetShown());
@@ -468,4 +470,83 @@ TEST(TimeSheetTabRules, FreeColCodeAndKolDay)
                {"5", "12", 31, "8"},  {"", "7", 31, "7"}, {"3", "", 31, "29"}};
     for (const auto& k : kol)
         EXPECT_EQ(KolDayText(k.Start, k.End, k.Days), k.Out) << k.Start << "-" << k.End;
+}
+
+namespace
+{
+// Records the region of every paint of a widget.
+class PaintRegions : public QObject
+{
+  public:
+    QRegion Painted;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+} // namespace
+
+// The hours cell takes its colour from the code above it: after a right-click change it is
+// drawn again at once, not only when something else repaints it.
+TEST_F(TimeSheetTabs, ACodeChangeRedrawsTheHoursCellAtOnce)
+{
+    Fill();
+    w->resize(1300, 700);
+    for (int i = 0; i < w->ui->PageControl1->count(); ++i)
+        if (w->ui->PageControl1->widget(i)->isAncestorOf(&kg1()))
+            w->ui->PageControl1->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    TFormCodeDay::SetAnswerer([] { return 26; }); // "ТН"
+    const int row = CodeRow(1, 4);
+    PaintRegions spy;
+    kg1().viewport()->installEventFilter(&spy);
+    QCoreApplication::processEvents();
+    spy.Painted = QRegion();
+    w->kg1MouseDown(Qt::RightButton, DayCol(4), row);
+    QCoreApplication::processEvents();
+    kg1().viewport()->removeEventFilter(&spy);
+    const QRect hours = kg1().visualRect(kg1().model()->index(row + 1, DayCol(4)));
+    ASSERT_TRUE(hours.isValid());
+    EXPECT_TRUE(spy.Painted.contains(hours.center())) << "the hours cell keeps its old colour";
+}
+
+// Without stored widths the sheet's columns fit what they show: captions whole (wrapped at
+// words), names and positions whole, and the month fits a 1366 pixel screen.
+TEST_F(TimeSheetTabs, ColumnsFitTheirTextsAndTheSheetFitsTheScreen)
+{
+    Exec("UPDATE posada SET nazva = ? WHERE id = 'p1'", {"Головний бухгалтер"});
+    Exec("UPDATE employee SET family = ? WHERE guid = ?", {"Дем`яненко-Вишневецька", Guid1});
+    w->Timer1Timer(); // the list again, with the new names
+    Fill();
+    QCoreApplication::processEvents();
+    const QFontMetrics fm(kg1().font());
+    for (int r = 2; r < kg1().RowCount(); ++r) {
+        if (!kg1().Cells(Kg1ColName, r).isEmpty()) {
+            EXPECT_GT(kg1().ColWidths(Kg1ColName), fm.horizontalAdvance(kg1().Cells(Kg1ColName, r)))
+                << kg1().Cells(Kg1ColName, r).toStdString();
+        }
+    }
+    EXPECT_GT(kg1().ColWidths(Kg1ColTabNom), fm.horizontalAdvance("Табельний"));
+    int total = 0;
+    for (int c = 0; c < Kg1FirstHiddenCol; ++c)
+        total += kg1().ColWidths(c);
+    EXPECT_LE(total, 1366 - 40) << "the month does not fit the screen";
+    // Totals: every header word is read whole.
+    for (int c = 0; c < Kg2FirstHiddenCol; ++c)
+        for (int r = 0; r < 4; ++r) {
+            if (kg2().CellSpan(c, r).ColSpan > 1)
+                continue;
+            for (const QString& word : kg2().Cells(c, r).split(' ', Qt::SkipEmptyParts)) {
+                EXPECT_GT(kg2().ColWidths(c), fm.horizontalAdvance(word)) << word.toStdString();
+            }
+        }
+    // The personnel list shows names and dates whole.
+    const QFontMetrics fl(w->sgPer->font());
+    for (int r = 0; r < w->sgPer->rowCount(); ++r)
+        for (int c : {PerName, PerDepart, PerPosada, PerStart})
+            EXPECT_GT(w->sgPer->columnWidth(c), fl.horizontalAdvance(CellText(w->sgPer, c, r))) << c;
 }

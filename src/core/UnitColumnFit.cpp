@@ -1,0 +1,202 @@
+#include "UnitColumnFit.h"
+
+#include "TKGrid.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace
+{
+const char* const AutoColumnsProperty = "tabelAutoColumns";
+const char* const FitPendingProperty = "tabelFitPending";
+const char* const FittingProperty = "tabelFitting";
+
+// Inset of the text on both sides plus the grid line, as the cells are drawn.
+constexpr int CellPadding = 3 * 2 + 4;
+// A header section also draws its frame and leaves room for a sort mark.
+constexpr int HeaderPadding = 22;
+// Reading more rows than a screen shows many times over only costs time: the widest
+// texts of a personnel list are found well before this.
+constexpr int RowsMeasured = 3000;
+
+QList<int> AutoColumns(const QTableView* grid)
+{
+    QList<int> out;
+    for (const QVariant& v : grid->property(AutoColumnsProperty).toList())
+        out << v.toInt();
+    return out;
+}
+
+void StoreAutoColumns(QTableView* grid, const QList<int>& columns)
+{
+    QVariantList list;
+    for (int c : columns)
+        list << c;
+    grid->setProperty(AutoColumnsProperty, list);
+}
+
+int WidestWord(const QFontMetrics& fm, const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    int w = 0;
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        w = std::max(w, fm.horizontalAdvance(word));
+    return w;
+}
+
+void ScheduleFit(QTableView* grid)
+{
+    if (grid->property(FittingProperty).toBool() || grid->property(FitPendingProperty).toBool())
+        return;
+    grid->setProperty(FitPendingProperty, true);
+    QPointer<QTableView> guarded(grid);
+    QTimer::singleShot(0, grid, [guarded] {
+        if (!guarded)
+            return;
+        guarded->setProperty(FitPendingProperty, false);
+        FitAutoColumns(guarded);
+    });
+}
+} // namespace
+
+int ColumnTextWidth(const QTableView* grid, int column)
+{
+    const QAbstractItemModel* model = grid->model();
+    if (!model)
+        return 0;
+    const auto* kgrid = dynamic_cast<const TKGrid*>(grid);
+    const int fixedRows = kgrid ? kgrid->FixedRows() : 0;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics fm(grid->font());
+    const QFontMetrics fmBold(bold);
+    int need = 0;
+    const QHeaderView* header = grid->horizontalHeader();
+    if (header && !header->isHidden()) {
+        const QString caption = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!caption.isEmpty())
+            need = QFontMetrics(header->font()).horizontalAdvance(caption) + HeaderPadding;
+    }
+    const int rows = std::min(model->rowCount(), RowsMeasured);
+    for (int r = 0; r < rows; ++r) {
+        if (grid->isRowHidden(r) || grid->columnSpan(r, column) > 1)
+            continue;
+        const QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        // Header rows wrap their captions at word breaks; their texts may be bold.
+        const int w = r < fixedRows ? std::max(WidestWord(fm, text), WidestWord(fmBold, text))
+                                    : fm.horizontalAdvance(text);
+        need = std::max(need, w + CellPadding);
+    }
+    return need;
+}
+
+void FitAutoColumns(QTableView* grid)
+{
+    if (!grid || !grid->model())
+        return;
+    auto* kgrid = dynamic_cast<TKGrid*>(grid);
+    if (kgrid)
+        kgrid->SyncView();
+    grid->setProperty(FittingProperty, true);
+    auto* table = qobject_cast<QTableWidget*>(grid);
+    const QFontMetrics fm(grid->font());
+    bool changed = false;
+    for (int c : AutoColumns(grid)) {
+        if (c < 0 || c >= grid->model()->columnCount() || grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
+            continue;
+        const int need = ColumnTextWidth(grid, c);
+        if (need <= 0)
+            continue;
+        const int width = std::min(need, MaxFittedColumnWidth);
+        if (width != grid->columnWidth(c)) {
+            grid->setColumnWidth(c, width);
+            changed = true;
+        }
+        // A text longer than the widest column is shown whole in its hint.
+        if (table) {
+            for (int r = 0; r < std::min(table->rowCount(), RowsMeasured); ++r) {
+                QTableWidgetItem* item = table->item(r, c);
+                if (!item)
+                    continue;
+                const bool cut = fm.horizontalAdvance(item->text()) + CellPadding > width;
+                const QString hint = cut ? item->text() : QString();
+                if (item->toolTip() != hint)
+                    item->setToolTip(hint);
+            }
+        }
+    }
+    if (kgrid) {
+        // A caption over several columns needs its longest word across them: the last auto
+        // column of the area takes what is missing.
+        const QList<int> autoCols = AutoColumns(grid);
+        QFont bold = grid->font();
+        bold.setBold(true);
+        const QFontMetrics fmBold(bold);
+        for (const TKGridMerge& m : QVector<TKGridMerge>(kgrid->Merges())) {
+            if (m.ColSpan < 2 || m.Row >= kgrid->FixedRows())
+                continue;
+            const QString text = kgrid->Cells(m.Col, m.Row);
+            const int need = std::max(WidestWord(fm, text), WidestWord(fmBold, text)) + CellPadding;
+            int have = 0, last = -1;
+            for (int c = m.Col; c < m.Col + m.ColSpan; ++c) {
+                have += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+                if (autoCols.contains(c) && !grid->isColumnHidden(c))
+                    last = c;
+            }
+            if (last >= 0 && have < need) {
+                grid->setColumnWidth(last, grid->columnWidth(last) + need - have);
+                changed = true;
+            }
+        }
+    }
+    if (kgrid && changed) {
+        // Captions wrap anew in the new widths: the header rows start from the default
+        // height again and take what their texts need.
+        for (int r = 0; r < std::min(kgrid->FixedRows(), kgrid->RowCount()); ++r)
+            if (kgrid->RowHeights(r) > 0)
+                kgrid->SetRowHeights(r, kgrid->DefaultRowHeight());
+        kgrid->FitRowsToText(0, kgrid->FixedRows() - 1);
+        kgrid->SyncView();
+    }
+    grid->setProperty(FittingProperty, false);
+}
+
+void SetAutoColumns(QTableView* grid, const QList<int>& columns)
+{
+    if (!grid)
+        return;
+    const bool first = !grid->property(AutoColumnsProperty).isValid();
+    StoreAutoColumns(grid, columns);
+    if (first) {
+        // A column sized by other means than the fit (the user dragging it) keeps that
+        // width from then on. A TKGrid also sets its sections again from its store when its
+        // content is rebuilt; there only a drag (a mouse button held) counts.
+        const bool sheetGrid = dynamic_cast<TKGrid*>(grid) != nullptr;
+        QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid,
+                         [grid, sheetGrid](int column, int, int) {
+                             if (grid->property(FittingProperty).toBool() ||
+                                 (sheetGrid && QGuiApplication::mouseButtons() == Qt::NoButton))
+                                 return;
+                             QList<int> cols = AutoColumns(grid);
+                             if (cols.removeAll(column) > 0)
+                                 StoreAutoColumns(grid, cols);
+                         });
+        if (QAbstractItemModel* model = grid->model()) {
+            const auto schedule = [grid] { ScheduleFit(grid); };
+            QObject::connect(model, &QAbstractItemModel::modelReset, grid, schedule);
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, schedule);
+            QObject::connect(model, &QAbstractItemModel::dataChanged, grid, schedule);
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, schedule);
+        }
+    }
+    FitAutoColumns(grid);
+}
