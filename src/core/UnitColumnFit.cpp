@@ -5,17 +5,14 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <algorithm>
 
 namespace
 {
 const char* const AutoColumnsProperty = "tabelAutoColumns";
-const char* const FitPendingProperty = "tabelFitPending";
 const char* const FittingProperty = "tabelFitting";
 
 // Inset of the text on both sides plus the grid line, as the cells are drawn.
@@ -51,19 +48,6 @@ int WidestWord(const QFontMetrics& fm, const QString& text)
     return w;
 }
 
-void ScheduleFit(QTableView* grid)
-{
-    if (grid->property(FittingProperty).toBool() || grid->property(FitPendingProperty).toBool())
-        return;
-    grid->setProperty(FitPendingProperty, true);
-    QPointer<QTableView> guarded(grid);
-    QTimer::singleShot(0, grid, [guarded] {
-        if (!guarded)
-            return;
-        guarded->setProperty(FitPendingProperty, false);
-        FitAutoColumns(guarded);
-    });
-}
 } // namespace
 
 int ColumnTextWidth(const QTableView* grid, int column)
@@ -104,9 +88,11 @@ void FitAutoColumns(QTableView* grid)
     if (!grid || !grid->model())
         return;
     auto* kgrid = dynamic_cast<TKGrid*>(grid);
+    // The fit's own changes (a TKGrid's view rebuilt from its store included) must not ask
+    // for another fit, or the grid would be fitted on every turn of the event loop.
+    grid->setProperty(FittingProperty, true);
     if (kgrid)
         kgrid->SyncView();
-    grid->setProperty(FittingProperty, true);
     auto* table = qobject_cast<QTableWidget*>(grid);
     const QFontMetrics fm(grid->font());
     bool changed = false;
@@ -190,13 +176,6 @@ void SetAutoColumns(QTableView* grid, const QList<int>& columns)
                              if (cols.removeAll(column) > 0)
                                  StoreAutoColumns(grid, cols);
                          });
-        if (QAbstractItemModel* model = grid->model()) {
-            const auto schedule = [grid] { ScheduleFit(grid); };
-            QObject::connect(model, &QAbstractItemModel::modelReset, grid, schedule);
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, schedule);
-            QObject::connect(model, &QAbstractItemModel::dataChanged, grid, schedule);
-            QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, schedule);
-        }
     }
     FitAutoColumns(grid);
 }

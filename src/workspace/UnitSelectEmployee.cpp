@@ -118,6 +118,7 @@ void TFormSelectEmployee::LoadSG()
             ui->sg1->setItem(r, c, new QTableWidgetItem(rows[r].Cells[c]));
     if (!rows.isEmpty())
         ui->sg1->setCurrentCell(0, 0);
+    FitAutoColumns(ui->sg1);
 }
 
 void TFormSelectEmployee::FormClose()

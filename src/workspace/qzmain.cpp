@@ -812,16 +812,20 @@ void TFormqzmain::StepBuildMonthCalendar(const QDate& firstDay)
     targets.EditStarDay = ui->EditStarDay;
     targets.Panel3 = ui->Panel3;
     BuildMonthCalendar(firstDay, targets);
+    FitAutoColumns(kgHol);
+    FitAutoColumns(kgCD);
 }
 
 void TFormqzmain::StepLoadDepartments()
 {
     LoadDepartments(sgDep, ui->ComboBoxDep, SQLQuery1);
+    FitAutoColumns(sgDep);
 }
 
 void TFormqzmain::StepLoadPositions()
 {
     LoadPositions(sgPosada, SQLQuery1);
+    FitAutoColumns(sgPosada);
 }
 
 void TFormqzmain::StepLoadPersonnel()
@@ -836,6 +840,7 @@ void TFormqzmain::StepLoadPersonnel()
     LoadPersonnel(sgPer, SQLQuery1, month,
                   PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc),
                   ui->cbShowFired->isChecked());
+    FitAutoColumns(sgPer);
 }
 
 void TFormqzmain::StepFreeColumnCaption()

@@ -12,6 +12,8 @@
 #include "UnitType.h"
 #include "ui_qzmain.h"
 
+#include "UnitColumnFit.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -98,18 +100,23 @@ void LoadPersonnel()
     LoadPersonnel(Formqzmain->sgPer, Formqzmain->SQLQuery1, month,
                   PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc),
                   ui->cbShowFired->isChecked());
+    FitAutoColumns(Formqzmain->sgPer);
 }
 
 void LoadDepartments()
 {
-    if (Formqzmain)
-        LoadDepartments(Formqzmain->sgDep, Formqzmain->ui->ComboBoxDep, Formqzmain->SQLQuery1);
+    if (!Formqzmain)
+        return;
+    LoadDepartments(Formqzmain->sgDep, Formqzmain->ui->ComboBoxDep, Formqzmain->SQLQuery1);
+    FitAutoColumns(Formqzmain->sgDep);
 }
 
 void LoadPositions()
 {
-    if (Formqzmain)
-        LoadPositions(Formqzmain->sgPosada, Formqzmain->SQLQuery1);
+    if (!Formqzmain)
+        return;
+    LoadPositions(Formqzmain->sgPosada, Formqzmain->SQLQuery1);
+    FitAutoColumns(Formqzmain->sgPosada);
 }
 
 bool NoEmployeeTicked()

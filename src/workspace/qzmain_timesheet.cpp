@@ -5,6 +5,8 @@
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
+#include "UnitColumnFit.h"
+
 #include "TKGrid.h"
 #include "TabelErrors.h"
 #include "UnitCalendar.h"
@@ -287,6 +289,8 @@ void TFormqzmain::FillTimeSheet()
         MyMessageDlg(QStringLiteral("Помилка"), QString::fromUtf8(e.what()), mtError, mbOK, this);
         return;
     }
+    FitAutoColumns(kg1);
+    FitAutoColumns(kg2);
     kg1->Repaint();
     kg2->Repaint();
     if (!skipped.isEmpty())

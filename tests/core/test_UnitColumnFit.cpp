@@ -33,7 +33,7 @@ TEST(ColumnFit, ListColumnsFitTheirCaptionAndWidestTextAndFollowTheContent)
         for (int c = 0; c < 3; ++c)
             grid.setItem(grid.rowCount() - 1, c, new QTableWidgetItem(r.row[c]));
     }
-    QCoreApplication::processEvents(); // the grid follows its content on the next turn
+    FitAutoColumns(&grid); // as the code that loads a grid does
     const QFontMetrics header(grid.horizontalHeader()->font());
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
@@ -43,7 +43,7 @@ TEST(ColumnFit, ListColumnsFitTheirCaptionAndWidestTextAndFollowTheContent)
     }
     // Past the widest a column grows by itself, the whole text is in the hint.
     grid.item(0, 0)->setText(tooLong);
-    QCoreApplication::processEvents();
+    FitAutoColumns(&grid);
     EXPECT_EQ(grid.columnWidth(0), MaxFittedColumnWidth);
     EXPECT_EQ(grid.item(0, 0)->toolTip(), tooLong);
     EXPECT_EQ(grid.item(1, 0)->toolTip(), QString());
@@ -105,4 +105,30 @@ TEST(ColumnFit, SheetHeaderCaptionsWrapAtWordsInRowsHighEnough)
         EXPECT_LE(need.height(), height) << g.Cells(c.col, c.row).toStdString();
         EXPECT_LE(need.width(), width - 6) << g.Cells(c.col, c.row).toStdString();
     }
+}
+
+TEST(ColumnFit, AFitLeavesNoWorkForTheEventLoop)
+{
+    TKGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetFixedRows(1);
+    g.SetCells(0, 0, "Табельний номер");
+    g.show();
+    SetAutoColumns(&g, {0, 1, 2});
+    QCoreApplication::processEvents();
+    // Once fitted, the grid is quiet: no timer keeps fitting it again and again.
+    int resets = 0;
+    QObject::connect(g.model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(resets, 0);
+    // A load is followed by the fit its code asks for.
+    g.SetCells(1, 1, "Дем’яненко-Вишневецька");
+    FitAutoColumns(&g);
+    resets = 0;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(resets, 0);
+    EXPECT_GT(g.ColWidths(1), QFontMetrics(g.font()).horizontalAdvance("Дем’яненко-Вишневецька"));
 }

@@ -254,7 +254,7 @@ TEST_F(DownloadHolidaysTest, StalledServerIsGivenUpWhileTheWindowGoesOn)
     EXPECT_FALSE(FormMarquee && FormMarquee->isVisible()) << "the wait window goes again";
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
-    EXPECT_TRUE(dialogs.Calls[0].Text.endsWith(QStringLiteral("Свята та переноси з сервера не завантажено.")))
+    EXPECT_TRUE(dialogs.Calls[0].Text.endsWith(QStringLiteral("Свята та перенесення з сервера не завантажено.")))
         << dialogs.Calls[0].Text.toStdString();
     EXPECT_TRUE(Holidays().isEmpty());
 }
