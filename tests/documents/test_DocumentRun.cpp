@@ -449,7 +449,7 @@ TEST_F(DocumentRun, CancellingTheProgressWindowStopsAfterTheDocumentBeingMade)
                 calls.append({routine, fileName, guid, FormIndicator->isVisible(), FormIndicator->Done()});
                 if (calls.size() == 2) {
                     EXPECT_EQ(FormIndicator->findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->text(),
-                              QStringLiteral("Відмінити"));
+                              QStringLiteral("Скасувати"));
                     cancel();
                 }
             });

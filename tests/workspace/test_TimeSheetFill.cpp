@@ -7,6 +7,7 @@
 #include "UnitCalendar.h"
 #include "UnitCalendarFill.h"
 #include "UnitCodeDay.h"
+#include "UnitFunction.h"
 #include "UnitGridLayout.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
@@ -375,14 +376,15 @@ TEST_F(TimeSheetFill, SheetCellForCellAsPutTogetherByHand)
                 h1.SetCells(20, row, rq.Employees[k - 1].Drfo);
                 h1.SetCells(40, row, rq.Employees[k - 1].Guid);
             }
-            h1.SetCells(1, r, f("family"));
-            h1.SetCells(1, r + 1, f("name") + " " + f("sec_name"));
-            h1.SetCells(1, r + 2, f("dn"));
-            h1.SetCells(1, r + 3, f("pn"));
+            // Names as a person reads them (the apostrophe ’ for the stored backtick).
+            h1.SetCells(1, r, StoredToDisplay(f("family")));
+            h1.SetCells(1, r + 1, StoredToDisplay(f("name") + " " + f("sec_name")));
+            h1.SetCells(1, r + 2, StoredToDisplay(f("dn")));
+            h1.SetCells(1, r + 3, StoredToDisplay(f("pn")));
             h1.SetCells(2, r, f("tab_nom"));
             h1.SetCells(3, r, f("sex") == "1" ? "Ч" : "Ж");
             h2.SetCells(0, R, QString::number(k));
-            h2.SetCells(1, R, f("family") + " " + f("name").left(1) + "." + f("sec_name").left(1) + ".");
+            h2.SetCells(1, R, StoredToDisplay(f("family") + " " + f("name").left(1) + "." + f("sec_name").left(1) + "."));
             h2.SetCells(2, R, f("tab_nom"));
             TEmployeeMonth m;
             m.Year = 2024;
