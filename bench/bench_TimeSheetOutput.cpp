@@ -1,7 +1,8 @@
 // Time of writing the short-form time-sheet through the program's LibreOffice for 100 and
 // 500 employees, beside the time the same session needs to open the template and store an
 // .xls holding the same cell texts written in one bulk range call.
-// Usage: bench_timesheet_output [runs]   (prints the median of each measurement)
+// Usage: bench_timesheet_output [runs]   (prints min/median/max of each measurement and
+// the ratio of the medians)
 #include "TKGrid.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
@@ -65,25 +66,28 @@ void MakeGrids(int n, TKGridStore& kg1, TKGridStore& kg2)
 class Collector : public TTimeSheetTarget
 {
   public:
-    QMap<QPair<int, int>, QString> cells;
+    QMap<QPair<int, int>, TOleVariant> cells;
     bool IsExcel() const override { return false; }
     bool Open(const QString&) override { return true; }
     void SetText(int row, int col, const QString& text) override { cells[{row, col}] = text; }
     void SetDate(int, int, const QDate&) override {}
-    void SetNumber(int, int, double) override {}
+    void SetNumber(int row, int col, double value) override { cells[{row, col}] = value; }
     void InsertRows(int, int) override {}
     void Merge(int, int, int, int, int, int) override {}
     void Border(int, int, int, int) override {}
     void HorizontalRange(int, int, int, int) override {}
-    void SetPaper(const QString&, int, int, int) override {}
+    void SetPage(const TSheetPageLayout&) override {}
     void SaveAndClose() override {}
     void Abandon() override {}
 };
 
-double Median(QVector<double> v)
+struct Figures {
+    double Min, Median, Max;
+};
+Figures Spread(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return {v.first(), v[v.size() / 2], v.last()};
 }
 
 } // namespace
@@ -105,7 +109,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "LibreOffice could not be started\n");
         return 1;
     }
-    std::printf("employees  writer_ms  bulk_baseline_ms  ratio\n");
+    std::printf("employees  writer_ms min/median/max  bulk_baseline_ms min/median/max  ratio\n");
     for (int n : {100, 500}) {
         TKGridStore kg1(50, 2), kg2(50, 4);
         MakeGrids(n, kg1, kg2);
@@ -123,7 +127,7 @@ int main(int argc, char** argv)
         int lastRow = 0;
         for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it)
             lastRow = std::max(lastRow, it.key().first);
-        QVector<QStringList> block(lastRow, QStringList(QVector<QString>(30).toList()));
+        QVector<TOleArgs> block(lastRow, TOleArgs(30, TOleVariant(QString())));
         for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it)
             block[it.key().first - 1][it.key().second - 1] = it.value();
 
@@ -144,7 +148,7 @@ int main(int argc, char** argv)
             {
                 TCalcTimeSheetTarget target;
                 target.Open(work);
-                target.SetTexts(1, 1, block);
+                target.SetBlock(1, 1, block);
                 target.SaveAndClose();
             }
             const double b = t.nsecsElapsed() / 1e6;
@@ -153,8 +157,9 @@ int main(int argc, char** argv)
                 baseline << b;
             }
         }
-        const double w = Median(writer), b = Median(baseline);
-        std::printf("%9d  %9.0f  %16.0f  %5.2f\n", n, w, b, w / b);
+        const Figures w = Spread(writer), b = Spread(baseline);
+        std::printf("%9d  %6.0f/%6.0f/%6.0f  %6.0f/%6.0f/%6.0f  %5.2f\n", n, w.Min, w.Median, w.Max, b.Min, b.Median,
+                    b.Max, w.Median / b.Median);
         std::fflush(stdout);
     }
     SetSaveDialogAnswerer(nullptr);

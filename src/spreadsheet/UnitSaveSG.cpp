@@ -3,15 +3,22 @@
 
 #include "TabelErrors.h"
 #include "UnitFunction.h"
+#include "UnitMyDialog.h"
 #include "UnitSelFormXLS.h"
 #include "UnitType.h"
 #include "ui_UnitSaveSG.h"
 
 #include <QDir>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 TFormSaveSG* FormSaveSG = nullptr;
 
@@ -52,6 +59,35 @@ void RequireDocument()
 {
     if (!CalcState().Sheet.IsObject())
         throw EAutomationError(QStringLiteral("Документ LibreOffice не відкрито"));
+}
+
+TOleVariant CalcStruct(const char* type)
+{
+    TCalcState& s = CalcState();
+    if (!s.ServiceManager.IsObject())
+        s.ServiceManager = CreateOleObject("com.sun.star.ServiceManager");
+    return s.ServiceManager.Call("Bridge_GetStruct", {QString::fromLatin1(type)});
+}
+
+// The page style of the current sheet (its name changes when a workbook is stored as .xls).
+TOleVariant CalcPageStyle()
+{
+    TCalcState& s = CalcState();
+    return s.Document.Get("StyleFamilies")
+        .Call("getByName", {"PageStyles"})
+        .Call("getByName", {s.Sheet.Get("PageStyle")});
+}
+
+QString& SavedFile()
+{
+    static QString saved;
+    return saved;
+}
+
+// What the office said goes to the program's log, never into a dialog.
+void LogOfficeText(const QString& what, const QString& text)
+{
+    std::fprintf(stderr, "tabel: %s: %s\n", qPrintable(what), qPrintable(text));
 }
 
 TOleVariant ExcelSelectRange(TExcelRun& run, int row1, int col1, int row2, int col2)
@@ -109,24 +145,60 @@ void OpenTemplateCalc(const QString& path)
 {
     TCalcState& s = CalcState();
     CloseDocumentCalc(); // one document at a time
-    s.ServiceManager = CreateOleObject("com.sun.star.ServiceManager");
+    const QString shown = QDir::toNativeSeparators(path);
+    try {
+        s.ServiceManager = CreateOleObject("com.sun.star.ServiceManager");
+        s.BorderLine = s.ServiceManager.Call("Bridge_GetStruct", {"com.sun.star.table.BorderLine"});
+        s.Desktop = s.ServiceManager.Call("createInstance", {"com.sun.star.frame.Desktop"});
+    } catch (const ETabelError& e) {
+        LogOfficeText(QStringLiteral("LibreOffice"), e.Message);
+        s.ServiceManager = TOleVariant();
+        throw ESheetOutputError(
+            QStringLiteral("Не вдалось відкрити шаблон %1: LibreOffice не відповідає.").arg(shown));
+    }
     const TOleArgs loadArgs{MakeCalcPropertyValue("Hidden", true)};
-    s.BorderLine = s.ServiceManager.Call("Bridge_GetStruct", {"com.sun.star.table.BorderLine"});
-    s.Desktop = s.ServiceManager.Call("createInstance", {"com.sun.star.frame.Desktop"});
-    const QString url = CalcFileUrl(path);
-    s.Document = s.Desktop.Call("loadComponentFromURL", {url, "_blank", 0, loadArgs});
+    try {
+        s.Document = s.Desktop.Call("loadComponentFromURL", {CalcFileUrl(path), "_blank", 0, loadArgs});
+    } catch (const ETabelError& e) {
+        LogOfficeText(QStringLiteral("LibreOffice, ") + shown, e.Message);
+        s.Document = TOleVariant();
+    }
     // LibreOffice answers some unopenable files with no document rather than an error.
     if (!s.Document.IsObject())
-        throw EAutomationError(
-            QStringLiteral("Не вдалось відкрити файл %1").arg(QDir::toNativeSeparators(path)));
-    const TOleVariant window =
-        s.Document.Call("getCurrentController").Call("getFrame").Call("getContainerWindow");
-    window.Call("setEnable", {false});
-    window.Call("setVisible", {false});
-    s.Document.Call("lockControllers");
-    s.Document.Call("addActionLock");
-    s.Sheets = s.Document.Call("getSheets");
-    s.Sheet = s.Sheets.Call("getByIndex", {0});
+        throw ESheetOutputError(
+            QStringLiteral("Не вдалось відкрити шаблон %1: файл пошкоджено або його не прочитати.").arg(shown));
+    try {
+        if (!s.Document.Call("supportsService", {"com.sun.star.sheet.SpreadsheetDocument"}).ToBool())
+            throw ESheetOutputError(QStringLiteral("Шаблон %1 не є книгою Excel.").arg(shown));
+        const TOleVariant window =
+            s.Document.Call("getCurrentController").Call("getFrame").Call("getContainerWindow");
+        window.Call("setEnable", {false});
+        window.Call("setVisible", {false});
+        s.Document.Call("lockControllers");
+        s.Document.Call("addActionLock");
+        s.Sheets = s.Document.Call("getSheets");
+        s.Sheet = s.Sheets.Call("getByIndex", {0});
+    } catch (const ESheetOutputError&) {
+        CloseDocumentCalc();
+        throw;
+    } catch (const ETabelError& e) {
+        LogOfficeText(QStringLiteral("LibreOffice, ") + shown, e.Message);
+        CloseDocumentCalc();
+        throw ESheetOutputError(QStringLiteral("Шаблон %1 не є книгою Excel.").arg(shown));
+    }
+}
+
+void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAnchor>& anchors)
+{
+    RequireDocument();
+    TCalcState& s = CalcState();
+    for (const TTemplateAnchor& a : anchors) {
+        const QString text = s.Sheet.Call("getCellByPosition", {a.Col - 1, a.Row - 1}).Call("getString").ToString();
+        if (text.trimmed() != a.Text)
+            throw ESheetOutputError(QStringLiteral("Файл %1 не є шаблоном цього табеля: у ньому немає "
+                                                   "заголовка таблиці на своєму місці.")
+                                        .arg(QDir::toNativeSeparators(templateName)));
+    }
 }
 
 void SetCellTextCalc(int row, int col, const QString& text)
@@ -155,6 +227,145 @@ void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows)
         data.append(TOleVariant(cells));
     }
     CalcRange(row, col, row + rows.size() - 1, col + width - 1).Call("setDataArray", {TOleVariant(data)});
+}
+
+void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows)
+{
+    RequireDocument();
+    if (rows.isEmpty() || rows.first().isEmpty())
+        return;
+    const int width = rows.first().size();
+    TOleArgs data;
+    data.reserve(rows.size());
+    for (const TOleArgs& line : rows) {
+        if (line.size() != width)
+            throw EAutomationError(QStringLiteral("Рядки блоку мають різну довжину"));
+        TOleArgs cells;
+        cells.reserve(width);
+        for (const TOleVariant& value : line) {
+            if (value.GetKind() == TOleVariant::String)
+                cells.append(StrToOleCalc(value.ToString()));
+            else if (value.IsEmpty())
+                cells.append(QString()); // the office leaves a cell given an empty text empty
+            else
+                cells.append(value.ToDouble());
+        }
+        data.append(TOleVariant(cells));
+    }
+    CalcRange(row, col, row + rows.size() - 1, col + width - 1).Call("setDataArray", {TOleVariant(data)});
+}
+
+void SetCellValueCalc(int row, int col, double value)
+{
+    RequireDocument();
+    TCalcState& s = CalcState();
+    s.Cell = s.Sheet.Call("getCellByPosition", {col - 1, row - 1});
+    s.Cell.Call("setValue", {value});
+}
+
+void CopyRangeCalc(int row1, int col1, int row2, int col2, int toRow, int toCol)
+{
+    RequireDocument();
+    TCalcState& s = CalcState();
+    const TOleVariant source = CalcRange(row1, col1, row2, col2).Call("getRangeAddress");
+    const TOleVariant to = CalcStruct("com.sun.star.table.CellAddress");
+    to.Set("Sheet", source.Get("Sheet"));
+    to.Set("Column", toCol - 1);
+    to.Set("Row", toRow - 1);
+    s.Sheet.Call("copyRange", {to, source});
+}
+
+void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString& name, const TOleVariant& value)
+{
+    RequireDocument();
+    CalcRange(row1, col1, row2, col2).Set(name, value);
+}
+
+void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name, const TOleVariant& value)
+{
+    RequireDocument();
+    if (cells.isEmpty())
+        return;
+    TCalcState& s = CalcState();
+    const TOleVariant ranges = s.Document.Call("createInstance", {"com.sun.star.sheet.SheetCellRanges"});
+    const int sheet = s.Sheet.Call("getRangeAddress").Get("Sheet").ToInt();
+    TOleArgs addresses;
+    addresses.reserve(cells.size());
+    for (const auto& cell : cells) {
+        const TOleVariant a = CalcStruct("com.sun.star.table.CellRangeAddress");
+        a.Set("Sheet", sheet);
+        a.Set("StartRow", cell.first - 1);
+        a.Set("EndRow", cell.first - 1);
+        a.Set("StartColumn", cell.second - 1);
+        a.Set("EndColumn", cell.second - 1);
+        addresses.append(a);
+    }
+    ranges.Call("addRangeAddresses", {TOleVariant(addresses), false});
+    ranges.Set(name, value);
+}
+
+QSize RangeSizeCalc(int row1, int col1, int row2, int col2)
+{
+    RequireDocument();
+    const TOleVariant size = CalcRange(row1, col1, row2, col2).Get("Size");
+    return QSize(size.Get("Width").ToInt(), size.Get("Height").ToInt());
+}
+
+void SetPrintTitleRowsCalc(int row1, int row2)
+{
+    RequireDocument();
+    TCalcState& s = CalcState();
+    const TOleVariant a = CalcStruct("com.sun.star.table.CellRangeAddress");
+    a.Set("Sheet", s.Sheet.Call("getRangeAddress").Get("Sheet"));
+    a.Set("StartRow", row1 - 1);
+    a.Set("EndRow", row2 - 1);
+    a.Set("StartColumn", 0);
+    a.Set("EndColumn", 0);
+    s.Sheet.Call("setTitleRows", {a});
+    s.Sheet.Call("setPrintTitleRows", {true});
+}
+
+void SetRowBreakCalc(int row)
+{
+    RequireDocument();
+    CalcState().Sheet.Get("Rows").Call("getByIndex", {row - 1}).Set("IsStartOfNewPage", true);
+}
+
+QVector<int> RowPageBreaksCalc()
+{
+    RequireDocument();
+    QVector<int> rows;
+    const TOleVariant breaks = CalcState().Sheet.Call("getRowPageBreaks");
+    for (const TOleVariant& b : breaks.ToArray()) {
+        const int position = b.Get("Position").ToInt();
+        if (position > 0)
+            rows.append(position + 1);
+    }
+    return rows;
+}
+
+void SetPageScaleCalc(int percent)
+{
+    RequireDocument();
+    const TOleVariant style = CalcPageStyle();
+    style.Set("ScaleToPagesX", 0);
+    style.Set("ScaleToPagesY", 0);
+    style.Set("ScaleToPages", 0);
+    style.Set("PageScale", percent);
+}
+
+QSize PrintableAreaCalc()
+{
+    RequireDocument();
+    const TOleVariant style = CalcPageStyle();
+    int width = style.Get("Width").ToInt() - style.Get("LeftMargin").ToInt() - style.Get("RightMargin").ToInt();
+    int height =
+        style.Get("Height").ToInt() - style.Get("TopMargin").ToInt() - style.Get("BottomMargin").ToInt();
+    if (style.Get("HeaderIsOn").ToBool())
+        height -= style.Get("HeaderHeight").ToInt();
+    if (style.Get("FooterIsOn").ToBool())
+        height -= style.Get("FooterHeight").ToInt();
+    return QSize(width, height);
 }
 
 void InsertRowsCalc(int index, int count)
@@ -220,13 +431,10 @@ void RotateRangeCalc(int row1, int col1, int row2, int col2, int rotateAngle, do
 void SetPaperFormatCalc(int format)
 {
     RequireDocument();
-    TCalcState& s = CalcState();
     // The printer settings give no paper size on a machine without a printer (and a
     // headless LibreOffice resets the page to A4 portrait on setPrinter); the page style of
     // the sheet is what the stored workbook takes its paper from.
-    const TOleVariant style = s.Document.Get("StyleFamilies")
-                                  .Call("getByName", {"PageStyles"})
-                                  .Call("getByName", {s.Sheet.Get("PageStyle")});
+    const TOleVariant style = CalcPageStyle();
     const bool landscape = style.Get("IsLandscape").ToBool();
     const int longSide = format == 0 ? 42000 : 29700;
     const int shortSide = format == 0 ? 29700 : 21000;
@@ -235,16 +443,96 @@ void SetPaperFormatCalc(int format)
     style.Set("Height", landscape ? shortSide : longSide);
 }
 
+QString StoreWorkingFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.absoluteDir().filePath(QStringLiteral(".~") + info.fileName() + QStringLiteral(".part"));
+}
+
+QString StoreFailureText(const QString& path, bool officeAnswers, const QString& office)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QFileInfo folderInfo(folder);
+    QString cause;
+    if (!officeAnswers)
+        cause = office + QStringLiteral(" не відповідає");
+    else if (!folderInfo.isDir())
+        cause = QStringLiteral("теки %1 немає").arg(QDir::toNativeSeparators(folder));
+    else if (!folderInfo.isWritable())
+        cause = QStringLiteral("немає дозволу на запис у теку %1").arg(QDir::toNativeSeparators(folder));
+    else if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + info.fileName() +
+                                                     QLatin1Char('#'))) ||
+             QFileInfo::exists(QDir(folder).filePath(QStringLiteral("~$") + info.fileName())) ||
+             (info.exists() && !info.isWritable()))
+        cause = QStringLiteral("файл відкрито в іншій програмі або захищено від запису");
+    else if (QStorageInfo(folder).bytesAvailable() >= 0 && QStorageInfo(folder).bytesAvailable() < 1024 * 1024)
+        cause = QStringLiteral("на диску немає вільного місця");
+    else
+        cause = office + QStringLiteral(" не зміг записати файл");
+    return QStringLiteral("Не вдалось зберегти файл %1: %2.").arg(QDir::toNativeSeparators(info.absoluteFilePath()), cause);
+}
+
+namespace
+{
+
+// Stores the open document at the path through a working file beside it.
+void StoreDocumentCalc(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString target = info.absoluteFilePath();
+    const QString part = StoreWorkingFile(target);
+    // A file that is open elsewhere keeps its lock beside it; replacing it under the other
+    // program would lose what that program writes next.
+    const QString folder = info.absolutePath();
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'))) ||
+        QFileInfo::exists(QDir(folder).filePath(QStringLiteral("~$") + info.fileName())))
+        throw ESheetOutputError(StoreFailureText(target, true));
+    // Our own working file left by a store that was killed half-way.
+    const QFileInfo stale(part);
+    if (stale.exists() && stale.isFile() && !stale.isSymLink())
+        QFile::remove(part);
+    const TOleArgs storeArgs{MakeCalcPropertyValue("FilterName", "MS Excel 97"),
+                             MakeCalcPropertyValue("Overwrite", true)};
+    try {
+        CalcState().Document.Call("storeToURL", {CalcFileUrl(part), TOleVariant(storeArgs)});
+    } catch (const ETabelError& e) {
+        LogOfficeText(QStringLiteral("LibreOffice, ") + QDir::toNativeSeparators(target), e.Message);
+        QFile::remove(part);
+        throw ESheetOutputError(StoreFailureText(target, OfficeSessionRunning()));
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int error = errno;
+        LogOfficeText(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(error)));
+        QFile::remove(part);
+        throw ESheetOutputError(StoreFailureText(target, true));
+    }
+}
+
+} // namespace
+
 bool SaveDocumentCalc()
 {
     RequireDocument();
-    const QString name = ChooseXlsSaveName();
-    if (name.isEmpty())
-        return false;
-    const TOleArgs storeArgs{MakeCalcPropertyValue("FilterName", "MS Excel 97"),
-                             MakeCalcPropertyValue("Overwrite", true)};
-    CalcState().Document.Call("storeAsURL", {CalcFileUrl(name), TOleVariant(storeArgs)});
-    return true;
+    SavedFile().clear();
+    for (;;) {
+        const QString name = ChooseXlsSaveName();
+        if (name.isEmpty())
+            return false;
+        try {
+            StoreDocumentCalc(name);
+            SavedFile() = QFileInfo(name).absoluteFilePath();
+            return true;
+        } catch (const ESheetOutputError& e) {
+            // The document stays filled: the user picks another place or name at once.
+            MyMessageDlg(QStringLiteral("Помилка"), e.Message, mtError, mbOK);
+        }
+    }
+}
+
+QString SavedFileCalc()
+{
+    return SavedFile();
 }
 
 void CloseDocumentCalc()
@@ -364,12 +652,13 @@ void WrapRangeExcel(TExcelRun& run, int row1, int col1, int row2, int col2, doub
     selection.Get("Font").Set("Size", size);
 }
 
-void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int zoom)
+void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int zoom, int lastBreak)
 {
     const TOleVariant& app = run.Application;
     const TOleVariant sheet = app.Get("Worksheets", {1});
     sheet.Call("ResetAllPageBreaks");
-    sheet.Get("HPageBreaks").Call("Add", {sheet.Get("Cells", {firstBreak, 1})});
+    if (firstBreak <= lastBreak)
+        sheet.Get("HPageBreaks").Call("Add", {sheet.Get("Cells", {firstBreak, 1})});
     try {
         app.Get("Cells").Call("SpecialCells", {11}).Call("Activate");
     } catch (const ETabelError&) {
@@ -377,10 +666,16 @@ void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int
     }
     const int last = app.Get("ActiveCell").Get("Row").ToInt();
     if (period > 0)
-        for (int row = firstBreak + period; row < last; row += period)
+        for (int row = firstBreak + period; row < last && row <= lastBreak; row += period)
             sheet.Get("HPageBreaks").Call("Add", {sheet.Get("Cells", {row, 1})});
     sheet.Get("PageSetup").Set("PaperSize", paperSize);
     sheet.Get("PageSetup").Set("Zoom", zoom);
+}
+
+void SetPrintTitleRowsExcel(TExcelRun& run, int row1, int row2)
+{
+    run.Application.Get("Worksheets", {1}).Get("PageSetup").Set("PrintTitleRows",
+                                                                 QStringLiteral("$%1:$%2").arg(row1).arg(row2));
 }
 
 bool SaveWorkbookExcel(TExcelRun& run)
@@ -392,9 +687,10 @@ bool SaveWorkbookExcel(TExcelRun& run)
         return false;
     try {
         run.Workbook.Call("SaveAs", {StrToOleExcel(QDir::toNativeSeparators(name))});
-    } catch (...) {
+    } catch (const ETabelError& e) {
+        LogOfficeText(QStringLiteral("Excel, ") + QDir::toNativeSeparators(name), e.Message);
         run.Application.Set("DisplayAlerts", true);
-        throw;
+        throw ESheetOutputError(StoreFailureText(name, true, QStringLiteral("MS Excel")));
     }
     run.Application.Set("DisplayAlerts", true);
     return true;
@@ -428,6 +724,19 @@ void SetSystemErrorHook(TSystemErrorHook hook)
 
 // --- the save dialog ---
 
+QString TSaveDialog::StartFolder() const
+{
+    if (!FileName.isEmpty()) {
+        const QString last = QFileInfo(FileName).absolutePath();
+        if (QFileInfo(last).isDir())
+            return last;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 bool TSaveDialog::Execute()
 {
     bool ok = false;
@@ -438,8 +747,11 @@ bool TSaveDialog::Execute()
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QtFilter(Filter));
         dialog.setDefaultSuffix(DefaultExt);
-        if (!FileName.isEmpty())
-            dialog.selectFile(FileName);
+        dialog.setDirectory(StartFolder());
+        // The name field holds a name only: a path there would hide the folder shown.
+        const QString name = SuggestedName.isEmpty() ? QFileInfo(FileName).fileName() : SuggestedName;
+        if (!name.isEmpty())
+            dialog.selectFile(QFileInfo(name).fileName());
         ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
         if (ok)
             FileName = dialog.selectedFiles().first();
@@ -458,6 +770,15 @@ QString ChooseXlsSaveName()
     // A typed name always gets ".xls", whichever road ran before.
     dialog.DefaultExt = QStringLiteral("xls");
     return dialog.Execute() ? dialog.FileName : QString();
+}
+
+QString TimeSheetSaveName(bool fullForm, int year, int month, int dayFrom, int dayTo, int daysInMonth)
+{
+    QString name = fullForm ? QStringLiteral("Табель_повний_") : QStringLiteral("Табель_");
+    name += QStringLiteral("%1_%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    if (dayFrom != 1 || dayTo != daysInMonth)
+        name += QStringLiteral("_%1-%2").arg(dayFrom, 2, 10, QLatin1Char('0')).arg(dayTo, 2, 10, QLatin1Char('0'));
+    return name + QStringLiteral(".xls");
 }
 
 void SetSaveDialogAnswerer(TSaveDialogAnswerer answerer)

@@ -26,12 +26,23 @@
 #pragma once
 
 #include "Automation.h"
+#include "TabelErrors.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <climits>
 #include <functional>
+
+// A failure of a printout told in the one sentence the user reads (what could not be done
+// with which file, and why); the office's own text has gone to the log.
+class ESheetOutputError : public EFileError
+{
+  public:
+    using EFileError::EFileError;
+};
 
 // --- text towards the servers ---
 
@@ -81,6 +92,33 @@ void SetCellTextCalc(int row, int col, const QString& text);
 // all rows as long as the first. Empty texts empty their cells. Same result as a
 // SetCellTextCalc per cell, at the cost of one call.
 void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows);
+// Writes a block of values in one call, top-left at (row, col); each inner list is a row,
+// all rows as long as the first. A text goes as a text cell, a number as a numeric cell,
+// an empty value (or an empty text) leaves the cell empty.
+void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows);
+// A numeric cell.
+void SetCellValueCalc(int row, int col, double value);
+// Copies the range with its values, merges, borders and attributes, top-left to (toRow, toCol).
+void CopyRangeCalc(int row1, int col1, int row2, int col2, int toRow, int toCol);
+// Sets one cell property (by its Calc name) on the range.
+void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString& name,
+                          const TOleVariant& value);
+// Sets one cell property on scattered cells (row, col), in one call for all of them.
+void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name, const TOleVariant& value);
+// The printed size of the range in 1/100 mm (width: its columns, height: its rows).
+QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
+// Rows row1..row2 repeat at the top of every printed page.
+void SetPrintTitleRowsCalc(int row1, int row2);
+// A manual page break above the row.
+void SetRowBreakCalc(int row);
+// The rows that start a printed page after the first (manual and automatic breaks), as
+// Calc lays the pages out now.
+QVector<int> RowPageBreaksCalc();
+// The printed scale of the current sheet's page in percent (fitting to pages is switched off).
+void SetPageScaleCalc(int percent);
+// The printable area of the current sheet's page in 1/100 mm: the paper less its margins,
+// header and footer.
+QSize PrintableAreaCalc();
 // Inserts count rows at the 0-based index (22 inserts above sheet row 23); they take the
 // format of the row above.
 void InsertRowsCalc(int index, int count);
@@ -98,8 +136,21 @@ void RotateRangeCalc(int row1, int col1, int row2, int col2, int rotateAngle, do
 // The paper of the current sheet's page: 1 = A4, 0 = A3; the page keeps its orientation.
 void SetPaperFormatCalc(int format);
 // Asks for the file name (the save dialog, suffix "xls") and stores the document there as
-// "MS Excel 97", overwriting. Returns false when the user cancelled: nothing is stored.
+// "MS Excel 97", overwriting. The workbook is written beside the chosen name first and
+// renamed when whole, so a failed store never leaves a half-written file there. A failed
+// store is reported in one sentence naming the file and the cause, and the dialog comes
+// again with the document still filled; returns false when the user cancelled: nothing is
+// stored. The stored file is in SavedFileCalc().
 bool SaveDocumentCalc();
+QString SavedFileCalc();
+// Checks that the open document is the template of a writer: a sheet that holds each text
+// at its (row, col). Raises EFileError naming the template otherwise.
+struct TTemplateAnchor {
+    int Row;
+    int Col;
+    QString Text;
+};
+void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAnchor>& anchors);
 // Closes the open document unsaved (if any) and releases it and the service manager.
 // Never raises.
 void CloseDocumentCalc();
@@ -145,14 +196,27 @@ void MergeCellsExcel(TExcelRun& run, int row1, int col1, int row2, int col2, int
 void BorderRangeExcel(TExcelRun& run, int row1, int col1, int row2, int col2);
 // Wrapped, horizontal, unindented text of the size.
 void WrapRangeExcel(TExcelRun& run, int row1, int col1, int row2, int col2, double size);
-// Page breaks above firstBreak and then every period rows while above the last used row;
-// paper size (9 A4, 8 A3) and zoom.
-void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int zoom);
+// Page breaks above firstBreak and then every period rows while above the last used row
+// and not below lastBreak (the last row a page may start at); paper size (9 A4, 8 A3)
+// and zoom.
+void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int zoom,
+                  int lastBreak = INT_MAX);
+// Rows row1..row2 repeat at the top of every printed page.
+void SetPrintTitleRowsExcel(TExcelRun& run, int row1, int row2);
 // Asks for the file name (suffix "xls") and saves the workbook there; false when the user
 // cancelled. Screen updating and alerts are back on afterwards, also when SaveAs fails.
 bool SaveWorkbookExcel(TExcelRun& run);
 // Closes the workbook and quits Excel.
 void CloseExcel(TExcelRun& run);
+
+// The one sentence that tells why a workbook could not be stored at the path: the folder
+// is not writable, the file is open in another program, the disk is full, or the office
+// does not answer (officeAnswers false). The office's own text is not part of it.
+QString StoreFailureText(const QString& path, bool officeAnswers,
+                         const QString& office = QStringLiteral("LibreOffice"));
+// The working file a store writes before it renames it to the chosen name; a stale one of
+// the same name (a store that was killed half-way) is removed by the next store.
+QString StoreWorkingFile(const QString& path);
 
 // The system message box with the caption "Помилка" and the error icon (the Excel road's
 // failures). Tests set a hook that records instead of showing.
@@ -168,7 +232,13 @@ class TSaveDialog
   public:
     QString Filter;     // in the form "Microsoft Excel|*.xls|"
     QString DefaultExt; // without the dot
-    QString FileName;
+    QString FileName;   // the full path chosen last
+    // The name offered in the name field (a name only, never a path); empty: the last
+    // chosen file's name.
+    QString SuggestedName;
+    // The folder the dialog opens in: the folder of the last choice, else the user's
+    // documents folder.
+    QString StartFolder() const;
     // Shows the dialog; true with FileName set (DefaultExt added when the name has no
     // suffix), false when cancelled.
     bool Execute();
@@ -201,3 +271,7 @@ TSaveDialog& SaveDialog();
 // The workbook name from the save dialog (filter "Microsoft Excel", suffix "xls" added to
 // a name without one); empty when the user cancelled.
 QString ChooseXlsSaveName();
+// The name the save dialog offers for a time-sheet of the period: "Табель_2026_11.xls",
+// the full form "Табель_повний_2026_11.xls"; a part of the month adds its days
+// ("Табель_2026_11_01-15.xls").
+QString TimeSheetSaveName(bool fullForm, int year, int month, int dayFrom, int dayTo, int daysInMonth);

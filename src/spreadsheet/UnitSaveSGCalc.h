@@ -1,11 +1,10 @@
-// The Calc road of the time-sheet writers: a hidden document in the program's own headless
-// LibreOffice, driven through UNO, stored as an "MS Excel 97" workbook.
+// The Calc road of the time-sheet writers: the sheet primitives of UnitSaveSG over the
+// program's own headless LibreOffice, the workbook stored as "MS Excel 97".
 #pragma once
 
 #include "UnitSaveSGTimeSheet.h"
 
 #include <QString>
-#include <memory>
 
 // Whether the program's LibreOffice (the automation layer's session, started on first use)
 // answers; false when it cannot start.
@@ -21,6 +20,7 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
 
     bool IsExcel() const override { return false; }
     bool Open(const QString& path) override;
+    void CheckTemplate(const QString& templateName, const QVector<TSheetAnchor>& anchors) override;
     void SetText(int row, int col, const QString& text) override;
     void SetDate(int row, int col, const QDate& date) override;
     void SetNumber(int row, int col, double value) override;
@@ -28,18 +28,23 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     void Merge(int row1, int col1, int row2, int col2, int horizontal, int vertical) override;
     void Border(int row1, int col1, int row2, int col2) override;
     void HorizontalRange(int row1, int col1, int row2, int col2) override;
-    void SetPaper(const QString& paper, int firstBreak, int period, int zoom) override;
+    void ShrinkNumbers(int row1, int col1, int row2, int col2) override;
+    void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) override;
+    void SetPage(const TSheetPageLayout& layout) override;
     void SaveAndClose() override;
     void Abandon() override;
     bool Batches() const override { return m_batches; }
-    void SetTexts(int row, int col, const QVector<QStringList>& rows) override;
+    void SetBlock(int row, int col, const QVector<TOleArgs>& rows) override;
     void CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol) override;
 
     QString SavedFile() const { return m_saved; } // empty when the user cancelled
 
   private:
-    struct TState;
-    std::unique_ptr<TState> d;
     bool m_batches;
     QString m_saved;
 };
+
+// The printed scale (percent) that lays a printout on its pages: the table fills the
+// printable width (never above 100 %), or, when the whole printout fits one page at a
+// scale not much below that, the scale that puts it on one page. Sizes in 1/100 mm.
+int TimeSheetPageScale(const QSize& printable, const QSize& table);

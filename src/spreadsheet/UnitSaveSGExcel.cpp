@@ -58,9 +58,14 @@ void TExcelTimeSheetTarget::HorizontalRange(int row1, int col1, int row2, int co
     WrapRangeExcel(*m_run, row1, col1, row2, col2, 8);
 }
 
-void TExcelTimeSheetTarget::SetPaper(const QString& paper, int firstBreak, int period, int zoom)
+void TExcelTimeSheetTarget::SetPage(const TSheetPageLayout& page)
 {
-    SetPageExcel(*m_run, firstBreak, period, paper == QStringLiteral("A3") ? 8 : 9, zoom);
+    // No page starts after the last employee block: the totals and the signatures keep
+    // with it.
+    const int lastBreak = page.BlockStarts.size() > 1 ? page.BlockStarts.last() : 0;
+    SetPageExcel(*m_run, page.FirstBreak, page.BreakPeriod, page.Paper == QStringLiteral("A3") ? 8 : 9,
+                 page.Zoom, lastBreak);
+    SetPrintTitleRowsExcel(*m_run, page.TitleFirst, page.TitleLast);
 }
 
 void TExcelTimeSheetTarget::SaveAndClose()

@@ -25,7 +25,7 @@ class TExcelTimeSheetTarget : public TTimeSheetTarget
     void Border(int row1, int col1, int row2, int col2) override;
     void DisplayAlertsOff() override;
     void HorizontalRange(int row1, int col1, int row2, int col2) override;
-    void SetPaper(const QString& paper, int firstBreak, int period, int zoom) override;
+    void SetPage(const TSheetPageLayout& layout) override;
     void SaveAndClose() override;
     void Abandon() override;
 

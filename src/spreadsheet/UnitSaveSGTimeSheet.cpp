@@ -3,8 +3,13 @@
 
 #include "TKGrid.h"
 #include "UnitFunction.h"
+#include "TabelErrors.h"
+#include "UnitSaveSG.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
+#include <cstdio>
 
 namespace
 {
@@ -28,10 +33,22 @@ struct TFormLayout {
     int BreakPeriod;
     int ZoomA4;
     int ZoomA3;
+    int RateCol; // "Оклад"
 };
 
-const TFormLayout ShortLayout{30, 22, 21, 23, 26, 29, 23, 29, 30, 32, 100, 140};
-const TFormLayout FullLayout{40, 23, 22, 31, 34, 37, 28, 39, 51, 52, 65, 96};
+const TFormLayout ShortLayout{30, 22, 21, 23, 26, 29, 23, 29, 30, 32, 100, 140, 30};
+const TFormLayout FullLayout{40, 23, 22, 31, 34, 37, 28, 39, 51, 52, 65, 96, 40};
+
+// Texts of the table head that every template of the form holds where the writer puts
+// the days: a file without them is no time-sheet template.
+QVector<TSheetAnchor> Anchors(const TFormLayout& L)
+{
+    return {{L.HeaderLast, 1, QStringLiteral("1")},
+            {16, 5, QStringLiteral("1")},
+            {16, 19, QStringLiteral("15")},
+            {17, 5, QStringLiteral("16")},
+            {17, 20, QStringLiteral("31")}};
+}
 
 // A value the writer puts into one cell.
 struct TCellWrite {
@@ -56,7 +73,12 @@ class TWriter
   private:
     QString Kg1(int col, int row) const { return in.Kg1->Cells(col, row); }
     QString Kg2(int col, int row) const { return in.Kg2->Cells(col, row); }
-    QString Name(const QString& text) const { return in.CapitalizeNames ? CapitalizeName(text) : text; }
+    // Stored texts (names, positions, departments) as a person reads them.
+    static QString Shown(const QString& stored) { return StoredToDisplay(stored); }
+    QString Name(const QString& text) const
+    {
+        return in.CapitalizeNames ? CapitalizeName(Shown(text)) : Shown(text);
+    }
     int Employees() const { return (in.Kg1->RowCount() - 2) / 4; }
 
     void Header();
@@ -75,15 +97,23 @@ class TWriter
     {
         writes.push_back({TCellWrite::Text, row, col, text, 0});
     }
+    // A count of days or hours, a total or a salary: a numeric cell when the grid holds a
+    // number, else the text as it is.
+    void PutCount(int row, int col, const QString& text)
+    {
+        double value = 0;
+        if (GridNumber(text, &value))
+            writes.push_back({TCellWrite::Number, row, col, QString(), value});
+        else
+            Put(row, col, text);
+    }
     void PutSum(int row, int col, double sum)
     {
         if (sum <= 0)
             return;
-        if (excel)
-            writes.push_back({TCellWrite::Number, row, col, QString(), sum});
-        else
-            Put(row, col, SumText(sum));
+        writes.push_back({TCellWrite::Number, row, col, QString(), sum});
     }
+    void Pages(const QString& paper);
     void Flush();
 
     TTimeSheetTarget& t;
@@ -92,6 +122,7 @@ class TWriter
     const TFormLayout& L;
     bool excel;
     QVector<TCellWrite> writes;
+    QVector<QPair<int, int>> absenceHours; // hours kept under an absence code
 };
 
 void TWriter::Header()
@@ -113,9 +144,9 @@ void TWriter::Header()
         t.SetText(7, L.PeriodToCol, DateToText(to));
     }
     if (!in.FirmName.isEmpty())
-        t.SetText(2, 1, in.FirmName);
+        t.SetText(2, 1, Shown(in.FirmName));
     if (!in.Department.isEmpty())
-        t.SetText(4, 1, in.Department);
+        t.SetText(4, 1, Shown(in.Department));
     if (!in.FirmEDRPOU.isEmpty())
         t.SetText(6, 1, QStringLiteral("Ідентифікаційний код ЄДРПОУ ") + in.FirmEDRPOU);
     // Days 29 to 31 that the month lacks lose their numbers in the header.
@@ -142,9 +173,9 @@ void TWriter::EmployeeRow(int r)
     } else {
         QString text;
         if (in.PrintDepartments)
-            text += Kg1(1, r) + QLatin1Char(' ');
+            text += Shown(Kg1(1, r)) + QLatin1Char(' ');
         if (in.PrintPositions)
-            text += Kg1(1, r + 1);
+            text += Shown(Kg1(1, r + 1));
         Put(row, 4, text);
     }
     if (in.BlankForm != 0)
@@ -156,34 +187,45 @@ void TWriter::EmployeeRow(int r)
         if (codesRow) {
             if (in.DayOffSymbolOn && value == QStringLiteral("ВВ"))
                 value = excel ? excelText + in.DayOffSymbol : in.DayOffSymbol;
-        } else if (IsAbsenceCode(Kg1(col, r - 1))) {
-            if (excel)
-                value = in.AbsenceSymbolOn ? excelText + in.AbsenceSymbol : QStringLiteral("' ");
-            else if (in.AbsenceSymbolOn)
-                value = in.AbsenceSymbol;
+            Put(row, col + 1, value);
+            continue;
         }
-        Put(row, col + 1, value);
+        if (IsAbsenceCode(Kg1(col, r - 1))) {
+            if (excel) {
+                value = in.AbsenceSymbolOn ? excelText + in.AbsenceSymbol : QStringLiteral("' ");
+            } else if (in.AbsenceSymbolOn) {
+                value = in.AbsenceSymbol;
+            } else if (!value.isEmpty()) {
+                // The scheduled hours stay, set apart so that nobody reads them as worked.
+                absenceHours.append({row, col + 1});
+            }
+            if (excel || in.AbsenceSymbolOn) {
+                Put(row, col + 1, value);
+                continue;
+            }
+        }
+        PutCount(row, col + 1, value);
     }
 }
 
 void TWriter::ShortTotals(int q, int row, bool hoursRow)
 {
-    Put(row, 21, Kg2(3, q));
+    PutCount(row, 21, Kg2(3, q));
     for (int i = 0; i < 5; ++i)
-        Put(row, 22 + i, Kg2(9 + i, q));
+        PutCount(row, 22 + i, Kg2(9 + i, q));
     PutSum(row, 27, TextToReal(Kg2(17, q)) + TextToReal(Kg2(18, q)));
-    Put(row, 28, Kg2(19, q));
+    PutCount(row, 28, Kg2(19, q));
     PutSum(row, 29,
            TextToReal(Kg2(14, q)) + TextToReal(Kg2(15, q)) + TextToReal(Kg2(16, q)) + TextToReal(Kg2(20, q)));
-    Put(row, 30, Kg2(22, q));
+    PutCount(row, 30, Kg2(22, q));
     if (hoursRow)
-        Put(row, 21, Kg2(4, q - 1));
+        PutCount(row, 21, Kg2(4, q - 1));
 }
 
 void TWriter::FullTotals(int q, int row)
 {
     for (int col = 3; col <= 22; ++col)
-        Put(row, col + 18, Kg2(col, q));
+        PutCount(row, col + 18, Kg2(col, q));
 }
 
 void TWriter::Contents()
@@ -208,7 +250,7 @@ void TWriter::Contents()
     if (shortForm) {
         ShortTotals(rows2 - 2, totals, false);
         ShortTotals(rows2 - 1, totals + 1, false);
-        Put(totals + 1, 21, Kg2(4, rows2 - 2));
+        PutCount(totals + 1, 21, Kg2(4, rows2 - 2));
     } else {
         FullTotals(rows2 - 2, totals);
         FullTotals(rows2 - 1, totals + 1);
@@ -230,17 +272,18 @@ void TWriter::Flush()
     // Every cell of the employee and totals rows lies in rows inserted empty, so one block
     // holding the last value written to each cell (and the empty text elsewhere) leaves
     // the same sheet as writing the cells one by one.
+    if (writes.isEmpty())
+        return;
     int first = INT_MAX, last = 0;
     for (const TCellWrite& w : writes) {
         first = qMin(first, w.Row);
         last = qMax(last, w.Row);
     }
-    if (writes.isEmpty())
-        return;
-    QVector<QStringList> block(last - first + 1, QStringList(QVector<QString>(L.Columns).toList()));
+    QVector<TOleArgs> block(last - first + 1, TOleArgs(L.Columns, TOleVariant(QString())));
     for (const TCellWrite& w : writes)
-        block[w.Row - first][w.Col - 1] = w.Value;
-    t.SetTexts(first, 1, block);
+        block[w.Row - first][w.Col - 1] =
+            w.kind == TCellWrite::Number ? TOleVariant(w.Amount) : TOleVariant(w.Value);
+    t.SetBlock(first, 1, block);
     writes.clear();
 }
 
@@ -318,7 +361,7 @@ void TWriter::SignatoriesOneCell(int R)
             continue;
         const int c1 = c1s[b], c2 = c2s[b];
         t.SetText(R, c1, titles[b]);
-        t.SetText(R + 2, c1, in.SignatoryPosition[b]);
+        t.SetText(R + 2, c1, Shown(in.SignatoryPosition[b]));
         t.SetText(R + 2, c2, Name(in.SignatoryName[b]));
         t.SetText(R + 3, c1, Blanks(23) + QStringLiteral("(Посада)"));
         t.SetText(R + 3, c2, names[b]);
@@ -345,7 +388,7 @@ void TWriter::SignatoriesExcelFull(int R)
         const int tc = ts[b], sc = ss[b], vc = vs[b];
         for (int i = 0; i < titles[b].size(); ++i)
             t.SetText(R + i, tc, titles[b][i]);
-        t.SetText(R + 1, vc, in.SignatoryPosition[b]);
+        t.SetText(R + 1, vc, Shown(in.SignatoryPosition[b]));
         t.SetText(R + 2, vc, QStringLiteral("(Посада)"));
         t.SetText(R + 4, tc, QStringLiteral("\"__\"__________ 20__р."));
         t.SetText(R + 4, sc, QString(14, QLatin1Char('_')));
@@ -366,17 +409,45 @@ void TWriter::Signatories()
         SignatoriesOneCell(2 * rows2 + 15);
 }
 
+void TWriter::Pages(const QString& paper)
+{
+    const int n = Employees();
+    TSheetPageLayout page;
+    page.Paper = paper;
+    page.Columns = L.Columns;
+    page.TitleFirst = 10;
+    page.TitleLast = L.HeaderLast;
+    for (int k = 0; k < n; ++k)
+        page.BlockStarts.append(L.FirstRow + 4 * k);
+    // The signature area's last row (the Excel road's full-form layout ends a row earlier).
+    const int rows2 = in.Kg2->RowCount();
+    page.LastRow = (form == TTimeSheetForm::Short ? 2 * rows2 + 13 : 2 * rows2 + 15) + 6;
+    page.FirstBreak = L.FirstBreak;
+    page.BreakPeriod = L.BreakPeriod;
+    page.Zoom = paper == QStringLiteral("A3") ? L.ZoomA3 : L.ZoomA4;
+    t.SetPage(page);
+}
+
 bool TWriter::Run(const QString& path, const QString& paper)
 {
-    if (!t.Open(path))
-        return false;
+    const QString templateName = in.TemplateName.isEmpty() ? path : in.TemplateName;
     try {
+        if (!t.Open(path))
+            return false;
+    } catch (const ESheetOutputError&) {
+        throw;
+    } catch (const ETabelError& e) {
+        std::fprintf(stderr, "tabel: %s: %s\n", qPrintable(path), qPrintable(e.Message));
+        throw ESheetOutputError(QStringLiteral("Не вдалось відкрити шаблон %1.").arg(QDir::toNativeSeparators(templateName)));
+    }
+    try {
+        t.CheckTemplate(templateName, Anchors(L));
         Header();
         if (!excel)
             t.Border(10, 1, L.HeaderLast, L.Columns);
         t.InsertRows(L.FirstRow + 1, in.Kg1->RowCount());
         if (t.Batches()) {
-            // Formats first, then every text in one block: copies of the first formatted
+            // Formats first, then every value in one block: copies of the first formatted
             // block would otherwise carry its texts over the others.
             MergesAndBorders();
             Contents();
@@ -386,10 +457,23 @@ bool TWriter::Run(const QString& path, const QString& paper)
             Flush();
             MergesAndBorders();
         }
+        const int n = Employees();
+        t.ShrinkNumbers(L.FirstRow, L.RateCol, L.FirstRow + 4 * n + 1, L.RateCol);
+        t.MarkAbsenceHours(absenceHours);
         Signatories();
         if (in.HorizontalReasons)
             t.HorizontalRange(11, L.ReasonFirstCol, 17, L.ReasonLastCol);
-        t.SetPaper(paper, L.FirstBreak, L.BreakPeriod, paper == QStringLiteral("A3") ? L.ZoomA3 : L.ZoomA4);
+        Pages(paper);
+    } catch (const ESheetOutputError&) {
+        t.Abandon();
+        throw;
+    } catch (const ETabelError& e) {
+        t.Abandon();
+        std::fprintf(stderr, "tabel: %s: %s\n", qPrintable(path), qPrintable(e.Message));
+        throw ESheetOutputError(
+            QStringLiteral("Не вдалось заповнити табель за шаблоном %1: програма електронних таблиць "
+                           "не виконала дію, табель не збережено.")
+                .arg(QDir::toNativeSeparators(templateName)));
     } catch (...) {
         t.Abandon();
         throw;
@@ -405,6 +489,19 @@ bool WriteTimeSheet(TTimeSheetTarget& target, TTimeSheetForm form, const TTimeSh
 {
     TWriter writer(target, form, input);
     return writer.Run(templatePath, paper);
+}
+
+bool GridNumber(const QString& text, double* value)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+([.,][0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return false;
+    bool ok = false;
+    const double v = QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (ok && value)
+        *value = v;
+    return ok;
 }
 
 QString SumText(double value)

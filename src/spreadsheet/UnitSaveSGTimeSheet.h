@@ -2,6 +2,8 @@
 // and the print settings, and the road-independent sequence that fills a template.
 #pragma once
 
+#include "Automation.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,27 @@ struct TTimeSheetInput {
     bool HorizontalReasons = false; // "\"Причини неявки\" - друкувати горизонтально"
     QDate FillDate;
     QString FillDateText; // as the date edit shows it
+    QString TemplateName; // the template the working copy was made from, for messages
+};
+
+// Where a template keeps a text the writer relies on (1-based row and column).
+struct TSheetAnchor {
+    int Row;
+    int Col;
+    QString Text;
+};
+
+// How the printout is laid on its pages.
+struct TSheetPageLayout {
+    QString Paper;        // "A4" or "A3"
+    int Columns = 0;      // the table's last column
+    int TitleFirst = 0;   // the table head, repeated at the top of every page
+    int TitleLast = 0;
+    QVector<int> BlockStarts; // first row of each employee block: the only places a page may start
+    int LastRow = 0;      // the last row of the printout (signatures included)
+    int FirstBreak = 0;   // the Excel road's breaks: the first, then every period rows
+    int BreakPeriod = 0;
+    int Zoom = 100;       // the Excel road's zoom
 };
 
 // One office road as the writers drive it. Rows and columns are 1-based. Texts are the
@@ -49,25 +72,42 @@ class TTimeSheetTarget
     virtual bool IsExcel() const = 0;
     // False: the writer ends here (the road has reported why).
     virtual bool Open(const QString& path) = 0;
+    // Raises ESheetOutputError naming the template when a text is not where the writer
+    // expects it (a damaged file, or no template of this form).
+    virtual void CheckTemplate(const QString& templateName, const QVector<TSheetAnchor>& anchors)
+    {
+        Q_UNUSED(templateName);
+        Q_UNUSED(anchors);
+    }
     virtual void SetText(int row, int col, const QString& text) = 0;
     virtual void SetDate(int row, int col, const QDate& date) = 0; // Excel road only
-    virtual void SetNumber(int row, int col, double value) = 0;    // Excel road only
+    virtual void SetNumber(int row, int col, double value) = 0;
     virtual void InsertRows(int aboveRow, int count) = 0;
     virtual void Merge(int row1, int col1, int row2, int col2, int horizontal, int vertical) = 0;
     virtual void Border(int row1, int col1, int row2, int col2) = 0;
     virtual void DisplayAlertsOff() {}
     // The absence-reason captions laid horizontal and wrapped.
     virtual void HorizontalRange(int row1, int col1, int row2, int col2) = 0;
-    virtual void SetPaper(const QString& paper, int firstBreak, int period, int zoom) = 0;
+    // Numbers of the range shrink to their cell rather than show as "###".
+    virtual void ShrinkNumbers(int row1, int col1, int row2, int col2)
+    {
+        Q_UNUSED(row1);
+        Q_UNUSED(col1);
+        Q_UNUSED(row2);
+        Q_UNUSED(col2);
+    }
+    // Hours that stand under an absence code, set apart from hours worked.
+    virtual void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) { Q_UNUSED(cells); }
+    virtual void SetPage(const TSheetPageLayout& layout) = 0;
     virtual void SaveAndClose() = 0;
     // Called when the run fails half-way: close what was opened, save nothing.
     virtual void Abandon() = 0;
 
     // A road that can write many cells in one call says so; the writer then hands it whole
-    // blocks of texts (every cell of the block written, empty texts empty the cell) and
-    // repeats formatted blocks by copying them.
+    // blocks of values (a text or a number each; every cell of the block written, empty
+    // ones emptied) and repeats formatted blocks by copying them.
     virtual bool Batches() const { return false; }
-    virtual void SetTexts(int row, int col, const QVector<QStringList>& rows)
+    virtual void SetBlock(int row, int col, const QVector<TOleArgs>& rows)
     {
         Q_UNUSED(row);
         Q_UNUSED(col);
@@ -84,11 +124,14 @@ class TTimeSheetTarget
     }
 };
 
-// Fills the opened template through the road, in the order the printout needs, then sets
-// the paper and saves. Paper is "A4" or "A3". Returns false when the template did not open.
+// Fills the opened template through the road, in the order the printout needs, then lays
+// out the pages and saves. Paper is "A4" or "A3". Returns false when the template did not
+// open on a road that reports that itself; raises ESheetOutputError with the sentence for
+// the user otherwise.
 bool WriteTimeSheet(TTimeSheetTarget& target, TTimeSheetForm form, const TTimeSheetInput& input,
                     const QString& templatePath, const QString& paper);
 
-// The decimal text of a sum as the Calc road writes it: up to 15 significant digits, a
-// decimal comma.
+// The decimal text of a sum: up to 15 significant digits, a decimal comma.
 QString SumText(double value);
+// Whether a grid text is a count or an amount ("8", "7,5", "15000.50"), and its value.
+bool GridNumber(const QString& text, double* value);

@@ -7,6 +7,7 @@
 #include "UnitCalendarFill.h"
 #include "UnitFormUtils.h"
 #include "UnitMyDialog.h"
+#include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
 #include "UnitSaveSGExcel.h"
 #include "UnitSelCalc.h"
@@ -15,6 +16,7 @@
 #include "ui_UnitSelFormXLS.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -393,18 +395,24 @@ void TFormSelFormXLS::Print(bool excel)
                    {ui->RadioButton2, TTimeSheetForm::Full, "A4"},
                    {ui->RadioButton3, TTimeSheetForm::Short, "A3"},
                    {ui->RadioButton4, TTimeSheetForm::Full, "A3"}};
-    const TTimeSheetInput input = WriterInput();
+    TTimeSheetInput input = WriterInput();
+    bool failed = false;
     for (const Choice& c : choices) {
         if (!c.radio->isChecked())
             continue;
-        const QString copy = QDir(m_work->path())
-                                 .filePath(c.form == TTimeSheetForm::Short ? QStringLiteral("tqzfa4c.xls")
-                                                                           : QStringLiteral("tqzfa3c.xls"));
+        const bool shortForm = c.form == TTimeSheetForm::Short;
+        const QString copy =
+            QDir(m_work->path()).filePath(shortForm ? QStringLiteral("tqzfa4c.xls") : QStringLiteral("tqzfa3c.xls"));
+        input.TemplateName = QDir(ExeDir).filePath(shortForm ? QStringLiteral("templates/tqzfa4.xls")
+                                                             : QStringLiteral("templates/tqzfa3.xls"));
         const QString paper = QLatin1String(c.paper);
         if (WriterHook()) {
             WriterHook()(excel, c.form, paper, copy);
             continue;
         }
+        const int length = input.Year > 0 && input.Month > 0 ? QDate(input.Year, input.Month, 1).daysInMonth() : 31;
+        SaveDialog().SuggestedName =
+            TimeSheetSaveName(!shortForm, input.Year, input.Month, input.DayFrom, input.DayTo, length);
         try {
             if (excel) {
                 TExcelTimeSheetTarget target;
@@ -414,9 +422,13 @@ void TFormSelFormXLS::Print(bool excel)
                 WriteTimeSheet(target, c.form, input, copy, paper);
             }
         } catch (const ETabelError& e) {
-            // The road has closed what it opened; the error is shown over the dialog.
+            // The road has closed what it opened; the sheet in the main window is as it
+            // was, and the dialog stays for another try.
             MyMessageDlg(QStringLiteral("Помилка"), e.Message, mtError, mbOK, this);
+            failed = true;
         }
+        SaveDialog().SuggestedName.clear();
     }
-    accept();
+    if (!failed)
+        accept();
 }

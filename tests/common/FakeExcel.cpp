@@ -80,6 +80,9 @@ class TFakePart : public TFakeBase
             } else if (name == QLatin1String("zoom")) {
                 S->Zoom = value.ToInt();
                 S->Events << QStringLiteral("Zoom ") + value.ToString();
+            } else if (name == QLatin1String("printtitlerows")) {
+                S->PrintTitleRows = value.ToString();
+                S->Events << QStringLiteral("PrintTitleRows ") + value.ToString();
             } else {
                 Unknown(name);
             }

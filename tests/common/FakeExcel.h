@@ -24,6 +24,7 @@ struct TFakeExcelState {
     QVector<int> PageBreaks; // rows above which a page starts
     int PaperSize = 0;
     int Zoom = 0;
+    QString PrintTitleRows; // as PageSetup took it: "$10:$21"
     bool ScreenUpdating = true;
     bool DisplayAlerts = true;
     int InsertedRows = 0;
@@ -37,7 +38,7 @@ struct TFakeExcelState {
     // "DisplayAlerts True", "Insert 23" (one row inserted above row 23), range properties as
     // "r1,c1,r2,c2 Name Value" with the names of RangeProps ("22,1,25,1 MergeCells True",
     // "22,1,25,30 Borders(9).LineStyle 7"), "ResetAllPageBreaks", "HPageBreak 30",
-    // "PaperSize 9", "Zoom 100", "SaveAs name", "Close", "Quit".
+    // "PaperSize 9", "Zoom 100", "PrintTitleRows $10:$21", "SaveAs name", "Close", "Quit".
     QStringList Events;
     // The n-th late-bound operation (1-based) raises an automation error; 0: none.
     int FailOnOperation = 0;

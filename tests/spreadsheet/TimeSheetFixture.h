@@ -18,6 +18,7 @@ namespace fixture
 struct Employee {
     QString Surname, Given, Department, Position, Number, Sex, Rate;
     QMap<int, QString> Absences; // day -> letter code
+    QMap<int, QString> Hours;    // day -> hours as the grid shows them ("7,5"), for a worked day
 };
 
 inline QString Num(double v)
@@ -85,6 +86,11 @@ inline std::unique_ptr<Sheet> MakeSheet(const QVector<Employee>& people)
             }
             if (e.Absences.contains(d))
                 code = e.Absences[d];
+            QString hoursText = QString::number(hours);
+            if (code == QStringLiteral("Р") && e.Hours.contains(d)) {
+                hoursText = e.Hours[d];
+                workHours += QString(hoursText).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() - hours;
+            }
             if (code == QStringLiteral("Р")) {
                 ++workDays;
                 workHours += hours;
@@ -97,7 +103,7 @@ inline std::unique_ptr<Sheet> MakeSheet(const QVector<Employee>& people)
             const int col = d <= 15 ? d + 3 : d - 12;
             const int row = d <= 15 ? r : r + 2;
             kg1.SetCells(col, row, code);
-            kg1.SetCells(col, row + 1, QString::number(hours));
+            kg1.SetCells(col, row + 1, hoursText);
         }
         const int R = kg2.RowCount();
         kg2.SetRowCount(R + 2);
@@ -145,6 +151,36 @@ inline QVector<Employee> TwoEmployees()
     for (int d = 10; d <= 14; ++d)
         b.Absences[d] = QStringLiteral("В");
     return {a, b};
+}
+
+// n employees of several departments with long names and positions; every third on
+// vacation from the 10th to the 14th.
+inline QVector<Employee> ManyEmployees(int n)
+{
+    static const char* surnames[] = {"Дем`яненко", "Шевчук", "Коваленко-Бондаренко", "Мельник", "Ткаченко",
+                                     "Кравченко", "Олійник", "Шевченко", "Бойко", "Павленко"};
+    static const char* givens[] = {"Олександр Володимирович", "Ганна Іванівна", "Василь Петрович",
+                                   "Катерина Олександрівна", "Юрій Михайлович"};
+    static const char* departments[] = {"Бухгалтерія", "Відділ кадрів", "Виробничий цех № 2"};
+    static const char* positions[] = {"Головний бухгалтер", "Інспектор з кадрів", "Слюсар-ремонтник 4 розряду",
+                                      "Бухгалтер"};
+    QVector<Employee> people;
+    for (int k = 0; k < n; ++k) {
+        Employee e{QString::fromUtf8(surnames[k % 10]),
+                   QString::fromUtf8(givens[k % 5]),
+                   QString::fromUtf8(departments[k % 3]),
+                   QString::fromUtf8(positions[k % 4]),
+                   QString::number(100 + k),
+                   k % 2 ? QStringLiteral("Ж") : QStringLiteral("Ч"),
+                   QString::number(12000 + 250 * k),
+                   {},
+                   {}};
+        if (k % 3 == 1)
+            for (int d = 10; d <= 14; ++d)
+                e.Absences[d] = QStringLiteral("В");
+        people.append(e);
+    }
+    return people;
 }
 
 inline TTimeSheetInput MakeInput(const Sheet& s)

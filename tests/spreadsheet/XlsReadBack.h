@@ -26,7 +26,12 @@
 #include <com/sun/star/table/CellHoriJustify.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
+#include <com/sun/star/sheet/XSheetPageBreak.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+
+#include <QRegularExpression>
 
 class XlsReadBack
 {
@@ -60,6 +65,54 @@ class XlsReadBack
         using namespace com::sun::star;
         uno::Reference<text::XText> t(m_sheet->getCellByPosition(col - 1, row - 1), uno::UNO_QUERY_THROW);
         return Q(t->getString());
+    }
+    // "number", "text" or "empty", as the stored workbook keeps the cell.
+    QString Type(int row, int col) const
+    {
+        using namespace com::sun::star;
+        switch (m_sheet->getCellByPosition(col - 1, row - 1)->getType()) {
+        case table::CellContentType_VALUE:
+            return QStringLiteral("number");
+        case table::CellContentType_TEXT:
+            return QStringLiteral("text");
+        case table::CellContentType_EMPTY:
+            return QStringLiteral("empty");
+        default:
+            return QStringLiteral("formula");
+        }
+    }
+    double Value(int row, int col) const { return m_sheet->getCellByPosition(col - 1, row - 1)->getValue(); }
+    // The rows repeated at the top of every page as "r1:r2" (1-based), empty when none.
+    QString TitleRows() const
+    {
+        using namespace com::sun::star;
+        uno::Reference<sheet::XPrintAreas> areas(m_sheet, uno::UNO_QUERY_THROW);
+        if (!areas->getPrintTitleRows())
+            return QString();
+        const table::CellRangeAddress r = areas->getTitleRows();
+        return QStringLiteral("%1:%2").arg(r.StartRow + 1).arg(r.EndRow + 1);
+    }
+    // The rows that start a printed page after the first (1-based), as the office lays the
+    // reopened workbook out; manualOnly: the breaks stored in the workbook.
+    QVector<int> PageStarts(bool manualOnly) const
+    {
+        using namespace com::sun::star;
+        uno::Reference<sheet::XSheetPageBreak> breaks(m_sheet, uno::UNO_QUERY_THROW);
+        QVector<int> rows;
+        for (const sheet::TablePageBreakData& b : breaks->getRowPageBreaks())
+            if (b.Position > 0 && (b.ManualBreak || !manualOnly))
+                rows.append(b.Position + 1);
+        return rows;
+    }
+    // Exports the workbook to PDF and returns its number of pages.
+    int PdfPages(const QString& pdf) const
+    {
+        ExportPdf(pdf);
+        QFile file(pdf);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QString data = QString::fromLatin1(file.readAll());
+        return int(data.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
     }
     // The merged area that holds the cell as "r1,c1:r2,c2" (the cell itself when unmerged).
     QString Area(int row, int col) const

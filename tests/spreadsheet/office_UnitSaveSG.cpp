@@ -183,8 +183,13 @@ TEST(CalcPrimitives, AnErrorHalfWayLeavesNoDocumentOpen)
     EXPECT_EQ(OpenDocuments(), before);
     EXPECT_FALSE(CalcState().Document.IsObject());
 
-    // A file that is not there fails to open and leaves nothing behind either.
-    EXPECT_THROW(OpenTemplateCalc(dir.filePath("missing.xls")), EAutomationError);
+    // A file that is not there fails to open, says so naming it, and leaves nothing behind.
+    try {
+        OpenTemplateCalc(dir.filePath("missing.xls"));
+        ADD_FAILURE() << "a missing template opened";
+    } catch (const ESheetOutputError& e) {
+        EXPECT_TRUE(e.Message.contains(dir.filePath("missing.xls"))) << e.Message.toStdString();
+    }
     CloseDocumentCalc();
     EXPECT_EQ(OpenDocuments(), before);
 }

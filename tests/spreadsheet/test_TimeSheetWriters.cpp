@@ -178,18 +178,18 @@ TEST_F(ExcelWriters, ShortFormWritesValuesAsExcelTakesThem)
     EXPECT_EQ(Text(22, 5), QStringLiteral("'в")); // the day-off symbol, kept as text
     EXPECT_EQ(Text(23, 5), QStringLiteral("' ")); // hours under an absence become a blank
     EXPECT_EQ(Text(22, 7), QStringLiteral("Р"));
-    EXPECT_EQ(Text(23, 7), QStringLiteral("8"));
+    EXPECT_EQ(Number(23, 7), 8.0); // hours are numbers a user can sum
     EXPECT_EQ(Text(26, 14), QStringLiteral("В"));
     EXPECT_EQ(Text(27, 14), QStringLiteral("' "));
 
-    // Totals: sums go as numbers and only when above 0.
-    EXPECT_EQ(Text(26, 21), QStringLiteral("14"));
-    EXPECT_EQ(Text(28, 21), QStringLiteral("111"));
+    // Totals go as numbers, the sums only when above 0.
+    EXPECT_EQ(Number(26, 21), 14.0);
+    EXPECT_EQ(Number(28, 21), 111.0);
     EXPECT_EQ(Number(26, 27), 2.5);
     EXPECT_EQ(Number(28, 29), 4.0);
     EXPECT_FALSE(S().WasWritten(22, 27));
     EXPECT_EQ(Text(30, 1), QStringLiteral("Разом:"));
-    EXPECT_EQ(Text(31, 21), QStringLiteral("262"));
+    EXPECT_EQ(Number(31, 21), 262.0);
 
     // Screen updating goes off at the opening; then, before anything else but cells, one row
     // at a time is inserted above row 23, one per row of the time-sheet grid.
@@ -221,10 +221,11 @@ TEST_F(ExcelWriters, ShortFormWritesValuesAsExcelTakesThem)
     // the workbook closed and Excel quit.
     EXPECT_EQ(PageEvents(), (QStringList{QStringLiteral("ResetAllPageBreaks"), QStringLiteral("PaperSize 9"),
                                          QStringLiteral("Zoom 100")}));
-    EXPECT_EQ(S().PageBreaks, QVector<int>{30});
+    // Two employees: a break above row 30 would leave "Разом:" alone on the second page.
+    EXPECT_EQ(S().PageBreaks, QVector<int>{});
     const int zoom = S().Events.indexOf(QStringLiteral("Zoom 100"));
     EXPECT_EQ(S().Events.mid(zoom + 1),
-              (QStringList{QStringLiteral("ScreenUpdating True"), QStringLiteral("DisplayAlerts True"),
+              (QStringList{QStringLiteral("PrintTitleRows $10:$21"), QStringLiteral("ScreenUpdating True"), QStringLiteral("DisplayAlerts True"),
                            QStringLiteral("SaveAs ") + saveName, QStringLiteral("DisplayAlerts True"),
                            QStringLiteral("Close"), QStringLiteral("Quit")}));
     EXPECT_EQ(saveAsked, 1);
@@ -252,8 +253,8 @@ TEST_F(ExcelWriters, FullFormSplitsTheSignatoryTitlesAndSetsItsPage)
     EXPECT_EQ(Text(11, 39), QStringLiteral("Відрядження"));
     EXPECT_EQ(Text(19, 39), QStringLiteral("07"));
     EXPECT_EQ(Text(24, 5), QStringLiteral("'-"));
-    EXPECT_EQ(Text(23, 40), QStringLiteral("21000"));
-    EXPECT_EQ(Text(29, 28), QStringLiteral("40"));
+    EXPECT_EQ(Number(23, 40), 21000.0);
+    EXPECT_EQ(Number(29, 28), 40.0);
     EXPECT_EQ(Text(31, 1), QStringLiteral("Разом:"));
     EXPECT_EQ(S().Events.mid(0, 11), QStringList{QStringLiteral("ScreenUpdating False")} +
                                          QStringList(10, QStringLiteral("Insert 24")));
@@ -286,11 +287,13 @@ TEST_F(ExcelWriters, FullFormSplitsTheSignatoryTitlesAndSetsItsPage)
 
     EXPECT_EQ(PageEvents(), (QStringList{QStringLiteral("ResetAllPageBreaks"), QStringLiteral("PaperSize 8"),
                                          QStringLiteral("Zoom 96")}));
-    EXPECT_EQ(S().PageBreaks, QVector<int>{51});
+    EXPECT_EQ(S().PageBreaks, QVector<int>{});
+    EXPECT_EQ(S().PrintTitleRows, QStringLiteral("$10:$22"));
 }
 
 // The page set-up of both forms on both papers, for a sheet that fits the first page and
-// for one that runs over several: only the paper size and the zoom follow the paper.
+// for one that runs over several: only the paper size and the zoom follow the paper, and
+// no page starts after the last employee block (the totals keep with it).
 TEST_F(ExcelWriters, PaperSizeZoomAndPageBreaksFollowFormAndPaper)
 {
     struct Case {
@@ -300,15 +303,17 @@ TEST_F(ExcelWriters, PaperSizeZoomAndPageBreaksFollowFormAndPaper)
         int paperSize, zoom;
         QVector<int> breaks;
     } cases[] = {
-        {TTimeSheetForm::Short, "A4", 1, 9, 100, {30}},
-        {TTimeSheetForm::Short, "A3", 1, 8, 140, {30}},
-        {TTimeSheetForm::Full, "A4", 1, 9, 65, {51}},
-        {TTimeSheetForm::Full, "A3", 1, 8, 96, {51}},
-        // 20 employees: the short form's last row is 111, the full form's 112.
+        {TTimeSheetForm::Short, "A4", 1, 9, 100, {}},
+        {TTimeSheetForm::Short, "A3", 1, 8, 140, {}},
+        {TTimeSheetForm::Full, "A4", 1, 9, 65, {}},
+        {TTimeSheetForm::Full, "A3", 1, 8, 96, {}},
+        {TTimeSheetForm::Short, "A4", 2, 9, 100, {30}}, // the third of four blocks starts page 2
+        // 20 employees: the short form's last block starts at row 98, the full form's at
+        // 99 with "Разом:" at 103, which must not open a page of its own.
         {TTimeSheetForm::Short, "A4", 10, 9, 100, {30, 62, 94}},
         {TTimeSheetForm::Short, "A3", 10, 8, 140, {30, 62, 94}},
-        {TTimeSheetForm::Full, "A4", 10, 9, 65, {51, 103}},
-        {TTimeSheetForm::Full, "A3", 10, 8, 96, {51, 103}},
+        {TTimeSheetForm::Full, "A4", 10, 9, 65, {51}},
+        {TTimeSheetForm::Full, "A3", 10, 8, 96, {51}},
     };
     for (const Case& c : cases) {
         RestartExcel();
@@ -419,7 +424,7 @@ TEST_F(ExcelWriters, CancelledSaveClosesWithoutSaving)
 // itself quit.
 TEST_F(ExcelWriters, AnAutomationErrorHalfWayClosesTheWorkbookAndQuits)
 {
-    auto sheet = MakeSheet(TwoEmployees());
+    auto sheet = MakeSheet(TwoEmployees() + TwoEmployees()); // four: a page break above row 30
     const TTimeSheetInput in = MakeInput(*sheet);
     ASSERT_TRUE(Print(TTimeSheetForm::Short, in, QStringLiteral("A4")));
     const QStringList operations = S().Log;
@@ -429,7 +434,14 @@ TEST_F(ExcelWriters, AnAutomationErrorHalfWayClosesTheWorkbookAndQuits)
         ASSERT_GE(at, 0) << step;
         RestartExcel();
         S().FailOnOperation = at + 1;
-        EXPECT_THROW(Print(TTimeSheetForm::Short, in, QStringLiteral("A4")), EAutomationError) << step;
+        // The user reads one sentence that names the file; Excel's own text is not in it.
+        try {
+            Print(TTimeSheetForm::Short, in, QStringLiteral("A4"));
+            ADD_FAILURE() << step;
+        } catch (const ESheetOutputError& e) {
+            EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Не вдалось "))) << step << e.Message.toStdString();
+            EXPECT_TRUE(e.Message.contains(QStringLiteral(".xls"))) << step << e.Message.toStdString();
+        }
         EXPECT_EQ(S().Log.value(at), QLatin1String(step));
         EXPECT_TRUE(S().ScreenUpdating) << step;
         EXPECT_TRUE(S().WorkbookClosed) << step;

@@ -1,0 +1,347 @@
+// The time-sheet printout as it is filed: through the real LibreOffice, stored as .xls,
+// reopened and exported to PDF: its pages, its numeric cells, what is set apart, and how a
+// failed store or a damaged template ends.
+#include "TimeSheetFixture.h"
+#include "UnitMyDialog.h"
+#include "UnitSaveSG.h"
+#include "UnitSaveSGCalc.h"
+#include "XlsReadBack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <unistd.h>
+
+namespace
+{
+
+using fixture::MakeInput;
+using fixture::MakeSheet;
+
+com::sun::star::awt::FontSlant Slant(const XlsReadBack& x, int row, int col)
+{
+    com::sun::star::awt::FontSlant slant = com::sun::star::awt::FontSlant_DONTKNOW;
+    x.Property(row, col, "CharPosture") >>= slant;
+    return slant;
+}
+
+struct FormOf {
+    TTimeSheetForm form;
+    const char* tpl;
+    int firstRow, headerLast, columns, rateCol;
+};
+const FormOf Short{TTimeSheetForm::Short, "tqzfa4", 22, 21, 30, 30};
+const FormOf Full{TTimeSheetForm::Full, "tqzfa3", 23, 22, 40, 40};
+
+class CalcPages : public ::testing::Test
+{
+  protected:
+    QTemporaryDir dir;
+    QStringList messages; // the texts of the program's message dialog
+    int asked = 0;        // save dialogs shown
+
+    void SetUp() override
+    {
+        SetMyDialogAnswerer([this](const TMyDialogCall& c) {
+            messages << c.Text;
+            return mrOK;
+        });
+    }
+    void TearDown() override
+    {
+        SetMyDialogAnswerer(nullptr);
+        SetSaveDialogAnswerer(nullptr);
+    }
+
+    QString WorkingCopy(const FormOf& f)
+    {
+        const QString work = dir.filePath(QLatin1String(f.tpl) + QStringLiteral("c.xls"));
+        QFile::remove(work);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TABEL_SOURCE_DIR "/templates/%1.xls").arg(QLatin1String(f.tpl)), work));
+        QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return work;
+    }
+    // The save dialog answers the names in turn, then cancels.
+    void Answer(QStringList names)
+    {
+        asked = 0;
+        SetSaveDialogAnswerer([this, names](TSaveDialog& d) mutable {
+            ++asked;
+            if (names.isEmpty())
+                return false;
+            d.FileName = names.takeFirst();
+            return true;
+        });
+    }
+    QString Print(const FormOf& f, const TTimeSheetInput& in, const QString& paper, const QString& name)
+    {
+        const QString out = dir.filePath(name);
+        Answer({out});
+        TCalcTimeSheetTarget target;
+        EXPECT_TRUE(WriteTimeSheet(target, f.form, in, WorkingCopy(f), paper));
+        EXPECT_EQ(target.SavedFile(), QFileInfo(out).absoluteFilePath());
+        if (!qEnvironmentVariableIsEmpty("TABEL_PRINTOUT_DIR"))
+            QFile::copy(out, QDir(qEnvironmentVariable("TABEL_PRINTOUT_DIR")).filePath(name));
+        return out;
+    }
+};
+
+// Pages of both forms on both papers: a page starts only at an employee block, the table
+// head repeats on every page, the totals and the signatures never stand alone, and a
+// short sheet goes on one page.
+TEST_F(CalcPages, PagesBreakOnlyBetweenEmployeeBlocks)
+{
+    struct Case {
+        const FormOf* f;
+        const char* paper;
+        int employees;
+        int pages; // 0: more than one
+    } cases[] = {
+        {&Short, "A4", 3, 1}, {&Full, "A4", 3, 1},   {&Full, "A3", 10, 1},
+        {&Short, "A4", 40, 0}, {&Full, "A4", 40, 0}, {&Short, "A3", 40, 0},
+    };
+    for (const Case& c : cases) {
+        const QString what = QStringLiteral("%1-%2-%3")
+                                 .arg(QLatin1String(c.f->tpl), QLatin1String(c.paper))
+                                 .arg(c.employees);
+        SCOPED_TRACE(what.toStdString());
+        auto sheet = MakeSheet(fixture::ManyEmployees(c.employees));
+        const TTimeSheetInput in = MakeInput(*sheet);
+        const XlsReadBack x(Print(*c.f, in, QLatin1String(c.paper), what + QStringLiteral(".xls")));
+
+        EXPECT_EQ(x.TitleRows(), QStringLiteral("10:%1").arg(c.f->headerLast));
+        const int n = c.employees;
+        const int lastBlock = c.f->firstRow + 4 * (n - 1);
+        const int totals = c.f->firstRow + 4 * n;
+        EXPECT_EQ(x.Text(totals, 1), QStringLiteral("Разом:"));
+        // Every page the office lays out on the reopened workbook starts at a block, and
+        // each such start is stored as a manual break, so that another program keeps it.
+        // (The office also reports breaks further down the formatted but empty rows of
+        // the template; nothing is printed there.)
+        const int lastRow = totals + (c.f->form == TTimeSheetForm::Short ? 9 : 10);
+        QVector<int> starts;
+        for (int row : x.PageStarts(false))
+            if (row <= lastRow)
+                starts.append(row);
+        QVector<int> manual;
+        for (int row : x.PageStarts(true))
+            if (row <= lastRow)
+                manual.append(row);
+        for (int row : starts) {
+            EXPECT_GT(row, c.f->firstRow) << row;
+            EXPECT_LE(row, lastBlock) << row;
+            EXPECT_EQ((row - c.f->firstRow) % 4, 0) << row;
+        }
+        EXPECT_EQ(manual, starts);
+        const QString pdf = dir.filePath(what + QStringLiteral(".pdf"));
+        const int pages = x.PdfPages(pdf);
+        if (!qEnvironmentVariableIsEmpty("TABEL_PRINTOUT_DIR"))
+            QFile::copy(pdf, QDir(qEnvironmentVariable("TABEL_PRINTOUT_DIR")).filePath(what + QStringLiteral(".pdf")));
+        EXPECT_EQ(pages, starts.size() + 1);
+        if (c.pages > 0) {
+            EXPECT_EQ(pages, c.pages);
+        } else {
+            EXPECT_GE(pages, 2);
+            // The last page carries the last block with the totals.
+            EXPECT_LE(starts.last(), lastBlock);
+        }
+    }
+}
+
+// Counts of days and hours, totals and the salary are numeric cells; codes, names and
+// texts stay text; a fraction stays; empty stays empty; stored names read as a person
+// writes them; hours under an absence code are grey and italic; the salary column shrinks
+// a long amount to its cell.
+TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
+{
+    QVector<fixture::Employee> people = fixture::TwoEmployees();
+    people[0].Surname = QStringLiteral("Дем`яненко");
+    people[0].Department = QStringLiteral("Цех \"\"Зоря\"\"");
+    people[0].Hours[3] = QStringLiteral("7,5");
+    people[0].Rate = QStringLiteral("123456789");
+    auto sheet = MakeSheet(people);
+    TTimeSheetInput in = MakeInput(*sheet);
+    in.SignatoryName[0] = QStringLiteral("Дем`яненко О.В.");
+    in.FirmName = QStringLiteral("ТОВ \"\"Обрій\"\"");
+    for (const FormOf* f : {&Short, &Full}) {
+        SCOPED_TRACE(f->tpl);
+        const XlsReadBack x(Print(*f, in, QStringLiteral("A4"), QLatin1String(f->tpl) + QStringLiteral("-n.xls")));
+        const int a = f->firstRow;
+        EXPECT_EQ(x.Text(a, 4), QStringLiteral("Дем’яненко Петро Олексійович"));
+        EXPECT_EQ(x.Text(a + 2, 4), QStringLiteral("Цех \"Зоря\" Головний бухгалтер"));
+        EXPECT_EQ(x.Text(2, 1), QStringLiteral("ТОВ \"Обрій\""));
+        EXPECT_TRUE(x.Text(a + 4 * 2 + (f->form == TTimeSheetForm::Short ? 5 : 6), 6)
+                        .startsWith(QStringLiteral("Дем’яненко")));
+        struct Cell {
+            int row, col;
+            const char* type;
+            double value;
+        } cells[] = {
+            {a, 5, "text", 0},         // the code of the 1st, a Saturday
+            {a + 1, 7, "number", 7.5}, // the 3rd: seven and a half hours
+            {a + 1, 8, "number", 8},
+            {a + 1, 5, "number", 0},   // the day off keeps its 0 hours
+            {a + 3, 20, "empty", 0},   // June has no 31st
+            {a, 21, "number", 19},     // days worked
+            {a, 1, "text", 0},
+            {a, f->rateCol, "number", 123456789},
+        };
+        for (const Cell& c : cells) {
+            EXPECT_EQ(x.Type(c.row, c.col), QLatin1String(c.type)) << c.row << "," << c.col;
+            if (QLatin1String(c.type) == QLatin1String("number"))
+                EXPECT_DOUBLE_EQ(x.Value(c.row, c.col), c.value) << c.row << "," << c.col;
+        }
+        EXPECT_TRUE(x.Bool(a, f->rateCol, "ShrinkToFit"));
+        EXPECT_FALSE(x.Bool(a, f->rateCol, "IsTextWrapped"));
+        // The second employee's vacation hours (10th to 14th) are grey and italic; hours
+        // worked are not.
+        const int vacation = a + 4 + 1;
+        for (int day : {10, 14}) {
+            EXPECT_EQ(x.Type(vacation, day + 4), QStringLiteral("number"));
+            EXPECT_EQ(x.Int(vacation, day + 4, "CharColor"), 0x808080) << day;
+            EXPECT_EQ(Slant(x, vacation, day + 4), com::sun::star::awt::FontSlant_ITALIC) << day;
+        }
+        EXPECT_NE(x.Int(vacation, 7 + 4, "CharColor"), 0x808080); // Friday the 7th, worked
+        EXPECT_EQ(Slant(x, vacation, 7 + 4), com::sun::star::awt::FontSlant_NONE);
+    }
+}
+
+// A store that fails names the file and the cause in one Ukrainian sentence, leaves the
+// sheet grids as they were and nothing at the chosen name, and the save dialog comes back
+// at once for another place, where the same filled workbook is stored.
+TEST_F(CalcPages, AFailedStoreReportsAndLetsTheUserSaveAgain)
+{
+    auto sheet = MakeSheet(fixture::TwoEmployees());
+    const TTimeSheetInput in = MakeInput(*sheet);
+    const QString kg1Before = sheet->kg1->Cells(1, 2) + sheet->kg1->Cells(6, 3);
+    const QString locked = dir.filePath(QStringLiteral("тільки читання"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile(locked).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    // The superuser writes through permissions; an immutable folder stops even it.
+    const bool root = ::geteuid() == 0;
+    if (root && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), locked}) != 0)
+        GTEST_SKIP() << "no way to make a folder unwritable for the superuser here";
+    struct Unlock {
+        QString path;
+        bool root;
+        ~Unlock()
+        {
+            if (root)
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        }
+    } unlock{locked, root};
+    const QString refused = QDir(locked).filePath(QStringLiteral("Табель_2024_06.xls"));
+    const QString good = dir.filePath(QStringLiteral("Табель_2024_06.xls"));
+    Answer({refused, good});
+    TCalcTimeSheetTarget target;
+    EXPECT_TRUE(WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Не вдалось зберегти файл %1: немає дозволу на запис у теку %2.")
+                               .arg(refused, locked));
+    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(sheet->kg1->Cells(1, 2) + sheet->kg1->Cells(6, 3), kg1Before);
+    EXPECT_EQ(target.SavedFile(), good);
+    const XlsReadBack x(good);
+    EXPECT_EQ(x.Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
+}
+
+// A file another program holds open (its lock beside it) is not replaced under it; a
+// working file left by a store that was killed half-way is cleared by the next store.
+TEST_F(CalcPages, StoreRespectsAnOpenFileAndClearsItsOwnStaleWorkingFile)
+{
+    auto sheet = MakeSheet(fixture::TwoEmployees());
+    const TTimeSheetInput in = MakeInput(*sheet);
+    const QString name = dir.filePath(QStringLiteral("Табель #1.xls"));
+    {
+        QFile old(name);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("open elsewhere");
+    }
+    const QString lock = dir.filePath(QStringLiteral(".~lock.Табель #1.xls#"));
+    {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString stale = StoreWorkingFile(name);
+    EXPECT_EQ(QFileInfo(stale).fileName(), QStringLiteral(".~Табель #1.xls.part"));
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+
+    Answer({name});
+    {
+        TCalcTimeSheetTarget target;
+        EXPECT_TRUE(WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
+        EXPECT_TRUE(target.SavedFile().isEmpty());
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або захищено від запису.")
+                  .arg(name));
+    QFile kept(name);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("open elsewhere"));
+    kept.close();
+
+    ASSERT_TRUE(QFile::remove(lock));
+    Answer({name});
+    TCalcTimeSheetTarget target;
+    EXPECT_TRUE(WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
+    EXPECT_EQ(target.SavedFile(), name);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_EQ(XlsReadBack(name).Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
+}
+
+// A template that is random bytes, or a workbook that is not the form's template, stops
+// the run before anything is filled or asked, naming the template.
+TEST_F(CalcPages, ADamagedTemplateStopsTheRunNamingIt)
+{
+    auto sheet = MakeSheet(fixture::TwoEmployees());
+    TTimeSheetInput in = MakeInput(*sheet);
+    in.TemplateName = QStringLiteral("/opt/tabel/templates/tqzfa4.xls");
+    QByteArray garbage(20000, '\0');
+    QRandomGenerator gen(4);
+    for (char& b : garbage)
+        b = char(gen.bounded(256));
+    // A workbook of some other kind: a spreadsheet, but without the time-sheet's head.
+    const QString plain = QStringLiteral(TABEL_SOURCE_DIR "/templates/DovRazVidp.xls");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TTimeSheetForm form;
+    } cases[] = {{"random bytes", garbage, TTimeSheetForm::Short},
+                 {"another workbook", QByteArray(), TTimeSheetForm::Full}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString work = dir.filePath(QStringLiteral("tqzfa4c.xls"));
+        QFile::remove(work);
+        if (c.bytes.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(plain, work));
+        } else {
+            QFile f(work);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        Answer({dir.filePath(QStringLiteral("never.xls"))});
+        TCalcTimeSheetTarget target;
+        try {
+            WriteTimeSheet(target, c.form, in, work, QStringLiteral("A4"));
+            ADD_FAILURE() << "the run went on";
+        } catch (const ESheetOutputError& e) {
+            EXPECT_TRUE(e.Message.contains(in.TemplateName)) << e.Message.toStdString();
+        }
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.xls"))));
+    }
+}
+
+} // namespace
