@@ -8,6 +8,12 @@
 
 #include <QUrl>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTimer>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -220,4 +226,52 @@ TEST(ExcelRoad, NoExcelAndNoFileAreReportedInTheSystemMessageBox)
     EXPECT_TRUE(errors.Shown[1].contains(QStringLiteral("/nonexistent/t.xls")));
     // The Excel started for the failed open is not left running.
     EXPECT_TRUE(excel.State->Quit);
+}
+
+// The name the save dialog offers: the form and the period, the days when the sheet holds
+// a part of the month.
+TEST(SaveDialog, OffersANameOfTheFormAndThePeriod)
+{
+    struct Case {
+        bool full;
+        int year, month, from, to, length;
+        const char* name;
+    } cases[] = {
+        {false, 2026, 11, 1, 30, 30, "Табель_2026_11.xls"},
+        {true, 2026, 11, 1, 30, 30, "Табель_повний_2026_11.xls"},
+        {false, 2024, 2, 1, 15, 29, "Табель_2024_02_01-15.xls"},
+        {false, 2024, 2, 16, 29, 29, "Табель_2024_02_16-29.xls"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeSheetSaveName(c.full, c.year, c.month, c.from, c.to, c.length), QString::fromUtf8(c.name));
+}
+
+// The real dialog opens in the folder of the last choice (else the documents folder) and
+// its name field holds the offered name only, never the last full path.
+TEST(SaveDialog, OpensInTheLastFolderWithTheNameOnly)
+{
+    QTemporaryDir last;
+    ASSERT_TRUE(last.isValid());
+    TSaveDialog dialog;
+    dialog.Filter = QStringLiteral("Microsoft Excel|*.xls|");
+    dialog.DefaultExt = QStringLiteral("xls");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(dialog.StartFolder(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    dialog.FileName = QDir(last.path()).filePath(QStringLiteral("Табель_2026_10.xls"));
+    dialog.SuggestedName = QStringLiteral("Табель_2026_11.xls");
+    EXPECT_EQ(dialog.StartFolder(), last.path());
+
+    QString shownName, shownFolder;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
+                if (auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    shownName = edit->text();
+                shownFolder = fd->directory().absolutePath();
+                fd->reject();
+            }
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(shownName, QStringLiteral("Табель_2026_11.xls"));
+    EXPECT_EQ(shownFolder, last.path());
 }
