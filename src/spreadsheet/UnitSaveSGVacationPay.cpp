@@ -8,8 +8,6 @@
 #include "UnitType.h"
 #include "UnitUkrText.h"
 
-#include <cstdio>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -122,14 +120,7 @@ bool FillDovRazVidp(const QString& outputFolder, const QString& fileName, const 
         SetCellExcel(run, 26, c + 6, static_cast<int>(m.UnpaidDays));
     }
 
-    try {
-        run.Workbook.Call("SaveAs", {StrToOleExcel(QDir::toNativeSeparators(target))});
-    } catch (const ETabelError& e) {
-        // Excel's own words go to the log; the user reads which file and why.
-        std::fprintf(stderr, "tabel: Excel, %s: %s\n", qPrintable(QDir::toNativeSeparators(target)),
-                     qPrintable(e.Message));
-        throw ESheetOutputError(StoreFailureText(target, true, QStringLiteral("MS Excel")));
-    }
+    run.Workbook.Call("SaveAs", {StrToOleExcel(QDir::toNativeSeparators(target))});
     CloseExcel(run);
     return true;
 }
