@@ -211,22 +211,16 @@ void SetCellTextCalc(int row, int col, const QString& text)
 
 void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows)
 {
-    RequireDocument();
-    if (rows.isEmpty() || rows.first().isEmpty())
-        return;
-    const int width = rows.first().size();
-    TOleArgs data;
-    data.reserve(rows.size());
+    QVector<TOleArgs> values;
+    values.reserve(rows.size());
     for (const QStringList& line : rows) {
-        if (line.size() != width)
-            throw EAutomationError(QStringLiteral("Рядки блоку мають різну довжину"));
         TOleArgs cells;
-        cells.reserve(width);
+        cells.reserve(line.size());
         for (const QString& text : line)
-            cells.append(StrToOleCalc(text));
-        data.append(TOleVariant(cells));
+            cells.append(TOleVariant(text));
+        values.append(cells);
     }
-    CalcRange(row, col, row + rows.size() - 1, col + width - 1).Call("setDataArray", {TOleVariant(data)});
+    SetRangeCalc(row, col, values);
 }
 
 void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows)
