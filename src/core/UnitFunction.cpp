@@ -164,7 +164,7 @@ double TextToFloat(const QString& text)
     bool ok = false;
     const double v = QLocale::c().toDouble(s, &ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("\"%1\" is not a valid floating point value").arg(text));
+        throw EConvertError(QStringLiteral("«%1» не є числом.").arg(text));
     return v;
 }
 
@@ -186,7 +186,7 @@ int TextToInt(const QString& text)
     else if (others >= 2)
         return 0;
     const auto fail = [&text]() {
-        return EConvertError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+        return EConvertError(QStringLiteral("«%1» не є цілим числом.").arg(text));
     };
     bool ok = false;
     qlonglong v = s.toLongLong(&ok);
@@ -413,7 +413,7 @@ QDate TextToDate(const QString& text)
 {
     const QDate d = TryTextToDate(text);
     if (!d.isValid())
-        throw EConvertError(QStringLiteral("\"%1\" is not a valid date").arg(text));
+        throw EConvertError(QStringLiteral("«%1» не є датою.").arg(text));
     return d;
 }
 

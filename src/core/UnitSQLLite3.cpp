@@ -178,7 +178,7 @@ qlonglong TField::AsLargeInt() const
     bool ok = false;
     const qlonglong v = s.toLongLong(&ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("\"%1\" is not a valid integer value").arg(s));
+        throw EConvertError(QStringLiteral("«%1» не є цілим числом.").arg(s));
     return v;
 }
 
@@ -186,7 +186,7 @@ int TField::AsInteger() const
 {
     const qlonglong v = AsLargeInt();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw EConvertError(QStringLiteral("%1 is not a valid integer value").arg(v));
+        throw EConvertError(QStringLiteral("%1 не є цілим числом.").arg(v));
     return static_cast<int>(v);
 }
 
@@ -713,7 +713,7 @@ int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)
         QDate to = IsoToDate(e);
         if (!from.isValid() || !to.isValid()) {
             q.Close();
-            throw EConvertError(QStringLiteral("\"%1\" is not a valid date").arg(from.isValid() ? e : s));
+            throw EConvertError(QStringLiteral("«%1» не є датою.").arg(from.isValid() ? e : s));
         }
         if (from < first)
             from = first;

@@ -53,7 +53,7 @@ double AmountOf(const QString& text)
     bool ok = false;
     const double v = s.toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        throw EConvertError(QStringLiteral("\"%1\" is not a valid floating point value").arg(text));
+        throw EConvertError(QStringLiteral("«%1» не є числом.").arg(text));
     return v;
 }
 
@@ -62,7 +62,7 @@ int IntOf(const QString& text)
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+        throw EConvertError(QStringLiteral("«%1» не є цілим числом.").arg(text));
     return v;
 }
 
