@@ -21,7 +21,7 @@ const TCause Causes[] = {
     {"database is locked|database table is locked|database schema is locked|busy",
      "Базою даних \"%1\" зараз користується інша програма (можливо, друга копія табеля). Закрийте її і "
      "спробуйте ще раз."},
-    {"readonly database|read-only|readonly",
+    {"readonly|read-only|read only",
      "Файл бази даних \"%1\" або його тека доступні лише для читання: зміни не можна записати."},
     {"database or disk is full|disk is full|no space",
      "На диску не вистачає місця, щоб записати базу даних \"%1\"."},
@@ -40,23 +40,31 @@ bool HasCyrillic(const QString& s)
             return true;
     return false;
 }
+
+void Log(const QString& file, const QString& technical)
+{
+    std::fprintf(stderr, "tabel: database %s: %s\n", file.toLocal8Bit().constData(),
+                 technical.toLocal8Bit().constData());
+}
 } // namespace
 
 QString DatabaseErrorText(const QString& technical, const QString& path)
 {
     const QString file = QDir::toNativeSeparators(path);
+    // The driver's text may quote the file itself: a folder named "busy" is no lock.
+    QString cause = technical;
+    if (!path.isEmpty())
+        cause.remove(path).remove(file);
     for (const TCause& c : Causes) {
         const QRegularExpression re(QString::fromLatin1(c.Pattern), QRegularExpression::CaseInsensitiveOption);
-        if (re.match(technical).hasMatch()) {
-            std::fprintf(stderr, "tabel: database %s: %s\n", file.toLocal8Bit().constData(),
-                         technical.toLocal8Bit().constData());
+        if (re.match(cause).hasMatch()) {
+            Log(file, technical);
             return QString::fromUtf8(c.Sentence).arg(file);
         }
     }
     if (HasCyrillic(technical))
         return technical;
-    std::fprintf(stderr, "tabel: database %s: %s\n", file.toLocal8Bit().constData(),
-                 technical.toLocal8Bit().constData());
+    Log(file, technical);
     return QStringLiteral("Не вдалося виконати дію з базою даних \"%1\".").arg(file);
 }
 

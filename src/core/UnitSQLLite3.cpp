@@ -1,6 +1,7 @@
 #include "UnitSQLLite3.h"
 
 #include "TabelErrors.h"
+#include "UnitDatabaseError.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitType.h"
@@ -459,7 +460,9 @@ bool TSQLQuery::ExecSQL()
     // SQLite may have undone a failed transaction by itself (a full disk, a lock); a
     // statement run now would commit on its own, leaving half of the work stored.
     if (g_txDepth > 0 && g_txFailed) {
-        g_lastError = QStringLiteral("The statement was not run: an earlier statement of its transaction failed");
+        // The failure that doomed the transaction is what the user is told about.
+        if (g_lastError.isEmpty())
+            g_lastError = QStringLiteral("The statement was not run: an earlier statement of its transaction failed");
         return false;
     }
     try {
@@ -808,7 +811,7 @@ void FillMissingGuids()
             qWarning("Employee %s got no GUID: %s", p.Drfo.isValid() ? qUtf8Printable(who) : "without a tax number",
                      qUtf8Printable(LocalSqlLastError()));
             if (failed.isEmpty())
-                reason = LocalSqlFailureReason();
+                reason = LocalDatabaseErrorText(LocalSqlLastError());
             failed << who;
         }
     }
@@ -820,29 +823,10 @@ void FillMissingGuids()
         if (failed.size() > named.size())
             named << QStringLiteral("…");
         MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Записи %1 залишилися без ідентифікатора і без змін: %2.\nРНОКПП: %3.")
+                     QStringLiteral("Записи %1 залишилися без ідентифікатора і без змін.\n%2\nРНОКПП: %3.")
                          .arg(EmployeesGenitive(failed.size()), reason, named.join(QStringLiteral(", "))),
                      mtError, mbOK);
     }
-}
-
-QString LocalSqlFailureReason()
-{
-    const QString tech = g_lastError.toLower();
-    const QString file = QDir::toNativeSeparators(LocalDatabasePath());
-    if (tech.contains(QLatin1String("readonly")) || tech.contains(QLatin1String("read-only"))
-        || tech.contains(QLatin1String("read only")))
-        return QStringLiteral("файл бази даних %1 доступний лише для читання").arg(file);
-    if (tech.contains(QLatin1String("locked")) || tech.contains(QLatin1String("busy")))
-        return QStringLiteral("файл бази даних %1 зайнятий іншою програмою").arg(file);
-    return QStringLiteral("базу даних %1 не вдалося змінити").arg(file);
-}
-
-void ReportLocalSqlFailure(const QString& what, QWidget* owner)
-{
-    qWarning("%s: %s", qUtf8Printable(what), qUtf8Printable(LocalSqlLastError()));
-    MyMessageDlg(QStringLiteral("Помилка"), what + QStringLiteral(": ") + LocalSqlFailureReason() + QLatin1Char('.'),
-                 mtError, mbOK, owner);
 }
 
 // --- TForm3 ---

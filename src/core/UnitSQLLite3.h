@@ -192,13 +192,6 @@ int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month);
 // Always ends.
 void FillMissingGuids();
 
-// Why the last local statement failed, as a person reads it: the database file named with
-// its cause (read-only, held by another program, or another fault).
-QString LocalSqlFailureReason();
-// Tells in the program's dialog that `what` ("Відділ «Цех» не додано") did not happen and
-// why; the driver's text goes to standard error.
-void ReportLocalSqlFailure(const QString& what, QWidget* owner = nullptr);
-
 // The data module of the local database: the queries the helpers of this unit use.
 // Never shown; created once at start-up.
 class TForm3 : public QObject {

@@ -655,7 +655,10 @@ bool TFormEmployee::SaveCard()
     ok = ok && tr.Commit();
     if (!ok) {
         tr.Rollback();
-        ReportLocalSqlFailure(QStringLiteral("Працівника не збережено, дані в базі залишилися без змін"), owner);
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     QStringLiteral("Працівника не збережено, дані в базі залишилися без змін.\n") +
+                         LocalDatabaseErrorText(LocalSqlLastError()),
+                     mtError, mbOK, owner);
         return false;
     }
     CardModified = false;

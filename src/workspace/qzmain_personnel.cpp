@@ -13,6 +13,7 @@
 #include "ui_qzmain.h"
 
 #include "UnitColumnFit.h"
+#include "UnitDatabaseError.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -201,7 +202,10 @@ void AddStaffItem(bool departments, QWidget* parent)
     if (!ExecLocalSql(
             q, QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (okpo, id, nazva) VALUES (?, ?, ?)"),
             {FirmConnect.OKPO, NewGuidText(), QuoteSqlText(text)}))
-        ReportLocalSqlFailure(StaffFailure(departments, text, "не додано"), parent);
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     StaffFailure(departments, text, "не додано") + QStringLiteral(".\n") +
+                         LocalDatabaseErrorText(LocalSqlLastError()),
+                     mtError, mbOK, parent);
     q.Close();
 }
 
@@ -218,7 +222,10 @@ void EditStaffItem(bool departments, const QString& id, const QString& storedNam
     q.Close();
     if (!ExecLocalSql(q, QStringLiteral("UPDATE ") + t.Table + QStringLiteral(" SET nazva = ? WHERE id = ?"),
                       {QuoteSqlText(text), id}))
-        ReportLocalSqlFailure(StaffFailure(departments, current, "не перейменовано"), parent);
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     StaffFailure(departments, current, "не перейменовано") + QStringLiteral(".\n") +
+                         LocalDatabaseErrorText(LocalSqlLastError()),
+                     mtError, mbOK, parent);
     q.Close();
 }
 
@@ -231,7 +238,10 @@ void DeleteStaffItem(bool departments, const QString& id, const QString& name, Q
     if (!ExecLocalSql(
             q, QStringLiteral("DELETE from ") + StaffTexts(departments).Table + QStringLiteral(" WHERE id = ?"),
             {id}))
-        ReportLocalSqlFailure(StaffFailure(departments, name, "не видалено"), parent);
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     StaffFailure(departments, name, "не видалено") + QStringLiteral(".\n") +
+                         LocalDatabaseErrorText(LocalSqlLastError()),
+                     mtError, mbOK, parent);
     q.Close();
 }
 } // namespace
@@ -430,9 +440,10 @@ void TFormqzmain::MenuItem24Click()
             return -1;
         }();
         const QString name = row >= 0 ? StoredToDisplay(CellText(sgPer, PerName, row)) : QString();
-        ReportLocalSqlFailure(name.isEmpty() ? QStringLiteral("Працівника не видалено")
-                                             : QStringLiteral("Працівника %1 не видалено").arg(name),
-                              this);
+        const QString what = name.isEmpty() ? QStringLiteral("Працівника не видалено")
+                                            : QStringLiteral("Працівника %1 не видалено").arg(name);
+        MyMessageDlg(QStringLiteral("Помилка"), what + QStringLiteral(".\n") + LocalDatabaseErrorText(LocalSqlLastError()),
+                     mtError, mbOK, this);
     }
     LoadPersonnel();
 }
@@ -523,7 +534,10 @@ void TFormqzmain::sbClearEmplClick()
     }
     q.Close();
     if (!ok)
-        ReportLocalSqlFailure(QStringLiteral("Працівників, звільнених до %1, не видалено").arg(DateToText(before)), this);
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     QStringLiteral("Працівників, звільнених до %1, не видалено.\n").arg(DateToText(before)) +
+                         LocalDatabaseErrorText(LocalSqlLastError()),
+                     mtError, mbOK, this);
     LoadPersonnel();
 }
 

@@ -275,7 +275,8 @@ TEST_F(PersonnelTabs, AnEmployeeAndTheirAbsencesGoTogetherOrNotAtAll)
     EXPECT_EQ(Rows("SELECT guid FROM employee"), QStringList({"G1"}));
     EXPECT_EQ(Rows("SELECT guid FROM neyav_kept"), QStringList({"G1"}));
     ASSERT_EQ(dialogs.Calls.size(), 1);
-    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith("Працівника Андрієнко І.І. не видалено: "));
+    EXPECT_EQ(dialogs.Calls[0].Text, "Працівника Андрієнко І.І. не видалено.\nНе вдалося виконати дію з базою даних \"" +
+                                         QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
     EXPECT_EQ(w->sgPer->rowCount(), 1);
 }
 
@@ -414,8 +415,8 @@ TEST_F(PersonnelTabs, EveryStaffListChangeThatTheDatabaseRefusesIsReported)
         ASSERT_EQ(dialogs.Calls.size(), k.questions + 1);
         const TMyDialogCall& said = dialogs.Calls.last();
         EXPECT_EQ(said.DlgType, mtError);
-        EXPECT_EQ(said.Text, QString(k.message) + ": файл бази даних " + QDir::toNativeSeparators(LocalDatabasePath()) +
-                                 " доступний лише для читання.");
+        EXPECT_EQ(said.Text, QString(k.message) + ".\nФайл бази даних \"" + QDir::toNativeSeparators(LocalDatabasePath()) +
+                                 "\" або його тека доступні лише для читання: зміни не можна записати.");
         CloseLocalDatabase();
         EXPECT_EQ(folder.Read("db/Virlan.db"), before);
         // The lists still show what the database holds.
@@ -432,8 +433,10 @@ TEST_F(PersonnelTabs, AChangeWhileAnotherProgramHoldsTheDatabaseIsReported)
     InputAnswers({"Склад"});
     w->sbAdd1Click();
     ASSERT_EQ(dialogs.Calls.size(), 1);
-    EXPECT_EQ(dialogs.Calls[0].Text, "Відділ «Склад» не додано: файл бази даних " +
-                                         QDir::toNativeSeparators(LocalDatabasePath()) + " зайнятий іншою програмою.");
+    EXPECT_EQ(dialogs.Calls[0].Text, "Відділ «Склад» не додано.\nБазою даних \"" +
+                                         QDir::toNativeSeparators(LocalDatabasePath()) +
+                                         "\" зараз користується інша програма (можливо, друга копія табеля). "
+                                         "Закрийте її і спробуйте ще раз.");
     other.Exec("ROLLBACK");
     EXPECT_EQ(Rows("SELECT count(*) FROM depart"), QStringList({"0"}));
 }
