@@ -121,7 +121,7 @@ int AddEsvAccruals(TVacPayMonths& months, const QStringList& lines, const QStrin
         while (!f.isEmpty() && f.last().isEmpty())
             f.removeLast();
         if (f.size() != 5)
-            throw EConvertError(QStringLiteral("Рядок нарахувань ЄСВ не має п'яти полів: \"%1\"").arg(entry));
+            throw EConvertError(QStringLiteral("Рядок нарахувань ЄСВ не має п’яти полів: \"%1\"").arg(entry));
         // Lines of another person (left from an earlier read) never count.
         if (f[0].trimmed() != rnokpp)
             continue;

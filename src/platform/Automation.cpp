@@ -138,7 +138,7 @@ QDateTime TOleVariant::ToDateTime() const
 std::shared_ptr<TOleObject> TOleVariant::ToObject() const
 {
     if (m_kind != Object || !m_object)
-        throw EAutomationError(QStringLiteral("Значення не є об'єктом автоматизації"));
+        throw EAutomationError(QStringLiteral("Значення не є об’єктом автоматизації"));
     return m_object;
 }
 

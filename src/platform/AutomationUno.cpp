@@ -173,7 +173,7 @@ void EnsureLocalContext(TUnoSession& s)
         s.LocalReflection = reflection::theCoreReflection::get(s.LocalContext);
     } catch (const uno::Exception& e) {
         s.LocalContext.clear();
-        ThrowTranslated(QStringLiteral("Не вдалось підготувати зв'язок з LibreOffice"), e);
+        ThrowTranslated(QStringLiteral("Не вдалось підготувати зв’язок з LibreOffice"), e);
     }
 }
 
@@ -320,7 +320,7 @@ void TUnoSession::Start()
         } catch (const connection::NoConnectException&) {
         } catch (const uno::Exception& e) {
             Stop();
-            ThrowTranslated(QStringLiteral("Не вдалось з'єднатися з LibreOffice"), e);
+            ThrowTranslated(QStringLiteral("Не вдалось з’єднатися з LibreOffice"), e);
         }
         // A fresh profile makes the office end once with the code that asks for a
         // restart; its launcher would restart it, so do we.
@@ -343,7 +343,7 @@ void TUnoSession::Start()
             UNO_QUERY_THROW);
     } catch (const uno::Exception& e) {
         Stop();
-        ThrowTranslated(QStringLiteral("Не вдалось з'єднатися з LibreOffice"), e);
+        ThrowTranslated(QStringLiteral("Не вдалось з’єднатися з LibreOffice"), e);
     }
 
     static bool hooked = false;
@@ -584,7 +584,7 @@ class TUnoObject : public TUnoInvocable
         if (!m_inv.is()) {
             TUnoSession& s = Session();
             if (!s.RemoteInvocation.is())
-                throw EAutomationError(QStringLiteral("Зв'язок з LibreOffice втрачено"));
+                throw EAutomationError(QStringLiteral("Зв’язок з LibreOffice втрачено"));
             try {
                 m_inv.set(CreateInvocation(s.RemoteInvocation, Value), UNO_QUERY_THROW);
             } catch (const uno::Exception& e) {
@@ -691,7 +691,7 @@ Any ToAny(const TOleVariant& value)
             return s->Material();
         if (auto* o = dynamic_cast<TUnoObject*>(object.get()))
             return o->Value;
-        throw EAutomationError(QStringLiteral("Об'єкт іншої програми не можна передати в LibreOffice"));
+        throw EAutomationError(QStringLiteral("Об’єкт іншої програми не можна передати в LibreOffice"));
     }
     case TOleVariant::Array: {
         const TOleArgs& items = value.ToArray();

@@ -51,7 +51,7 @@ QString StrToOleCalc(const QString& text);
 // The text as it reaches Excel: through Windows-1251, so characters outside that code page
 // become '?'.
 QString StrToOleExcel(const QString& text);
-// As the two above, after CapitalizeName when the print-settings dialog's " Прізвище Ім'я
+// As the two above, after CapitalizeName when the print-settings dialog's " Прізвище Ім’я
 // По-батькові" (CheckBox4) is ticked.
 QString NameToOleCalc(const QString& text);
 QString NameToOleExcel(const QString& text);
