@@ -134,11 +134,13 @@ QString SettingsIni()
 }
 } // namespace
 
-void ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid)
+bool ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid)
 {
     const TIniFile ini(SettingsIni());
-    if (ReadWindowPlace(ini, section, window))
-        ReadColWidths(ini, section, TGridKind::StringGrid, grid);
+    if (!ReadWindowPlace(ini, section, window))
+        return false;
+    ReadColWidths(ini, section, TGridKind::StringGrid, grid);
+    return true;
 }
 
 bool WritePickerLayout(const QString& section, const QWidget* window, const QTableView* grid)

@@ -47,8 +47,9 @@ bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const
 // "SETTINGS.INI" in the program folder. Reading gives the window its place and, only when
 // a place was stored, the grid its column widths. Writing stores the place, "FullScreen"
 // false (a picker is never kept maximised) and the column widths in one store; false
-// when the file could not be stored.
-void ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid);
+// when the file could not be stored. Reading answers whether a place was stored (a window
+// without one is to be centred over the main window when it opens).
+bool ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid);
 bool WritePickerLayout(const QString& section, const QWidget* window, const QTableView* grid);
 
 // ---- Single-line fields ------------------------------------------------------------

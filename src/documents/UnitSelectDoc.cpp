@@ -629,9 +629,12 @@ void TFormSelectDoc::SelectDoc()
                          for (int c = 0; c < 3; ++c)
                              item->setToolTip(c, item->text(c));
                      });
+    // A fitted column may take the list's width but for room to see the next column begin;
+    // a file name is read whole where the list allows it.
+    const int widest = std::max(480, ui->LV->viewport()->width() - 200);
     for (int c : m_lvAutoColumns) {
         ui->LV->resizeColumnToContents(c);
-        ui->LV->setColumnWidth(c, std::min(ui->LV->columnWidth(c), 480));
+        ui->LV->setColumnWidth(c, std::min(ui->LV->columnWidth(c), widest));
     }
 }
 
@@ -802,6 +805,25 @@ void TFormSelectDoc::SetRunControlsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
+namespace
+{
+// The refusal names the folder and why it could not be made, so the user knows what to mend.
+QString FolderNotMadeText(const QString& folder)
+{
+    const QFileInfo info(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
+    const QString parent = info.absolutePath();
+    QString cause;
+    if (!QFileInfo(parent).isDir())
+        cause = QStringLiteral("папки %1 немає").arg(QDir::toNativeSeparators(parent));
+    else if (info.exists())
+        cause = QStringLiteral("під цією назвою вже є файл");
+    else
+        cause = QStringLiteral("немає дозволу на запис у папку %1").arg(QDir::toNativeSeparators(parent));
+    return QStringLiteral("Не вдалось створити папку %1: %2. Збереження скасовано.")
+        .arg(QDir::toNativeSeparators(info.absoluteFilePath()), cause);
+}
+} // namespace
+
 void TFormSelectDoc::RunDocuments()
 {
     const auto warn = [this](const QString& text) {
@@ -830,7 +852,7 @@ void TFormSelectDoc::RunDocuments()
         return;
     }
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
-        warn(QStringLiteral("Не вдалось створити папку. Збереження скасовано."));
+        warn(FolderNotMadeText(folder));
         return;
     }
 

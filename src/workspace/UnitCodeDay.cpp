@@ -2,7 +2,9 @@
 #include "UnitCodeDay.h"
 
 #include "UnitFormUtils.h"
+#include "UnitColumnFit.h"
 #include "UnitFunction.h"
+#include "UnitWindowCentre.h"
 #include "ui_UnitCodeDay.h"
 
 #include <QEvent>
@@ -148,7 +150,7 @@ TFormCodeDay::~TFormCodeDay()
 
 void TFormCodeDay::FormCreate()
 {
-    ReadPickerLayout(Section, this, ui->sg1);
+    m_placeKnown = ReadPickerLayout(Section, this, ui->sg1);
     const auto& table = DayCodes();
     ui->sg1->setRowCount(table.size());
     for (int r = 0; r < table.size(); ++r) {
@@ -156,6 +158,10 @@ void TFormCodeDay::FormCreate()
         ui->sg1->setItem(r, 1, new QTableWidgetItem(table[r].Letter));
         ui->sg1->setItem(r, 2, new QTableWidgetItem(table[r].Description));
     }
+    // Without stored widths the code and letter columns take the width of their texts,
+    // leaving the rest to the descriptions.
+    if (!m_placeKnown)
+        SetAutoColumns(ui->sg1, {0, 1});
     FitDescriptionColumn();
 }
 
@@ -169,6 +175,7 @@ void TFormCodeDay::FormShow()
 void TFormCodeDay::FormClose()
 {
     WritePickerLayout(Section, this, ui->sg1);
+    m_placeKnown = true;
 }
 
 void TFormCodeDay::TakeCurrentRow()
@@ -228,6 +235,9 @@ void TFormCodeDay::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     FormShow();
     FitDescriptionColumn();
+    // A window with no place of its own opens over the main window, not at the screen's corner.
+    if (!m_placeKnown)
+        CentreOverOwner(this);
 }
 
 void TFormCodeDay::done(int result)
@@ -255,4 +265,6 @@ void TFormCodeDay::FitDescriptionColumn()
     const int rest =
         ui->sg1->width() - ui->sg1->columnWidth(0) - ui->sg1->columnWidth(1) - 2 * lineWidth - 25;
     ui->sg1->setColumnWidth(2, std::max(rest, 20));
+    // A long description wraps within its column and its row grows, so it is read whole.
+    ui->sg1->resizeRowsToContents();
 }

@@ -81,6 +81,8 @@ class TFormCodeDay : public QDialog
 
     std::unique_ptr<Ui::TFormCodeDay> ui;
     bool m_closing = false;
+    // Whether the window has a place of its own (stored, or where the user left it).
+    bool m_placeKnown = false;
 };
 
 extern TFormCodeDay* FormCodeDay;

@@ -10,6 +10,7 @@
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitType.h"
+#include "UnitWindowCentre.h"
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
@@ -181,6 +182,8 @@ void TFormEmployee::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormShow();
+    // The card keeps no place: it opens centred over the main window each time.
+    CentreOverOwner(this);
 }
 
 void TFormEmployee::FormShow()

@@ -1,12 +1,11 @@
 #include "UnitIndexSG.h"
 
 #include "UnitCalendarPersonnel.h"
+#include "UnitWindowCentre.h"
 #include "qzmain.h"
 #include "ui_UnitIndexSG.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 
 TFormIndexSG* FormIndexSG = nullptr;
@@ -31,11 +30,9 @@ TFormIndexSG::~TFormIndexSG()
 
 void TFormIndexSG::FormShow()
 {
-    if (QWidget* button =
-            parentWidget() ? parentWidget()->findChild<QWidget*>(QStringLiteral("IndexButton")) : nullptr) {
-        const QPoint bottomRight = button->mapToGlobal(QPoint(button->width(), button->height()));
-        move(bottomRight.x() - frameGeometry().width(), bottomRight.y());
-    }
+    // The dialog keeps no place of its own: it opens centred over the main window, as every
+    // window without a stored place does.
+    CentreOverOwner(this);
     // With no flag set none of the radios is chosen, which an exclusive group cannot show.
     QRadioButton* radios[4] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4};
     const bool flags[4] = {SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc};

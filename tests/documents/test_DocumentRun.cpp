@@ -18,6 +18,7 @@
 #include "qzmain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 #include <QFileInfo>
@@ -281,12 +282,29 @@ TEST_F(DocumentRun, AFolderInsideAMissingFolderIsRefused)
     window->ui->Edit1->setText(folder.File("missing/out/"));
     Tick({"Nakaz_vidpustka_"});
     Create();
-    EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Не вдалось створити папку. Збереження скасовано.")});
+    // The message names the folder and what stands in the way.
+    const QString missing = QDir::toNativeSeparators(QDir::cleanPath(folder.File("missing")));
+    const QString out = QDir::toNativeSeparators(QDir::cleanPath(folder.File("missing/out")));
+    EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Не вдалось створити папку %1: папки %2 немає. "
+                                                     "Збереження скасовано.")
+                                          .arg(out, missing)});
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(Ticked().size(), 2);
     EXPECT_FALSE(QFileInfo(folder.File("missing")).exists());
     EXPECT_FALSE(FormIndicator->isVisible());
     EXPECT_EQ(FormIndicator->Total(), 0) << "no progress window for a refused run";
+
+    // A file standing under the folder's name is named as the cause.
+    dialogs.Calls.clear();
+    QFile plain(folder.File("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    window->ui->Edit1->setText(folder.File("plain/"));
+    Create();
+    EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Не вдалось створити папку %1: під цією назвою вже є файл. "
+                                                     "Збереження скасовано.")
+                                          .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.File("plain"))))});
+    EXPECT_TRUE(calls.isEmpty());
 
     // A folder that is already there is used as it is.
     dialogs.Calls.clear();

@@ -253,7 +253,7 @@ TEST_F(DocumentsWindow, FirstShowingForAFirmFollowsThePersonnelCount)
             for (int i = 0; i < w.ui->LV->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem* item = w.ui->LV->topLevelItem(i);
                 EXPECT_TRUE(w.ui->LV->columnWidth(col) > fm.horizontalAdvance(item->text(col)) ||
-                            w.ui->LV->columnWidth(col) == 480)
+                            w.ui->LV->columnWidth(col) == std::max(480, w.ui->LV->viewport()->width() - 200))
                     << item->text(col).toStdString();
                 EXPECT_EQ(item->toolTip(col), item->text(col));
             }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -100,18 +101,68 @@ TEST(DayCodePicker, FirstUseDesignPlaceAndTable)
     TempProgramFolder folder;
     TFormCodeDay form;
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Тип дня"));
-    EXPECT_EQ(form.pos(), QPoint(0, 0));
     EXPECT_EQ(form.size(), QSize(603, 240));
     auto* sg1 = form.findChild<QTableWidget*>("sg1");
     ASSERT_NE(sg1, nullptr);
     EXPECT_EQ(sg1->rowCount(), 32);
     EXPECT_EQ(sg1->columnCount(), 3);
-    EXPECT_EQ(sg1->columnWidth(0), 100);
-    EXPECT_EQ(sg1->columnWidth(1), 100);
+    // No stored widths: the code and letter columns are as wide as their texts, which
+    // leaves the descriptions most of the window.
+    const QFontMetrics fm(sg1->font());
+    for (int col = 0; col < 2; ++col) {
+        EXPECT_LT(sg1->columnWidth(col), 100) << col;
+        for (int r = 0; r < sg1->rowCount(); ++r)
+            EXPECT_GT(sg1->columnWidth(col), fm.horizontalAdvance(sg1->item(r, col)->text())) << r;
+    }
     EXPECT_EQ(sg1->item(8, 1)->text(), QString::fromUtf8("В"));
     EXPECT_EQ(sg1->item(31, 2)->text(), QString::fromUtf8("Вихідний"));
     EXPECT_EQ(Button(&form, "Button2")->text(), QString::fromUtf8("Вибрати"));
     EXPECT_EQ(Button(&form, "Button1")->text(), QString::fromUtf8("Закрити"));
+}
+
+TEST(DayCodePicker, FirstUseOpensOverTheMainWindowWithEveryDescriptionWhole)
+{
+    TempProgramFolder folder;
+    QWidget owner;
+    owner.setGeometry(60, 40, 720, 520); // within the offscreen screen, so no clamping
+    owner.show();
+    auto* form = new TFormCodeDay(&owner);
+    bool looked = false;
+    WhenShown([&](TFormCodeDay* f, QTableWidget* sg1) {
+        looked = true;
+        const QRect o = owner.frameGeometry();
+        EXPECT_EQ(f->frameGeometry().left(), o.left() + (o.width() - f->width()) / 2);
+        EXPECT_EQ(f->frameGeometry().top(), o.top() + (o.height() - f->height()) / 2);
+        // Each description fits its cell: wrapped at the column's width (less the cell's
+        // text margins), its lines are no taller than its row.
+        const int margin = f->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sg1) + 1;
+        const QFontMetrics fm(sg1->font());
+        for (int r = 0; r < sg1->rowCount(); ++r) {
+            const QString text = sg1->item(r, 2)->text();
+            const QRect need = fm.boundingRect(QRect(0, 0, sg1->columnWidth(2) - 2 * margin, 100000),
+                                               Qt::TextWordWrap, text);
+            EXPECT_LE(need.width(), sg1->columnWidth(2) - 2 * margin) << r;
+            EXPECT_LE(need.height(), sg1->rowHeight(r)) << r << " " << text.toStdString();
+        }
+        Button(f, "Button1")->click();
+    });
+    form->SelectCodeDay();
+    EXPECT_TRUE(looked);
+
+    // Once it has a place, the place wins: where the user left it, and stored for the next run.
+    form->move(30, 40);
+    WhenShown([](TFormCodeDay* f, QTableWidget*) {
+        EXPECT_EQ(f->pos(), QPoint(30, 40));
+        Button(f, "Button1")->click();
+    });
+    form->SelectCodeDay();
+    delete form;
+    TFormCodeDay again(&owner);
+    WhenShown([](TFormCodeDay* f, QTableWidget*) {
+        EXPECT_EQ(f->pos(), QPoint(30, 40));
+        Button(f, "Button1")->click();
+    });
+    again.SelectCodeDay();
 }
 
 TEST(DayCodePicker, ChoiceOfARow)

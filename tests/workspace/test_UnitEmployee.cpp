@@ -14,6 +14,7 @@
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -484,5 +485,32 @@ TEST_F(EmployeeCardTest, DatesOutsideTheYearsOrADismissalBeforeTheHiringAreRefus
                       QStringList{DotToIsoDateRaw(QString::fromLatin1(k.hired)) + QLatin1Char('|') +
                                   DotToIsoDateRaw(QString::fromLatin1(k.fired))});
         }
+    }
+}
+
+TEST_F(EmployeeCardTest, OpensCentredOverTheMainWindowEachTime)
+{
+    // The card keeps no place: each opening puts it in the middle of the main window,
+    // wherever that stands now (kept on the screen).
+    QWidget owner;
+    owner.setGeometry(100, 60, 1100, 700);
+    owner.show();
+    TFormEmployee over(&owner);
+    EmployeeGuid = kGuidA;
+    for (const QPoint& at : {QPoint(100, 60), QPoint(40, 20)}) {
+        owner.move(at);
+        over.show();
+        const QRect o = owner.frameGeometry();
+        const QRect screen = over.screen()->availableGeometry();
+        const int left = o.left() + (o.width() - over.width()) / 2;
+        const int top = o.top() + (o.height() - over.height()) / 2;
+        EXPECT_EQ(over.frameGeometry().left(),
+                  std::clamp(left, screen.left(), std::max(screen.left(), screen.right() + 1 - over.width())))
+            << at.x();
+        EXPECT_EQ(over.frameGeometry().top(),
+                  std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - over.height())))
+            << at.x();
+        EXPECT_EQ(over.windowTitle(), QStringLiteral("Коваль І.П."));
+        over.hide();
     }
 }

@@ -131,18 +131,21 @@ TEST_F(IndexSG, RadiosShowTheFlags)
     }
 }
 
-TEST_F(IndexSG, PlacedRightUnderTheSortButton)
+TEST_F(IndexSG, OpensCentredOverTheMainWindow)
 {
-    w->resize(900, 600);
-    w->move(100, 80);
-    w->ui->PageControl1->setCurrentIndex(1);
-    QWidget* button = w->findChild<QWidget*>("IndexButton");
-    ASSERT_NE(button, nullptr);
-    dlg->show();
-    const QPoint br = button->mapToGlobal(QPoint(button->width(), button->height()));
-    EXPECT_EQ(dlg->frameGeometry().x() + dlg->frameGeometry().width(), br.x());
-    EXPECT_EQ(dlg->frameGeometry().y(), br.y());
-    EXPECT_EQ(dlg->windowTitle(), "Сортувати за ...");
-    dlg->reject();
+    // Wherever the main window stands, the dialog opens in its middle, and again after the
+    // main window has moved.
+    for (const QPoint& at : {QPoint(100, 80), QPoint(20, 10)}) {
+        w->resize(900, 600);
+        w->move(at);
+        w->show();
+        dlg->show();
+        const QRect owner = w->frameGeometry();
+        const QRect own = dlg->frameGeometry();
+        EXPECT_EQ(own.left(), owner.left() + (owner.width() - dlg->width()) / 2) << at.x();
+        EXPECT_EQ(own.top(), owner.top() + (owner.height() - dlg->height()) / 2) << at.x();
+        EXPECT_EQ(dlg->windowTitle(), "Сортувати за ...");
+        dlg->reject();
+    }
 }
 } // namespace
