@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 TFormSaveWord* FormSaveWord = nullptr;
@@ -228,13 +230,20 @@ void StoreWriter(const QString& path)
     s.WriterArgs =
         TOleArgs{MakePropertyValue("FilterName", "Rich Text Format"), MakePropertyValue("Overwrite", true)};
     try {
-        s.WriterDocument.Call("storeToURL", {CalcFileUrl(work), s.WriterArgs});
+        try {
+            s.WriterDocument.Call("storeToURL", {CalcFileUrl(work), s.WriterArgs});
+        } catch (const EAutomationError&) {
+            // The office's own text is on standard error; the person is told why in plain words.
+            throw EFileError(StoreFailureText(target, OfficeSessionRunning(), QStringLiteral("LibreOffice")));
+        }
         if (QFileInfo(work).size() == 0)
             throw EFileError(
                 QStringLiteral("LibreOffice не записав файл %1").arg(QDir::toNativeSeparators(target)));
-        if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0)
-            throw EFileError(
-                QStringLiteral("Не вдалось записати файл %1").arg(QDir::toNativeSeparators(target)));
+        if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
+            std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(QDir::toNativeSeparators(target)),
+                         std::strerror(errno));
+            throw EFileError(StoreFailureText(target, true, QStringLiteral("LibreOffice")));
+        }
     } catch (...) {
         QFile::remove(work);
         throw;
@@ -511,11 +520,31 @@ bool FillTextDocument(const QString& templateName, const QString& outputPath,
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     TTextDocumentGuard guard(OfficeKind); // closed before the working folder goes
-    if (!OpenTemplate(OfficeKind, copy))
-        return false;
-    if (OfficeKind == kWriter)
+    if (OfficeKind == kWriter) {
+        // LibreOffice's own text has gone to standard error: the person reads which file
+        // and why, in the program's words.
+        try {
+            OpenTemplate(OfficeKind, copy);
+        } catch (const EAutomationError&) {
+            throw EAutomationError(
+                QStringLiteral("Не вдалось відкрити шаблон %1: %2. Документ не створено.")
+                    .arg(QDir::toNativeSeparators(source),
+                         OfficeSessionRunning() ? QStringLiteral("файл пошкоджено або його не прочитати")
+                                                : QStringLiteral("LibreOffice не відповідає")));
+        }
         RequireTemplateNeeds(templateName, source);
-    fill();
+        try {
+            fill();
+        } catch (const EAutomationError& e) {
+            throw EAutomationError(QStringLiteral("Не вдалось заповнити документ %1 за шаблоном %2.\n%3")
+                                       .arg(QDir::toNativeSeparators(StoredDocumentPath(OfficeKind, outputPath)),
+                                            QDir::toNativeSeparators(templateName), e.Message));
+        }
+    } else {
+        if (!OpenTemplate(OfficeKind, copy))
+            return false;
+        fill();
+    }
     SaveDocumentAs(OfficeKind, outputPath);
     CloseDocument(OfficeKind);
     return true;

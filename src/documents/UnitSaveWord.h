@@ -104,7 +104,9 @@ class TTextDocumentGuard
 // the bookmarks or tables its filler needs, or a failed copy raises EFileError naming the
 // template; a document open in another program raises EFileError naming it, before
 // anything is opened; an error of `fill` or of the store goes up after the document was
-// closed.
+// closed. LibreOffice's refusals reach the caller as sentences naming the template or the
+// document and the cause (LibreOffice not answering, a damaged template, a folder without
+// write permission, a full disk); its own text goes to standard error only.
 bool FillTextDocument(const QString& templateName, const QString& outputPath,
                       const std::function<void()>& fill);
 // The file a store under `path` writes: for Writer with ".rtf" added when missing, made

@@ -37,7 +37,7 @@ namespace
 [[noreturn]] void ConvertFailure(const char* to)
 {
     throw EAutomationError(
-        QStringLiteral("Значення не можна перетворити на %1").arg(QString::fromLatin1(to)));
+        QStringLiteral("Значення не можна перетворити на %1").arg(QString::fromUtf8(to)));
 }
 } // namespace
 
@@ -59,12 +59,12 @@ bool TOleVariant::ToBool() const
             return true;
         if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
             return false;
-        ConvertFailure("boolean");
+        ConvertFailure("логічне значення");
     }
     case Native:
         return m_native->Plain().ToBool();
     default:
-        ConvertFailure("boolean");
+        ConvertFailure("логічне значення");
     }
 }
 
@@ -96,12 +96,12 @@ double TOleVariant::Number(const char* to) const
 // Every int is exact in a double, so an int comes back unchanged.
 int TOleVariant::ToInt() const
 {
-    return qRound(Number("integer"));
+    return qRound(Number("ціле число"));
 }
 
 double TOleVariant::ToDouble() const
 {
-    return Number("double");
+    return Number("дробове число");
 }
 
 QString TOleVariant::ToString() const
@@ -122,7 +122,7 @@ QString TOleVariant::ToString() const
     case Native:
         return m_native->Plain().ToString();
     default:
-        ConvertFailure("string");
+        ConvertFailure("текст");
     }
 }
 
@@ -132,7 +132,7 @@ QDateTime TOleVariant::ToDateTime() const
         return m_dateTime;
     if (m_kind == Empty)
         return QDateTime();
-    ConvertFailure("date");
+    ConvertFailure("дату");
 }
 
 std::shared_ptr<TOleObject> TOleVariant::ToObject() const
@@ -145,14 +145,14 @@ std::shared_ptr<TOleObject> TOleVariant::ToObject() const
 const TOleArgs& TOleVariant::ToArray() const
 {
     if (m_kind != Array)
-        ConvertFailure("array");
+        ConvertFailure("масив");
     return *m_array;
 }
 
 TOleArgs& TOleVariant::ToArray()
 {
     if (m_kind != Array)
-        ConvertFailure("array");
+        ConvertFailure("масив");
     return *m_array;
 }
 

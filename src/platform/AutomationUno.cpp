@@ -44,6 +44,7 @@
 #include <com/sun/star/util/DateTime.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/prctl.h>
 
@@ -71,12 +72,29 @@ QString FromOU(const OUString& s)
 QString UnoErrorText(const uno::Exception& e)
 {
     const QString message = FromOU(e.Message);
-    return message.isEmpty() ? QStringLiteral("Помилка LibreOffice") : message;
+    return message.isEmpty() ? QStringLiteral("(no text)") : message;
 }
 
-[[noreturn]] void ThrowTranslated(const QString& what, const uno::Exception& e)
+// The office's own text is English and internal: it goes to standard error for whoever
+// looks after the machine, and the person reads what the program was doing. `call` is the
+// office method or property asked for (empty where none), `what` the Ukrainian sentence.
+[[noreturn]] void ThrowOfficeRefusal(const QString& call, const QString& technical,
+                                     const QString& what = QStringLiteral("LibreOffice не виконав дію"))
 {
-    throw EAutomationError(what.isEmpty() ? UnoErrorText(e) : what + QStringLiteral(": ") + UnoErrorText(e));
+    std::fprintf(stderr, "tabel: LibreOffice%s%s: %s\n", call.isEmpty() ? "" : ", ", qUtf8Printable(call),
+                 qUtf8Printable(technical));
+    throw EAutomationError(what + QLatin1Char('.'));
+}
+
+[[noreturn]] void ThrowTranslated(const QString& call, const uno::Exception& e)
+{
+    ThrowOfficeRefusal(call, UnoErrorText(e));
+}
+
+// For a failure of the link itself, told in the program's words.
+[[noreturn]] void ThrowLinkFailure(const QString& what, const uno::Exception& e)
+{
+    ThrowOfficeRefusal(QString(), UnoErrorText(e), what);
 }
 
 QString TargetText(const reflection::InvocationTargetException& e)
@@ -173,7 +191,7 @@ void EnsureLocalContext(TUnoSession& s)
         s.LocalReflection = reflection::theCoreReflection::get(s.LocalContext);
     } catch (const uno::Exception& e) {
         s.LocalContext.clear();
-        ThrowTranslated(QStringLiteral("Не вдалось підготувати зв’язок з LibreOffice"), e);
+        ThrowLinkFailure(QStringLiteral("Не вдалось підготувати зв’язок з LibreOffice"), e);
     }
 }
 
@@ -306,7 +324,7 @@ void TUnoSession::Start()
     if (!StartProcess()) {
         const QString why = Process->errorString();
         Stop();
-        throw EAutomationError(QStringLiteral("Не вдалось запустити LibreOffice: ") + why);
+        ThrowOfficeRefusal(QStringLiteral("start"), why, QStringLiteral("Не вдалось запустити LibreOffice"));
     }
 
     Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(LocalContext);
@@ -320,7 +338,7 @@ void TUnoSession::Start()
         } catch (const connection::NoConnectException&) {
         } catch (const uno::Exception& e) {
             Stop();
-            ThrowTranslated(QStringLiteral("Не вдалось з’єднатися з LibreOffice"), e);
+            ThrowLinkFailure(QStringLiteral("Не вдалось з’єднатися з LibreOffice"), e);
         }
         // A fresh profile makes the office end once with the code that asks for a
         // restart; its launcher would restart it, so do we.
@@ -332,8 +350,8 @@ void TUnoSession::Start()
         if (Process->state() != QProcess::Running || deadline.hasExpired()) {
             const QString output = QString::fromLocal8Bit(Process->readAll()).trimmed();
             Stop();
-            throw EAutomationError(QStringLiteral("LibreOffice не відповідає") +
-                                   (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
+            ThrowOfficeRefusal(QStringLiteral("start"), output.isEmpty() ? QStringLiteral("(no output)") : output,
+                               QStringLiteral("LibreOffice не відповідає"));
         }
     }
     try {
@@ -343,7 +361,7 @@ void TUnoSession::Start()
             UNO_QUERY_THROW);
     } catch (const uno::Exception& e) {
         Stop();
-        ThrowTranslated(QStringLiteral("Не вдалось з’єднатися з LibreOffice"), e);
+        ThrowLinkFailure(QStringLiteral("Не вдалось з’єднатися з LibreOffice"), e);
     }
 
     static bool hooked = false;
@@ -450,7 +468,7 @@ class TUnoInvocable : public TOleObject
         try {
             return FromAny(inv->getValue(ToOU(name)));
         } catch (const reflection::InvocationTargetException& e) {
-            throw EAutomationError(TargetText(e));
+            ThrowOfficeRefusal(name, TargetText(e));
         } catch (const uno::Exception& e) {
             const TMember member = Resolve(inv, name);
             if (member.Kind == TMember::Property && member.Exact != ToOU(name))
@@ -472,7 +490,7 @@ class TUnoInvocable : public TOleObject
             inv->setValue(ToOU(name), any);
             Changed();
         } catch (const reflection::InvocationTargetException& e) {
-            throw EAutomationError(TargetText(e));
+            ThrowOfficeRefusal(name, TargetText(e));
         } catch (const uno::Exception& e) {
             const TMember member = Resolve(inv, name);
             if (member.Kind != TMember::Property || member.Exact == ToOU(name))
@@ -537,7 +555,7 @@ class TUnoInvocable : public TOleObject
         try {
             return f();
         } catch (const reflection::InvocationTargetException& e) {
-            throw EAutomationError(TargetText(e));
+            ThrowOfficeRefusal(name, TargetText(e));
         } catch (const uno::Exception& e) {
             ThrowTranslated(name, e);
         }

@@ -1,15 +1,20 @@
 // The Writer road of the text-document layer against the program's own headless
 // LibreOffice: a template written here is filled, stored as RTF and read back.
+#include "Automation.h"
 #include "TabelErrors.h"
 #include "TestSupport.h"
 #include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
 #include "WriterTemplate.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace
 {
@@ -218,7 +223,13 @@ TEST_F(WriterRoad, AStoreReplacesAnEarlierFileWholeAndAFailedStoreLeavesNoFile)
     {
         TTextDocumentGuard guard(OOf);
         ASSERT_TRUE(OpenTemplate(OOf, working));
-        EXPECT_THROW(SaveDocumentAs(OOf, blocked), ETabelError);
+        try {
+            SaveDocumentAs(OOf, blocked);
+            ADD_FAILURE() << "stored over a folder";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Message, QStringLiteral("Не вдалось зберегти файл %1: замість файлу там тека з такою самою назвою.")
+                                     .arg(QDir::toNativeSeparators(blocked)));
+        }
         EXPECT_THROW(SaveDocumentAs(OOf, folder + QStringLiteral("/немає/Doc.rtf")), ETabelError);
     }
     EXPECT_EQ(Entries(folder), entries);
@@ -267,4 +278,54 @@ TEST(WriterFrame, FillsAWorkingCopyOfTheTemplateAndLeavesTheTemplatesFolderAsItW
     WriterReadBack doc(out);
     EXPECT_EQ(doc.Bookmark("Person"), QStringLiteral("Іваненко Петро Сидорович"));
     EXPECT_EQ(WriterReadBack::Cell(doc.Tables().value(0), "B2"), QStringLiteral("Іваненко П. С."));
+}
+
+// What LibreOffice refuses reaches the person as the program's sentence naming the document
+// and the cause; the office's own text goes to standard error only.
+TEST(WriterFrame, AnOfficeRefusalNamesTheDocumentAndTheCause)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.File("templates")));
+    WriteWriterTemplate(folder.File("templates/Fixture.rtf"));
+    const QString old = OfficeKind;
+    OfficeKind = QStringLiteral("OOf");
+    const QString out = QDir::toNativeSeparators(folder.File("Nakaz.rtf"));
+    const struct {
+        const char* what;
+        std::function<void()> fill;
+        QString message;
+        QString log; // a part of what goes to standard error
+    } cases[] = {
+        {"a row the table lacks", [] { SetTableCellText(OfficeKind, 1, 9, 1, "x"); },
+         QStringLiteral("Не вдалось заповнити документ %1 за шаблоном Fixture.rtf.\nLibreOffice не виконав дію.").arg(out),
+         QStringLiteral("LibreOffice, getCellByPosition: ")},
+        {"the office gone before the store",
+         [] {
+             ASSERT_EQ(::kill(pid_t(OfficeSessionProcessId()), SIGKILL), 0);
+             const QDeadlineTimer bound(10000);
+             while (OfficeSessionRunning() && !bound.hasExpired())
+                 QThread::msleep(20);
+         },
+         QStringLiteral("Не вдалось зберегти файл %1: LibreOffice не відповідає.").arg(out), QStringLiteral("LibreOffice")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString message;
+        testing::internal::CaptureStderr();
+        try {
+            FillTextDocument("Fixture.rtf", folder.File("Nakaz.rtf"), c.fill);
+            ADD_FAILURE() << "no error";
+        } catch (const ETabelError& e) {
+            message = e.Message;
+        }
+        const QString log = QString::fromLocal8Bit(testing::internal::GetCapturedStderr().c_str());
+        EXPECT_EQ(message, c.message);
+        EXPECT_TRUE(log.contains(c.log)) << log.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.File("Nakaz.rtf")));
+    }
+    // The next document starts the office again.
+    EXPECT_TRUE(FillTextDocument("Fixture.rtf", folder.File("Nakaz.rtf"),
+                                 [] { SetBookmarkText(OfficeKind, "Person", QStringLiteral("Іваненко")); }));
+    OfficeKind = old;
+    EXPECT_TRUE(QFile::exists(folder.File("Nakaz.rtf")));
 }

@@ -109,7 +109,17 @@ TEST(OfficeAutomation, ValuesKeepTheirTypes)
     EXPECT_EQ(range.Get("TableBorder").Get("TopLine").Get("OuterLineWidth").ToInt(), 88);
     // An error of the office comes back as an automation error, not a crash.
     EXPECT_THROW(range.Call("noSuchMethodHere"), EAutomationError);
-    EXPECT_THROW(range.Call("getCellByPosition", {100000, 0}), EAutomationError);
+    // The office's own (English) text goes to standard error; the person reads a sentence.
+    testing::internal::CaptureStderr();
+    QString refusal;
+    try {
+        range.Call("getCellByPosition", {100000, 0});
+    } catch (const EAutomationError& e) {
+        refusal = e.Message;
+    }
+    const QString log = QString::fromLocal8Bit(testing::internal::GetCapturedStderr().c_str());
+    EXPECT_EQ(refusal, QStringLiteral("LibreOffice не виконав дію."));
+    EXPECT_TRUE(log.contains(QStringLiteral("LibreOffice, getCellByPosition: "))) << log.toStdString();
     document.Call("close", {true});
 }
 

@@ -69,9 +69,9 @@ TEST(OleVariantNumbers, ValuesThatHoldNoNumberAreRefusedNamingTheTarget)
         TOleVariant::FromNative(std::make_shared<PlainNative>(TOleVariant(QStringLiteral("x")))),
     };
     for (const TOleVariant& v : values) {
-        EXPECT_EQ(Refusal([&] { v.ToInt(); }), QStringLiteral("Значення не можна перетворити на integer"))
+        EXPECT_EQ(Refusal([&] { v.ToInt(); }), QStringLiteral("Значення не можна перетворити на ціле число"))
             << v.GetKind();
-        EXPECT_EQ(Refusal([&] { v.ToDouble(); }), QStringLiteral("Значення не можна перетворити на double"))
+        EXPECT_EQ(Refusal([&] { v.ToDouble(); }), QStringLiteral("Значення не можна перетворити на дробове число"))
             << v.GetKind();
     }
 }
