@@ -4,6 +4,9 @@
 #include "TabelErrors.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -447,3 +450,37 @@ bool DateInMonth(const QString& displayText, int year, int month)
 QDate Today() { return g_today.isValid() ? g_today : QDate::currentDate(); }
 
 void SetToday(const QDate& date) { g_today = date; }
+
+QString FileWriteFailureCause(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QFileInfo folderInfo(folder);
+    if (info.isDir())
+        return QStringLiteral("замість файлу там тека з такою самою назвою");
+    if (!folderInfo.isDir())
+        return QStringLiteral("теки %1 немає").arg(QDir::toNativeSeparators(folder));
+    if (!folderInfo.isWritable())
+        return QStringLiteral("немає дозволу на запис у теку %1").arg(QDir::toNativeSeparators(folder));
+    // The lock files LibreOffice and Microsoft Office keep beside a document they have open.
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'))) ||
+        QFileInfo::exists(QDir(folder).filePath(QStringLiteral("~$") + info.fileName())) ||
+        (info.exists() && !info.isWritable()))
+        return QStringLiteral("файл відкрито в іншій програмі або захищено від запису");
+    const qint64 free = QStorageInfo(folder).bytesAvailable();
+    if (free >= 0 && free < 1024 * 1024)
+        return QStringLiteral("на диску немає вільного місця");
+    return QString();
+}
+
+QString FileReadFailureCause(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("замість файлу там тека з такою самою назвою");
+    if (!info.exists())
+        return QStringLiteral("файлу немає");
+    if (!info.isReadable())
+        return QStringLiteral("немає дозволу на читання файлу");
+    return QString();
+}

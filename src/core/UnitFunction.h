@@ -33,6 +33,12 @@ int StoredNumber(const QString& text);
 QString BoolToDigit(bool value);
 QString Utf8ToWide(const QString& text);   // through Windows-1251: characters outside it become '?'
 bool WaitFileFree(const QString& fileName, int retries);
+// Why a file could not be written at `path` (or read from it), in the words a person reads
+// ("немає дозволу на запис у теку …"), as the file system shows it now: a missing folder,
+// no permission, a folder of that name, the file open in another program or write-protected,
+// a full disk. Empty when the file system shows nothing wrong.
+QString FileWriteFailureCause(const QString& path);
+QString FileReadFailureCause(const QString& path);
 QString PadLeft(const QString& text, int width, QChar fill);
 void FitControlToText(QWidget* control);
 bool IsAbsenceCode(const QString& code);

@@ -8,8 +8,11 @@
 #include "UnitUkrText.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 QStringList WikEndList;
@@ -348,7 +351,11 @@ void SaveWikEndList(const QStringList& dates)
     QByteArray text;
     for (const QString& d : dates)
         text += d.toUtf8() + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw EFileError(QStringLiteral("Не вдалося записати файл ") + name + QStringLiteral(": ") +
-                         file.errorString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(name), qUtf8Printable(file.errorString()));
+        const QString cause = FileWriteFailureCause(name);
+        throw EFileError(QStringLiteral("Не вдалося записати файл %1: %2.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()),
+                                  cause.isEmpty() ? QStringLiteral("помилка запису на диск") : cause));
+    }
 }

@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <cstdio>
 
 TFormSelectDoc* FormSelectDoc = nullptr;
 QStringList EmployeeSexList;
@@ -496,9 +497,13 @@ void TFormSelectDoc::FormShow()
         } else {
             // Closing must not overwrite the list it could not read.
             m_commissionRead = false;
+            std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(CommissionGridFile()),
+                         qUtf8Printable(commission.errorString()));
+            const QString cause = FileReadFailureCause(CommissionGridFile());
             MyMessageDlg(QStringLiteral("Помилка"),
-                         QStringLiteral("Не вдалося прочитати список членів комісії з файла ") +
-                             CommissionGridFile() + QStringLiteral(": ") + commission.errorString(),
+                         QStringLiteral("Не вдалося прочитати список членів комісії з файлу %1: %2.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(CommissionGridFile()).absoluteFilePath()),
+                                  cause.isEmpty() ? QStringLiteral("помилка читання диска") : cause),
                          mtError, mbOK, this);
         }
     }
@@ -596,11 +601,16 @@ void TFormSelectDoc::FormClose()
     // an existing one keeps the rights it was given.
     const bool made = !QFileInfo::exists(CommissionGridFile());
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
-        (made && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) || !file.commit())
+        (made && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) || !file.commit()) {
+        std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(CommissionGridFile()),
+                     qUtf8Printable(file.errorString()));
+        const QString cause = FileWriteFailureCause(CommissionGridFile());
         MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Не вдалося зберегти список членів комісії у файлі ") +
-                         CommissionGridFile() + QStringLiteral(": ") + file.errorString(),
+                     QStringLiteral("Не вдалося зберегти список членів комісії у файлі %1: %2.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(CommissionGridFile()).absoluteFilePath()),
+                              cause.isEmpty() ? QStringLiteral("помилка запису на диск") : cause),
                      mtError, mbOK, this);
+    }
 }
 
 void TFormSelectDoc::LoadWikEnd()

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -73,6 +74,7 @@ void ReadServerTables(TServerRead& r, int boundMs)
     TMySQL51Connection connection(QStringLiteral("MySQL51ConnectionServ"));
     TServerQuery query(&connection, QStringLiteral("SQLQueryServ"));
     connection.Deadline = QDeadlineTimer(boundMs);
+    const char* table = "vovoder.holiday"; // the one being read
     try {
         if (!OpenServerQuery(&connection, &query, QStringLiteral("SELECT * from vovoder.holiday;"))) {
             r.ConnectError = connection.LastConnectError;
@@ -84,6 +86,7 @@ void ReadServerTables(TServerRead& r, int boundMs)
                                query.FieldByName(QStringLiteral("iyear")).AsString()});
         query.Close();
 
+        table = "vovoder.chday";
         if (!OpenServerQuery(&connection, &query, QStringLiteral("SELECT * from vovoder.chday;"))) {
             r.ConnectError = connection.LastConnectError;
             return;
@@ -101,7 +104,11 @@ void ReadServerTables(TServerRead& r, int boundMs)
         query.Close();
         r.Reached = true;
     } catch (const ETabelError& e) {
-        r.Error = e.Message;
+        // The server's own text is English: it goes to standard error, the person is told
+        // which table the server did not give.
+        std::fprintf(stderr, "tabel: server, %s: %s\n", table, qUtf8Printable(e.Message));
+        r.Error = QStringLiteral("Сервер видавця не видав таблицю «%1»: її немає або вона не така, як очікує програма.")
+                      .arg(QLatin1String(table));
     }
     connection.Close();
 }
@@ -253,7 +260,7 @@ bool DownloadHolidays()
     } catch (const ETabelError& e) {
         q.Close();
         tr.Rollback();
-        Tell(QString::fromUtf8(NotLoadedText) + QLatin1Char('\n') + e.Message);
+        Tell(QString::fromUtf8(NotLoadedText) + QLatin1Char('\n') + LocalDatabaseErrorText(e.Message));
         return false;
     }
     if (!tr.Commit()) {

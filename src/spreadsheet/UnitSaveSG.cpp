@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -446,23 +445,8 @@ QString StoreWorkingFile(const QString& path)
 QString StoreFailureText(const QString& path, bool officeAnswers, const QString& office)
 {
     const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    const QFileInfo folderInfo(folder);
-    QString cause;
-    if (!officeAnswers)
-        cause = office + QStringLiteral(" не відповідає");
-    else if (!folderInfo.isDir())
-        cause = QStringLiteral("теки %1 немає").arg(QDir::toNativeSeparators(folder));
-    else if (!folderInfo.isWritable())
-        cause = QStringLiteral("немає дозволу на запис у теку %1").arg(QDir::toNativeSeparators(folder));
-    else if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + info.fileName() +
-                                                     QLatin1Char('#'))) ||
-             QFileInfo::exists(QDir(folder).filePath(QStringLiteral("~$") + info.fileName())) ||
-             (info.exists() && !info.isWritable()))
-        cause = QStringLiteral("файл відкрито в іншій програмі або захищено від запису");
-    else if (QStorageInfo(folder).bytesAvailable() >= 0 && QStorageInfo(folder).bytesAvailable() < 1024 * 1024)
-        cause = QStringLiteral("на диску немає вільного місця");
-    else
+    QString cause = officeAnswers ? FileWriteFailureCause(path) : office + QStringLiteral(" не відповідає");
+    if (cause.isEmpty())
         cause = office + QStringLiteral(" не зміг записати файл");
     return QStringLiteral("Не вдалось зберегти файл %1: %2.").arg(QDir::toNativeSeparators(info.absoluteFilePath()), cause);
 }

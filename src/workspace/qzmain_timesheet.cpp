@@ -9,6 +9,7 @@
 
 #include "TKGrid.h"
 #include "TabelErrors.h"
+#include "UnitApplication.h"
 #include "UnitCalendar.h"
 #include "UnitCalendarFill.h"
 #include "UnitCalendarPersonnel.h"
@@ -279,14 +280,11 @@ void TFormqzmain::FillTimeSheet()
     QStringList skipped;
     try {
         skipped = ::FillTimeSheet(rq, *kg1, *kg2);
-    } catch (const ETabelError& e) {
-        // The grids are back in the no-sheet state: nothing half-filled can be printed.
-        sgESV->setRowCount(0);
-        MyMessageDlg(QStringLiteral("Помилка"), e.Message, mtError, mbOK, this);
-        return;
     } catch (const std::exception& e) {
+        // The grids are back in the no-sheet state: nothing half-filled can be printed.
+        // The database's and the library's English texts become a sentence of our own.
         sgESV->setRowCount(0);
-        MyMessageDlg(QStringLiteral("Помилка"), QString::fromUtf8(e.what()), mtError, mbOK, this);
+        MyMessageDlg(QStringLiteral("Помилка"), ApplicationErrorText(e), mtError, mbOK, this);
         return;
     }
     FitAutoColumns(kg1);

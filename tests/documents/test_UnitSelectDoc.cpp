@@ -882,7 +882,10 @@ TEST_F(DocumentsWindow, FilesThatCannotBeReadOrWrittenAreNamed)
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, "Помилка");
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
-    EXPECT_TRUE(dialogs.Calls[0].Text.contains("SG1FormSelectDoc.ini"));
+    // The cause in plain words, not the system's English text.
+    EXPECT_EQ(dialogs.Calls[0].Text, "Не вдалося прочитати список членів комісії з файлу " +
+                                         QDir::toNativeSeparators(folder.File("SG1FormSelectDoc.ini")) +
+                                         ": замість файлу там тека з такою самою назвою.");
     EXPECT_EQ(Captions(), QStringList{"Pryznachennya_upovnovajenogo_2024.rtf"});
     w.ui->ComboBox1->setEditText("Директор");
     Close();
@@ -904,7 +907,9 @@ TEST_F(DocumentsWindow, FilesThatCannotBeReadOrWrittenAreNamed)
     ASSERT_TRUE(QDir(folder.Path()).mkdir("wikend.txt"));
     Open();
     ASSERT_EQ(dialogs.Calls.size(), 3);
-    EXPECT_TRUE(dialogs.Calls[2].Text.contains("wikend.txt"));
+    EXPECT_TRUE(dialogs.Calls[2].Text.startsWith("Не вдалося записати файл ")) << dialogs.Calls[2].Text.toStdString();
+    EXPECT_TRUE(dialogs.Calls[2].Text.endsWith("wikend.txt: замість файлу там тека з такою самою назвою."))
+        << dialogs.Calls[2].Text.toStdString();
     Close();
 }
 

@@ -193,8 +193,10 @@ TEST_F(DownloadHolidaysTest, AFailureHalfWayAddsNothing)
         Download();
     }
     ASSERT_EQ(dialogs.Calls.size(), 1);
-    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("chday")))
-        << dialogs.Calls[0].Text.toStdString();
+    // Which table, in the program's words: the server's English text stays out.
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              QStringLiteral("Свята та перенесення з сервера не завантажено.\nСервер видавця не видав таблицю "
+                             "«vovoder.chday»: її немає або вона не така, як очікує програма."));
     EXPECT_TRUE(Holidays().isEmpty());
     EXPECT_TRUE(Transfers().isEmpty());
 

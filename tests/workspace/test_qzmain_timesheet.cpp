@@ -20,6 +20,7 @@
 #include "VerifyBase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QFontMetrics>
@@ -170,6 +171,19 @@ TEST_F(TimeSheetTabs, NobodyTicked)
     EXPECT_EQ(dialogs.Calls[0].Text, "Не відмічено жодного працівника (розділ \"Персонал\").");
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtInformation);
     EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK);
+    EXPECT_FALSE(w->SheetShown());
+}
+
+// A fill the database refuses is told in the program's words; the grids show no sheet.
+TEST_F(TimeSheetTabs, AFillTheDatabaseRefusesIsToldInUkrainian)
+{
+    Exec("DROP TABLE neyav");
+    w->ui->Button1->click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, "Помилка");
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              "Не вдалося виконати дію з базою даних \"" + QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
     EXPECT_FALSE(w->SheetShown());
 }
 
