@@ -62,7 +62,7 @@ class TRowImport
 
     [[noreturn]] void Refuse(const QString& what) const
     {
-        throw EConvertError(QStringLiteral("Рядок %1 звіту ЕСВ (РНОКПП %2): %3. Працівників і відсутності зі "
+        throw EConvertError(QStringLiteral("Рядок %1 звіту ЄСВ (РНОКПП %2): %3. Працівників і відсутності зі "
                                            "звіту не збережено.")
                                 .arg(m_index + 1)
                                 .arg(m_drfo.trimmed(), what));
@@ -103,7 +103,7 @@ class TRowImport
     {
         if (!ExecLocalSql(m_q, sql, values))
             throw EDatabaseError(
-                QStringLiteral("Рядок %1 звіту ЕСВ (РНОКПП %2) не записано: %3. Працівників і "
+                QStringLiteral("Рядок %1 звіту ЄСВ (РНОКПП %2) не записано: %3. Працівників і "
                                "відсутності зі звіту не збережено.")
                     .arg(m_index + 1)
                     .arg(m_drfo.trimmed(), LocalSqlLastError()));
@@ -251,7 +251,7 @@ void ImportEsvPersonnel()
     TSQLQuery q;
     TLocalTransaction tr;
     if (!tr.Ok())
-        throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЕСВ не збережено: базу даних "
+        throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЄСВ не збережено: базу даних "
                                             "зайнято або вона недоступна для запису. %1")
                                  .arg(LocalSqlLastError()));
     for (int i = 0; i < EsvRows.size(); ++i) {
@@ -260,6 +260,6 @@ void ImportEsvPersonnel()
         TRowImport(EsvRows[i], i, q).Run();
     }
     if (!tr.Commit())
-        throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЕСВ не збережено: %1")
+        throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЄСВ не збережено: %1")
                                  .arg(LocalSqlLastError()));
 }

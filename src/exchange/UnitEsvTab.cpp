@@ -226,7 +226,7 @@ void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sg
         kg2.SetCells(Kg2ColEsvText, R, kg2.Cells(Kg2ColEsvText, R) + text + CrLf);
     };
     const auto figures = [&](const QString& what, const QString& sheet, const QString& report) {
-        mismatch(what + QStringLiteral(": табель - ") + sheet + QStringLiteral(", ЕСВ - ") + report);
+        mismatch(what + QStringLiteral(": табель - ") + sheet + QStringLiteral(", ЄСВ - ") + report);
     };
     const auto total = [&](int col) { return Number(kg2.Cells(col, R)); };
 
@@ -238,7 +238,7 @@ void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sg
             }
         });
         if (kg1.Cells(Kg1ColEsvFlag, r) == QLatin1String("1")) {
-            const QString text = QStringLiteral("Не включено до звіту ЕСВ") + CrLf;
+            const QString text = QStringLiteral("Не включено до звіту ЄСВ") + CrLf;
             SetBlock(kg1, Kg1ColEsvText, r, text);
             kg2.SetCells(Kg2ColEsvText, R, text);
         }
@@ -255,10 +255,10 @@ void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sg
     const QString vacation = CellText(sgESV, EsvVacation, esv);
     const bool sheetVacation = !kg2.Cells(10, R).isEmpty() || !kg2.Cells(11, R).isEmpty();
     if (vacation == QLatin1String("1") && !sheetVacation)
-        mismatch(QStringLiteral("В табелі не відображено відпустку"));
+        mismatch(QStringLiteral("У табелі не відображено відпустку"));
     if (vacation == QLatin1String("0") && kg1.Cells(Kg1ColLeaveMark, r) != QLatin1String("1") &&
         sheetVacation)
-        mismatch(QStringLiteral("В ЕСВ не відображено відпустку"));
+        mismatch(QStringLiteral("У ЄСВ не відображено відпустку"));
 
     const QString days = HoursText(total(3) + total(9) + total(Kg2ColDaysVP) + total(Kg2ColDaysVV));
     if (CellText(sgESV, EsvDays, esv) != days)

@@ -31,7 +31,7 @@ TFormEmployee* FormEmployee = nullptr;
 namespace {
 
 const QString kWarning = QStringLiteral("Попередження");
-const QString kLoseChanges = QStringLiteral("Внесені зміни будуть втрачено. Продовжити?");
+const QString kLoseChanges = QStringLiteral("Внесені зміни буде втрачено. Продовжити?");
 
 QWidget* DialogOwner(QWidget* fallback) { return Formqzmain ? static_cast<QWidget*>(Formqzmain) : fallback; }
 

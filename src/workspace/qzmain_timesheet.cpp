@@ -350,11 +350,11 @@ QString TFormqzmain::kg1Hint(int col, int row) const
 {
     Q_UNUSED(col);
     if (EsvUnavailable || EsvCompareOff)
-        return QStringLiteral("Дані ЕСВ не використовуються.");
+        return QStringLiteral("Дані ЄСВ не використовуються.");
     if (row < 2 || kg1->Cells(Kg1ColDrfo, row).isEmpty())
         return QString();
     return kg1->Cells(Kg1ColEsvFlag, row) != QLatin1String("1")
-               ? QStringLiteral("Розбіжностей з ЕСВ не встановлено.")
+               ? QStringLiteral("Розбіжностей з ЄСВ не встановлено.")
                : kg1->Cells(Kg1ColEsvText, row);
 }
 
@@ -364,7 +364,7 @@ QString TFormqzmain::kg2Hint(int col, int row) const
     if (row < 4)
         return QString();
     return kg2->Cells(Kg2ColEsvFlag, row) != QLatin1String("1")
-               ? QStringLiteral("Розбіжностей з ЕСВ не встановлено.")
+               ? QStringLiteral("Розбіжностей з ЄСВ не встановлено.")
                : kg2->Cells(Kg2ColEsvText, row);
 }
 

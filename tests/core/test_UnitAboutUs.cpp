@@ -55,6 +55,8 @@ TEST(AboutUs, LinksOpenTheConfiguredPagesAndOkCloses)
             EXPECT_EQ(opened, (QStringList{c.Article, c.Contact}));
         }
         EXPECT_TRUE(form.isVisible());
+        // The button speaks Ukrainian too: the Cyrillic "ОК" of the message dialog.
+        EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("ОК"));
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
         EXPECT_FALSE(form.isVisible());
         SetOpenUrlHook(nullptr);

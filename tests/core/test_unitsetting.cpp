@@ -109,6 +109,7 @@ TEST_F(MultiFirmDialogTest, ShowsCaptionsAllFirmsAndTheMainWindowsFirm)
     EXPECT_EQ(dialog.ui->ButtonHelp->toolTip(), LangBtnHelp);
     EXPECT_EQ(dialog.ui->GroupBox2->title(), QStringLiteral("ЄДРПОУ / РНОКПП"));
     EXPECT_EQ(dialog.ui->GroupBox3->title(), QStringLiteral("М.Е.Dоc IS"));
+    EXPECT_EQ(dialog.ui->Button7->text(), QStringLiteral("Перевірити"));
 
     QStringList listed;
     for (int i = 0; i < dialog.ui->cb1->count(); ++i)

@@ -258,12 +258,12 @@ TEST_F(EsvCompare, TableOfChecks)
         {"days in employment",
          WorkMonth,
          {A, "", "31", "0", "0", "0", "0"},
-         "Днів перебування у трудових відносинах: табель - 30, ЕСВ - 31\r\n",
+         "Днів перебування у трудових відносинах: табель - 30, ЄСВ - 31\r\n",
          ""},
         {"vacation only in the report",
          WorkMonth,
          {A, "", "30", "0", "0", "0", "1"},
-         "В табелі не відображено відпустку\r\n",
+         "У табелі не відображено відпустку\r\n",
          ""},
         {"vacation only in the sheet",
          [](Sheet& s) {
@@ -271,7 +271,7 @@ TEST_F(EsvCompare, TableOfChecks)
              s.Days(1, 5, "В");
          },
          {A, "", "30", "0", "0", "0", "0"},
-         "В ЕСВ не відображено відпустку\r\n",
+         "У ЄСВ не відображено відпустку\r\n",
          ""},
         {"maternity leave hides the sheet's vacation",
          [](Sheet& s) {
@@ -290,10 +290,10 @@ TEST_F(EsvCompare, TableOfChecks)
              s.Days(5, 5, "БЗ");
          },
          {A, "", "28", "1", "1", "0", "1"},
-         "В табелі не відображено відпустку\r\n"
-         "Днів перебування у трудових відносинах: табель - 30, ЕСВ - 28\r\n"
-         "Днів непрацездатності: табель - 2, ЕСВ - 1\r\n"
-         "Днів без збереження ЗП: табель - 2, ЕСВ - 1\r\n",
+         "У табелі не відображено відпустку\r\n"
+         "Днів перебування у трудових відносинах: табель - 30, ЄСВ - 28\r\n"
+         "Днів непрацездатності: табель - 2, ЄСВ - 1\r\n"
+         "Днів без збереження ЗП: табель - 2, ЄСВ - 1\r\n",
          ""},
         {"fewer maternity days in the sheet",
          [](Sheet& s) {
@@ -301,7 +301,7 @@ TEST_F(EsvCompare, TableOfChecks)
              s.Days(1, 5, "ВП");
          },
          {A, "", "30", "0", "0", "10", "0"},
-         "Вагітність та пологи: табель - 5, ЕСВ - 10\r\n",
+         "Вагітність та пологи: табель - 5, ЄСВ - 10\r\n",
          "1"},
         {"more maternity days in the sheet",
          [](Sheet& s) {
@@ -339,7 +339,7 @@ TEST_F(EsvCompare, FractionalReportDaysAgainstTheSheet)
     s.Days(2, 3, "ТН");
     s.EsvRow({A, "", "30", "2,5", "0", "0", "0"});
     s.Compare();
-    EXPECT_EQ(s.Text(), "Днів непрацездатності: табель - 2, ЕСВ - 2,5\r\n");
+    EXPECT_EQ(s.Text(), "Днів непрацездатності: табель - 2, ЄСВ - 2,5\r\n");
     Sheet t;
     WorkMonth(t);
     t.Days(2, 3, "ТН");
@@ -354,8 +354,8 @@ TEST_F(EsvCompare, PersonMissingFromTheReport)
     offDays.Days(1, 2, "ВВ");
     offDays.Compare();
     EXPECT_EQ(offDays.Flag(), "1");
-    EXPECT_EQ(offDays.Text(), "Не включено до звіту ЕСВ\r\n");
-    EXPECT_EQ(offDays.kg2.Cells(Kg2ColEsvText, 4), "Не включено до звіту ЕСВ\r\n");
+    EXPECT_EQ(offDays.Text(), "Не включено до звіту ЄСВ\r\n");
+    EXPECT_EQ(offDays.kg2.Cells(Kg2ColEsvText, 4), "Не включено до звіту ЄСВ\r\n");
 
     Sheet empty;
     empty.Compare();
@@ -372,7 +372,7 @@ TEST_F(EsvCompare, PersonMissingFromTheReport)
     other.Days(1, 1, "Р");
     other.EsvRow({B, "", "1", "0", "0", "0", "0"});
     other.Compare();
-    EXPECT_EQ(other.Text(), "Не включено до звіту ЕСВ\r\n");
+    EXPECT_EQ(other.Text(), "Не включено до звіту ЄСВ\r\n");
 }
 
 TEST_F(EsvCompare, GateLeavesEverythingAsItWas)
@@ -414,7 +414,7 @@ TEST_F(EsvCompare, TotalsCountOfTheMainWindowCompares)
     for (int c = 0; c < esvRow.size(); ++c)
         SetCellText(w->sgESV, c, 0, esvRow[c]);
     CountEmployeeTotals(kg1, kg2, 2, QString());
-    EXPECT_EQ(kg1.Cells(Kg1ColEsvText, 4), "Днів перебування у трудових відносинах: табель - 1, ЕСВ - 2\r\n");
+    EXPECT_EQ(kg1.Cells(Kg1ColEsvText, 4), "Днів перебування у трудових відносинах: табель - 1, ЄСВ - 2\r\n");
     SetEsvCompareHook(nullptr);
     Formqzmain = nullptr;
     w.reset();

@@ -301,7 +301,7 @@ TEST_F(EmployeeCardTest, PreviousAndNextWrapAroundThePersonnelList)
     DialogScript dialogs;
     dialogs.Answer(mrNo);
     card->SpeedButton2Click();
-    EXPECT_EQ(dialogs.Calls.value(0).Text, QStringLiteral("Внесені зміни будуть втрачено. Продовжити?"));
+    EXPECT_EQ(dialogs.Calls.value(0).Text, QStringLiteral("Внесені зміни буде втрачено. Продовжити?"));
     EXPECT_EQ(main.ui->EditArowPers->value(), 1);
     EXPECT_EQ(card->ui->Edit3->text(), QStringLiteral("змінено"));
     Formqzmain = nullptr;
