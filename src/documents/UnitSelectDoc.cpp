@@ -92,9 +92,10 @@ void SetComboText(QComboBox* combo, const QString& text)
     combo->setEditText(text);
 }
 
+// The database's English texts become a sentence naming the cause and the file.
 void ShowError(const ETabelError& error)
 {
-    ShowApplicationError(error.Message);
+    ShowApplicationError(ApplicationErrorText(error));
 }
 
 TFormSelectDoc::TDocumentRoutineAnswerer& RoutineAnswerer()

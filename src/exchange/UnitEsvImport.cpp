@@ -2,6 +2,7 @@
 #include "UnitEsvImport.h"
 
 #include "TabelErrors.h"
+#include "UnitDatabaseError.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
@@ -103,10 +104,10 @@ class TRowImport
     {
         if (!ExecLocalSql(m_q, sql, values))
             throw EDatabaseError(
-                QStringLiteral("Рядок %1 звіту ЄСВ (РНОКПП %2) не записано: %3. Працівників і "
-                               "відсутності зі звіту не збережено.")
+                QStringLiteral("Рядок %1 звіту ЄСВ (РНОКПП %2) не записано. Працівників і "
+                               "відсутності зі звіту не збережено.\n%3")
                     .arg(m_index + 1)
-                    .arg(m_drfo.trimmed(), LocalSqlLastError()));
+                    .arg(m_drfo.trimmed(), LocalDatabaseErrorText(LocalSqlLastError())));
     }
 
     // The GUID the firm's employee of this tax number has ("" when none is known).
@@ -251,15 +252,14 @@ void ImportEsvPersonnel()
     TSQLQuery q;
     TLocalTransaction tr;
     if (!tr.Ok())
-        throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЄСВ не збережено: базу даних "
-                                            "зайнято або вона недоступна для запису. %1")
-                                 .arg(LocalSqlLastError()));
+        throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЄСВ не збережено.\n") +
+                             LocalDatabaseErrorText(LocalSqlLastError()));
     for (int i = 0; i < EsvRows.size(); ++i) {
         if (EsvText(EsvRows[i][FDrfo]).trimmed().isEmpty())
             continue;
         TRowImport(EsvRows[i], i, q).Run();
     }
     if (!tr.Commit())
-        throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЄСВ не збережено: %1")
-                                 .arg(LocalSqlLastError()));
+        throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЄСВ не збережено.\n") +
+                             LocalDatabaseErrorText(LocalSqlLastError()));
 }

@@ -873,6 +873,18 @@ TEST_F(DocumentsWindow, AFailedEmployeeQueryIsReportedAndTheStoredSettingsStay)
     EXPECT_EQ(folder.Read("SG1FormSelectDoc.ini"), "Петренко Олег,1,,,\r\n");
 }
 
+// The database's English text never reaches the window's message.
+TEST_F(DocumentsWindow, ADatabaseThatCannotBeReadIsToldInUkrainian)
+{
+    Exec("DROP TABLE employee");
+    Open();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Caption, "Помилка");
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              "Не вдалося виконати дію з базою даних \"" + QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
+    Close();
+}
+
 TEST_F(DocumentsWindow, FilesThatCannotBeReadOrWrittenAreNamed)
 {
     // The commission file cannot be read: said, the rest of the window works, and closing

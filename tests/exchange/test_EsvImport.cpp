@@ -8,6 +8,7 @@
 #include "VerifyBase.h"
 #include "qzmain.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 static void PrintTo(const QString& s, std::ostream* os)
@@ -118,6 +119,24 @@ TEST_F(EsvImport, NewPersonsFromBothKindsOfRow)
     // The derived sex stays in the rows.
     EXPECT_EQ(EsvRows[0][5].toString(), "0");
     EXPECT_EQ(EsvRows[1][5].toString(), "1");
+}
+
+// A row the database refuses is named, with the database's cause in the program's words.
+TEST_F(EsvImport, ARowTheDatabaseRefusesIsNamedWithTheCause)
+{
+    db().Exec("ALTER TABLE employee RENAME TO employee_kept");
+    db().Exec("CREATE VIEW employee AS SELECT * FROM employee_kept");
+    EsvRows = {Accrual(Woman, "1")};
+    try {
+        ImportEsvPersonnel();
+        ADD_FAILURE() << "stored into a view";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message, "Рядок 1 звіту ЄСВ (РНОКПП " + Woman +
+                                 ") не записано. Працівників і відсутності зі звіту не збережено.\n"
+                                 "Не вдалося виконати дію з базою даних \"" +
+                                 QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
+    }
+    EXPECT_TRUE(Rows("SELECT * FROM employee_kept").isEmpty());
 }
 
 TEST_F(EsvImport, RowsThatAddNobody)
