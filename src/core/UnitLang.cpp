@@ -67,7 +67,7 @@ const TLangEntry LangTable[] = {
     {&LangMedocBaseNotFound, "Не знайдено базу даних М.Е.Doc IS підприємства з кодом ",
      "Не найдено базу данных М.Е.Doc IS для предприятия с кодом "},
     {&LangCollectingParams, "Збір параметрів відбору", "Сбор параметров выбора"},
-    {&LangCheckingMedoc, "Перевірка працюючого M.E.Doc IS", "Проверка работающего M.E.Doc IS"},
+    {&LangCheckingMedoc, "Перевірка запущеного M.E.Doc IS", "Проверка работающего M.E.Doc IS"},
     {&LangBtnYes, "Так", "Да"},
     {&LangBtnNo, "Ні", "Нет"},
     {&LangBtnOK, "ОК", "ОК"},
