@@ -76,7 +76,8 @@ class TOleVariant
 };
 
 // An automation object. Backends implement it: the UNO bridge in the program, in-process
-// fakes in the tests. Errors are raised as EAutomationError.
+// fakes in the tests. Errors are raised as EAutomationError; the UNO bridge's carry a
+// Ukrainian sentence only, LibreOffice's own text going to standard error.
 class TOleObject
 {
   public:
