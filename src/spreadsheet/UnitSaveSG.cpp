@@ -318,10 +318,38 @@ void SetPrintTitleRowsCalc(int row1, int row2)
     s.Sheet.Call("setPrintTitleRows", {true});
 }
 
-void SetRowBreakCalc(int row)
+void SetPrintAreaCalc(int row1, int col1, int row2, int col2)
 {
     RequireDocument();
-    CalcState().Sheet.Get("Rows").Call("getByIndex", {row - 1}).Set("IsStartOfNewPage", true);
+    TCalcState& s = CalcState();
+    const TOleVariant a = CalcStruct("com.sun.star.table.CellRangeAddress");
+    a.Set("Sheet", s.Sheet.Call("getRangeAddress").Get("Sheet"));
+    a.Set("StartRow", row1 - 1);
+    a.Set("EndRow", row2 - 1);
+    a.Set("StartColumn", col1 - 1);
+    a.Set("EndColumn", col2 - 1);
+    s.Sheet.Call("setPrintAreas", {TOleVariant(TOleArgs{a})});
+}
+
+void SetRowBreakCalc(int row)
+{
+    SetRowBreaksCalc({row});
+}
+
+void SetRowBreaksCalc(const QVector<int>& rows)
+{
+    RequireDocument();
+    if (rows.isEmpty())
+        return;
+    const TOleVariant sheetRows = CalcState().Sheet.Get("Rows");
+    for (int row : rows)
+        sheetRows.Call("getByIndex", {row - 1}).Set("IsStartOfNewPage", true);
+}
+
+void RemoveRowBreaksCalc()
+{
+    RequireDocument();
+    CalcState().Sheet.Call("removeAllManualPageBreaks");
 }
 
 QVector<int> RowPageBreaksCalc()
@@ -347,13 +375,27 @@ void SetPageScaleCalc(int percent)
     style.Set("PageScale", percent);
 }
 
-QSize PrintableAreaCalc()
+namespace
+{
+
+// The paper's width and height (1/100 mm) for the format (1 = A4, 0 = A3) in the orientation.
+QSize PaperSize(int format, bool landscape)
+{
+    const int longSide = format == 0 ? 42000 : 29700;
+    const int shortSide = format == 0 ? 29700 : 21000;
+    return landscape ? QSize(longSide, shortSide) : QSize(shortSide, longSide);
+}
+
+} // namespace
+
+QSize PrintableAreaCalc(int format)
 {
     RequireDocument();
     const TOleVariant style = CalcPageStyle();
-    int width = style.Get("Width").ToInt() - style.Get("LeftMargin").ToInt() - style.Get("RightMargin").ToInt();
-    int height =
-        style.Get("Height").ToInt() - style.Get("TopMargin").ToInt() - style.Get("BottomMargin").ToInt();
+    const QSize paper = format < 0 ? QSize(style.Get("Width").ToInt(), style.Get("Height").ToInt())
+                                   : PaperSize(format, style.Get("IsLandscape").ToBool());
+    int width = paper.width() - style.Get("LeftMargin").ToInt() - style.Get("RightMargin").ToInt();
+    int height = paper.height() - style.Get("TopMargin").ToInt() - style.Get("BottomMargin").ToInt();
     if (style.Get("HeaderIsOn").ToBool())
         height -= style.Get("HeaderHeight").ToInt();
     if (style.Get("FooterIsOn").ToBool())
@@ -429,11 +471,10 @@ void SetPaperFormatCalc(int format)
     // the sheet is what the stored workbook takes its paper from.
     const TOleVariant style = CalcPageStyle();
     const bool landscape = style.Get("IsLandscape").ToBool();
-    const int longSide = format == 0 ? 42000 : 29700;
-    const int shortSide = format == 0 ? 29700 : 21000;
+    const QSize paper = PaperSize(format, landscape);
     style.Set("IsLandscape", landscape);
-    style.Set("Width", landscape ? longSide : shortSide);
-    style.Set("Height", landscape ? shortSide : longSide);
+    style.Set("Width", paper.width());
+    style.Set("Height", paper.height());
 }
 
 QString StoreWorkingFile(const QString& path)

@@ -109,16 +109,22 @@ void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& 
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
 // Rows row1..row2 repeat at the top of every printed page.
 void SetPrintTitleRowsCalc(int row1, int row2);
+// Only the range is printed (rows row1..row2, columns col1..col2).
+void SetPrintAreaCalc(int row1, int col1, int row2, int col2);
 // A manual page break above the row.
 void SetRowBreakCalc(int row);
+// Manual page breaks above each of the rows, in one pass.
+void SetRowBreaksCalc(const QVector<int>& rows);
+// Every manual page break of the current sheet removed.
+void RemoveRowBreaksCalc();
 // The rows that start a printed page after the first (manual and automatic breaks), as
 // Calc lays the pages out now.
 QVector<int> RowPageBreaksCalc();
 // The printed scale of the current sheet's page in percent (fitting to pages is switched off).
 void SetPageScaleCalc(int percent);
 // The printable area of the current sheet's page in 1/100 mm: the paper less its margins,
-// header and footer.
-QSize PrintableAreaCalc();
+// header and footer; with a paper format (1 = A4, 0 = A3), as it will be on that paper.
+QSize PrintableAreaCalc(int format = -1);
 // Inserts count rows at the 0-based index (22 inserts above sheet row 23); they take the
 // format of the row above.
 void InsertRowsCalc(int index, int count);

@@ -112,17 +112,47 @@ int TimeSheetPageScale(const QSize& printable, const QSize& table)
     return fitWidth;
 }
 
-void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
+QVector<int> PlanPageStarts(const TPrintoutHeights& h)
 {
-    SetPaperFormatCalc(page.Paper == QStringLiteral("A3") ? 0 : 1);
-    SetPrintTitleRowsCalc(page.TitleFirst, page.TitleLast);
-    SetPageScaleCalc(TimeSheetPageScale(PrintableAreaCalc(), RangeSizeCalc(1, 1, page.LastRow, page.Columns)));
-    if (page.BlockStarts.size() < 2)
-        return;
-    // A page may start only at an employee block (never inside one, never at the totals or
-    // the signatures, which keep with the last block). Where the office would start a page
-    // elsewhere, the page starts at the last block that begins before that row instead;
-    // every page start is made a manual break, so that another program keeps it.
+    QVector<int> starts;
+    int used = h.Head;
+    bool pageEmpty = true; // no block on the page yet: a block taller than a page stays
+    const int n = h.Blocks.size();
+    for (int k = 0; k < n; ++k) {
+        // The last block takes the totals and the signatures along.
+        const int need = h.Blocks[k] + (k == n - 1 ? h.Tail : 0);
+        if (!pageEmpty && used + need > h.Page) {
+            starts.append(k);
+            used = h.Titles;
+        }
+        used += h.Blocks[k];
+        pageEmpty = false;
+    }
+    return starts;
+}
+
+namespace
+{
+
+int RowsHeight(int row1, int row2)
+{
+    return row2 < row1 ? 0 : RangeSizeCalc(row1, 1, row2, 1).height();
+}
+
+// The page starts the office lays out now, up to the last row.
+QVector<int> PageStartsUpTo(int lastRow)
+{
+    QVector<int> starts;
+    for (int b : RowPageBreaksCalc())
+        if (b <= lastRow)
+            starts.append(b);
+    return starts;
+}
+
+// Asks the office for the next page start after each one set, moving it up to the block
+// it falls in: one layout of the sheet per page, for sheets the plan cannot foresee.
+void BreakPageByPage(const TSheetPageLayout& page)
+{
     const QVector<int> allowed(page.BlockStarts.begin() + 1, page.BlockStarts.end());
     const QSet<int> allowedSet(allowed.begin(), allowed.end());
     int pageStart = page.BlockStarts.first();
@@ -147,6 +177,67 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
         SetRowBreakCalc(at);
         pageStart = at;
     }
+}
+
+} // namespace
+
+void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
+{
+    const int paper = page.Paper == QStringLiteral("A3") ? 0 : 1;
+    const QSize printable = PrintableAreaCalc(paper);
+    const int scale = TimeSheetPageScale(printable, RangeSizeCalc(1, 1, page.LastRow, page.Columns));
+    // A page may start only at an employee block (never inside one, never at the totals or
+    // the signatures, which keep with the last block); every page start is made a manual
+    // break, so that another program keeps it. The breaks are planned from the heights of
+    // the rows and the page, measured once, rather than asked of the office page by page:
+    // each such question lays the whole sheet out again.
+    const int n = page.BlockStarts.size();
+    QVector<int> starts;
+    int tailFirst = page.LastRow + 1;
+    if (n >= 2) {
+        const int first = page.BlockStarts.first();
+        const int blockRows = page.BlockStarts[1] - first;
+        tailFirst = page.BlockStarts.last() + blockRows;
+        TPrintoutHeights h;
+        h.Page = static_cast<int>(static_cast<qint64>(printable.height()) * 100 / scale);
+        h.Head = RowsHeight(1, first - 1);
+        h.Titles = RowsHeight(page.TitleFirst, page.TitleLast);
+        h.Tail = RowsHeight(tailFirst, page.LastRow);
+        // The blocks are copies of the first; their heights are measured one by one only
+        // when their sum says they differ.
+        const int one = RowsHeight(first, first + blockRows - 1);
+        const int all = RowsHeight(first, tailFirst - 1);
+        if (std::abs(all - one * n) <= n) {
+            h.Blocks.fill(one, n);
+        } else {
+            for (int b : page.BlockStarts)
+                h.Blocks.append(RowsHeight(b, b + blockRows - 1));
+        }
+        for (int k : PlanPageStarts(h))
+            starts.append(page.BlockStarts[k]);
+        SetRowBreaksCalc(starts);
+    }
+    // Only the printout is laid on pages, not the empty formatted rows below it.
+    SetPrintAreaCalc(1, 1, page.LastRow, page.Columns);
+    SetPaperFormatCalc(paper);
+    SetPageScaleCalc(scale);
+    SetPrintTitleRowsCalc(page.TitleFirst, page.TitleLast);
+    if (n < 2)
+        return;
+    // The office lays the pages out once; where it starts a page the plan did not (a row
+    // taller than measured), the pages are found one by one instead.
+    const QVector<int> laid = PageStartsUpTo(page.LastRow);
+    bool agrees = true;
+    for (int b : laid)
+        if (!starts.contains(b) && !(b >= tailFirst && starts.contains(page.BlockStarts.last())))
+            agrees = false;
+    for (int b : starts)
+        if (!laid.contains(b))
+            agrees = false;
+    if (agrees)
+        return;
+    RemoveRowBreaksCalc();
+    BreakPageByPage(page);
 }
 
 void TCalcTimeSheetTarget::SaveAndClose()

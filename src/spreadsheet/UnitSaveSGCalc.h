@@ -4,7 +4,9 @@
 
 #include "UnitSaveSGTimeSheet.h"
 
+#include <QSize>
 #include <QString>
+#include <QVector>
 
 // Whether the program's LibreOffice (the automation layer's session, started on first use)
 // answers; false when it cannot start.
@@ -48,3 +50,16 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
 // printable width (never above 100 %), or, when the whole printout fits one page at a
 // scale not much below that, the scale that puts it on one page. Sizes in 1/100 mm.
 int TimeSheetPageScale(const QSize& printable, const QSize& table);
+
+// Heights of what a time-sheet printout lays on its pages, in 1/100 mm at full scale.
+struct TPrintoutHeights {
+    int Page = 0;        // what one page holds
+    int Head = 0;        // the rows above the first employee block (on the first page only)
+    int Titles = 0;      // the table head repeated at the top of every further page
+    QVector<int> Blocks; // each employee block
+    int Tail = 0;        // the totals and the signatures, kept with the last block
+};
+// The employee blocks (0-based) that start a printed page after the first: a page takes
+// blocks while they fit, the last block only together with the tail; a block that does
+// not fit an empty page still goes on it.
+QVector<int> PlanPageStarts(const TPrintoutHeights& heights);
