@@ -8,7 +8,9 @@
 // Run: build/bench/bench_fill [N ...]      (no environment needed; about a minute)
 // Prints a table, then the lines a script reads:
 //   fill/floor N: R           median of the runs' ratios, for N = 1000, 5000, 20000
-//   bytes/employee 20000: B   memory the filled store grids hold, per employee
+//   bytes/employee 20000: B   memory the filled sheet holds, per employee: the window's
+//                             two grids, their cells and their views together, after the
+//                             view has followed the fill (the store alone is named too)
 // each followed by a line with the min / median / max of the runs.
 #include "TKGrid.h"
 #include "UnitCalendar.h"
@@ -212,7 +214,7 @@ int main(int argc, char** argv)
 
     QList<TResult> results;
     std::printf("%7s %21s %21s %21s %21s %19s %19s %13s %13s\n", "N", "floor ms", "plain ms", "fill ms",
-                "fill+view ms", "fill/floor", "fill/plain", "B/employee", "view B/empl");
+                "fill+view ms", "fill/floor", "fill/plain", "store B/empl", "+view B/empl");
     for (int n : sizes) {
         QTemporaryDir dir;
         ExeDir = dir.path() + QLatin1Char('/');
@@ -326,8 +328,10 @@ int main(int argc, char** argv)
                     r.MsPerEmployee.Max * 1000);
         std::printf("fill/plain %d: %.2f (min %.2f, median %.2f, max %.2f)\n", r.N, r.PlainRatio.Median,
                     r.PlainRatio.Min, r.PlainRatio.Median, r.PlainRatio.Max);
-        std::printf("view bytes/employee %d: %.0f (min %.0f, median %.0f, max %.0f)\n", r.N, r.ViewBytes.Median,
-                    r.ViewBytes.Min, r.ViewBytes.Median, r.ViewBytes.Max);
+        std::printf("store bytes/employee %d: %.0f (min %.0f, median %.0f, max %.0f)\n", r.N, r.Bytes.Median,
+                    r.Bytes.Min, r.Bytes.Median, r.Bytes.Max);
+        std::printf("store+view bytes/employee %d: %.0f (min %.0f, median %.0f, max %.0f)\n", r.N,
+                    r.ViewBytes.Median, r.ViewBytes.Min, r.ViewBytes.Median, r.ViewBytes.Max);
     }
     std::printf("\n");
     for (const TResult& r : results) {
@@ -339,9 +343,12 @@ int main(int argc, char** argv)
     }
     for (const TResult& r : results) {
         if (r.N == 20000) {
-            std::printf("bytes/employee 20000: %.0f\n", r.Bytes.Median);
-            std::printf("  bytes/employee 20000 min/median/max: %.0f / %.0f / %.0f\n", r.Bytes.Min, r.Bytes.Median,
-                        r.Bytes.Max);
+            std::printf("bytes/employee 20000: %.0f\n", r.ViewBytes.Median);
+            std::printf("  bytes/employee 20000 min/median/max: %.0f / %.0f / %.0f\n", r.ViewBytes.Min,
+                        r.ViewBytes.Median, r.ViewBytes.Max);
+            std::printf("  (counted: the window's grids with their views, after the view followed the fill; "
+                        "the cell store alone: %.0f, view's share: %.0f)\n",
+                        r.Bytes.Median, r.ViewBytes.Median - r.Bytes.Median);
         }
     }
     return 0;

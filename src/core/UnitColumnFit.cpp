@@ -70,7 +70,15 @@ int ColumnTextWidth(const QTableView* grid, int column)
     }
     const int rows = std::min(model->rowCount(), RowsMeasured);
     for (int r = 0; r < rows; ++r) {
-        if (grid->isRowHidden(r) || grid->columnSpan(r, column) > 1)
+        if (grid->isRowHidden(r))
+            continue;
+        // A grid of the program's own keeps its merges in its store (its view holds only
+        // those of the rows near the shown ones).
+        int baseCol = column, baseRow = r;
+        const bool wide = kgrid ? kgrid->MergedBase(column, r, &baseCol, &baseRow) &&
+                                      kgrid->CellSpan(baseCol, baseRow).ColSpan > 1
+                                : grid->columnSpan(r, column) > 1;
+        if (wide)
             continue;
         const QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
         if (text.isEmpty())

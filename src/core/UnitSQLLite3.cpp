@@ -305,7 +305,7 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
 // Rows are stepped through the SQLite library on the connection Qt's driver holds: the
 // driver turns every text into UTF-16 inside SQLite first, which costs more than the
 // rest of a fill of the time-sheet. Values come out as the driver gives them.
-bool TSQLQuery::OpenDirect(sqlite3* db)
+void TSQLQuery::PrepareDirect(sqlite3* db, sqlite3_stmt** stmt)
 {
     TStatement st;
     const QByteArray sql = SQL.toUtf8();
@@ -336,6 +336,14 @@ bool TSQLQuery::OpenDirect(sqlite3* db)
         g_lastError = QStringLiteral("Parameter count mismatch");
         throw EDatabaseError(g_lastError);
     }
+    *stmt = st.Stmt;
+    st.Stmt = nullptr;
+}
+
+bool TSQLQuery::OpenDirect(sqlite3* db)
+{
+    TStatement st;
+    PrepareDirect(db, &st.Stmt);
     if (!st.Stmt) {  // an empty statement has no rows
         m_active = true;
         m_row = 0;
@@ -426,6 +434,82 @@ void TSQLQuery::Open()
     }
     m_active = true;
     m_row = 0;
+}
+
+void TSQLQuery::ReadRows(const std::function<void(const TLocalRow& row)>& onRow)
+{
+    Close();
+    QSqlDatabase db = LocalDb();
+    TLocalRow row;
+    if (sqlite3* h = SqliteHandle(db)) {
+        TStatement st;
+        PrepareDirect(h, &st.Stmt);
+        if (!st.Stmt)
+            return;  // an empty statement has no rows
+        row.m_stmt = st.Stmt;
+        row.m_cols = sqlite3_column_count(st.Stmt);
+        row.m_scratch.resize(row.m_cols);
+        for (;;) {
+            const int rc = sqlite3_step(st.Stmt);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW) {
+                g_lastError = SqliteError(h);
+                if (g_txDepth > 0)
+                    g_txFailed = true;
+                throw EDatabaseError(g_lastError);
+            }
+            onRow(row);
+        }
+        return;
+    }
+    // A driver without its SQLite connection: the rows as Open() reads them.
+    Open();
+    row.m_cols = m_names.size();
+    row.m_scratch.resize(row.m_cols);
+    const QVector<QVector<QVariant>> rows = std::move(m_rows);
+    Close();
+    for (const QVector<QVariant>& values : rows) {
+        row.m_values = &values;
+        onRow(row);
+    }
+}
+
+bool TLocalRow::IsNull(int col) const
+{
+    if (col < 0 || col >= m_cols)
+        return true;
+    if (m_stmt)
+        return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+    return (*m_values)[col].isNull();
+}
+
+QByteArrayView TLocalRow::Utf8(int col) const
+{
+    if (col < 0 || col >= m_cols)
+        return {};
+    if (m_stmt) {
+        switch (sqlite3_column_type(m_stmt, col)) {
+        case SQLITE_TEXT: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+            return QByteArrayView(text, sqlite3_column_bytes(m_stmt, col));
+        }
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            m_scratch[col] = QByteArray::number(qlonglong(sqlite3_column_int64(m_stmt, col)));
+            return m_scratch[col];
+        case SQLITE_FLOAT:
+            m_scratch[col] = QVariant(sqlite3_column_double(m_stmt, col)).toString().toUtf8();
+            return m_scratch[col];
+        default:
+            m_scratch[col] = QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)),
+                                        sqlite3_column_bytes(m_stmt, col));
+            return m_scratch[col];
+        }
+    }
+    m_scratch[col] = (*m_values)[col].toString().toUtf8();
+    return m_scratch[col];
 }
 
 void TSQLQuery::Close()

@@ -34,6 +34,8 @@
 // first; a test does the same in its temp program folder before it uses these helpers.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -41,8 +43,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class QWidget;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One column of the current row of an open query.
 class TField {
@@ -76,6 +81,26 @@ public:
 private:
     QString m_name;
     QVariant m_value;
+};
+
+// One row handed over by TSQLQuery::ReadRows while the statement steps: each column as
+// UTF-8 text, valid only until the handler returns (nothing of the row is copied unless
+// the handler copies it).
+class TLocalRow {
+public:
+    int ColumnCount() const { return m_cols; }
+    bool IsNull(int col) const;
+    // The column's text in UTF-8; NULL and a column out of range give the empty text.
+    // A number the database holds as a number reads as TField::AsString gives it.
+    QByteArrayView Utf8(int col) const;
+    QString Text(int col) const { return QString::fromUtf8(Utf8(col)); }
+
+private:
+    friend class TSQLQuery;
+    sqlite3_stmt* m_stmt = nullptr;            // stepping on the database itself
+    const QVector<QVariant>* m_values = nullptr; // or a row the driver read
+    int m_cols = 0;
+    mutable QVector<QByteArray> m_scratch;      // texts made for values that were not texts
 };
 
 // A statement with its bound values and, once opened, its rows held in memory. The rows
@@ -113,8 +138,15 @@ public:
     // Runs SQL as a changing statement; false (with LocalSqlLastError) when it failed.
     bool ExecSQL();
 
+    // Runs SQL as Open() does but keeps no row: each is handed to onRow as it is read,
+    // for a reader of thousands of rows that turns them into its own form at once. The
+    // query stays closed. Raises EDatabaseError as Open() does; an exception of onRow
+    // ends the reading and is passed on.
+    void ReadRows(const std::function<void(const TLocalRow& row)>& onRow);
+
 private:
     bool OpenDirect(sqlite3* db);
+    void PrepareDirect(sqlite3* db, sqlite3_stmt** stmt);
 
     QList<TParam> m_params;
     QStringList m_names;

@@ -337,6 +337,24 @@ void TKGridStore::SetCellSpan(int col, int row, int colSpan, int rowSpan)
     StoreChanged(Change::Span, col, row);
 }
 
+QVector<TKGridMerge> TKGridStore::MergesInRows(int firstRow, int lastRow) const
+{
+    QVector<TKGridMerge> out;
+    firstRow = std::max(0, firstRow);
+    lastRow = std::min(lastRow, m_rowCount - 1);
+    if (firstRow > lastRow || m_merges.isEmpty())
+        return out;
+    if (!m_coverValid)
+        BuildCoverIndex();
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int k = m_coverStart[size_t(r)]; k < m_coverStart[size_t(r) + 1]; ++k) {
+            const TKGridMerge& m = m_merges[m_coverList[size_t(k)]];
+            if (std::max(m.Row, firstRow) == r) // met first in this row
+                out.push_back(m);
+        }
+    return out;
+}
+
 TKGridSpan TKGridStore::CellSpan(int col, int row) const
 {
     const TKGridMerge* m = MergeCovering(col, row);
@@ -1023,9 +1041,9 @@ void TKGrid::SyncView()
 {
     m_syncPending = false;
     m_model->Reset();
+    ApplySizes(); // the rows in view, and so the merges the view needs, follow the sizes
     ApplySpans(this);
     ApplySpans(m_frozen);
-    ApplySizes();
     UpdateFrozen();
     viewport()->update();
 }
@@ -1037,14 +1055,62 @@ void TKGrid::Repaint()
         m_frozen->viewport()->update();
 }
 
+namespace
+{
+// Rows above and below those in view whose merges the view holds as well, so that
+// scrolling and moving the current cell seldom need the view's merges set again.
+constexpr int SpanMarginRows = 500;
+} // namespace
+
+void TKGrid::SpanBand(int* first, int* last) const
+{
+    const int rows = RowCount();
+    int top = rowAt(0);
+    int bottom = rowAt(std::max(0, viewport()->height() - 1));
+    if (top < 0)
+        top = 0;
+    if (bottom < 0)
+        bottom = rows - 1;
+    const int margin = std::max(SpanMarginRows, 2 * (bottom - top + 1));
+    *first = std::max(0, top - margin);
+    *last = std::min(rows - 1, bottom + margin);
+}
+
 void TKGrid::ApplySpans(QTableView* view)
 {
     view->clearSpans();
-    // The header view shows only the fixed rows and needs only their merges.
-    const bool headerOnly = view == m_frozen;
-    for (const auto& m : Merges())
-        if (!headerOnly || m.Row < FixedRows())
-            view->setSpan(m.Row, m.Col, m.RowSpan, m.ColSpan);
+    // The header view shows only the fixed rows and needs only their merges; the grid's
+    // own view the merges of the fixed rows and of the rows around those in view. Every
+    // other part of the program asks the store, which holds them all.
+    const int fixedLast = std::min(FixedRows(), RowCount()) - 1;
+    QVector<TKGridMerge> merges = MergesInRows(0, fixedLast);
+    if (view == this) {
+        int first = 0, last = -1;
+        SpanBand(&first, &last);
+        m_spanFirst = first;
+        m_spanLast = last;
+        for (const TKGridMerge& m : MergesInRows(std::max(first, fixedLast + 1), last))
+            if (m.Row > fixedLast) // a merge of the fixed rows is there already
+                merges.push_back(m);
+    }
+    for (const auto& m : merges)
+        view->setSpan(m.Row, m.Col, m.RowSpan, m.ColSpan);
+}
+
+void TKGrid::FollowSpans()
+{
+    if (m_syncPending)
+        return; // the coming sync sets them
+    int top = rowAt(0);
+    int bottom = rowAt(std::max(0, viewport()->height() - 1));
+    if (top < 0)
+        top = 0;
+    if (bottom < 0)
+        bottom = RowCount() - 1;
+    if (top >= m_spanFirst && bottom <= m_spanLast)
+        return; // the rows in view have their merges
+    ApplySpans(this);
+    viewport()->update();
 }
 
 void TKGrid::ApplySizes()
@@ -1092,6 +1158,7 @@ void TKGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     UpdateFrozen();
+    FollowSpans();
 }
 
 void TKGrid::SetGrowRowsToText(bool on)
@@ -1114,6 +1181,8 @@ void TKGrid::paintEvent(QPaintEvent* event)
 void TKGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        FollowSpans();
     if (m_frozen)
         m_frozen->viewport()->update();
 }

@@ -83,6 +83,9 @@ class TKGridStore
     bool MergedBase(int col, int row, int* baseCol = nullptr, int* baseRow = nullptr) const;
     void ClearSpans();
     const QVector<TKGridMerge>& Merges() const { return m_merges; }
+    // The merges that cover a cell of the rows firstRow..lastRow, each once, in the order
+    // of the row they are first met in.
+    QVector<TKGridMerge> MergesInRows(int firstRow, int lastRow) const;
     // The same as SetCellSpan for each area in turn, in time that grows with the number of
     // merged cells rather than with merges times merges (a sheet of thousands of blocks).
     void SetCellSpans(const QVector<TKGridMerge>& areas);
@@ -242,6 +245,12 @@ class TKGrid : public QTableView, public TKGridStore
     void ScheduleSync();
     void ApplySizes();
     void ApplySpans(QTableView* view);
+    // The rows whose merges the view should hold now: those in view and a margin around
+    // them (a sheet of thousands of blocks would otherwise keep a span object per merge).
+    void SpanBand(int* first, int* last) const;
+    // Gives the view the merges of the rows around the shown ones once they move out of
+    // the rows it has them for.
+    void FollowSpans();
     void UpdateFrozen();
     void UpdateSelectionMode();
     QString HintAt(int col, int row) const;
@@ -275,4 +284,6 @@ class TKGrid : public QTableView, public TKGridStore
     int m_dragRow = -1; // the row whose height is being dragged
     int m_dragFrom = 0; // mouse position and size when the drag began
     int m_dragSize = 0;
+    int m_spanFirst = 0; // the rows whose merges the view holds (besides the fixed rows)
+    int m_spanLast = -1;
 };

@@ -13,7 +13,11 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <vector>
 
 int SheetDayFrom = 1;
 int SheetDayTo = 31;
@@ -128,9 +132,16 @@ QDate StaffDate(const QString& text)
 
 QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& m)
 {
+    QVector<TDayCell> out;
+    EmployeeMonthDays(m, out);
+    return out;
+}
+
+void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+{
     const QDate first(m.Year, m.Month, 1);
     const int n = first.isValid() ? std::min<int>(first.daysInMonth(), m.Days.size()) : 0;
-    QVector<TDayCell> out(n);
+    out.resize(n);
     const auto inRange = [&](int d) { return m.DayFrom <= d && d <= m.DayTo; };
 
     const bool partTime = m.WorkCode == CodePartTime;
@@ -164,8 +175,10 @@ QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& m)
         if (hours == 0.0 && (workCode ? partTime : code == CodePartTime))
             code = CodeReduced;
         TDayCell& cell = out[d - 1];
-        if (!inRange(d))
-            continue; // both cells stay empty
+        if (!inRange(d)) {
+            cell = TDayCell{}; // both cells stay empty
+            continue;
+        }
         if (m.PreHoliday && m.PreHoliday(d))
             hours = std::max(0.0, hours - 1.0);
         cell.Code = code;
@@ -176,17 +189,17 @@ QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& m)
         if (inRange(d))
             out[d - 1] = {CodeNotEmployed, CodeNotEmployed};
     };
-    const QDate hire = StaffDate(m.HireDate);
+    const QDate hire = m.StaffDatesRead ? m.Hire : StaffDate(m.HireDate);
     if (hire.isValid() && hire.year() == m.Year && hire.month() == m.Month)
         for (int d = 1; d < hire.day() && d <= n; ++d)
             notEmployed(d);
-    const QDate dismiss = StaffDate(m.DismissDate);
+    const QDate dismiss = m.StaffDatesRead ? m.Dismiss : StaffDate(m.DismissDate);
     if (dismiss.isValid() && dismiss.year() == m.Year && dismiss.month() == m.Month)
         for (int d = dismiss.day() + 1; d <= n; ++d)
             notEmployed(d);
 
     if (n == 0)
-        return out;
+        return;
     const QDate last(m.Year, m.Month, n);
     for (const TFillAbsence& a : m.Absences) {
         const bool openStart = a.Read ? !a.StartDate.isValid() : IsOpenDate(a.Start);
@@ -204,22 +217,49 @@ QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& m)
                 out[d - 1].Code = a.Letter;
         }
     }
-    return out;
 }
+
+namespace
+{
+// The scheduled hours of weekday wd (Monday = 1) from its stored text.
+double ScheduledHours(const QString& t, int wd)
+{
+    const int whole = StoredNumber(t);
+    if (whole >= 0)
+        return whole; // whole hours, the common case
+    if (QStringView(t).trimmed().isEmpty())
+        return wd <= 5 ? 8.0 : 0.0;
+    return TextToFloat(t.trimmed());
+}
+
+// The same from the UTF-8 text of the database: a text of digits only, or an empty one,
+// is read at once; any other goes the way of the stored text.
+double ScheduledHours(QByteArrayView t, int wd)
+{
+    if (t.isEmpty())
+        return wd <= 5 ? 8.0 : 0.0;
+    if (t.size() <= 9) {
+        int v = 0;
+        bool digits = true;
+        for (const char c : t) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (c - '0');
+        }
+        if (digits)
+            return v;
+    }
+    return ScheduledHours(QString::fromUtf8(t), wd);
+}
+} // namespace
 
 std::array<double, 8> ScheduleFromTexts(const QStringList& texts)
 {
     std::array<double, 8> s{};
-    for (int wd = 1; wd <= 7; ++wd) {
-        const QString& t = wd - 1 < texts.size() ? texts[wd - 1] : QString();
-        const int whole = StoredNumber(t);
-        if (whole >= 0)
-            s[wd] = whole; // whole hours, the common case
-        else if (QStringView(t).trimmed().isEmpty())
-            s[wd] = wd <= 5 ? 8.0 : 0.0;
-        else
-            s[wd] = TextToFloat(t.trimmed());
-    }
+    for (int wd = 1; wd <= 7; ++wd)
+        s[wd] = ScheduledHours(wd - 1 < texts.size() ? texts[wd - 1] : QString(), wd);
     return s;
 }
 
@@ -286,31 +326,208 @@ QVector<TFillStatement> FillStatements(int year, int month)
 
 namespace
 {
-// One `employee` row as the fill uses it.
-struct TEmployeeRow {
-    QString Family, Name, SecName, TabNom, Sex, Depart, Posada, Stavka, DateStart, DateEnd, Nrch;
-    QStringList Days; // d1 .. d7
-};
+// The texts of the database come as UTF-8 and are turned into the cells' texts at once,
+// each only once: a fill of thousands of employees would otherwise spend more time on
+// texts made, copied and dropped than the database spends on reading them.
 
-// An absence as read, before its code is looked up.
-struct TAbsenceRow {
-    QString Code, Start, End;
-};
-
-// id -> name of `depart` or `posada`; the first row of an id wins, as a lookup by id would.
-QHash<QString, QString> ReadNames(const TFillStatement& st)
+bool HasStoredMarks(QByteArrayView t)
 {
-    QHash<QString, QString> names;
-    TSQLQuery q;
-    OpenLocalSql(q, st.Sql, st.Values);
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
-        const TField id = q.Fields(0);
-        if (!id.IsNull() && !names.contains(id.AsString()))
-            names.insert(id.AsString(), q.Fields(1).AsString());
+    return std::memchr(t.data(), '`', size_t(t.size())) || std::memchr(t.data(), '"', size_t(t.size()));
+}
+
+// A name as a person reads it: only a text with a backtick or a doubled quote differs
+// from its stored form.
+QString DisplayText(QByteArrayView stored)
+{
+    const QString text = QString::fromUtf8(stored);
+    return HasStoredMarks(stored) ? StoredToDisplay(text) : text;
+}
+
+// The UTF-8 of the first character of a text (a character of one UTF-16 unit, as
+// QString::left(1) takes it); false for a text whose first character is of two units or
+// is no valid UTF-8.
+bool FirstCharacter(QByteArrayView t, QByteArrayView* out)
+{
+    if (t.isEmpty()) {
+        *out = t;
+        return true;
     }
-    q.Close();
-    return names;
+    const auto lead = uchar(t[0]);
+    const int n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (n == 0 || t.size() < n || (n > 1 && lead < 0xC2))
+        return false;
+    for (int i = 1; i < n; ++i)
+        if ((uchar(t[i]) & 0xC0) != 0x80)
+            return false;
+    if (n == 3) { // no overlong form, no surrogate
+        const auto second = uchar(t[1]);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0))
+            return false;
+    }
+    *out = t.first(n);
+    return true;
+}
+
+// A date of the database in its stored form YYYY-MM-DD, read at once; false when the text
+// has another form and must be read as a text.
+bool PlainIsoDate(QByteArrayView t, QDate* date)
+{
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-')
+        return false;
+    int v[3] = {};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int k = 0; k < 3; ++k)
+        for (int i = from[k]; i < to[k]; ++i) {
+            const char c = t[i];
+            if (c < '0' || c > '9')
+                return false;
+            v[k] = v[k] * 10 + (c - '0');
+        }
+    *date = QDate(v[0], v[1], v[2]);
+    return true;
+}
+
+// A hire or dismissal date: only a 10-character text that reads as a date counts.
+QDate StaffDateOf(QByteArrayView t)
+{
+    QDate d;
+    if (PlainIsoDate(t, &d))
+        return d;
+    return StaffDate(QString::fromUtf8(t));
+}
+
+// One `employee` row as the fill uses it, its texts in the form the cells show.
+struct TEmployeeRow {
+    QString Family;    // display form
+    QString GivenLine; // given name + " " + patronymic, display form
+    QString ShortName; // surname + " " + initials, display form
+    QString TabNom, Stavka;
+    const QString* Depart = nullptr; // display form of the department's name
+    const QString* Posada = nullptr;
+    std::array<double, 8> Schedule{};
+    bool Male = false;
+    bool PartTime = false;
+    QDate Hire, Dismiss;
+};
+
+// id -> display form of the name, of `depart` or `posada`; the first row of an id wins,
+// as a lookup by id would. Ids are few and sorted, so a lookup copies no text.
+class TNames
+{
+  public:
+    void Read(const TFillStatement& st)
+    {
+        TSQLQuery q;
+        OpenLocalSql(q, st.Sql, st.Values);
+        q.ReadRows([this](const TLocalRow& row) {
+            if (!row.IsNull(0))
+                m_names.push_back({row.Utf8(0).toByteArray(), DisplayText(row.Utf8(1))});
+        });
+        std::stable_sort(m_names.begin(), m_names.end(),
+                         [](const TEntry& a, const TEntry& b) { return QByteArrayView(a.Id) < QByteArrayView(b.Id); });
+        m_names.erase(std::unique(m_names.begin(), m_names.end(),
+                                  [](const TEntry& a, const TEntry& b) {
+                                      return QByteArrayView(a.Id) == QByteArrayView(b.Id);
+                                  }),
+                      m_names.end());
+    }
+    // The name of an id, the empty text for an id without a row.
+    const QString* Find(QByteArrayView id)
+    {
+        if (m_last && QByteArrayView(m_last->Id) == id)
+            return &m_last->Name;
+        const auto it = std::lower_bound(m_names.begin(), m_names.end(), id,
+                                         [](const TEntry& e, QByteArrayView v) { return QByteArrayView(e.Id) < v; });
+        if (it == m_names.end() || QByteArrayView(it->Id) != id)
+            return &m_none;
+        m_last = &*it;
+        return &it->Name;
+    }
+
+  private:
+    struct TEntry {
+        QByteArray Id;
+        QString Name;
+    };
+    std::vector<TEntry> m_names;
+    const TEntry* m_last = nullptr;
+    const QString m_none;
+};
+
+// The letters of the absences' numeric codes, each code looked up once a fill.
+class TLetters
+{
+  public:
+    // The letter of a code, held while the fill runs; null when the day-code table has no
+    // such code.
+    const QString* Find(QByteArrayView code)
+    {
+        if (code.size() == 2 && code[0] >= '0' && code[0] <= '9' && code[1] >= '0' && code[1] <= '9') {
+            TEntry& e = m_twoDigits[(code[0] - '0') * 10 + (code[1] - '0')];
+            if (!e.Done) {
+                e.Letter = CodeDayLetter(QString::fromUtf8(code), &e.Known);
+                e.Done = true;
+            }
+            return e.Known ? &e.Letter : nullptr;
+        }
+        bool known = false;
+        const QString letter = CodeDayLetter(QString::fromUtf8(code), &known);
+        if (!known)
+            return nullptr;
+        m_others.push_back(letter);
+        return &m_others.back();
+    }
+
+  private:
+    struct TEntry {
+        bool Done = false;
+        bool Known = false;
+        QString Letter;
+    };
+    TEntry m_twoDigits[100];
+    std::deque<QString> m_others; // letters of codes of another form, one per row
+};
+
+// An absence as read: its slot, its letter and dates when it can be placed, else the
+// number of the fault that keeps it off the sheet.
+struct TAbsenceRead {
+    int Slot = 0;
+    int Fault = -1;
+    const QString* Letter = nullptr;
+    QDate Start, End; // invalid: open
+};
+
+// A date of an absence: open (NULL, empty, "--") or a date; false when it is no date.
+bool ReadAbsenceDate(QByteArrayView t, QDate* date)
+{
+    *date = QDate();
+    if (t.isEmpty() || t == QByteArrayView("--"))
+        return true;
+    if (PlainIsoDate(t, date))
+        return date->isValid();
+    const QString text = QString::fromUtf8(t);
+    if (IsOpenDate(text))
+        return true;
+    *date = IsoToDate(text);
+    return date->isValid();
+}
+
+// Reads one absence row into `a`: the fault that keeps it off the sheet, or "" when it can
+// be placed.
+QString ReadAbsence(const TLocalRow& row, TLetters& letters, TAbsenceRead& a)
+{
+    const QByteArrayView code = row.Utf8(1);
+    a.Letter = letters.Find(code);
+    if (!a.Letter)
+        return QStringLiteral("невідомий код неявки \"%1\"").arg(QString::fromUtf8(code));
+    const bool startRead = ReadAbsenceDate(row.Utf8(2), &a.Start);
+    const bool endRead = ReadAbsenceDate(row.Utf8(3), &a.End);
+    if (!startRead || !endRead)
+        return QStringLiteral("дати неявки не читаються (\"%1\" - \"%2\")").arg(row.Text(2), row.Text(3));
+    if (a.Start.isValid() && a.End.isValid() && a.End < a.Start)
+        return QStringLiteral("неявка закінчується раніше, ніж починається (%1 - %2)")
+            .arg(DateToText(a.Start), DateToText(a.End));
+    return QString();
 }
 
 // The rows of a grid from `first` on: emptied, at the default height and without merges
@@ -330,32 +547,11 @@ void ResetRows(TKGridStore& g, int first, int count)
     }
 }
 
-// What keeps an absence off the sheet, or "" when it can be placed; `a` gets its dates.
-QString AbsenceFault(const TAbsenceRow& row, TFillAbsence& a)
-{
-    const auto read = [](const QString& text, QDate& date) {
-        if (IsOpenDate(text))
-            return true;
-        date = IsoToDate(text);
-        return date.isValid();
-    };
-    const bool startRead = read(row.Start, a.StartDate);
-    const bool endRead = read(row.End, a.EndDate);
-    if (!startRead || !endRead)
-        return QStringLiteral("дати неявки не читаються (\"%1\" - \"%2\")").arg(row.Start, row.End);
-    if (a.StartDate.isValid() && a.EndDate.isValid() && a.EndDate < a.StartDate)
-        return QStringLiteral("неявка закінчується раніше, ніж починається (%1 - %2)")
-            .arg(DateToText(a.StartDate), DateToText(a.EndDate));
-    a.Read = true;
-    return QString();
-}
-
 void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, QStringList& skipped)
 {
     const QDate first(rq.Year, rq.Month, 1);
     if (!first.isValid())
         throw EConvertError(QStringLiteral("Невірний місяць табеля: %1.%2").arg(rq.Month).arg(rq.Year));
-    const QDate last(rq.Year, rq.Month, first.daysInMonth());
     SheetDayFrom = rq.DayFrom;
     SheetDayTo = rq.DayTo;
     SheetDepartment = rq.Department;
@@ -368,62 +564,118 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
 
     // Employees of the firm by GUID (the first row of a GUID is the employee's), the
     // month's absences by GUID in stored order. Each GUID of the request has a slot; the
-    // rows read are kept by slot, so each row read costs one lookup of its GUID.
+    // rows read are kept by slot, so each row read costs one lookup of its GUID's text as
+    // the database gives it.
     const int n = rq.Employees.size();
-    QHash<QString, int> slotByGuid;
+    std::vector<QByteArray> guids; // UTF-8 of each slot's GUID
+    QHash<QByteArrayView, int> slotByGuid;
     QVector<int> slotOf(n);
+    guids.reserve(size_t(n));
+    slotByGuid.reserve(n);
     for (int k = 0; k < n; ++k) {
-        const auto it = slotByGuid.constFind(rq.Employees[k].Guid);
-        slotOf[k] = it != slotByGuid.constEnd() ? it.value() : int(slotByGuid.size());
-        if (it == slotByGuid.constEnd())
-            slotByGuid.insert(rq.Employees[k].Guid, slotOf[k]);
+        QByteArray guid = rq.Employees[k].Guid.toUtf8();
+        const auto it = slotByGuid.constFind(QByteArrayView(guid));
+        if (it != slotByGuid.constEnd()) {
+            slotOf[k] = it.value();
+            continue;
+        }
+        slotOf[k] = int(guids.size());
+        guids.push_back(std::move(guid));
+        slotByGuid.insert(QByteArrayView(guids.back()), slotOf[k]);
     }
-    QVector<TEmployeeRow> employees(slotByGuid.size());
-    QVector<bool> found(slotByGuid.size(), false);
-    QVector<QVector<TAbsenceRow>> absences(slotByGuid.size());
+    // Rows of one employee often follow each other: the last GUID met is asked first.
+    int lastSlot = -1;
+    const auto slotOfRow = [&](const TLocalRow& row) {
+        const QByteArrayView guid = row.Utf8(0);
+        if (lastSlot >= 0 && QByteArrayView(guids[size_t(lastSlot)]) == guid)
+            return lastSlot;
+        const auto it = slotByGuid.constFind(guid);
+        if (it == slotByGuid.constEnd())
+            return -1;
+        lastSlot = it.value();
+        return lastSlot;
+    };
+    const size_t slotCount = guids.size();
+    std::vector<TEmployeeRow> employees(slotCount);
+    std::vector<bool> found(slotCount, false);
+    std::vector<TAbsenceRead> absences; // grouped by slot below, stored order kept
+    std::vector<int> absenceStart(slotCount + 1, 0);
+    TNames departs, posadas;
+    TLetters letters;
+    QStringList faults;
     if (n > 0) {
         const QVector<TFillStatement> statements = FillStatements(rq.Year, rq.Month);
-        const QHash<QString, QString> departs = ReadNames(statements[0]);
-        const QHash<QString, QString> posadas = ReadNames(statements[1]);
+        departs.Read(statements[0]);
+        posadas.Read(statements[1]);
         TSQLQuery q;
         OpenLocalSql(q, statements[2].Sql, statements[2].Values);
-        q.Open();
-        // Columns in the order of the statement.
-        const auto text = [&q](int col) { return q.Fields(col).AsString(); };
-        for (q.First(); !q.Eof(); q.Next()) {
-            const QString guid = text(0);
-            const auto slot = slotByGuid.constFind(guid);
-            if (slot == slotByGuid.constEnd() || found[slot.value()])
-                continue;
-            found[slot.value()] = true;
-            TEmployeeRow& e = employees[slot.value()];
-            e.Family = text(1);
-            e.Name = text(2);
-            e.SecName = text(3);
-            e.TabNom = text(4);
-            e.Sex = text(5);
-            e.Depart = departs.value(text(6));
-            e.Posada = posadas.value(text(7));
-            e.Days.reserve(7);
-            for (int i = 0; i < 7; ++i)
-                e.Days << text(8 + i);
-            e.Nrch = text(15);
-            e.Stavka = text(16);
-            e.DateStart = text(17);
-            e.DateEnd = text(18);
-        }
-        q.Close();
+        QByteArray line; // a cell's text put together before it becomes a text
+        q.ReadRows([&](const TLocalRow& row) {
+            // Columns in the order of the statement.
+            const int slot = slotOfRow(row);
+            if (slot < 0 || found[size_t(slot)])
+                return;
+            found[size_t(slot)] = true;
+            TEmployeeRow& e = employees[size_t(slot)];
+            const QByteArrayView family = row.Utf8(1), name = row.Utf8(2), secName = row.Utf8(3);
+            e.Family = DisplayText(family);
+            line.clear();
+            line.append(name).append(' ').append(secName);
+            e.GivenLine = DisplayText(line);
+            QByteArrayView nameFirst, secFirst;
+            if (FirstCharacter(name, &nameFirst) && FirstCharacter(secName, &secFirst)) {
+                line.clear();
+                line.append(family).append(' ').append(nameFirst).append('.').append(secFirst).append('.');
+                e.ShortName = DisplayText(line);
+            } else {
+                const QString nameText = QString::fromUtf8(name), secText = QString::fromUtf8(secName);
+                e.ShortName = StoredToDisplay(QString::fromUtf8(family) + QLatin1Char(' ') + nameText.left(1) +
+                                              QLatin1Char('.') + secText.left(1) + QLatin1Char('.'));
+            }
+            e.TabNom = row.Text(4);
+            e.Male = row.Utf8(5) == QByteArrayView("1");
+            e.Depart = departs.Find(row.Utf8(6));
+            e.Posada = posadas.Find(row.Utf8(7));
+            for (int wd = 1; wd <= 7; ++wd)
+                e.Schedule[size_t(wd)] = ScheduledHours(row.Utf8(7 + wd), wd);
+            e.PartTime = row.Utf8(15) == QByteArrayView("1");
+            e.Stavka = row.Text(16);
+            e.Hire = StaffDateOf(row.Utf8(17));
+            e.Dismiss = StaffDateOf(row.Utf8(18));
+        });
 
         OpenLocalSql(q, statements[3].Sql, statements[3].Values);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            const QString guid = text(0);
-            const auto slot = slotByGuid.constFind(guid);
-            if (slot != slotByGuid.constEnd())
-                absences[slot.value()].push_back({text(1), text(2), text(3)});
-        }
-        q.Close();
+        q.ReadRows([&](const TLocalRow& row) {
+            const int slot = slotOfRow(row);
+            if (slot < 0)
+                return;
+            TAbsenceRead a;
+            a.Slot = slot;
+            const QString fault = ReadAbsence(row, letters, a);
+            if (!fault.isEmpty()) {
+                a.Fault = faults.size();
+                faults << fault;
+            }
+            absences.push_back(a);
+            ++absenceStart[size_t(slot) + 1];
+        });
+        // By slot, each slot's rows in the order read.
+        for (size_t i = 0; i < slotCount; ++i)
+            absenceStart[i + 1] += absenceStart[i];
+        std::vector<TAbsenceRead> bySlot(absences.size());
+        std::vector<int> next(absenceStart.begin(), absenceStart.end() - 1);
+        for (TAbsenceRead& a : absences)
+            bySlot[size_t(next[size_t(a.Slot)]++)] = a;
+        absences.swap(bySlot);
     }
+    // An employee of the request without a row: empty names, the default schedule.
+    TEmployeeRow none;
+    none.GivenLine = QStringLiteral(" ");
+    none.ShortName = QStringLiteral(" ..");
+    none.Schedule = ScheduleFromTexts({});
+    const QString noName;
+    none.Depart = &noName;
+    none.Posada = &noName;
 
     // The grids from their headers on: nothing of an earlier sheet stays.
     ResetRows(kg1, 2, 2 + 4 * n);
@@ -443,75 +695,71 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     const QString female = QStringLiteral("Ж");
     const QString workCode = QStringLiteral("Р");
     const QString partTimeCode = QStringLiteral("РС");
-    const TEmployeeRow none;
     TEmployeeMonth m;
     m.Year = rq.Year;
     m.Month = rq.Month;
     m.Days = rq.Days;
     m.DayFrom = rq.DayFrom;
     m.DayTo = rq.DayTo;
+    m.StaffDatesRead = true;
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
+    QVector<TDayCell> days;
+    const TDayCell noDay;
     for (int k = 1; k <= n; ++k) {
         const TSheetEmployee& who = rq.Employees[k - 1];
         const int r = EmployeeFirstRow(k);
         const int R = EmployeePairRow(k);
         const int slot = slotOf[k - 1];
-        const TEmployeeRow& e = found[slot] ? employees[slot] : none;
+        const TEmployeeRow& e = found[size_t(slot)] ? employees[size_t(slot)] : none;
 
         const QString number = WholeNumberText(k);
         kg1.SetCells(Kg1ColNumber, r, number);
         // The sheet is what a person reads and what is printed: names in their display form.
-        kg1.SetCells(Kg1ColName, r, StoredToDisplay(e.Family));
-        kg1.SetCells(Kg1ColName, r + 1, StoredToDisplay(e.Name + QLatin1Char(' ') + e.SecName));
-        kg1.SetCells(Kg1ColName, r + 2, StoredToDisplay(e.Depart));
-        kg1.SetCells(Kg1ColName, r + 3, StoredToDisplay(e.Posada));
+        kg1.SetCells(Kg1ColName, r, e.Family);
+        kg1.SetCells(Kg1ColName, r + 1, e.GivenLine);
+        kg1.SetCells(Kg1ColName, r + 2, *e.Depart);
+        kg1.SetCells(Kg1ColName, r + 3, *e.Posada);
         kg1.SetCells(Kg1ColTabNom, r, e.TabNom);
-        kg1.SetCells(Kg1ColSex, r, e.Sex == QLatin1String("1") ? male : female);
+        kg1.SetCells(Kg1ColSex, r, e.Male ? male : female);
         for (int col : {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex})
             merges1.push_back({col, r, 1, 4});
 
         kg2.SetCells(0, R, number);
-        kg2.SetCells(1, R,
-                     StoredToDisplay(e.Family + QLatin1Char(' ') + e.Name.left(1) + QLatin1Char('.') +
-                                     e.SecName.left(1) + QLatin1Char('.')));
+        kg2.SetCells(1, R, e.ShortName);
         kg2.SetCells(2, R, e.TabNom);
         for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary})
             merges2.push_back({col, R, 1, 2});
 
-        m.Schedule = ScheduleFromTexts(e.Days);
-        m.WorkCode = e.Nrch == QLatin1String("1") ? partTimeCode : workCode;
-        m.HireDate = e.DateStart;
-        m.DismissDate = e.DateEnd;
+        m.Schedule = e.Schedule;
+        m.WorkCode = e.PartTime ? partTimeCode : workCode;
+        m.Hire = e.Hire;
+        m.Dismiss = e.Dismiss;
         m.Absences.clear();
         QStringList problems;
-        {
-            for (const TAbsenceRow& a : absences[slot]) {
-                bool known = false;
-                TFillAbsence placed;
-                placed.Letter = CodeDayLetter(a.Code, &known);
-                if (!known) {
-                    problems << QStringLiteral("невідомий код неявки \"%1\"").arg(a.Code);
-                    continue;
-                }
-                const QString fault = AbsenceFault(a, placed);
-                if (!fault.isEmpty()) {
-                    problems << fault;
-                    continue;
-                }
-                m.Absences.push_back(placed);
+        for (int i = absenceStart[size_t(slot)]; i < absenceStart[size_t(slot) + 1]; ++i) {
+            const TAbsenceRead& a = absences[size_t(i)];
+            if (a.Fault >= 0) {
+                problems << faults[a.Fault];
+                continue;
             }
+            TFillAbsence placed;
+            placed.Letter = *a.Letter;
+            placed.Read = true;
+            placed.StartDate = a.Start;
+            placed.EndDate = a.End;
+            m.Absences.push_back(placed);
         }
         if (!problems.isEmpty()) {
             problems.removeDuplicates();
-            const QString name =
-                StoredToDisplay(QStringList{e.Family, e.Name, e.SecName}.join(QLatin1Char(' ')).simplified());
+            // Surname, given name and patronymic (the display forms keep the stored blanks).
+            const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
             skipped << (name.isEmpty() ? who.Guid : name) + QStringLiteral(": ") +
                            problems.join(QStringLiteral("; "));
         }
-        const QVector<TDayCell> days = EmployeeMonthDays(m);
+        EmployeeMonthDays(m, days);
         // The hidden columns last, so that each row is written from left to right.
         for (int d = 1; d <= 31; ++d) {
-            const TDayCell cell = d <= days.size() ? days[d - 1] : TDayCell{};
+            const TDayCell& cell = d <= days.size() ? days[d - 1] : noDay;
             kg1.SetCells(DayCol(d), DayCodeRow(r, d), cell.Code);
             kg1.SetCells(DayCol(d), DayHoursRow(r, d), cell.Hours);
         }

@@ -61,6 +61,11 @@ struct TEmployeeMonth {
     QString WorkCode;                 // "Р", or "РС" for part-time
     QString HireDate;                 // YYYY-MM-DD; any other text means none
     QString DismissDate;
+    // When set, the two dates have been read already (an invalid one meaning none) and
+    // the texts are not looked at.
+    bool StaffDatesRead = false;
+    QDate Hire = QDate();
+    QDate Dismiss = QDate();
     int DayFrom = 1; // the filled range, both ends included
     int DayTo = 31;
     std::function<bool(int day)> PreHoliday; // true for a day that loses an hour; may be empty
@@ -85,6 +90,8 @@ struct TDayCell {
 //     absence whose start or end is a text that is no date is left out.
 // Days outside the range stay empty whatever the later steps would write.
 QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& month);
+// The same into `days`, whose room is used again (a fill of thousands of employees).
+void EmployeeMonthDays(const TEmployeeMonth& month, QVector<TDayCell>& days);
 
 // The weekly schedule from the stored d1..d7 texts (index 0 = Monday): an empty Monday ..
 // Friday means 8 hours, an empty Saturday or Sunday 0.

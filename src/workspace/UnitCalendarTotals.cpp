@@ -182,14 +182,17 @@ void SumTotalsRow(TKGridStore& kg2)
     if (rows < 6)
         return; // no pair to write into
     const int pairs = (rows - 6) / 2;
-    for (int col = TotalsFirstCol; col <= TotalsLastCol; ++col) {
-        for (int off = 0; off < 2; ++off) {
-            double sum = 0;
-            for (int j = 0; j < pairs; ++j)
-                sum += HoursValue(kg2.CellText(col, 4 + 2 * j + off));
-            WriteCount(kg2, col, rows - 2 + off, sum, false);
-        }
-    }
+    // Row by row, so that a sheet of thousands of pairs is gone through once; each
+    // column still adds its pairs in their order.
+    constexpr int cols = TotalsLastCol - TotalsFirstCol + 1;
+    double sums[2][cols] = {};
+    for (int j = 0; j < pairs; ++j)
+        for (int off = 0; off < 2; ++off)
+            for (int col = TotalsFirstCol; col <= TotalsLastCol; ++col)
+                sums[off][col - TotalsFirstCol] += HoursValue(kg2.CellText(col, 4 + 2 * j + off));
+    for (int col = TotalsFirstCol; col <= TotalsLastCol; ++col)
+        for (int off = 0; off < 2; ++off)
+            WriteCount(kg2, col, rows - 2 + off, sums[off][col - TotalsFirstCol], false);
 }
 
 void RecountAllTotals(const TKGridStore& kg1, TKGridStore& kg2, const QString& freeLetter)

@@ -184,6 +184,75 @@ TEST_F(LocalSqlTest, OpenLocalSqlRaisesOnBadQueryAndKeepsItsWorkFile)
     EXPECT_EQ(q.RecordCount(), 1);
 }
 
+// Rows handed over one by one read as the kept rows of Open() read: texts of every
+// script, NULL, empty text, numbers the statement makes; a bad statement or value count
+// raises as Open() does, and so does the handler's own exception, ending the reading.
+TEST_F(LocalSqlTest, RowsHandedOverAsReadGiveTheTextsOpenGives)
+{
+    SecondConnection c(LocalDatabasePath());
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', NULL, '', 'Д`Ґудзь', '7,5')"));
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', 'g2', '12', 'O\"\"B', ' ')"));
+    const QString sql = QStringLiteral(
+        "SELECT guid, drfo, family, name, 2.5 AS r, 40 + rowid AS n FROM employee WHERE okpo = ? ORDER BY rowid");
+    TSQLQuery kept, handed;
+    OpenLocalSql(kept, sql, {FirmConnect.OKPO});
+    kept.Open();
+    QList<QStringList> expected;
+    QList<QList<bool>> expectedNulls;
+    for (kept.First(); !kept.Eof(); kept.Next()) {
+        QStringList texts;
+        QList<bool> nulls;
+        for (int i = 0; i < kept.FieldCount(); ++i) {
+            texts << kept.Fields(i).AsString();
+            nulls << kept.Fields(i).IsNull();
+        }
+        expected << texts;
+        expectedNulls << nulls;
+    }
+    ASSERT_EQ(expected.size(), 2);
+
+    OpenLocalSql(handed, sql, {FirmConnect.OKPO});
+    QList<QStringList> got;
+    QList<QList<bool>> gotNulls;
+    handed.ReadRows([&](const TLocalRow& row) {
+        QStringList texts;
+        QList<bool> nulls;
+        for (int i = 0; i < row.ColumnCount(); ++i) {
+            texts << row.Text(i);
+            nulls << row.IsNull(i);
+            EXPECT_EQ(QString::fromUtf8(row.Utf8(i)), row.Text(i));
+        }
+        EXPECT_TRUE(row.Utf8(row.ColumnCount()).isEmpty());
+        EXPECT_TRUE(row.IsNull(-1));
+        got << texts;
+        gotNulls << nulls;
+    });
+    EXPECT_FALSE(handed.Active());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(gotNulls, expectedNulls);
+    EXPECT_EQ(got[0][2], QStringLiteral("Д`Ґудзь"));
+    EXPECT_EQ(got[1][4], QStringLiteral("2.5"));
+    EXPECT_EQ(got[1][5], QStringLiteral("42"));
+
+    TSQLQuery bad;
+    bad.SQL = QStringLiteral("SELECT nosuch FROM employee");
+    EXPECT_THROW(bad.ReadRows([](const TLocalRow&) {}), EDatabaseError);
+    bad.SQL = QStringLiteral("SELECT guid FROM employee WHERE okpo = ?");
+    EXPECT_THROW(bad.ReadRows([](const TLocalRow&) {}), EDatabaseError);
+    int seen = 0;
+    OpenLocalSql(handed, sql, {FirmConnect.OKPO});
+    EXPECT_THROW(handed.ReadRows([&](const TLocalRow&) {
+        ++seen;
+        throw EConvertError(QStringLiteral("stop"));
+    }),
+                 EConvertError);
+    EXPECT_EQ(seen, 1);
+    // The statement was let go: the database takes changes again.
+    TSQLQuery w;
+    EXPECT_TRUE(ExecLocalSql(w, QStringLiteral("DELETE FROM employee")));
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee")).toInt(), 0);
+}
+
 TEST_F(LocalSqlTest, RowsStayReadableWhileOtherStatementsRun)
 {
     SecondConnection c(LocalDatabasePath());

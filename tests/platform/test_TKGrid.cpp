@@ -139,6 +139,63 @@ TEST(TKGridView, FollowsTheStoreSpansHiddenRowsAndColumns)
     EXPECT_EQ(g.model()->rowCount(), 3);
 }
 
+TEST(TKGridStore, MergesInRowsEachOnce)
+{
+    TKGridStore g(10, 20);
+    g.SetCellSpan(0, 0, 1, 2);  // rows 0-1
+    g.SetCellSpan(1, 2, 1, 4);  // rows 2-5
+    g.SetCellSpan(3, 4, 2, 1);  // row 4
+    g.SetCellSpan(0, 10, 1, 4); // rows 10-13
+    const auto at = [](const QVector<TKGridMerge>& ms) {
+        QStringList out;
+        for (const TKGridMerge& m : ms)
+            out << QString("%1,%2").arg(m.Col).arg(m.Row);
+        return out;
+    };
+    EXPECT_EQ(at(g.MergesInRows(3, 11)), (QStringList{"1,2", "3,4", "0,10"}));
+    EXPECT_EQ(at(g.MergesInRows(0, 19)), (QStringList{"0,0", "1,2", "3,4", "0,10"}));
+    EXPECT_EQ(at(g.MergesInRows(6, 9)), QStringList());
+    EXPECT_EQ(at(g.MergesInRows(-5, 0)), QStringList{"0,0"});
+    EXPECT_EQ(at(g.MergesInRows(13, 99)), QStringList{"0,10"});
+    EXPECT_EQ(at(g.MergesInRows(5, 4)), QStringList());
+}
+
+// A sheet of thousands of blocks: the view holds the merges of the header rows and of the
+// rows around those in view, and gets those of the rows it is scrolled or moved to.
+TEST(TKGridView, HoldsTheMergesOfTheRowsInView)
+{
+    TKGrid g;
+    g.resize(400, 300);
+    g.show();
+    g.SetColCount(6);
+    const int blocks = 3000;
+    g.SetRowCount(2 + 4 * blocks);
+    g.SetFixedRows(2);
+    g.SetFixedCols(0);
+    g.SetCellSpan(0, 0, 2, 2);
+    QVector<TKGridMerge> areas;
+    for (int k = 0; k < blocks; ++k)
+        areas.push_back({0, 2 + 4 * k, 1, 4});
+    g.SetCellSpans(areas);
+    g.SyncView();
+    EXPECT_EQ(g.rowSpan(0, 0), 2);
+    EXPECT_EQ(g.columnSpan(0, 0), 2);
+    EXPECT_EQ(g.rowSpan(2, 0), 4);
+    const int last = 2 + 4 * (blocks - 1);
+    EXPECT_EQ(g.rowSpan(last, 0), 1); // far out of view: only the store has it
+    EXPECT_EQ(g.CellSpan(0, last).RowSpan, 4);
+
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+    EXPECT_EQ(g.rowSpan(last, 0), 4);
+    EXPECT_EQ(g.rowSpan(0, 0), 2); // the header rows keep theirs
+    g.SetCurrentCell(1, 2 + 4 * 1500);
+    EXPECT_EQ(g.rowSpan(2 + 4 * 1500, 0), 4);
+    // The view draws a merged area whose first row lies above those in view as one cell.
+    const int middle = 2 + 4 * 1500 + 2;
+    g.scrollTo(g.model()->index(middle, 0), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(g.rowSpan(middle, 0), 4);
+}
+
 TEST(TKGridView, UserResizingAColumnIsKeptInTheStore)
 {
     TKGrid g;
