@@ -76,14 +76,28 @@ quint32 TKGridStore::TextId(const QString& text)
             return id;
         }
     }
+    // A long text written lately again, the very same characters (a GUID or tax number
+    // written into every row of a block, a department's name under every employee): the
+    // cells share its slot.
+    const QChar* chars = text.constData();
+    for (const quint32 slot : m_recentLong) {
+        if (slot != NoSlot && m_longTexts[slot].constData() == chars && m_longTexts[slot].size() == text.size()) {
+            ++m_longUses[slot];
+            return slot | LongTextBit;
+        }
+    }
     quint32 slot;
     if (!m_freeLong.isEmpty()) {
         slot = m_freeLong.takeLast();
         m_longTexts[slot] = text;
+        m_longUses[slot] = 1;
     } else {
         slot = quint32(m_longTexts.size());
         m_longTexts.push_back(text);
+        m_longUses.push_back(1);
     }
+    m_recentLong[m_nextRecentLong] = slot;
+    m_nextRecentLong = (m_nextRecentLong + 1) % RecentLongTexts;
     return slot | LongTextBit;
 }
 
@@ -91,8 +105,13 @@ void TKGridStore::DropText(quint32 id)
 {
     if (id & LongTextBit) {
         const quint32 slot = id & ~LongTextBit;
+        if (--m_longUses[slot] > 0)
+            return;
         m_longTexts[slot] = QString();
         m_freeLong.push_back(slot);
+        for (quint32& recent : m_recentLong)
+            if (recent == slot)
+                recent = NoSlot;
     }
 }
 
@@ -209,6 +228,12 @@ void TKGridStore::SetCells(int col, int row, const QString& text)
         cells.insert(it, TCell{quint16(col), TextId(text)});
     }
     StoreChanged(Change::Cell, col, row);
+}
+
+void TKGridStore::ReserveCells(int row, int count)
+{
+    if (row >= 0 && row < m_rowCount && count > 0)
+        m_rows[row].reserve(size_t(count));
 }
 
 void TKGridStore::ClearRow(int row)

@@ -712,6 +712,12 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         const int slot = slotOf[k - 1];
         const TEmployeeRow& e = found[size_t(slot)] ? employees[size_t(slot)] : none;
 
+        // The texts of a block's rows: number, name, personnel number and sex, the days,
+        // the tax number and the GUID.
+        kg1.ReserveCells(r, 4 + 15 + 2);
+        kg1.ReserveCells(r + 1, 1 + 15 + 2);
+        kg1.ReserveCells(r + 2, 1 + 16 + 2);
+        kg1.ReserveCells(r + 3, 1 + 16 + 2);
         const QString number = WholeNumberText(k);
         kg1.SetCells(Kg1ColNumber, r, number);
         // The sheet is what a person reads and what is printed: names in their display form.

@@ -100,6 +100,43 @@ TEST(TKGridStoreModel, RandomWorkAsAPlainGrid)
     }
 }
 
+// One long text in many cells (a GUID in every row of a block) is kept once for them all;
+// its room is given back only with its last cell, and a room given back and taken by
+// another text never answers for the first.
+TEST(TKGridStoreModel, LongTextSharedByCellsAndItsRoomGivenBack)
+{
+    TKGridStore g(4, 40);
+    const QString guid = QStringLiteral("00000000-0000-0000-0000-000000000001");
+    const QString other = QStringLiteral("Прізвище Ім'я");
+    for (int r = 0; r < 40; ++r) {
+        g.ReserveCells(r, 3);
+        g.SetCells(1, r, guid);
+        g.SetCells(2, r, other);
+    }
+    for (int r = 0; r < 39; ++r)
+        g.SetCells(1, r, QString());
+    EXPECT_EQ(g.Cells(1, 39), guid);
+    g.SetCells(1, 39, QString()); // the last cell: the room goes back
+    const QString third = QStringLiteral("третій текст");
+    g.SetCells(3, 0, third); // takes the room back
+    g.SetCells(1, 5, guid);  // the first text again, in a room of its own
+    EXPECT_EQ(g.Cells(3, 0), third);
+    EXPECT_EQ(g.Cells(1, 5), guid);
+    g.ClearRow(0);
+    EXPECT_EQ(g.Cells(1, 5), guid);
+    EXPECT_EQ(g.Cells(2, 0), QString());
+    for (int r = 1; r < 40; ++r)
+        EXPECT_EQ(g.Cells(2, r), other) << r;
+    g.SetRowCount(1);
+    g.SetRowCount(40);
+    g.SetCells(0, 7, QStringLiteral("ще один текст"));
+    g.SetCells(0, 8, other);
+    EXPECT_EQ(g.Cells(0, 7), QStringLiteral("ще один текст"));
+    EXPECT_EQ(g.Cells(0, 8), other);
+    EXPECT_EQ(g.Cells(2, 3), QString());
+    EXPECT_EQ(g.CellCount(), 2);
+}
+
 // Changing a cell to the text it has, or emptying an empty one, is no change; every real
 // change is told once.
 TEST(TKGridStoreModel, OnlyRealChangesAreTold)
