@@ -187,6 +187,12 @@ void OpenTemplateCalc(const QString& path)
     }
 }
 
+QString TemplateMismatchText(const QString& templateName)
+{
+    return QStringLiteral("Файл %1 не є шаблоном цього табеля: у ньому немає заголовка таблиці на своєму місці.")
+        .arg(QDir::toNativeSeparators(templateName));
+}
+
 void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAnchor>& anchors)
 {
     RequireDocument();
@@ -194,9 +200,7 @@ void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAncho
     for (const TTemplateAnchor& a : anchors) {
         const QString text = s.Sheet.Call("getCellByPosition", {a.Col - 1, a.Row - 1}).Call("getString").ToString();
         if (text.trimmed() != a.Text)
-            throw ESheetOutputError(QStringLiteral("Файл %1 не є шаблоном цього табеля: у ньому немає "
-                                                   "заголовка таблиці на своєму місці.")
-                                        .arg(QDir::toNativeSeparators(templateName)));
+            throw ESheetOutputError(TemplateMismatchText(templateName));
     }
 }
 
@@ -630,6 +634,16 @@ bool OpenTemplateExcel(TExcelRun& run, const QString& path)
         return false;
     }
     return true;
+}
+
+void CheckTemplateExcel(TExcelRun& run, const QString& templateName, const QVector<TTemplateAnchor>& anchors)
+{
+    for (const TTemplateAnchor& a : anchors) {
+        // A number in the head (a day) reads as its digits, a text as it is.
+        const TOleVariant value = run.Application.Get("Cells", {a.Row, a.Col}).Get("Value");
+        if (value.ToString().trimmed() != a.Text)
+            throw ESheetOutputError(TemplateMismatchText(templateName));
+    }
 }
 
 void SetCellExcel(TExcelRun& run, int row, int col, const TOleVariant& value)

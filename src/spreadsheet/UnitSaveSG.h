@@ -157,6 +157,8 @@ struct TTemplateAnchor {
     QString Text;
 };
 void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAnchor>& anchors);
+// The sentence of both roads for a file that is no template of the writer.
+QString TemplateMismatchText(const QString& templateName);
 // Closes the open document unsaved (if any) and releases it and the service manager.
 // Never raises.
 void CloseDocumentCalc();
@@ -191,6 +193,9 @@ struct TExcelRun {
 // system message box has shown "Не вдалось запустити MS Excel. Дія скасована." or the
 // error's own text, whatever was started is ended, and the result is false.
 bool OpenTemplateExcel(TExcelRun& run, const QString& path);
+// As CheckTemplateCalc, on worksheet 1 of the opened workbook: raises ESheetOutputError
+// with the same sentence when a text is not at its (row, col).
+void CheckTemplateExcel(TExcelRun& run, const QString& templateName, const QVector<TTemplateAnchor>& anchors);
 // The cell's value: a text from StrToOleExcel (a leading "'" keeps a text as text; an empty
 // text empties the cell), a date or a number.
 void SetCellExcel(TExcelRun& run, int row, int col, const TOleVariant& value);

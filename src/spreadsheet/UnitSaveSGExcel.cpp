@@ -17,6 +17,14 @@ bool TExcelTimeSheetTarget::Open(const QString& path)
     return true;
 }
 
+void TExcelTimeSheetTarget::CheckTemplate(const QString& templateName, const QVector<TSheetAnchor>& anchors)
+{
+    QVector<TTemplateAnchor> cells;
+    for (const TSheetAnchor& a : anchors)
+        cells.append({a.Row, a.Col, a.Text});
+    CheckTemplateExcel(*m_run, templateName, cells);
+}
+
 void TExcelTimeSheetTarget::SetText(int row, int col, const QString& text)
 {
     SetCellExcel(*m_run, row, col, StrToOleExcel(text));

@@ -17,6 +17,7 @@ class TExcelTimeSheetTarget : public TTimeSheetTarget
 
     bool IsExcel() const override { return true; }
     bool Open(const QString& path) override;
+    void CheckTemplate(const QString& templateName, const QVector<TSheetAnchor>& anchors) override;
     void SetText(int row, int col, const QString& text) override;
     void SetDate(int row, int col, const QDate& date) override;
     void SetNumber(int row, int col, double value) override;

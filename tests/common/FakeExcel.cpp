@@ -306,6 +306,7 @@ class TFakeWorkbooks : public TFakeBase
         if (!QFile::exists(path))
             throw EAutomationError(QStringLiteral("Не вдається знайти '%1'.").arg(path));
         S->OpenedPath = path;
+        S->Cells = S->WorkbookCells;
         return Make<TFakeWorkbook>();
     }
 };

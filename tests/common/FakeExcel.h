@@ -29,6 +29,9 @@ struct TFakeExcelState {
     bool DisplayAlerts = true;
     int InsertedRows = 0;
     int Started = 0; // Excel instances created
+    // What every workbook holds when it is opened (a template's own cells); not counted
+    // as written.
+    QMap<QPair<int, int>, TOleVariant> WorkbookCells;
     QString OpenedPath;
     QString SavedAs;
     bool WorkbookClosed = false;

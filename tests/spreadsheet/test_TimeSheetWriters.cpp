@@ -60,6 +60,19 @@ class ExcelWriters : public ::testing::Test
         });
         SetSystemErrorHook(
             [this](const QString& caption, const QString& text) { systemErrors << caption + "|" + text; });
+        TemplateHead();
+    }
+    // The working copy holds the table head of both templates: the column numbers' first
+    // cell (row 21 of the short form, 22 of the full one) and the day numbers, as numbers.
+    void TemplateHead()
+    {
+        S().WorkbookCells.clear();
+        S().WorkbookCells[{21, 1}] = 1.0;
+        S().WorkbookCells[{22, 1}] = 1.0;
+        for (int d = 1; d <= 15; ++d)
+            S().WorkbookCells[{16, d + 4}] = double(d);
+        for (int d = 16; d <= 31; ++d)
+            S().WorkbookCells[{17, d - 11}] = double(d);
     }
     void TearDown() override
     {
@@ -73,6 +86,7 @@ class ExcelWriters : public ::testing::Test
         excel.reset();
         excel = std::make_unique<FakeExcel>();
         saveAsked = 0;
+        TemplateHead();
     }
     TFakeExcelState& S() const { return *excel->State; }
 
@@ -403,6 +417,55 @@ TEST_F(ExcelWriters, ExcelThatDoesNotStartOrOpenEndsTheRunWithItsMessage)
     }
     EXPECT_EQ(saveAsked, 0);
     EXPECT_TRUE(dialogs.Calls.isEmpty()); // the system message box, not the program's dialog
+}
+
+// A workbook without the time-sheet's head (another workbook, or one whose day numbers are
+// shifted) stops the run before anything is written, with the sentence of the Calc road
+// naming the template; Excel is left closed and quit, and no save is offered.
+TEST_F(ExcelWriters, AWorkbookThatIsNoTemplateStopsTheRunNamingIt)
+{
+    auto sheet = MakeSheet(TwoEmployees());
+    TTimeSheetInput in = MakeInput(*sheet);
+    in.TemplateName = QStringLiteral("/opt/tabel/templates/tqzfa4.xls");
+    struct Case {
+        const char* what;
+        TTimeSheetForm form;
+        QPair<int, int> cell; // changed in the head
+        TOleVariant value;
+    } cases[] = {
+        {"an empty workbook", TTimeSheetForm::Short, {0, 0}, TOleVariant()},
+        {"day 31 missing", TTimeSheetForm::Full, {17, 20}, TOleVariant()},
+        {"days shifted", TTimeSheetForm::Short, {16, 5}, 2.0},
+        {"no column numbers", TTimeSheetForm::Full, {22, 1}, QStringLiteral("Разом")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestartExcel();
+        if (c.cell.first == 0)
+            S().WorkbookCells.clear();
+        else if (c.value.IsEmpty())
+            S().WorkbookCells.remove(c.cell);
+        else
+            S().WorkbookCells[c.cell] = c.value;
+        DialogScript dialogs;
+        try {
+            TExcelTimeSheetTarget target;
+            WriteTimeSheet(target, c.form, in, book, QStringLiteral("A4"));
+            ADD_FAILURE() << "the run went on";
+        } catch (const ESheetOutputError& e) {
+            EXPECT_EQ(e.Message, TemplateMismatchText(in.TemplateName));
+            EXPECT_EQ(e.Message, QStringLiteral("Файл /opt/tabel/templates/tqzfa4.xls не є шаблоном цього табеля: у "
+                                                "ньому немає заголовка таблиці на своєму місці."));
+        }
+        EXPECT_TRUE(S().Written.isEmpty());
+        EXPECT_EQ(S().InsertedRows, 0);
+        EXPECT_EQ(saveAsked, 0);
+        EXPECT_TRUE(S().SavedAs.isEmpty());
+        EXPECT_TRUE(S().WorkbookClosed);
+        EXPECT_TRUE(S().Quit);
+        EXPECT_TRUE(S().ScreenUpdating);
+    }
+    EXPECT_TRUE(systemErrors.isEmpty());
 }
 
 TEST_F(ExcelWriters, CancelledSaveClosesWithoutSaving)
