@@ -44,6 +44,15 @@ class ESheetOutputError : public EFileError
     using EFileError::EFileError;
 };
 
+// A workbook the office could not store, told in the one sentence the user reads (which
+// file, and why); the office's own text has gone to the log. It stays an automation error
+// for the callers that tell those apart from the program's own refusals.
+class ESheetSaveError : public EAutomationError
+{
+  public:
+    using EAutomationError::EAutomationError;
+};
+
 // --- text towards the servers ---
 
 // The text as it reaches Calc: UTF-16, without loss.

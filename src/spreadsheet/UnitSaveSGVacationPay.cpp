@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace
 {
 
@@ -120,7 +122,14 @@ bool FillDovRazVidp(const QString& outputFolder, const QString& fileName, const 
         SetCellExcel(run, 26, c + 6, static_cast<int>(m.UnpaidDays));
     }
 
-    run.Workbook.Call("SaveAs", {StrToOleExcel(QDir::toNativeSeparators(target))});
+    try {
+        run.Workbook.Call("SaveAs", {StrToOleExcel(QDir::toNativeSeparators(target))});
+    } catch (const ETabelError& e) {
+        // Excel's own words go to the log; the user reads which file and why.
+        std::fprintf(stderr, "tabel: MS Excel, %s: %s\n", qPrintable(QDir::toNativeSeparators(target)),
+                     qPrintable(e.Message));
+        throw ESheetSaveError(StoreFailureText(target, true, QStringLiteral("MS Excel")));
+    }
     CloseExcel(run);
     return true;
 }

@@ -28,8 +28,9 @@ struct TVacPayMonths {
 // open: the system message box names it, and the result is false. Days that are no dates,
 // a last day before the first, a month outside 1..12, an empty folder or a file name that
 // would leave the folder: a message of the program's dialog, Excel not started, false.
-// A failing save raises EAutomationError; the workbook is closed and Excel quit on every
-// path.
+// A failing save raises ESheetSaveError (an EAutomationError) with one Ukrainian sentence
+// naming the file and the cause, Excel's own text going to standard error; the workbook is
+// closed and Excel quit on every path.
 bool FillDovRazVidp(const QString& outputFolder, const QString& fileName, const QString& tabNom,
                     const QString& fullName, const QString& department, const QString& position,
                     const QString& firstDay, const QString& lastDay, TVacPayMonths months);

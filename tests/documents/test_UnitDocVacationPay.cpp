@@ -9,6 +9,7 @@
 #include "FakeExcel.h"
 #include "TabelErrors.h"
 #include "TestSupport.h"
+#include "UnitApplication.h"
 #include "UnitDocFillers.h"
 #include "UnitSQLLite3.h"
 #include "UnitSaveSG.h"
@@ -356,13 +357,34 @@ TEST_F(VacationPaySheet, MissingTemplateIsNamedBeforeExcelStarts)
     EXPECT_EQ(S().Started, 0);
 }
 
+// A save Excel refuses ends the run with its own error kind, which the user reads as one
+// Ukrainian sentence naming the file and the cause; Excel's words go to standard error, and
+// no Excel is left running.
 TEST_F(VacationPaySheet, FailingSaveEndsTheRunButLeavesNoExcelRunning)
 {
     UsualAccruals();
-    window->ui->Edit1->setText(folder.File("missing/folder"));
-    EXPECT_THROW(CreateRozrVidpustka(Name, Guid), EAutomationError);
+    const QString missing = folder.File("missing/folder");
+    window->ui->Edit1->setText(missing);
+    testing::internal::CaptureStderr();
+    try {
+        CreateRozrVidpustka(Name, Guid);
+        ADD_FAILURE() << "the run went on";
+    } catch (const ESheetSaveError& e) {
+        const EAutomationError& automation = e; // callers still tell an automation failure apart
+        EXPECT_EQ(automation.Message, e.Message);
+        EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Не вдалось зберегти файл ") + QDir::toNativeSeparators(missing) +
+                                         QStringLiteral("/Dovidka_rozr_vidpusk_08_")))
+            << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.endsWith(QStringLiteral(".xls: теки %1 немає.").arg(QDir::toNativeSeparators(missing))))
+            << e.Message.toStdString();
+        EXPECT_FALSE(e.Message.contains(QStringLiteral("Cannot access")));
+        EXPECT_EQ(ApplicationErrorText(e), e.Message); // what the documents window shows
+    }
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(log.contains(QStringLiteral("Cannot access ") + missing)) << log.toStdString();
     EXPECT_TRUE(S().WorkbookClosed);
     EXPECT_TRUE(S().Quit);
+    EXPECT_TRUE(systemErrors.isEmpty());
 }
 
 TEST_F(VacationPaySheet, SheetRefusesBadDaysMonthsAndNamesBeforeExcelStarts)
