@@ -530,21 +530,33 @@ QString ReadAbsence(const TLocalRow& row, TLetters& letters, TAbsenceRead& a)
     return QString();
 }
 
-// The rows of a grid from `first` on: emptied, at the default height and without merges
-// when the grid keeps its row count (a refill of a sheet of the same size changes only
-// the cells that differ), else cut and made again.
+// A row of an earlier sheet made empty and of the default height.
+void ResetRow(TKGridStore& g, int r)
+{
+    g.ClearRow(r);
+    if (g.RowHeights(r) != g.DefaultRowHeight())
+        g.SetRowHeights(r, g.DefaultRowHeight());
+}
+
+// The rows of a grid from `first` on for a sheet of `count` rows: when the grid has another
+// row count they are cut and made again, empty, and the result is false; when it keeps its
+// row count (a refill of a sheet of the same size) they stay for the caller to empty with
+// ResetRow as it comes to them, and the result is true.
+bool KeepRows(TKGridStore& g, int first, int count)
+{
+    if (g.RowCount() == count)
+        return true;
+    g.SetRowCount(first);
+    g.SetRowCount(count);
+    return false;
+}
+
+// The rows of a grid from `first` on: emptied, at the default height and without merges.
 void ResetRows(TKGridStore& g, int first, int count)
 {
-    if (g.RowCount() != count) {
-        g.SetRowCount(first);
-        g.SetRowCount(count);
-        return;
-    }
-    for (int r = first; r < count; ++r) {
-        g.ClearRow(r);
-        if (g.RowHeights(r) != g.DefaultRowHeight())
-            g.SetRowHeights(r, g.DefaultRowHeight());
-    }
+    if (KeepRows(g, first, count))
+        for (int r = first; r < count; ++r)
+            ResetRow(g, r);
 }
 
 void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, QStringList& skipped)
@@ -677,10 +689,11 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     none.Depart = &noName;
     none.Posada = &noName;
 
-    // The grids from their headers on: nothing of an earlier sheet stays.
-    ResetRows(kg1, 2, 2 + 4 * n);
-    ResetRows(kg2, 4, n > 0 ? 6 + 2 * n : 6);
+    // The grids from their headers on: nothing of an earlier sheet stays. Rows kept from a
+    // sheet of the same size are emptied block by block, just before they are written.
     if (n == 0) {
+        ResetRows(kg1, 2, 2);
+        ResetRows(kg2, 4, 6);
         kg2.ReplaceSpansFrom(4, {});
         kg2.SetRowHeights(4, 0);
         kg2.SetRowHeights(5, 0);
@@ -705,10 +718,19 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
     QVector<TDayCell> days;
     const TDayCell noDay;
+    const bool clear1 = KeepRows(kg1, 2, 2 + 4 * n);
+    const bool clear2 = KeepRows(kg2, 4, 6 + 2 * n);
     for (int k = 1; k <= n; ++k) {
         const TSheetEmployee& who = rq.Employees[k - 1];
         const int r = EmployeeFirstRow(k);
         const int R = EmployeePairRow(k);
+        if (clear1)
+            for (int row = r; row < r + 4; ++row)
+                ResetRow(kg1, row);
+        if (clear2) {
+            ResetRow(kg2, R);
+            ResetRow(kg2, R + 1);
+        }
         const int slot = slotOf[k - 1];
         const TEmployeeRow& e = found[size_t(slot)] ? employees[size_t(slot)] : none;
 
@@ -777,6 +799,10 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
     }
     const int totals = kg2.RowCount() - 2;
+    if (clear2) {
+        ResetRow(kg2, totals);
+        ResetRow(kg2, totals + 1);
+    }
     kg2.SetCells(1, totals, QStringLiteral("Разом:"));
     merges2 += TotalsPairMerges(totals);
     kg1.ReplaceSpansFrom(2, merges1);
