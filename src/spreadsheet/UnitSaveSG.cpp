@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -280,25 +281,39 @@ void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString&
 
 void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name, const TOleVariant& value)
 {
+    SetCellsPropertiesCalc(cells, {{name, value}});
+}
+
+void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
+                            const QVector<QPair<QString, TOleVariant>>& properties)
+{
     RequireDocument();
     if (cells.isEmpty())
         return;
     TCalcState& s = CalcState();
     const TOleVariant ranges = s.Document.Call("createInstance", {"com.sun.star.sheet.SheetCellRanges"});
     const int sheet = s.Sheet.Call("getRangeAddress").Get("Sheet").ToInt();
+    // Neighbours in a row go as one range: fewer ranges for the office to join.
+    QVector<QPair<int, int>> sorted = cells;
+    std::sort(sorted.begin(), sorted.end());
     TOleArgs addresses;
-    addresses.reserve(cells.size());
-    for (const auto& cell : cells) {
+    for (int i = 0; i < sorted.size();) {
+        int j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1].first == sorted[i].first &&
+               sorted[j + 1].second <= sorted[j].second + 1)
+            ++j;
         const TOleVariant a = CalcStruct("com.sun.star.table.CellRangeAddress");
         a.Set("Sheet", sheet);
-        a.Set("StartRow", cell.first - 1);
-        a.Set("EndRow", cell.first - 1);
-        a.Set("StartColumn", cell.second - 1);
-        a.Set("EndColumn", cell.second - 1);
+        a.Set("StartRow", sorted[i].first - 1);
+        a.Set("EndRow", sorted[i].first - 1);
+        a.Set("StartColumn", sorted[i].second - 1);
+        a.Set("EndColumn", sorted[j].second - 1);
         addresses.append(a);
+        i = j + 1;
     }
     ranges.Call("addRangeAddresses", {TOleVariant(addresses), false});
-    ranges.Set(name, value);
+    for (const auto& p : properties)
+        ranges.Set(p.first, p.second);
 }
 
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2)

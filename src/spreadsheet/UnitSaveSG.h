@@ -114,6 +114,9 @@ void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString&
                           const TOleVariant& value);
 // Sets one cell property on scattered cells (row, col), in one call for all of them.
 void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name, const TOleVariant& value);
+// Several cell properties on scattered cells, in one pass over them.
+void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
+                            const QVector<QPair<QString, TOleVariant>>& properties);
 // The printed size of the range in 1/100 mm (width: its columns, height: its rows).
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
 // Rows row1..row2 repeat at the top of every printed page.

@@ -95,8 +95,8 @@ void TCalcTimeSheetTarget::ShrinkNumbers(int row1, int col1, int row2, int col2)
 void TCalcTimeSheetTarget::MarkAbsenceHours(const QVector<QPair<int, int>>& cells)
 {
     // Grey and italic, as the sheet on screen sets them apart from hours worked.
-    SetCellsPropertyCalc(cells, QStringLiteral("CharColor"), 0x808080);
-    SetCellsPropertyCalc(cells, QStringLiteral("CharPosture"), 2); // italic
+    SetCellsPropertiesCalc(cells, {{QStringLiteral("CharColor"), 0x808080},
+                                   {QStringLiteral("CharPosture"), 2}}); // italic
 }
 
 int TimeSheetPageScale(const QSize& printable, const QSize& table)

@@ -123,6 +123,7 @@ class TWriter
     bool excel;
     QVector<TCellWrite> writes;
     QVector<QPair<int, int>> absenceHours; // hours kept under an absence code
+    bool numbersShrunk = false;            // the salary column already shrinks its numbers
 };
 
 void TWriter::Header()
@@ -333,17 +334,23 @@ void TWriter::MergesAndBorders()
     if (t.Batches() && n > 1) {
         // The first block is formatted call by call; the others are copies of it, made in
         // doubling steps, which carry the same merges, borders and cell attributes.
+        // The salary column shrinks its numbers in the first block, so that the copies
+        // carry that too.
         BlockMerges(first);
+        t.ShrinkNumbers(first, L.RateCol, first + 3, L.RateCol);
         int done = 1;
         while (done < n) {
             const int count = qMin(done, n - done);
             t.CopyRange(first, 1, first + 4 * count - 1, L.Columns, first + 4 * done, 1);
             done += count;
         }
-    } else {
-        for (int k = 0; k < n; ++k)
-            BlockMerges(4 * k + first);
+        TotalsMerges(4 * n + first);
+        t.ShrinkNumbers(4 * n + first, L.RateCol, 4 * n + first + 1, L.RateCol);
+        numbersShrunk = true;
+        return;
     }
+    for (int k = 0; k < n; ++k)
+        BlockMerges(4 * k + first);
     TotalsMerges(4 * n + first);
 }
 
@@ -458,7 +465,8 @@ bool TWriter::Run(const QString& path, const QString& paper)
             MergesAndBorders();
         }
         const int n = Employees();
-        t.ShrinkNumbers(L.FirstRow, L.RateCol, L.FirstRow + 4 * n + 1, L.RateCol);
+        if (!numbersShrunk)
+            t.ShrinkNumbers(L.FirstRow, L.RateCol, L.FirstRow + 4 * n + 1, L.RateCol);
         t.MarkAbsenceHours(absenceHours);
         Signatories();
         if (in.HorizontalReasons)
