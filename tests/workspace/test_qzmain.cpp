@@ -2,6 +2,7 @@
 // empty program folder, the settings written at close and read back, the exit question
 // and minimising into the notification area.
 #include "UnitAboutUs.h"
+#include "UnitCalendarPersonnel.h"
 #include "UnitColumnFit.h"
 #include "qzmain.h"
 #include "ui_qzmain.h"
@@ -523,6 +524,88 @@ TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
     w.cb1Change();
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheTickListsThePersonnelWholeInTheStoredOrder)
+{
+    // December 2023 is shown (today is 15 January 2024).
+    CreateDataModules();
+    ASSERT_TRUE(VerifyDatabase());
+    {
+        TSQLQuery q;
+        ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Цех \"\"Південь\"\"')"));
+        ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Слюсар')"));
+        struct TRow {
+            const char *guid, *drfo, *family, *name, *secName, *tabNom, *depart, *posada, *start, *end;
+        };
+        const TRow rows[] = {
+            {"g1", "1111111111", "Коваль", "Ірина", "Петрівна", "10", "d1", "p1", "2020-02-03", "--"},
+            {"g2", "2222222222", "Іванов", "Олег", "Ігорович", "9", "d1", "", "2023-12-20", ""},
+            {"g3", "3333333333", "Андрієнко", "Марія", "Олегівна", "2", "", "p1", "2024-01-01", "--"},
+            {"g4", "4444444444", "Зайцев", "Петро", "Іванович", "30", "d1", "p1", "2019-01-01", "2023-11-30"},
+            {"g5", "5555555555", "Кам`янський", "Юрій", "Павлович", "7", "d1", "p1", "2018-05-04", "2023-12-01"},
+            {"g6", "6666666666", "Коваль", "Ірина", "Петрівна", "1", "d1", "p1", "--", "--"},
+        };
+        for (const TRow& r : rows)
+            ASSERT_TRUE(ExecLocalSql(q,
+                                     "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, "
+                                     "depart, posada, date_start, date_end) VALUES ('', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                     {r.guid, r.drfo, r.family, r.name, r.secName, r.tabNom, r.depart, r.posada,
+                                      r.start, r.end}));
+    }
+    const auto row = [](const char* tick, const char* drfo, const char* name, const char* tabNom, const char* dep,
+                        const char* pos, const char* start, const char* end, const char* guid) {
+        return QStringList{tick, drfo, name, tabNom, dep, pos, start, end, guid};
+    };
+    const QStringList g1 = row("1", "1111111111", "Коваль І.П.", "10", "Цех \"Південь\"", "Слюсар", "03.02.2020", "", "g1");
+    const QStringList g2 = row("1", "2222222222", "Іванов О.І.", "9", "Цех \"Південь\"", "", "20.12.2023", "", "g2");
+    const QStringList g3 = row("0", "3333333333", "Андрієнко М.О.", "2", "", "Слюсар", "01.01.2024", "", "g3");
+    const QStringList g4 = row("0", "4444444444", "Зайцев П.І.", "30", "Цех \"Південь\"", "Слюсар", "01.01.2019", "30.11.2023", "g4");
+    const QStringList g5 = row("1", "5555555555", "Кам’янський Ю.П.", "7", "Цех \"Південь\"", "Слюсар", "04.05.2018", "01.12.2023", "g5");
+    const QStringList g6 = row("1", "6666666666", "Коваль І.П.", "1", "Цех \"Південь\"", "Слюсар", "", "", "g6");
+    struct TCase {
+        const char* what;
+        QByteArray settings;
+        bool showFired;
+        QList<QStringList> expected;
+    };
+    const TCase cases[] = {
+        {"first start: personnel numbers ascending", "", false, {g6, g3, g5, g2, g1}},
+        {"surnames ascending, the dismissed shown",
+         "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb3c=1\n", true,
+         {g3, g4, g2, g5, g1, g6}},
+        {"surnames descending", "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb4c=1\n", false,
+         {g6, g1, g5, g2, g3}},
+        {"personnel numbers descending",
+         "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb2c=1\n", false, {g1, g2, g5, g3, g6}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("SETTINGS.INI", c.settings);
+        DialogScript dialogs;
+        TFormqzmain w;
+        w.show();
+        w.ui->cbShowFired->setChecked(c.showFired);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Timer1->isActive() && w.sgPer->rowCount() > 0; }, 5000));
+        ASSERT_EQ(w.sgPer->rowCount(), c.expected.size());
+        for (int r = 0; r < w.sgPer->rowCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < PerColumnCount; ++col)
+                cells << CellText(w.sgPer, col, r);
+            EXPECT_EQ(cells, c.expected[r]) << "row " << r;
+            const QTableWidgetItem* tick = w.sgPer->item(r, PerTick);
+            ASSERT_NE(tick, nullptr);
+            EXPECT_EQ(tick->checkState(), cells[0] == "1" ? Qt::Checked : Qt::Unchecked) << "row " << r;
+            EXPECT_TRUE(tick->flags() & Qt::ItemIsUserCheckable);
+            for (int col = 1; col < PerColumnCount; ++col)
+                EXPECT_FALSE(w.sgPer->item(r, col)->flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+        }
+        EXPECT_TRUE(w.sgPer->isColumnHidden(PerGuid));
+        EXPECT_EQ(w.sgPer->currentRow(), -1) << "no row is chosen for the user";
+        EXPECT_TRUE(w.sgPer->selectedItems().isEmpty());
+        EXPECT_TRUE(w.sgPer->updatesEnabled());
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+    }
 }
 
 TEST_F(MainWindowTest, TitleNamesAVersionAndNoUnconfiguredPageIsOffered)
