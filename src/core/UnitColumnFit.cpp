@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -50,7 +51,28 @@ int WidestWord(const QFontMetrics& fm, const QString& text)
 
 } // namespace
 
-int ColumnTextWidth(const QTableView* grid, int column)
+namespace
+{
+// The widths of the texts of one font, each text measured once: a list of thousands of
+// rows repeats its departments, positions and dates over and over.
+class TTextWidths
+{
+  public:
+    explicit TTextWidths(const QFont& font) : m_fm(font) {}
+    int Of(const QString& text)
+    {
+        auto it = m_widths.constFind(text);
+        if (it == m_widths.constEnd())
+            it = m_widths.insert(text, m_fm.horizontalAdvance(text));
+        return it.value();
+    }
+
+  private:
+    QFontMetrics m_fm;
+    QHash<QString, int> m_widths;
+};
+
+int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths)
 {
     const QAbstractItemModel* model = grid->model();
     if (!model)
@@ -85,10 +107,17 @@ int ColumnTextWidth(const QTableView* grid, int column)
             continue;
         // Header rows wrap their captions at word breaks; their texts may be bold.
         const int w = r < fixedRows ? std::max(WidestWord(fm, text), WidestWord(fmBold, text))
-                                    : fm.horizontalAdvance(text);
+                                    : widths.Of(text);
         need = std::max(need, w + CellPadding);
     }
     return need;
+}
+} // namespace
+
+int ColumnTextWidth(const QTableView* grid, int column)
+{
+    TTextWidths widths(grid->font());
+    return MeasureColumn(grid, column, widths);
 }
 
 void FitAutoColumns(QTableView* grid)
@@ -103,11 +132,12 @@ void FitAutoColumns(QTableView* grid)
         kgrid->SyncView();
     auto* table = qobject_cast<QTableWidget*>(grid);
     const QFontMetrics fm(grid->font());
+    TTextWidths widths(grid->font());
     bool changed = false;
     for (int c : AutoColumns(grid)) {
         if (c < 0 || c >= grid->model()->columnCount() || grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
             continue;
-        const int need = ColumnTextWidth(grid, c);
+        const int need = MeasureColumn(grid, c, widths);
         if (need <= 0)
             continue;
         const int width = std::min(need, MaxFittedColumnWidth);
@@ -121,7 +151,7 @@ void FitAutoColumns(QTableView* grid)
                 QTableWidgetItem* item = table->item(r, c);
                 if (!item)
                     continue;
-                const bool cut = fm.horizontalAdvance(item->text()) + CellPadding > width;
+                const bool cut = widths.Of(item->text()) + CellPadding > width;
                 const QString hint = cut ? item->text() : QString();
                 if (item->toolTip() != hint)
                     item->setToolTip(hint);

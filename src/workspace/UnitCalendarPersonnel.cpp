@@ -6,19 +6,31 @@
 #include "UnitType.h"
 
 #include <QCollator>
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QAtomicInt>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
+#include <numeric>
 
 namespace
 {
+// Only the columns the list shows are read: with thousands of employees every further
+// column is paid for in time before the window answers again.
 const QString PersonnelQuery =
-    QStringLiteral("SELECT e.*, (SELECT d.nazva FROM depart d WHERE d.id = e.depart) AS dep_naz, "
+    QStringLiteral("SELECT e.family, e.name, e.sec_name, e.drfo, e.tab_nom, e.date_start, e.date_end, e.guid, "
+                   "(SELECT d.nazva FROM depart d WHERE d.id = e.depart) AS dep_naz, "
                    "(SELECT p.nazva FROM posada p WHERE p.id = e.posada) AS pos_naz "
                    "FROM employee e WHERE e.okpo = ? ");
+// The places of those columns in a row of the query.
+enum TPersonnelField { FFamily, FName, FSecName, FDrfo, FTabNom, FStart, FEnd, FGuid, FDepart, FPosada };
 
 QString OrderClause(TPersonnelOrder order)
 {
@@ -35,24 +47,22 @@ QString OrderClause(TPersonnelOrder order)
     return QString();
 }
 
-const QCollator& UkrainianCollator()
+// The collation comes with Qt (ICU), so the order is the same on every machine.
+QCollator MakeUkrainianCollator()
 {
-    // The collation comes with Qt (ICU), so the order is the same on every machine.
-    static const QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        c.setIgnorePunctuation(false);
-        return c;
-    }();
-    return collator;
+    QCollator c(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    c.setNumericMode(false);
+    c.setIgnorePunctuation(false);
+    return c;
 }
 
-// One employee row as the list shows it.
-struct TPerRow {
-    QString Cells[PerColumnCount];
-    QString SortKey;
-};
+// The collator of the GUI thread; a reading thread makes its own.
+const QCollator& UkrainianCollator()
+{
+    static const QCollator collator = MakeUkrainianCollator();
+    return collator;
+}
 
 QString DisplayDate(const QString& stored)
 {
@@ -148,65 +158,200 @@ bool DisplayDateBeforeMonth(const QString& displayDate, const QDate& month)
     return d.isValid() && d < QDate(month.year(), month.month(), 1);
 }
 
-void LoadPersonnel(QTableWidget* sgPer, TSQLQuery& query, const QDate& shownMonth, TPersonnelOrder order,
-                   bool showFired)
+namespace
 {
-    const QSignalBlocker block(sgPer);
-    sgPer->setRowCount(0);
-    query.Close();
+// One row of the query as the list shows it; `field` gives a column of the row as text.
+// The name orders get the row's sort key: the query position keeps equal names in query
+// order (reversed when descending).
+template <typename TFieldText>
+TPersonnelRow MakePersonnelRow(const TFieldText& field, int position, QString* sortKey)
+{
+    TPersonnelRow r;
+    const QString family = field(FFamily);
+    const QString name = field(FName);
+    const QString secName = field(FSecName);
+    r.Cells[PerTick] = QStringLiteral("1");
+    r.Cells[PerDrfo] = field(FDrfo);
+    // The list shows names as a person reads them; rows are found by their GUID.
+    r.Cells[PerName] = StoredToDisplay(family + QLatin1Char(' ') + name.left(1) + QLatin1Char('.') +
+                                       secName.left(1) + QLatin1Char('.'));
+    r.Cells[PerTabNom] = field(FTabNom);
+    r.Cells[PerDepart] = StoredToDisplay(field(FDepart));
+    r.Cells[PerPosada] = StoredToDisplay(field(FPosada));
+    r.Cells[PerStart] = DisplayDate(field(FStart));
+    r.Cells[PerEnd] = DisplayDate(field(FEnd));
+    r.Cells[PerGuid] = field(FGuid);
+    if (sortKey)
+        *sortKey = (family + name + secName).toUpper() + QStringLiteral("%1").arg(position, 6, 10, QLatin1Char('0'));
+    return r;
+}
 
-    QVector<TPerRow> rows;
+bool ByName(TPersonnelOrder order)
+{
+    return order == TPersonnelOrder::NameAsc || order == TPersonnelOrder::NameDesc;
+}
+
+// The name orders: the rows by their keys in Ukrainian alphabetical order, reversed for
+// the descending one.
+void SortByName(TPersonnelRows& rows, const QStringList& keys, TPersonnelOrder order, const QCollator& collator)
+{
+    QVector<int> at(rows.size());
+    std::iota(at.begin(), at.end(), 0);
+    std::stable_sort(at.begin(), at.end(),
+                     [&](int a, int b) { return collator.compare(keys[a], keys[b]) < 0; });
+    if (order == TPersonnelOrder::NameDesc)
+        std::reverse(at.begin(), at.end());
+    TPersonnelRows sorted;
+    sorted.reserve(rows.size());
+    for (int i : at)
+        sorted << std::move(rows[i]);
+    rows = std::move(sorted);
+}
+
+const char* const LoadsProperty = "tabelPersonnelLoads";
+} // namespace
+
+QString PersonnelSql(TPersonnelOrder order)
+{
+    return PersonnelQuery + OrderClause(order);
+}
+
+TPersonnelRows ReadPersonnelRows(TSQLQuery& query, TPersonnelOrder order)
+{
+    query.Close();
+    TPersonnelRows rows;
+    QStringList keys;
     try {
-        OpenLocalSql(query, PersonnelQuery + OrderClause(order), {FirmConnect.OKPO});
+        OpenLocalSql(query, PersonnelSql(order), {FirmConnect.OKPO});
         query.Open();
+        rows.reserve(query.RecordCount());
+        const auto field = [&query](TPersonnelField f) { return query.Fields(f).AsString(); };
         for (query.First(); !query.Eof(); query.Next()) {
-            TPerRow r;
-            const QString family = query.FieldByName(QStringLiteral("family")).AsString();
-            const QString name = query.FieldByName(QStringLiteral("name")).AsString();
-            const QString secName = query.FieldByName(QStringLiteral("sec_name")).AsString();
-            r.Cells[PerTick] = QStringLiteral("1");
-            r.Cells[PerDrfo] = query.FieldByName(QStringLiteral("drfo")).AsString();
-            // The list shows names as a person reads them; rows are found by their GUID.
-            r.Cells[PerName] = StoredToDisplay(family + QLatin1Char(' ') + name.left(1) + QLatin1Char('.') +
-                                               secName.left(1) + QLatin1Char('.'));
-            r.Cells[PerTabNom] = query.FieldByName(QStringLiteral("tab_nom")).AsString();
-            r.Cells[PerDepart] = StoredToDisplay(query.FieldByName(QStringLiteral("dep_naz")).AsString());
-            r.Cells[PerPosada] = StoredToDisplay(query.FieldByName(QStringLiteral("pos_naz")).AsString());
-            r.Cells[PerStart] = DisplayDate(query.FieldByName(QStringLiteral("date_start")).AsString());
-            r.Cells[PerEnd] = DisplayDate(query.FieldByName(QStringLiteral("date_end")).AsString());
-            r.Cells[PerGuid] = query.FieldByName(QStringLiteral("guid")).AsString();
-            // The query position keeps equal names in query order (reversed when descending).
-            r.SortKey = (family + name + secName).toUpper() +
-                        QStringLiteral("%1").arg(rows.size(), 6, 10, QLatin1Char('0'));
-            rows << r;
+            QString key;
+            rows << MakePersonnelRow(field, rows.size(), ByName(order) ? &key : nullptr);
+            if (ByName(order))
+                keys << key;
         }
         query.Close();
     } catch (...) {
         query.Close();
         throw;
     }
+    if (ByName(order))
+        SortByName(rows, keys, order, UkrainianCollator());
+    return rows;
+}
 
-    if (order == TPersonnelOrder::NameAsc || order == TPersonnelOrder::NameDesc) {
-        std::stable_sort(rows.begin(), rows.end(), [](const TPerRow& a, const TPerRow& b) {
-            return ComparePersonNames(a.SortKey, b.SortKey) < 0;
-        });
-        if (order == TPersonnelOrder::NameDesc)
-            std::reverse(rows.begin(), rows.end());
+bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TPersonnelOrder order,
+                            TPersonnelRows& rows, QString& error)
+{
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("tabel_personnel_%1").arg(serial.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databasePath);
+        // Only read, and never made: a file that is not there is not this program's.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!QFileInfo::exists(databasePath)) {
+            error = databasePath + QStringLiteral(": no such file");
+        } else if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(PersonnelSql(order))) {
+                error = q.lastError().text();
+            } else {
+                // The empty firm code is a text, never NULL (as every statement binds it).
+                q.addBindValue(firm.isNull() ? QString(QLatin1String("")) : firm);
+                if (!q.exec()) {
+                    error = q.lastError().text();
+                } else {
+                    QStringList keys;
+                    const auto field = [&q](TPersonnelField f) { return q.value(f).toString(); };
+                    while (q.next()) {
+                        QString key;
+                        rows << MakePersonnelRow(field, rows.size(), ByName(order) ? &key : nullptr);
+                        if (ByName(order))
+                            keys << key;
+                    }
+                    ok = !q.lastError().isValid();
+                    if (!ok)
+                        error = q.lastError().text();
+                    else if (ByName(order))
+                        SortByName(rows, keys, order, MakeUkrainianCollator());
+                }
+            }
+            db.close();
+        }
     }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok)
+        rows.clear();
+    return ok;
+}
 
+TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& shownMonth, bool showFired)
+{
     const QDate first(shownMonth.year(), shownMonth.month(), 1);
     const QDate last = LastDayOfMonth(first);
-    for (const TPerRow& r : rows) {
-        AppendRow(sgPer, PerColumnCount, r.Cells);
-        const int row = sgPer->rowCount() - 1;
+    TPersonnelItems items;
+    items.Cells.reserve(size_t(rows.size()) * PerColumnCount);
+    for (const TPersonnelRow& r : rows) {
         const QDate hired = TryTextToDate(r.Cells[PerStart]);
         const QDate fired = TryTextToDate(r.Cells[PerEnd]);
         const bool hiredLater = hired.isValid() && hired > last;
         const bool firedBefore = fired.isValid() && fired < first;
-        SetTickCell(sgPer, row, !hiredLater && !firedBefore);
+        // The dismissed before the month are left out unless asked for.
+        if (firedBefore && !showFired)
+            continue;
+        const bool ticked = !hiredLater && !firedBefore;
+        auto tick = std::make_unique<QTableWidgetItem>(ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        items.Cells.push_back(std::move(tick));
+        for (int c = PerTick + 1; c < PerColumnCount; ++c)
+            items.Cells.emplace_back(PlainItem(r.Cells[c]));
     }
-    if (!showFired)
-        DropFiredRows(sgPer, shownMonth);
+    return items;
+}
+
+void ShowPersonnelItems(QTableWidget* sgPer, TPersonnelItems items)
+{
+    const QSignalBlocker block(sgPer);
+    sgPer->setProperty(LoadsProperty, PersonnelListLoads(sgPer) + 1);
+    if (!dynamic_cast<TTickDelegate*>(sgPer->itemDelegateForColumn(PerTick)))
+        sgPer->setItemDelegateForColumn(PerTick, new TTickDelegate(sgPer));
+    const int rowCount = int(items.Cells.size() / PerColumnCount);
+    sgPer->setRowCount(0);
+    sgPer->setRowCount(rowCount);
+    // The items go in with the model quiet and the view is told once: a signal per cell
+    // costs more than the rest of the load.
+    QAbstractItemModel* model = sgPer->model();
+    {
+        const QSignalBlocker quiet(model);
+        for (int row = 0; row < rowCount; ++row)
+            for (int c = 0; c < PerColumnCount; ++c)
+                sgPer->setItem(row, c, items.Cells[size_t(row) * PerColumnCount + c].release());
+    }
+    if (rowCount > 0)
+        emit model->dataChanged(model->index(0, 0), model->index(rowCount - 1, PerColumnCount - 1));
+}
+
+int PersonnelListLoads(const QTableWidget* sgPer)
+{
+    return sgPer->property(LoadsProperty).toInt();
+}
+
+void LoadPersonnel(QTableWidget* sgPer, TSQLQuery& query, const QDate& shownMonth, TPersonnelOrder order,
+                   bool showFired)
+{
+    {
+        const QSignalBlocker block(sgPer);
+        sgPer->setRowCount(0);
+    }
+    ShowPersonnelItems(sgPer, MakePersonnelItems(ReadPersonnelRows(query, order), shownMonth, showFired));
 }
 
 void DropFiredRows(QTableWidget* sgPer, const QDate& shownMonth)

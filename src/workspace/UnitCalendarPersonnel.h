@@ -4,11 +4,15 @@
 #pragma once
 
 #include <QDate>
+#include <QTableWidgetItem>
 #include <QString>
+#include <QVector>
+
+#include <memory>
+#include <vector>
 
 class QComboBox;
 class QTableWidget;
-class QTableWidgetItem;
 class TSQLQuery;
 
 // Columns of the personnel list sgPer.
@@ -34,6 +38,37 @@ TPersonnelOrder PersonnelOrderFromFlags(bool tabNomAsc, bool tabNomDesc, bool na
 // Whether two full names (surname, given name, patronymic joined) come in this order in
 // Ukrainian alphabetical order, case-insensitive, whatever the machine's locale.
 int ComparePersonNames(const QString& a, const QString& b);
+
+// One employee as the personnel list shows it, column by column (the tick "1").
+struct TPersonnelRow {
+    QString Cells[PerColumnCount];
+};
+using TPersonnelRows = QVector<TPersonnelRow>;
+
+// The statement that reads the personnel list in `order` (one value: the firm code).
+QString PersonnelSql(TPersonnelOrder order);
+// The employees of the firm (FirmConnect) in the order asked, as the list shows them.
+// A query error is passed on (EDatabaseError).
+TPersonnelRows ReadPersonnelRows(TSQLQuery& query, TPersonnelOrder order);
+// The same rows read on a connection of its own, made and dropped here, that only reads
+// the database file at `databasePath`: any thread may call it. False, with no rows and
+// the driver's text in `error`, when they could not be read.
+bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TPersonnelOrder order,
+                            TPersonnelRows& rows, QString& error);
+
+// The items of the list's rows, made before they are shown (in any thread): each row
+// ticked unless hired after the month of `shownMonth` or dismissed before its 1st; those
+// dismissed before the 1st are left out unless showFired.
+struct TPersonnelItems {
+    std::vector<std::unique_ptr<QTableWidgetItem>> Cells; // PerColumnCount a row
+};
+TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& shownMonth, bool showFired);
+// Makes `items` the rows of sgPer, at once and with the grid's signals blocked, so that no
+// user handler runs.
+void ShowPersonnelItems(QTableWidget* sgPer, TPersonnelItems items);
+// How many times sgPer has been given its rows: a reading that began before a later load
+// is not shown over it.
+int PersonnelListLoads(const QTableWidget* sgPer);
 
 // Reloads the personnel list of the firm (FirmConnect) into sgPer: the employees in the
 // order asked, each ticked unless hired after the month of `shownMonth` or dismissed before

@@ -43,6 +43,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 
 TFormqzmain* Formqzmain = nullptr;
 bool OfficeProbeArmed = false;
@@ -239,6 +240,10 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
 
 TFormqzmain::~TFormqzmain()
 {
+    // A reading under way works on data of its own; it is let end before the window goes.
+    if (m_personnelThread)
+        m_personnelThread->wait();
+    m_personnelReading.reset();
     // Probes armed by this window's tick go with it.
     if (OfficeProbeWindow == this)
         OfficeProbeArmed = false;
@@ -522,7 +527,79 @@ void TFormqzmain::Timer1Timer()
     // The list shows the GUIDs the records of an earlier version get here, so its commands
     // and the fill can tell those employees apart.
     FillMissingGuids();
-    StepLoadPersonnel();
+    StartPersonnelLoad();
+}
+
+// What the reading thread hands over: the rows' items, or why it could not read them.
+struct TFormqzmain::TPersonnelReading {
+    int Loads = 0; // the list's loads when the reading began
+    bool Ok = false;
+    QString Error;
+    TPersonnelItems Items;
+};
+
+void TFormqzmain::StartPersonnelLoad()
+{
+    FinishPersonnelLoad();
+    const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
+    const TPersonnelOrder order =
+        PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc);
+    const bool showFired = ui->cbShowFired->isChecked();
+    {
+        const QSignalBlocker block(sgPer);
+        sgPer->setRowCount(0);
+    }
+    // The statement is prepared as every one is (its text in the work file, a bad one
+    // reported at once); its rows are read beside the window, which stays answering while
+    // thousands of employees are read and made into the list's rows.
+    OpenLocalSql(SQLQuery1, PersonnelSql(order), {FirmConnect.OKPO});
+    auto reading = std::make_shared<TPersonnelReading>();
+    reading->Loads = PersonnelListLoads(sgPer);
+    const QString path = LocalDatabasePath();
+    const QString firm = FirmConnect.OKPO;
+    QThread* thread = QThread::create([reading, path, firm, order, month, showFired] {
+        TPersonnelRows rows;
+        reading->Ok = ReadPersonnelRowsApart(path, firm, order, rows, reading->Error);
+        if (reading->Ok)
+            reading->Items = MakePersonnelItems(rows, month, showFired);
+    });
+    thread->setObjectName(QStringLiteral("PersonnelReading"));
+    m_personnelThread = thread;
+    m_personnelReading = reading;
+    connect(thread, &QThread::finished, this, [this, reading] {
+        if (m_personnelReading == reading)
+            ShowPersonnelReading();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void TFormqzmain::FinishPersonnelLoad()
+{
+    if (!m_personnelReading)
+        return;
+    if (m_personnelThread)
+        m_personnelThread->wait();
+    ShowPersonnelReading();
+}
+
+void TFormqzmain::ShowPersonnelReading()
+{
+    const std::shared_ptr<TPersonnelReading> reading = std::move(m_personnelReading);
+    m_personnelReading.reset();
+    // A list loaded since (another month, order or an edit) is newer than this reading.
+    if (!reading || PersonnelListLoads(sgPer) != reading->Loads)
+        return;
+    if (!reading->Ok) {
+        // Read here instead, where a fault of the database is reported as always.
+        std::fprintf(stderr, "tabel: the personnel list is read again: %s\n", qUtf8Printable(reading->Error));
+        StepLoadPersonnel();
+        return;
+    }
+    sgPer->setUpdatesEnabled(false);
+    ShowPersonnelItems(sgPer, std::move(reading->Items));
+    FitAutoColumns(sgPer);
+    sgPer->setUpdatesEnabled(true);
 }
 
 void OfficeProbeAtFirstNeed()
@@ -771,6 +848,7 @@ void TFormqzmain::SpeedButton6Click()
 
 void TFormqzmain::SpeedButton7Click()
 {
+    FinishPersonnelLoad();
     if (DocumentsRoutine)
         DocumentsRoutine();
 }

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 #include <QRect>
 #include <QStringList>
 #include <QVariant>
@@ -154,6 +156,10 @@ class TFormqzmain : public QMainWindow
     void FormCreate();
     void FormShow();
     void Timer1Timer();
+    // The start-up tick reads the personnel list beside the window; this waits for that
+    // reading and shows its rows now (nothing when none is under way). Commands that act
+    // on the list's rows call it first.
+    void FinishPersonnelLoad();
     // The office probes under the wait window and the status text (OfficeProbeAtFirstNeed).
     void ProbeOfficeSuites();
     // Shows the wait window with the text and lets it paint before a wait that blocks.
@@ -311,8 +317,15 @@ class TFormqzmain : public QMainWindow
     void TransferDay(bool fromDay);
     void RebuildCalendar();
 
+    // The personnel list read in a thread of its own (the start-up tick).
+    struct TPersonnelReading;
+    void StartPersonnelLoad();
+    void ShowPersonnelReading();
+
     QList<QLabel*> m_statusPanels;
     bool m_shown = false;
+    QPointer<QThread> m_personnelThread;
+    std::shared_ptr<TPersonnelReading> m_personnelReading;
 };
 
 extern TFormqzmain* Formqzmain;

@@ -235,6 +235,7 @@ void TFormqzmain::seYearChange()
 
 void TFormqzmain::Button1Click()
 {
+    FinishPersonnelLoad();
     if (SheetShown() &&
         MyMessageDlg(SheetLossCaption, SheetLossText, mtConfirmation, mbYes | mbNo, this) != mrYes)
         return;

@@ -345,6 +345,7 @@ class MedocWindow : public Medoc
         FormMarqueeFind = wait.get();
         w->show();
         w->Timer1Timer();
+        w->FinishPersonnelLoad();
         EsvUnavailable = true;
         EsvCompareOff = true;
         InstallEsvRoutines();

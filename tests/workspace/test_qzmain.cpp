@@ -494,6 +494,7 @@ TEST_F(MainWindowTest, StartUpLoadsTheStoredStaffAndTheTickLoadsThePersonnel)
         EXPECT_TRUE(shown) << "the wait window says what it waits for";
     };
     w.Timer1Timer();
+    w.FinishPersonnelLoad();
     EXPECT_EQ(probes, 0) << "the tick does not start an office";
     EXPECT_TRUE(ExcelFound) << "the flags wait for the first need of an office";
     // The first need probes once, with the flags cleared first; later needs do not probe.
@@ -606,6 +607,20 @@ TEST_F(MainWindowTest, TheTickListsThePersonnelWholeInTheStoredOrder)
         EXPECT_TRUE(w.sgPer->updatesEnabled());
         EXPECT_TRUE(dialogs.Calls.isEmpty());
     }
+
+    // A list loaded while the tick's reading is still under way stays: the reading, older,
+    // is not shown over it.
+    folder.Write("SETTINGS.INI", "");
+    TFormqzmain w;
+    w.show();
+    w.Timer1->stop();
+    w.Timer1Timer();
+    w.ui->cbShowFired->click();
+    ASSERT_EQ(w.sgPer->rowCount(), 6);
+    w.FinishPersonnelLoad();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.sgPer->rowCount(), 6) << "the dismissed stay listed";
+    EXPECT_EQ(CellText(w.sgPer, PerGuid, 5), QStringLiteral("g4"));
 }
 
 TEST_F(MainWindowTest, TitleNamesAVersionAndNoUnconfiguredPageIsOffered)

@@ -77,6 +77,7 @@ class TimeSheetTabs : public ::testing::Test
         FormCodeDay = picker.get();
         w->show();
         w->Timer1Timer();
+        w->FinishPersonnelLoad();
         ASSERT_EQ(w->sgPer->rowCount(), 2);
         dialogs.Calls.clear();
     }
@@ -333,6 +334,7 @@ TEST_F(TimeSheetTabs, EmployeesWithoutGuidAreToldApartFromTheStartUpTickOn)
          "VALUES ('', '', '3123456789', 'Стара', 'Ганна', 'Іванівна', '0', '3', '2020-01-01', '--'),"
          " ('', NULL, '2987654313', 'Давній', 'Іван', 'Петрович', '1', '4', '2020-01-01', '--')");
     w->Timer1Timer();
+    w->FinishPersonnelLoad();
     ASSERT_EQ(w->sgPer->rowCount(), 4);
     QStringList guids;
     for (int r = 0; r < 4; ++r) {
