@@ -1,10 +1,15 @@
 // Time from the start of the program to a usable main window with the personnel list
 // shown, with an empty database and with 5,000 employees. Each round is a fresh process
-// (this benchmark started again as a child) that makes the program's windows exactly as
-// the executable does in a program folder of its own, shows the main window and reports
-// once the list holds its rows and the window's event loop answers a posted event; the
-// time is taken by the parent from the start of the child to that report. The child also
-// reports the longest time the GUI thread went without running its event loop.
+// (this benchmark started again as a child, in the program folder as its current folder)
+// that makes the program's windows exactly as the executable does in a program folder of
+// its own, shows the main window and reports once the list holds its rows and the
+// window's event loop answers a posted event; the time is taken by the parent from the
+// start of the child to that report. The child also reports the longest time the GUI
+// thread went without running its event loop: a 1 ms timer watches the loop from the
+// showing of the main window (whose first-showing work runs inside show()) on, through
+// the list's arrival, until a further 200 ms have passed, so the list's first drawing and
+// anything deferred to the loop counts too. The time before the first turn of the loop
+// (creating the windows and the first showing) is reported on a line of its own.
 // Run from any folder: build/bench/bench_startup [rounds]
 #include "ProgramForms.h"
 #include "UnitSQLLite3.h"
@@ -80,22 +85,38 @@ void MakeProgramFolder(const QString& folder, int n)
     QSqlDatabase::removeDatabase(conn);
 }
 
-// The child: the program's start-up in `folder`, reporting "usable" and the longest stall.
+// The child: the program's start-up in `folder`, reporting "usable" and then the longest
+// stall and the time to the first turn of the event loop.
 int RunChild(int argc, char** argv, const QString& folder, int rows)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     ExeDir = folder + QLatin1Char('/');
     CreateProgramForms();
-    Formqzmain->show();
 
     QElapsedTimer beat;
     qint64 longest = 0;
+    qint64 firstTurn = -1;
     QTimer heart;
-    QObject::connect(&heart, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
-    beat.start();
+    heart.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heart, &QTimer::timeout, [&] {
+        if (firstTurn < 0)
+            firstTurn = sinceStart.elapsed();
+        longest = std::max(longest, beat.restart());
+    });
     heart.start(1);
+    beat.start();
+    Formqzmain->show();
 
+    const auto finish = [&] {
+        longest = std::max(longest, beat.elapsed());
+        std::printf("longest-block %lld first-turn %lld\n", static_cast<long long>(longest),
+                    static_cast<long long>(firstTurn));
+        std::fflush(stdout);
+        QCoreApplication::exit(0); // (quit() would ask the window's close question)
+    };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!Formqzmain->isVisible() || Formqzmain->Timer1->isActive() ||
@@ -104,10 +125,10 @@ int RunChild(int argc, char** argv, const QString& folder, int rows)
         poll.stop();
         // The window answers: an event posted now is handled by its loop.
         QTimer::singleShot(0, [&] {
-            longest = std::max(longest, beat.elapsed());
-            std::printf("usable longest-block %lld\n", static_cast<long long>(longest));
+            std::printf("usable\n");
             std::fflush(stdout);
-            QCoreApplication::exit(0); // (quit() would ask the window's close question)
+            // The loop is watched a while longer: the list is drawn after this.
+            QTimer::singleShot(200, finish);
         });
     });
     poll.start(0);
@@ -140,37 +161,46 @@ int main(int argc, char** argv)
     for (const int n : {0, 5000}) {
         QTemporaryDir folder;
         MakeProgramFolder(folder.path(), n);
-        std::vector<double> usable, blocks;
+        std::vector<double> usable, blocks, firstTurns;
         for (int i = 0; i < rounds; ++i) {
             QProcess child;
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // The program's work files go to its folder, not to the caller's.
+            child.setWorkingDirectory(folder.path());
             QElapsedTimer t;
             t.start();
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--child"), folder.path(), QString::number(n)});
-            QByteArray line;
-            while (!line.contains('\n') && child.waitForReadyRead(60000))
-                line += child.readAll();
+            QByteArray out;
+            while (!out.contains('\n') && child.waitForReadyRead(60000))
+                out += child.readAll();
             const double ms = t.nsecsElapsed() / 1e6;
+            while (out.count('\n') < 2 && child.waitForReadyRead(60000))
+                out += child.readAll();
             child.waitForFinished(60000);
-            const QList<QByteArray> words = line.trimmed().split(' ');
-            if (words.value(0) != "usable") {
+            const QList<QByteArray> lines = out.split('\n');
+            const QList<QByteArray> words = lines.value(1).trimmed().split(' ');
+            if (lines.value(0).trimmed() != "usable" || words.value(0) != "longest-block") {
                 std::fprintf(stderr, "round %d with %d employees failed\n", i + 1, n);
                 return 1;
             }
             usable.push_back(ms);
-            blocks.push_back(words.value(2).toDouble());
-            std::printf("%d employees, round %d: usable after %.0f ms, longest block %.0f ms\n", n, i + 1, ms,
-                        blocks.back());
+            blocks.push_back(words.value(1).toDouble());
+            firstTurns.push_back(words.value(3).toDouble());
+            std::printf("%d employees, round %d: usable after %.0f ms, longest block %.0f ms, "
+                        "first turn of the loop after %.0f ms\n",
+                        n, i + 1, ms, blocks.back(), firstTurns.back());
             std::fflush(stdout);
         }
-        const TFigures u = Figures(usable), b = Figures(blocks);
+        const TFigures u = Figures(usable), b = Figures(blocks), f = Figures(firstTurns);
         const char* name = n == 0 ? "empty" : "5000";
         std::printf("usable %s (%d rounds): min %.0f ms, median %.0f ms, max %.0f ms\n", name, rounds, u.Min,
                     u.Median, u.Max);
         std::printf("longest GUI block %s: min %.0f ms, median %.0f ms, max %.0f ms\n", name, b.Min, b.Median,
                     b.Max);
+        std::printf("first turn of the event loop %s: min %.0f ms, median %.0f ms, max %.0f ms\n", name, f.Min,
+                    f.Median, f.Max);
         std::printf("usable %s: %.0f ms\n", name, u.Median);
         std::fflush(stdout);
     }

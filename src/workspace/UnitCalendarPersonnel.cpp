@@ -8,16 +8,14 @@
 #include <QCollator>
 #include <QAbstractItemModel>
 #include <QComboBox>
-#include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QAtomicInt>
+#include <QFile>
+#include <QVariant>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
+#include <sqlite3.h>
 #include <numeric>
 
 namespace
@@ -242,54 +240,71 @@ TPersonnelRows ReadPersonnelRows(TSQLQuery& query, TPersonnelOrder order)
     return rows;
 }
 
+namespace
+{
+// A column of the current row as text, as the window's queries give it (NULL as "").
+QString ColumnText(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QString::number(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column)).toString();
+    case SQLITE_NULL:
+        return QString(QLatin1String(""));
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const int bytes = sqlite3_column_bytes(stmt, column);
+        return bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String(""));
+    }
+    }
+}
+} // namespace
+
 bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TPersonnelOrder order,
                             TPersonnelRows& rows, QString& error)
 {
-    static QAtomicInt serial;
-    const QString name = QStringLiteral("tabel_personnel_%1").arg(serial.fetchAndAddRelaxed(1));
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databasePath);
-        // Only read, and never made: a file that is not there is not this program's.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!QFileInfo::exists(databasePath)) {
-            error = databasePath + QStringLiteral(": no such file");
-        } else if (!db.open()) {
-            error = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (!q.prepare(PersonnelSql(order))) {
-                error = q.lastError().text();
-            } else {
-                // The empty firm code is a text, never NULL (as every statement binds it).
-                q.addBindValue(firm.isNull() ? QString(QLatin1String("")) : firm);
-                if (!q.exec()) {
-                    error = q.lastError().text();
-                } else {
-                    QStringList keys;
-                    const auto field = [&q](TPersonnelField f) { return q.value(f).toString(); };
-                    while (q.next()) {
-                        QString key;
-                        rows << MakePersonnelRow(field, rows.size(), ByName(order) ? &key : nullptr);
-                        if (ByName(order))
-                            keys << key;
-                    }
-                    ok = !q.lastError().isValid();
-                    if (!ok)
-                        error = q.lastError().text();
-                    else if (ByName(order))
-                        SortByName(rows, keys, order, MakeUkrainianCollator());
-                }
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!ok)
+    rows.clear();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    const auto fail = [&](const QString& why) {
+        error = why;
         rows.clear();
-    return ok;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return false;
+    };
+    // Only read, and never made: a file that is not there is not this program's.
+    const QByteArray path = QFile::encodeName(databasePath);
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return fail(databasePath + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+    // A second copy of the program may hold the file for a moment.
+    sqlite3_busy_timeout(db, 5000);
+    const QByteArray sql = PersonnelSql(order).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt)
+        return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    // The empty firm code is a text, never NULL (as every statement binds it).
+    const QString code = firm.isNull() ? QString(QLatin1String("")) : firm;
+    if (sqlite3_bind_text16(stmt, 1, code.utf16(), int(code.size() * sizeof(QChar)), SQLITE_TRANSIENT) != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    QStringList keys;
+    const auto field = [stmt](TPersonnelField f) { return ColumnText(stmt, f); };
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        QString key;
+        rows << MakePersonnelRow(field, rows.size(), ByName(order) ? &key : nullptr);
+        if (ByName(order))
+            keys << key;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (ByName(order))
+        SortByName(rows, keys, order, MakeUkrainianCollator());
+    return true;
 }
 
 TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& shownMonth, bool showFired)
