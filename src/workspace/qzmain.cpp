@@ -21,6 +21,7 @@
 #include "UnitPublisher.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
+#include "UnitWindowCentre.h"
 #include "VerifyBase.h"
 
 #include <QAction>
@@ -370,10 +371,12 @@ void TFormqzmain::ReadMainSettings()
     // A file that cannot be read counts as no file: the defaults stand and the window is
     // still built whole.
     const TIniFile ini(ExeDir + SettingsFile);
-    if (!ini.Loaded())
+    if (!ini.Loaded() || !ReadWindowPlace(ini, SectionMain, this)) {
+        // First start (nothing more of this file is read): the window opens in the middle of
+        // the screen, not in its corner, where no window manager places it.
+        CentreOverOwner(this);
         return;
-    if (!ReadWindowPlace(ini, SectionMain, this))
-        return; // first start: nothing more of this file is read
+    }
 
     // Tab order (the ESV tab, never written back, is gone already).
     const QList<QPair<QWidget*, int>> targets = {

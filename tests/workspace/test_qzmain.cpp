@@ -25,6 +25,9 @@
 #include "VerifyBase.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
@@ -46,6 +49,13 @@ QStringList TabTitles(TFormqzmain& w)
     for (int i = 0; i < w.ui->PageControl1->count(); ++i)
         titles << w.ui->PageControl1->tabText(i);
     return titles;
+}
+
+// Where a window of `w`'s size stands when centred on the screen's free area and kept on it.
+QPoint CentredPlace(const QWidget& w)
+{
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    return {a.x() + std::max(0, (a.width() - w.width()) / 2), a.y() + std::max(0, (a.height() - w.height()) / 2)};
 }
 
 const QStringList DefaultTabs = {QStringLiteral("Персонал"), QStringLiteral("Табель"),
@@ -190,8 +200,9 @@ TEST_F(MainWindowTest, FirstStartWithoutStoredPlaceKeepsEveryDefault)
                          "KVK=05\nNVK=Моя\nsgsgPerColWidths2=150\n"
                          "[Form1]\nAvtoNomno=1\nWrapInTray=1\n[OptInterface]\nLabelFontSize=14\n");
         TFormqzmain w;
-        EXPECT_EQ(w.pos(), QPoint(0, 0));
         EXPECT_EQ(w.size(), QSize(1180, 700)) << "the design size";
+        EXPECT_EQ(w.pos(), CentredPlace(w)) << "in the middle of the screen";
+        EXPECT_NE(w.pos(), QPoint(0, 0)) << "not in the screen's corner";
         EXPECT_EQ(TabTitles(w), DefaultTabs);
         EXPECT_EQ(w.ui->PageControl1->currentIndex(), 0);
         EXPECT_TRUE(SortTabNomAsc);
@@ -207,11 +218,50 @@ TEST_F(MainWindowTest, FirstStartWithoutStoredPlaceKeepsEveryDefault)
     }
 }
 
+TEST_F(MainWindowTest, FirstStartOpensInTheMiddleOfAWideScreenAndAStoredPlaceWins)
+{
+    const char* const childMark = "TABEL_WIDE_SCREEN_CHILD";
+    if (!qEnvironmentVariableIsSet(childMark)) {
+        // The test runs itself again on an offscreen screen of 1366 x 768 pixels, where the
+        // window fits, without a window manager.
+        ASSERT_TRUE(folder.Write("screen.json", "{\"screens\": [{\"name\": \"Wide\", \"x\": 0, \"y\": 0, "
+                                                "\"width\": 1366, \"height\": 768, \"logicalDpi\": 96, "
+                                                "\"logicalBaseDpi\": 96, \"dpr\": 1}]}"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + folder.File("screen.json"));
+        env.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MainWindowTest.FirstStartOpensInTheMiddleOfAWideScreenAndAStoredPlaceWins")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray out = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
+    CreateDataModules();
+    {
+        DialogScript dialogs;
+        TFormqzmain w;
+        ASSERT_EQ(w.size(), QSize(1180, 700));
+        EXPECT_EQ(w.pos(), QPoint((1366 - 1180) / 2, (768 - 700) / 2));
+        w.show();
+        EXPECT_EQ(w.pos(), QPoint(93, 34)) << "where it is shown";
+    }
+    folder.Write("SETTINGS.INI", "[Formqzmain]\nLeft=200\nTop=120\nWidth=900\nHeight=600\n");
+    TFormqzmain w;
+    EXPECT_EQ(w.pos(), QPoint(200, 120));
+    EXPECT_EQ(w.size(), QSize(900, 600));
+}
+
 TEST_F(MainWindowTest, UnreadableSettingsFileGivesTheDefaultsAndAWholeWindow)
 {
     ASSERT_TRUE(QDir().mkpath(folder.File("SETTINGS.INI"))); // a folder where the file should be
     TFormqzmain w;
-    EXPECT_EQ(w.pos(), QPoint(0, 0));
+    EXPECT_EQ(w.pos(), CentredPlace(w));
     EXPECT_EQ(TabTitles(w), DefaultTabs);
     EXPECT_TRUE(SortTabNomAsc);
     EXPECT_EQ(w.kg1->Cells(0, 0), QStringLiteral("№ п/п"));
@@ -352,7 +402,7 @@ TEST_F(MainWindowTest, ClosingMaximisedWritesNoPlaceSoTheNextStartIsAFirstStart)
     EXPECT_EQ(ini.ReadString("Formqzmain", "KVK", ""), "07");
 
     TFormqzmain w2;
-    EXPECT_EQ(w2.pos(), QPoint(0, 0));
+    EXPECT_EQ(w2.pos(), CentredPlace(w2));
     EXPECT_TRUE(FreeColCode.isEmpty()) << "written, but not read at a first start";
 }
 
