@@ -9,11 +9,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QValidator>
 #include <QWidget>
@@ -320,5 +325,34 @@ void FitFormToContent(QWidget* form, bool centreOnScreen)
             const QRect s = screen->geometry();
             form->move(s.left() + (s.width() - w) / 2, s.top() + (s.height() - h) / 2);
         }
+    }
+}
+
+// ---- File dialogs ---------------------------------------------------------------------
+
+void FitFileDialogPlaces(QFileDialog* dialog)
+{
+    if (!dialog)
+        return;
+    auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!places || !splitter || !places->model() || splitter->count() < 2)
+        return;
+    const QFontMetrics fm(places->font());
+    int widest = 0;
+    for (int r = 0; r < places->model()->rowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(places->model()->index(r, 0).data().toString()));
+    // Icon, the item's own margins and spacing, the list's frame and room for a scroll bar.
+    const int icon = places->iconSize().isValid()
+                         ? places->iconSize().width()
+                         : places->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, places);
+    const int need = widest + icon + 16 + 2 * places->frameWidth() + places->verticalScrollBar()->sizeHint().width();
+    places->setMinimumWidth(need);
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() >= 2 && sizes[0] < need) {
+        const int total = std::max(sizes[0] + sizes[1], dialog->width());
+        sizes[1] = std::max(total - need, need);
+        sizes[0] = need;
+        splitter->setSizes(sizes);
     }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QFileDialog;
 class QTableView;
 class QWidget;
 class TIniFile;
@@ -79,3 +80,9 @@ int PanelNeededWidth(QWidget* panel, int extra);
 // Grows each direct group box and panel of the form that is smaller than it needs and
 // the form by the same amounts; when centreOnScreen, centres the grown form on its screen.
 void FitFormToContent(QWidget* form, bool centreOnScreen = true);
+
+// ---- File dialogs ---------------------------------------------------------------------
+// The list of places at the left of the program's own file dialog (Qt's, where the desktop
+// offers none) is made wide enough to show each place's name whole. Nothing for a dialog of
+// the desktop. Call it before the dialog is shown.
+void FitFileDialogPlaces(QFileDialog* dialog);

@@ -769,8 +769,17 @@ void TFormSelectDoc::Edit1EditingDone()
 void TFormSelectDoc::SpeedButton1Click()
 {
     const QString start = ui->Edit1->text();
-    const QString chosen = FolderAnswerer() ? FolderAnswerer()(start)
-                                            : QFileDialog::getExistingDirectory(this, QString(), start);
+    QString chosen;
+    if (FolderAnswerer()) {
+        chosen = FolderAnswerer()(start);
+    } else {
+        QFileDialog dialog(this, QString(), start);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        FitFileDialogPlaces(&dialog);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    }
     if (!chosen.isEmpty())
         ui->Edit1->setText(WithTrailingSeparator(chosen));
 }

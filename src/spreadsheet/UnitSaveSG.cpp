@@ -2,12 +2,14 @@
 #include "UnitSaveSG.h"
 
 #include "TabelErrors.h"
+#include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSelFormXLS.h"
 #include "UnitType.h"
 #include "ui_UnitSaveSG.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QFileDialog>
@@ -791,8 +793,10 @@ bool TSaveDialog::Execute()
     if (SaveAnswerer()) {
         ok = SaveAnswerer()(*this);
     } else {
-        QFileDialog dialog(nullptr);
+        // Over the window that asked, and with every place in its list readable.
+        QFileDialog dialog(QApplication::activeWindow());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        FitFileDialogPlaces(&dialog);
         dialog.setNameFilter(QtFilter(Filter));
         dialog.setDefaultSuffix(DefaultExt);
         dialog.setDirectory(StartFolder());

@@ -8,14 +8,19 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QWidget>
@@ -374,4 +379,32 @@ TEST(FitFormToContent, PanelsCountNegativeOffsetsAsZero)
     const int frameRight = panel.width() - panel.contentsRect().right() - 1;
     EXPECT_EQ(PanelNeededWidth(&panel, 0), 130 + frameRight);
     EXPECT_EQ(PanelNeededHeight(&panel, 0), 40 + panel.height() - panel.contentsRect().bottom() - 1);
+}
+
+// The places at the left of Qt's own file dialog ("Комп’ютер", the home folder) were cut
+// to "Комп’ю…" in the list's default width.
+TEST(FileDialogPlaces, EveryPlaceNameIsShownWhole)
+{
+    for (QFileDialog::AcceptMode mode : {QFileDialog::AcceptSave, QFileDialog::AcceptOpen}) {
+        QFileDialog dialog(nullptr, QString(), QDir::homePath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(mode);
+        auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+        auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+        ASSERT_NE(places, nullptr);
+        ASSERT_NE(splitter, nullptr);
+        // However narrow the list was left (the width Qt keeps between runs included).
+        splitter->setSizes({60, 560});
+        FitFileDialogPlaces(&dialog);
+        dialog.show();
+        QApplication::processEvents();
+        ASSERT_GT(places->model()->rowCount(), 0);
+        const QFontMetrics fm(places->font());
+        const int icon = places->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, places);
+        for (int r = 0; r < places->model()->rowCount(); ++r) {
+            const QString text = places->model()->index(r, 0).data().toString();
+            EXPECT_LE(fm.horizontalAdvance(text) + icon + 8, places->viewport()->width()) << text.toStdString();
+        }
+        dialog.reject();
+    }
 }

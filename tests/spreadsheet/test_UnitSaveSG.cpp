@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QListView>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTimer>
@@ -297,16 +298,21 @@ TEST(SaveDialog, OpensInTheLastFolderWithTheNameOnly)
     EXPECT_EQ(dialog.StartFolder(), last.path());
 
     QString shownName, shownFolder;
+    int placesWidth = 0;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) {
                 if (auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                     shownName = edit->text();
                 shownFolder = fd->directory().absolutePath();
+                // The list of places is widened to its names (see FitFileDialogPlaces).
+                if (auto* places = fd->findChild<QListView*>(QStringLiteral("sidebar")))
+                    placesWidth = places->minimumWidth();
                 fd->reject();
             }
     });
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(shownName, QStringLiteral("Табель_2026_11.xls"));
     EXPECT_EQ(shownFolder, last.path());
+    EXPECT_GT(placesWidth, 0);
 }
