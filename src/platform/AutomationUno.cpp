@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -26,6 +27,14 @@
 
 #include <com/sun/star/beans/XExactName.hpp>
 #include <com/sun/star/beans/XMaterialHolder.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/PropertyVetoException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/WrappedTargetException.hpp>
+#include <com/sun/star/script/CannotConvertException.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -596,6 +605,41 @@ class TUnoObject : public TUnoInvocable
     explicit TUnoObject(Any value) : Value(std::move(value)) {}
     Any Value;
 
+    // A sheet writer makes thousands of objects (a range, a row) only to set a property
+    // or merge them once; an Invocation adapter made in the office for each costs far
+    // more than the call itself. Those two go straight to their interfaces; anything
+    // they cannot take (another name case, a value of another type) takes the Invocation
+    // road as before, so what the caller sees is the same.
+    TOleVariant Call(const QString& name, const TOleArgs& args,
+                     const QVector<QPair<QString, TOleVariant>>& named) override
+    {
+        if (named.isEmpty() && args.size() == 1 && args[0].GetKind() == TOleVariant::Bool &&
+            name == QLatin1String("merge")) {
+            Reference<util::XMergeable> mergeable;
+            try {
+                mergeable.set(Value, UNO_QUERY);
+            } catch (const uno::Exception& e) {
+                ThrowTranslated(name, e);
+            }
+            if (mergeable.is()) {
+                try {
+                    mergeable->merge(args[0].ToBool());
+                    return TOleVariant();
+                } catch (const uno::Exception& e) {
+                    ThrowTranslated(name, e);
+                }
+            }
+        }
+        return TUnoInvocable::Call(name, args, named);
+    }
+
+    void Set(const QString& name, const TOleArgs& args, const TOleVariant& value) override
+    {
+        if (args.isEmpty() && SetDirectly(name, value))
+            return;
+        TUnoInvocable::Set(name, args, value);
+    }
+
   protected:
     Reference<script::XInvocation> Invocation() override
     {
@@ -615,6 +659,60 @@ class TUnoObject : public TUnoInvocable
     QString TypeKey() const override { return FromOU(Value.getValueTypeName()); }
 
   private:
+    bool SetDirectly(const QString& name, const TOleVariant& value)
+    {
+        // The property's type, per kind of object and name, learnt once; a name the
+        // property set does not know as written is left to the Invocation road for good.
+        static QHash<QString, uno::Type> known;
+        static QSet<QString> refused;
+        const QString key = TypeKey() + QLatin1Char('\n') + name;
+        if (refused.contains(key))
+            return false;
+        Reference<beans::XPropertySet> properties;
+        try {
+            properties.set(Value, UNO_QUERY);
+        } catch (const uno::Exception& e) {
+            ThrowTranslated(name, e);
+        }
+        if (!properties.is()) {
+            refused.insert(key);
+            return false;
+        }
+        const OUString exact = ToOU(name);
+        try {
+            auto it = known.constFind(key);
+            if (it == known.constEnd()) {
+                Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
+                if (!info.is() || !info->hasPropertyByName(exact)) {
+                    refused.insert(key);
+                    return false;
+                }
+                it = known.insert(key, info->getPropertyByName(exact).Type);
+            }
+            Any any = ToAny(value);
+            if (it->getTypeClass() != uno::TypeClass_ANY && any.getValueType() != *it) {
+                TUnoSession& s = Session();
+                EnsureLocalContext(s);
+                any = s.LocalConverter->convertTo(any, *it);
+            }
+            properties->setPropertyValue(exact, any);
+            return true;
+        } catch (const script::CannotConvertException&) {
+            return false;
+        } catch (const lang::IllegalArgumentException&) {
+            return false;
+        } catch (const beans::UnknownPropertyException&) {
+            refused.insert(key);
+            return false;
+        } catch (const lang::WrappedTargetException& e) {
+            ThrowOfficeRefusal(name, UnoErrorText(e));
+        } catch (const beans::PropertyVetoException& e) {
+            ThrowOfficeRefusal(name, UnoErrorText(e));
+        } catch (const uno::Exception& e) {
+            ThrowTranslated(name, e);
+        }
+    }
+
     Reference<script::XInvocation> m_inv;
 };
 
