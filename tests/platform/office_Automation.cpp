@@ -99,6 +99,17 @@ TEST(OfficeAutomation, ValuesKeepTheirTypes)
     EXPECT_TRUE(range.Get("IsTextWrapped").ToBool());
     range.Set("CharHeight", 10);
     EXPECT_DOUBLE_EQ(range.Get("CharHeight").ToDouble(), 10.0);
+    // A name in another letter case, as a COM client may write it, still reaches the property;
+    // a value the property cannot take is refused as an automation error.
+    range.Set("charheight", 12.5);
+    EXPECT_DOUBLE_EQ(range.Get("CharHeight").ToDouble(), 12.5);
+    EXPECT_THROW(range.Set("CharHeight", "дванадцять"), EAutomationError);
+    EXPECT_THROW(range.Set("NoSuchPropertyHere", 1), EAutomationError);
+    // Merging a range, and undoing it.
+    range.Call("merge", {true});
+    EXPECT_TRUE(range.Call("getIsMerged").ToBool());
+    range.Call("merge", {false});
+    EXPECT_FALSE(range.Call("getIsMerged").ToBool());
     // A struct read, changed and written back.
     TOleVariant border = range.Get("TableBorder");
     TOleVariant line = manager.Call("Bridge_GetStruct", {"com.sun.star.table.BorderLine"});
