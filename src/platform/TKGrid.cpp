@@ -609,7 +609,18 @@ class TKGridDelegate : public QStyledItemDelegate
         font.setBold(st.Bold);
         p->setFont(font);
         p->setPen(fg);
-        const QRect textRect = option.rect.adjusted(st.TextMargin, 0, -st.TextMargin, 0);
+        QRect textRect = option.rect.adjusted(st.TextMargin, 0, -st.TextMargin, 0);
+        // A caption over many columns (a group header) is centred in the part of it in view:
+        // centred in its whole width, it is out of sight while the grid shows one end of it.
+        if ((st.Align & Qt::AlignHCenter) != 0) {
+            if (const auto* view = qobject_cast<const QTableView*>(option.widget)) {
+                if (option.rect.width() > view->columnWidth(col)) {
+                    const QRect seen = textRect.intersected(view->viewport()->rect());
+                    if (seen.width() > 0)
+                        textRect = QRect(seen.left(), textRect.top(), seen.width(), textRect.height());
+                }
+            }
+        }
         int flags = int(st.Align);
         if (st.WordWrap)
             flags |= Qt::TextWordWrap;

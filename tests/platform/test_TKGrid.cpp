@@ -387,3 +387,37 @@ TEST(TKGridView, NoHeaderStripsAndSizesAreDraggedAtTheGridLines)
     QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, lineY + 15));
     EXPECT_EQ(g.RowHeights(3), before + 15);
 }
+
+// A caption over many columns can be read whichever end of it is in view.
+TEST(TKGridView, ACaptionOverManyColumnsIsSeenWhereverTheGridIsScrolled)
+{
+    TKGrid g;
+    g.SetColCount(30);
+    g.SetRowCount(3);
+    g.SetFixedRows(1);
+    for (int c = 0; c < 30; ++c)
+        g.SetColWidths(c, 60);
+    g.SetCells(5, 0, QStringLiteral("з причин"));
+    g.SetCellSpan(5, 0, 25, 1);
+    g.SetStyleHook([](int, int row, TKGridCellStyle& st) {
+        if (row == 0)
+            st.Text = Qt::red;
+    });
+    g.resize(420, 150);
+    g.show();
+    g.SyncView();
+    const auto redSeen = [&g] {
+        const QImage shot = g.grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(redSeen()); // the caption's left end in view
+    QCoreApplication::processEvents();
+    g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+    EXPECT_TRUE(redSeen()); // its right end in view
+}
