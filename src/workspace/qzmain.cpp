@@ -446,7 +446,7 @@ void TFormqzmain::ReadFirmSection()
     FirmEDRPOU = ini.ReadString(section, QStringLiteral("EDRPOU"), QString());
     const QSignalBlocker block(ui->cb1);
     ui->cb1->clear();
-    ui->cb1->addItem(FirmName);
+    ui->cb1->addItem(StoredToDisplay(FirmName));
     ui->cb1->setCurrentIndex(0);
 }
 

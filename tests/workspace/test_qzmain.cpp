@@ -97,7 +97,7 @@ class MainWindowTest : public ::testing::Test
 
 TEST_F(MainWindowTest, CreationReadsOnlySettingsFilesAndTouchesNoOtherWindowNorTheDatabase)
 {
-    folder.Write("FIRM_SETTINGS.INI", "[00000000]\nFirmName=ТОВ \"Ромашка, Лтд\"\nEDRPOU=12345678\n");
+    folder.Write("FIRM_SETTINGS.INI", "[00000000]\nFirmName=ТОВ \"Ром`яна, Лтд\"\nEDRPOU=12345678\n");
     folder.Write("Installing.INI", "[FormLQZ]\nProgramFiles=2.4.1\n");
     const QStringList before = QDir(folder.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     ASSERT_FALSE(DocumentsRoutine);
@@ -121,10 +121,10 @@ TEST_F(MainWindowTest, CreationReadsOnlySettingsFilesAndTouchesNoOtherWindowNorT
     EXPECT_FALSE(ExitRequested);
     EXPECT_EQ(LangCode, QStringLiteral("uk"));
     EXPECT_FALSE(LangExitQuestion.isEmpty()) << "the shared captions are filled at creation";
-    EXPECT_EQ(FirmName, QStringLiteral("ТОВ \"Ромашка, Лтд\""));
+    EXPECT_EQ(FirmName, QStringLiteral("ТОВ \"Ром`яна, Лтд\"")); // as stored
     EXPECT_EQ(FirmEDRPOU, QStringLiteral("12345678"));
     EXPECT_EQ(w.ui->cb1->count(), 1);
-    EXPECT_EQ(w.ui->cb1->currentText(), FirmName);
+    EXPECT_EQ(w.ui->cb1->currentText(), QStringLiteral("ТОВ \"Ром’яна, Лтд\"")); // as a person reads it
     EXPECT_FALSE(w.ui->cb1->isEnabled());
 
     // The ESV functions are off: the tab is gone, its grid lives on, the check box is hidden.
