@@ -71,6 +71,18 @@ TOleVariant CalcStruct(const char* type)
     return s.ServiceManager.Call("Bridge_GetStruct", {QString::fromLatin1(type)});
 }
 
+// The address of a block of cells of the sheet with index `sheet` (rows and columns from 1).
+TOleVariant CalcRangeAddress(const TOleVariant& sheet, int row1, int col1, int row2, int col2)
+{
+    const TOleVariant a = CalcStruct("com.sun.star.table.CellRangeAddress");
+    a.Set("Sheet", sheet);
+    a.Set("StartRow", row1 - 1);
+    a.Set("EndRow", row2 - 1);
+    a.Set("StartColumn", col1 - 1);
+    a.Set("EndColumn", col2 - 1);
+    return a;
+}
+
 // The page style of the current sheet (its name changes when a workbook is stored as .xls).
 TOleVariant CalcPageStyle()
 {
@@ -304,13 +316,7 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
         while (j + 1 < sorted.size() && sorted[j + 1].first == sorted[i].first &&
                sorted[j + 1].second <= sorted[j].second + 1)
             ++j;
-        const TOleVariant a = CalcStruct("com.sun.star.table.CellRangeAddress");
-        a.Set("Sheet", sheet);
-        a.Set("StartRow", sorted[i].first - 1);
-        a.Set("EndRow", sorted[i].first - 1);
-        a.Set("StartColumn", sorted[i].second - 1);
-        a.Set("EndColumn", sorted[j].second - 1);
-        addresses.append(a);
+        addresses.append(CalcRangeAddress(sheet, sorted[i].first, sorted[i].second, sorted[i].first, sorted[j].second));
         i = j + 1;
     }
     ranges.Call("addRangeAddresses", {TOleVariant(addresses), false});
@@ -329,12 +335,7 @@ void SetPrintTitleRowsCalc(int row1, int row2)
 {
     RequireDocument();
     TCalcState& s = CalcState();
-    const TOleVariant a = CalcStruct("com.sun.star.table.CellRangeAddress");
-    a.Set("Sheet", s.Sheet.Call("getRangeAddress").Get("Sheet"));
-    a.Set("StartRow", row1 - 1);
-    a.Set("EndRow", row2 - 1);
-    a.Set("StartColumn", 0);
-    a.Set("EndColumn", 0);
+    const TOleVariant a = CalcRangeAddress(s.Sheet.Call("getRangeAddress").Get("Sheet"), row1, 1, row2, 1);
     s.Sheet.Call("setTitleRows", {a});
     s.Sheet.Call("setPrintTitleRows", {true});
 }
@@ -343,12 +344,7 @@ void SetPrintAreaCalc(int row1, int col1, int row2, int col2)
 {
     RequireDocument();
     TCalcState& s = CalcState();
-    const TOleVariant a = CalcStruct("com.sun.star.table.CellRangeAddress");
-    a.Set("Sheet", s.Sheet.Call("getRangeAddress").Get("Sheet"));
-    a.Set("StartRow", row1 - 1);
-    a.Set("EndRow", row2 - 1);
-    a.Set("StartColumn", col1 - 1);
-    a.Set("EndColumn", col2 - 1);
+    const TOleVariant a = CalcRangeAddress(s.Sheet.Call("getRangeAddress").Get("Sheet"), row1, col1, row2, col2);
     s.Sheet.Call("setPrintAreas", {TOleVariant(TOleArgs{a})});
 }
 
