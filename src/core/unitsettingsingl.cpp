@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "OpenUrl.h"
 #include "UnitFormUtils.h"
+#include "UnitFunction.h"
 #include "UnitLang.h"
 #include "UnitMyDialog.h"
 #include "UnitType.h"
@@ -66,7 +67,8 @@ void TFormoptionsingl::form_load()
     ui->CheckBox3->setChecked(WrapInTray);
 
     TIniFile firm(FirmSettingsFile());
-    ui->Edit8->setText(firm.ReadString(kFirmSection, QStringLiteral("FirmName"), QString()));
+    m_storedFirmName = firm.ReadString(kFirmSection, QStringLiteral("FirmName"), QString());
+    ui->Edit8->setText(StoredToDisplay(m_storedFirmName));
     ui->Edit1->setText(firm.ReadString(kFirmSection, QStringLiteral("EDRPOU"), QString()));
 }
 
@@ -90,7 +92,11 @@ void TFormoptionsingl::Button3Click()
     if (failure.isEmpty()) {
         TIniFile firm(FirmSettingsFile());
         firm.BeginUpdate();
-        firm.WriteString(kFirmSection, QStringLiteral("FirmName"), ui->Edit8->text());
+        // A name left as shown keeps its stored form (the backtick of earlier versions);
+        // a name the user changed is written as typed.
+        const QString typed = ui->Edit8->text();
+        firm.WriteString(kFirmSection, QStringLiteral("FirmName"),
+                         typed == StoredToDisplay(m_storedFirmName) ? m_storedFirmName : typed);
         firm.WriteString(kFirmSection, QStringLiteral("EDRPOU"), ui->Edit1->text());
         if (!firm.EndUpdate())
             failure = firm.ErrorText();

@@ -32,6 +32,7 @@ protected:
 
 private:
     void FormKeyUp(int key);
+    QString m_storedFirmName; // as read from the firm's settings file
 };
 
 extern TFormoptionsingl* Formoptionsingl;

@@ -184,3 +184,23 @@ TEST_F(SettingsDialogTest, AFileThatCannotBeReadIsNamedAndKept)
     EXPECT_EQ(folder.Read(QStringLiteral("FIRM_SETTINGS.INI")), garbage);
     dialog.close();
 }
+
+// The firm's name is shown with the apostrophe a person reads; left unchanged it keeps the
+// stored form of earlier versions, changed it is written as typed.
+TEST_F(SettingsDialogTest, TheFirmNameIsShownReadableAndKeptAsStoredUnlessChanged)
+{
+    folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), "[00000000]\nFirmName=ТОВ \"Кам`янське\"\nEDRPOU=12345678\n");
+    const auto stored = [this] {
+        return TIniFile(folder.File(QStringLiteral("FIRM_SETTINGS.INI")))
+            .ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
+    };
+    dialog.show();
+    EXPECT_EQ(dialog.ui->Edit8->text(), QStringLiteral("ТОВ \"Кам’янське\""));
+    QTest::mouseClick(dialog.ui->Button3, Qt::LeftButton);
+    EXPECT_EQ(stored(), QStringLiteral("ТОВ \"Кам`янське\""));
+
+    dialog.show();
+    dialog.ui->Edit8->setText(QStringLiteral("ТОВ \"Кам’янське плюс\""));
+    QTest::mouseClick(dialog.ui->Button3, Qt::LeftButton);
+    EXPECT_EQ(stored(), QStringLiteral("ТОВ \"Кам’янське плюс\""));
+}
