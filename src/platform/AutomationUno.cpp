@@ -668,12 +668,16 @@ class TUnoObject : public TUnoInvocable
         const QString key = TypeKey() + QLatin1Char('\n') + name;
         if (refused.contains(key))
             return false;
-        Reference<beans::XPropertySet> properties;
-        try {
-            properties.set(Value, UNO_QUERY);
-        } catch (const uno::Exception& e) {
-            ThrowTranslated(name, e);
+        // Asked of the office once per object: a writer sets several properties of each.
+        if (!m_propertiesAsked) {
+            try {
+                m_properties.set(Value, UNO_QUERY);
+            } catch (const uno::Exception& e) {
+                ThrowTranslated(name, e);
+            }
+            m_propertiesAsked = true;
         }
+        const Reference<beans::XPropertySet>& properties = m_properties;
         if (!properties.is()) {
             refused.insert(key);
             return false;
@@ -714,6 +718,8 @@ class TUnoObject : public TUnoInvocable
     }
 
     Reference<script::XInvocation> m_inv;
+    Reference<beans::XPropertySet> m_properties;
+    bool m_propertiesAsked = false;
 };
 
 // A UNO struct held in this process (its fields are set without a round trip); it goes
