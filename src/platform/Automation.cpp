@@ -248,3 +248,92 @@ TOleVariant GetActiveOleObject(const QString& progId)
         return UnoActiveServiceManager();
     NotInstalled(progId);
 }
+
+// --- batches ---
+
+int TOleBatch::ObjectTarget(const TOleVariant& object)
+{
+    if (!object.IsObject())
+        throw EAutomationError(QStringLiteral("Виклик до значення, яке не є об’єктом"));
+    for (int i = 0; i < m_objects.size(); ++i)
+        if (m_objects[i].ToObject() == object.ToObject())
+            return -i - 1;
+    m_objects.append(object);
+    return -int(m_objects.size());
+}
+
+TOleBatch::TRef TOleBatch::Add(int target, TOleBatchStep::TKind kind, const QString& name, const TOleArgs& args)
+{
+    m_steps.append({target, kind, name, args});
+    return int(m_steps.size()) - 1;
+}
+
+TOleBatch::TRef TOleBatch::Call(const TOleVariant& object, const QString& name, const TOleArgs& args)
+{
+    return Add(ObjectTarget(object), TOleBatchStep::Call, name, args);
+}
+
+TOleBatch::TRef TOleBatch::Call(TRef target, const QString& name, const TOleArgs& args)
+{
+    Q_ASSERT(target >= 0 && target < m_steps.size());
+    return Add(target, TOleBatchStep::Call, name, args);
+}
+
+void TOleBatch::Set(const TOleVariant& object, const QString& name, const TOleVariant& value)
+{
+    Add(ObjectTarget(object), TOleBatchStep::Set, name, {value});
+}
+
+void TOleBatch::Set(TRef target, const QString& name, const TOleVariant& value)
+{
+    Q_ASSERT(target >= 0 && target < m_steps.size());
+    Add(target, TOleBatchStep::Set, name, {value});
+}
+
+void TOleBatch::SetProperties(TRef target, const QVector<QPair<QString, TOleVariant>>& values)
+{
+    Q_ASSERT(target >= 0 && target < m_steps.size());
+    TOleArgs names, items;
+    for (const auto& v : values) {
+        names.append(v.first);
+        items.append(v.second);
+    }
+    Add(target, TOleBatchStep::SetMany, QString(), {TOleVariant(names), TOleVariant(items)});
+}
+
+void TOleBatch::Clear()
+{
+    m_objects.clear();
+    m_steps.clear();
+}
+
+void TOleBatch::Run()
+{
+    if (m_steps.isEmpty())
+        return;
+    const TOleArgs objects = std::move(m_objects);
+    const QVector<TOleBatchStep> steps = std::move(m_steps);
+    Clear();
+    if (UnoRunBatch(objects, steps))
+        return;
+    TOleArgs results(steps.size());
+    for (int i = 0; i < steps.size(); ++i) {
+        const TOleBatchStep& step = steps[i];
+        const TOleVariant& target = step.Target >= 0 ? results[step.Target] : objects[-step.Target - 1];
+        switch (step.Kind) {
+        case TOleBatchStep::Call:
+            results[i] = target.Call(step.Name, step.Args);
+            break;
+        case TOleBatchStep::Set:
+            target.Set(step.Name, step.Args.value(0));
+            break;
+        case TOleBatchStep::SetMany: {
+            const TOleArgs& names = step.Args[0].ToArray();
+            const TOleArgs& items = step.Args[1].ToArray();
+            for (int k = 0; k < names.size(); ++k)
+                target.Set(names[k].ToString(), items[k]);
+            break;
+        }
+        }
+    }
+}

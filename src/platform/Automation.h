@@ -75,6 +75,45 @@ class TOleVariant
     std::shared_ptr<TOleNative> m_native;
 };
 
+// One queued step of a TOleBatch: a call or a property set on an object the batch was
+// given (Target < 0: object -Target - 1) or on the result of an earlier step (Target >= 0).
+struct TOleBatchStep {
+    enum TKind { Call, Set, SetMany };
+    int Target = -1;
+    TKind Kind = Call;
+    QString Name;  // empty for SetMany
+    TOleArgs Args; // Set: the value; SetMany: the names, then the values (two arrays)
+};
+
+// Steps whose results no one needs but later steps of the same batch: a writer's merges,
+// borders and page breaks. They are queued and run together by Run(), in order; a backend
+// that can run them in its server at once does so (the program's LibreOffice: in one round
+// trip), any other object gets them one by one, as if called singly. A failing step raises
+// what the same call made singly raises, and the steps after it are not run.
+class TOleBatch
+{
+  public:
+    using TRef = int; // the result of a queued call: a target for later steps only
+    TRef Call(const TOleVariant& object, const QString& name, const TOleArgs& args = {});
+    TRef Call(TRef target, const QString& name, const TOleArgs& args = {});
+    void Set(const TOleVariant& object, const QString& name, const TOleVariant& value);
+    void Set(TRef target, const QString& name, const TOleVariant& value);
+    // Properties that do not depend on one another, set in one step where the backend
+    // can (one change of the office's cells instead of one per property).
+    void SetProperties(TRef target, const QVector<QPair<QString, TOleVariant>>& values);
+    bool IsEmpty() const { return m_steps.isEmpty(); }
+    // Runs the queued steps; the batch is empty afterwards, whether they ran or failed.
+    void Run();
+    void Clear();
+
+  private:
+    int ObjectTarget(const TOleVariant& object);
+    TRef Add(int target, TOleBatchStep::TKind kind, const QString& name, const TOleArgs& args);
+
+    TOleArgs m_objects;
+    QVector<TOleBatchStep> m_steps;
+};
+
 // An automation object. Backends implement it: the UNO bridge in the program, in-process
 // fakes in the tests. Errors are raised as EAutomationError; the UNO bridge's carry a
 // Ukrainian sentence only, LibreOffice's own text going to standard error.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -25,7 +26,10 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/ustring.hxx>
 
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XExactName.hpp>
+#include <com/sun/star/container/XSet.hpp>
+#include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/beans/XMaterialHolder.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
@@ -133,6 +137,9 @@ class TUnoSession
     Reference<lang::XSingleServiceFactory> LocalInvocation;
     Reference<script::XTypeConverter> LocalConverter;
     Reference<reflection::XIdlReflection> LocalReflection;
+    // Our component in the office that runs batches of calls (none when it cannot load).
+    Reference<task::XJob> CallBatch;
+    bool CallBatchAsked = false;
 
     bool Alive()
     {
@@ -392,6 +399,8 @@ void TUnoSession::Stop()
             // the office going away answers the call with a disposed bridge
         }
     }
+    CallBatch.clear();
+    CallBatchAsked = false;
     RemoteInvocation.clear();
     RemoteManager.clear();
     RemoteContext.clear();
@@ -898,6 +907,95 @@ TOleVariant FromAny(const Any& value)
 }
 
 } // namespace
+
+namespace
+{
+
+// The batch component, loaded into the office on first use from the folder beside the
+// program (an installed copy) or the build's own.
+Reference<task::XJob> CallBatchOf(TUnoSession& s)
+{
+    if (s.CallBatchAsked)
+        return s.CallBatch;
+    s.CallBatchAsked = true;
+    const OUString service = "org.tabel.CallBatch";
+    try {
+        s.CallBatch.set(s.RemoteManager->createInstanceWithContext(service, s.RemoteContext), UNO_QUERY);
+        if (s.CallBatch.is())
+            return s.CallBatch;
+        QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/office/tabel-office.components");
+        if (!QFileInfo::exists(file))
+            file = QStringLiteral(TABEL_OFFICE_DIR "/tabel-office.components");
+        if (!QFileInfo::exists(file)) {
+            std::fprintf(stderr, "tabel: %s: no such file; LibreOffice is driven call by call\n", qPrintable(file));
+            return s.CallBatch;
+        }
+        beans::NamedValue uri;
+        uri.Name = "uri";
+        uri.Value <<= ToOU(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+        Reference<container::XSet> components(s.RemoteManager, UNO_QUERY_THROW);
+        components->insert(Any(Sequence<beans::NamedValue>(&uri, 1)));
+        s.CallBatch.set(s.RemoteManager->createInstanceWithContext(service, s.RemoteContext), UNO_QUERY);
+    } catch (const uno::Exception& e) {
+        std::fprintf(stderr, "tabel: LibreOffice, %s: %s; LibreOffice is driven call by call\n",
+                     qPrintable(FromOU(service)), qPrintable(UnoErrorText(e)));
+        s.CallBatch.clear();
+    }
+    return s.CallBatch;
+}
+
+} // namespace
+
+bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps)
+{
+    Sequence<Any> targets(objects.size());
+    for (int i = 0; i < objects.size(); ++i) {
+        auto* object = dynamic_cast<TUnoObject*>(objects[i].ToObject().get());
+        if (!object)
+            return false;
+        targets.getArray()[i] = object->Value;
+    }
+    TUnoSession& s = Session();
+    if (!s.Alive())
+        return false;
+    const Reference<task::XJob> batch = CallBatchOf(s);
+    if (!batch.is())
+        return false;
+    Sequence<Any> calls(steps.size());
+    for (int i = 0; i < steps.size(); ++i) {
+        const TOleBatchStep& step = steps[i];
+        Sequence<Any> args(step.Args.size());
+        for (int k = 0; k < step.Args.size(); ++k)
+            args.getArray()[k] = ToAny(step.Args[k]);
+        Sequence<Any> call(4);
+        call.getArray()[0] <<= sal_Int32(step.Target);
+        call.getArray()[1] <<= sal_Int32(step.Kind == TOleBatchStep::Call ? 0 : step.Kind == TOleBatchStep::Set ? 1 : 2);
+        call.getArray()[2] <<= ToOU(step.Kind == TOleBatchStep::SetMany ? QStringLiteral("setPropertyValues") : step.Name);
+        call.getArray()[3] <<= args;
+        calls.getArray()[i] <<= call;
+    }
+    Sequence<beans::NamedValue> arguments(2);
+    arguments.getArray()[0].Name = "Objects";
+    arguments.getArray()[0].Value <<= targets;
+    arguments.getArray()[1].Name = "Calls";
+    arguments.getArray()[1].Value <<= calls;
+    try {
+        batch->execute(arguments);
+    } catch (const lang::WrappedTargetException& e) {
+        // The failed step's name, and what the office answered it.
+        const QString name = FromOU(e.Message);
+        reflection::InvocationTargetException target;
+        if (e.TargetException >>= target)
+            ThrowOfficeRefusal(name, TargetText(target));
+        uno::Exception inner;
+        if (e.TargetException >>= inner)
+            ThrowTranslated(name, inner);
+        ThrowTranslated(name, e);
+    } catch (const uno::Exception& e) {
+        ThrowTranslated(QStringLiteral("execute"), e);
+    }
+    return true;
+}
 
 TOleVariant UnoCreateServiceManager()
 {

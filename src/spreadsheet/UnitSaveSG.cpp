@@ -57,11 +57,30 @@ TOleVariant CalcRange(int row1, int col1, int row2, int col2)
     return s.Range;
 }
 
-void RequireDocument()
+// The range as a queued step, for steps that change it.
+TOleBatch::TRef QueuedRange(int row1, int col1, int row2, int col2)
+{
+    TCalcState& s = CalcState();
+    return s.Batch.Call(s.Sheet, "getCellRangeByPosition", {col1 - 1, row1 - 1, col2 - 1, row2 - 1});
+}
+
+// For primitives that only queue changes.
+void RequireOpenDocument()
 {
     if (!CalcState().Sheet.IsObject())
         throw EAutomationError(QStringLiteral("Документ LibreOffice не відкрито"));
 }
+
+// For primitives that read from the document or act on it at once: the changes queued
+// before them run first.
+void RequireDocument()
+{
+    RequireOpenDocument();
+    CalcState().Batch.Run();
+}
+
+// The index of the sheet the primitives work on: sheet 0, as opened.
+constexpr int kSheetIndex = 0;
 
 TOleVariant CalcStruct(const char* type)
 {
@@ -87,9 +106,11 @@ TOleVariant CalcRangeAddress(const TOleVariant& sheet, int row1, int col1, int r
 TOleVariant CalcPageStyle()
 {
     TCalcState& s = CalcState();
-    return s.Document.Get("StyleFamilies")
-        .Call("getByName", {"PageStyles"})
-        .Call("getByName", {s.Sheet.Get("PageStyle")});
+    if (!s.PageStyle.IsObject())
+        s.PageStyle = s.Document.Get("StyleFamilies")
+                          .Call("getByName", {"PageStyles"})
+                          .Call("getByName", {s.Sheet.Get("PageStyle")});
+    return s.PageStyle;
 }
 
 QString& SavedFile()
@@ -184,14 +205,20 @@ void OpenTemplateCalc(const QString& path)
     try {
         if (!s.Document.Call("supportsService", {"com.sun.star.sheet.SpreadsheetDocument"}).ToBool())
             throw ESheetOutputError(QStringLiteral("Шаблон %1 не є книгою Excel.").arg(shown));
-        const TOleVariant window =
-            s.Document.Call("getCurrentController").Call("getFrame").Call("getContainerWindow");
-        window.Call("setEnable", {false});
-        window.Call("setVisible", {false});
-        s.Document.Call("lockControllers");
-        s.Document.Call("addActionLock");
+        TOleBatch& b = s.Batch;
+        const TOleBatch::TRef window =
+            b.Call(b.Call(b.Call(s.Document, "getCurrentController"), "getFrame"), "getContainerWindow");
+        b.Call(window, "setEnable", {false});
+        b.Call(window, "setVisible", {false});
+        b.Call(s.Document, "lockControllers");
+        b.Call(s.Document, "addActionLock");
+        // No undo is kept of a fill, and no row height is fitted after each change: every
+        // row of our templates has its height set, so the fitting would change nothing.
+        b.Set(s.Document, "IsUndoEnabled", false);
+        b.Set(s.Document, "IsAdjustHeightEnabled", false);
+        b.Run();
         s.Sheets = s.Document.Call("getSheets");
-        s.Sheet = s.Sheets.Call("getByIndex", {0});
+        s.Sheet = s.Sheets.Call("getByIndex", {kSheetIndex});
     } catch (const ESheetOutputError&) {
         CloseDocumentCalc();
         throw;
@@ -219,12 +246,16 @@ void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAncho
     }
 }
 
-void SetCellTextCalc(int row, int col, const QString& text)
+void RunQueuedCalc()
 {
     RequireDocument();
+}
+
+void SetCellTextCalc(int row, int col, const QString& text)
+{
+    RequireOpenDocument();
     TCalcState& s = CalcState();
-    s.Cell = s.Sheet.Call("getCellByPosition", {col - 1, row - 1});
-    s.Cell.Call("setString", {StrToOleCalc(text)});
+    s.Batch.Call(s.Batch.Call(s.Sheet, "getCellByPosition", {col - 1, row - 1}), "setString", {StrToOleCalc(text)});
 }
 
 void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows)
@@ -243,7 +274,7 @@ void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows)
 
 void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows)
 {
-    RequireDocument();
+    RequireOpenDocument();
     if (rows.isEmpty() || rows.first().isEmpty())
         return;
     const int width = rows.first().size();
@@ -264,33 +295,33 @@ void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows)
         }
         data.append(TOleVariant(cells));
     }
-    CalcRange(row, col, row + rows.size() - 1, col + width - 1).Call("setDataArray", {TOleVariant(data)});
+    CalcState().Batch.Call(QueuedRange(row, col, row + rows.size() - 1, col + width - 1), "setDataArray",
+                           {TOleVariant(data)});
 }
 
 void SetCellValueCalc(int row, int col, double value)
 {
-    RequireDocument();
+    RequireOpenDocument();
     TCalcState& s = CalcState();
-    s.Cell = s.Sheet.Call("getCellByPosition", {col - 1, row - 1});
-    s.Cell.Call("setValue", {value});
+    s.Batch.Call(s.Batch.Call(s.Sheet, "getCellByPosition", {col - 1, row - 1}), "setValue", {value});
 }
 
 void CopyRangeCalc(int row1, int col1, int row2, int col2, int toRow, int toCol)
 {
-    RequireDocument();
+    RequireOpenDocument();
     TCalcState& s = CalcState();
-    const TOleVariant source = CalcRange(row1, col1, row2, col2).Call("getRangeAddress");
+    const TOleVariant source = CalcRangeAddress(kSheetIndex, row1, col1, row2, col2);
     const TOleVariant to = CalcStruct("com.sun.star.table.CellAddress");
-    to.Set("Sheet", source.Get("Sheet"));
+    to.Set("Sheet", kSheetIndex);
     to.Set("Column", toCol - 1);
     to.Set("Row", toRow - 1);
-    s.Sheet.Call("copyRange", {to, source});
+    s.Batch.Call(s.Sheet, "copyRange", {to, source});
 }
 
 void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString& name, const TOleVariant& value)
 {
-    RequireDocument();
-    CalcRange(row1, col1, row2, col2).Set(name, value);
+    RequireOpenDocument();
+    CalcState().Batch.Set(QueuedRange(row1, col1, row2, col2), name, value);
 }
 
 void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name, const TOleVariant& value)
@@ -301,12 +332,12 @@ void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& 
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties)
 {
-    RequireDocument();
+    RequireOpenDocument();
     if (cells.isEmpty())
         return;
     TCalcState& s = CalcState();
-    const TOleVariant ranges = s.Document.Call("createInstance", {"com.sun.star.sheet.SheetCellRanges"});
-    const int sheet = s.Sheet.Call("getRangeAddress").Get("Sheet").ToInt();
+    const TOleBatch::TRef ranges = s.Batch.Call(s.Document, "createInstance", {"com.sun.star.sheet.SheetCellRanges"});
+    const int sheet = kSheetIndex;
     // Neighbours in a row go as one range: fewer ranges for the office to join.
     QVector<QPair<int, int>> sorted = cells;
     std::sort(sorted.begin(), sorted.end());
@@ -319,9 +350,8 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
         addresses.append(CalcRangeAddress(sheet, sorted[i].first, sorted[i].second, sorted[i].first, sorted[j].second));
         i = j + 1;
     }
-    ranges.Call("addRangeAddresses", {TOleVariant(addresses), false});
-    for (const auto& p : properties)
-        ranges.Set(p.first, p.second);
+    s.Batch.Call(ranges, "addRangeAddresses", {TOleVariant(addresses), false});
+    s.Batch.SetProperties(ranges, properties);
 }
 
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2)
@@ -333,19 +363,19 @@ QSize RangeSizeCalc(int row1, int col1, int row2, int col2)
 
 void SetPrintTitleRowsCalc(int row1, int row2)
 {
-    RequireDocument();
+    RequireOpenDocument();
     TCalcState& s = CalcState();
-    const TOleVariant a = CalcRangeAddress(s.Sheet.Call("getRangeAddress").Get("Sheet"), row1, 1, row2, 1);
-    s.Sheet.Call("setTitleRows", {a});
-    s.Sheet.Call("setPrintTitleRows", {true});
+    const TOleVariant a = CalcRangeAddress(kSheetIndex, row1, 1, row2, 1);
+    s.Batch.Call(s.Sheet, "setTitleRows", {a});
+    s.Batch.Call(s.Sheet, "setPrintTitleRows", {true});
 }
 
 void SetPrintAreaCalc(int row1, int col1, int row2, int col2)
 {
-    RequireDocument();
+    RequireOpenDocument();
     TCalcState& s = CalcState();
-    const TOleVariant a = CalcRangeAddress(s.Sheet.Call("getRangeAddress").Get("Sheet"), row1, col1, row2, col2);
-    s.Sheet.Call("setPrintAreas", {TOleVariant(TOleArgs{a})});
+    const TOleVariant a = CalcRangeAddress(kSheetIndex, row1, col1, row2, col2);
+    s.Batch.Call(s.Sheet, "setPrintAreas", {TOleVariant(TOleArgs{a})});
 }
 
 void SetRowBreakCalc(int row)
@@ -355,18 +385,20 @@ void SetRowBreakCalc(int row)
 
 void SetRowBreaksCalc(const QVector<int>& rows)
 {
-    RequireDocument();
+    RequireOpenDocument();
     if (rows.isEmpty())
         return;
-    const TOleVariant sheetRows = CalcState().Sheet.Get("Rows");
+    TCalcState& s = CalcState();
+    const TOleBatch::TRef sheetRows = s.Batch.Call(s.Sheet, "getRows");
     for (int row : rows)
-        sheetRows.Call("getByIndex", {row - 1}).Set("IsStartOfNewPage", true);
+        s.Batch.Set(s.Batch.Call(sheetRows, "getByIndex", {row - 1}), "IsStartOfNewPage", true);
 }
 
 void RemoveRowBreaksCalc()
 {
-    RequireDocument();
-    CalcState().Sheet.Call("removeAllManualPageBreaks");
+    RequireOpenDocument();
+    TCalcState& s = CalcState();
+    s.Batch.Call(s.Sheet, "removeAllManualPageBreaks");
 }
 
 QVector<int> RowPageBreaksCalc()
@@ -385,11 +417,12 @@ QVector<int> RowPageBreaksCalc()
 void SetPageScaleCalc(int percent)
 {
     RequireDocument();
+    TCalcState& s = CalcState();
     const TOleVariant style = CalcPageStyle();
-    style.Set("ScaleToPagesX", 0);
-    style.Set("ScaleToPagesY", 0);
-    style.Set("ScaleToPages", 0);
-    style.Set("PageScale", percent);
+    s.Batch.Set(style, "ScaleToPagesX", 0);
+    s.Batch.Set(style, "ScaleToPagesY", 0);
+    s.Batch.Set(style, "ScaleToPages", 0);
+    s.Batch.Set(style, "PageScale", percent);
 }
 
 namespace
@@ -422,62 +455,74 @@ QSize PrintableAreaCalc(int format)
 
 void InsertRowsCalc(int index, int count)
 {
-    RequireDocument();
-    CalcState().Sheet.Get("Rows").Call("insertByIndex", {index, count});
+    RequireOpenDocument();
+    TCalcState& s = CalcState();
+    s.Batch.Call(s.Batch.Call(s.Sheet, "getRows"), "insertByIndex", {index, count});
 }
 
 void MergeCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
                     double charHeight)
 {
-    RequireDocument();
-    const TOleVariant range = CalcRange(row1, col1, row2, col2);
-    range.Call("merge", {true});
-    range.Set("HoriJustify", horiJustify);
-    range.Set("VertJustify", vertJustify);
-    range.Set("IsTextWrapped", true);
-    range.Set("CharHeight", charHeight);
+    RequireOpenDocument();
+    TOleBatch& b = CalcState().Batch;
+    const TOleBatch::TRef range = QueuedRange(row1, col1, row2, col2);
+    b.Call(range, "merge", {true});
+    b.SetProperties(range, {{QStringLiteral("HoriJustify"), horiJustify},
+                            {QStringLiteral("VertJustify"), vertJustify},
+                            {QStringLiteral("IsTextWrapped"), true},
+                            {QStringLiteral("CharHeight"), charHeight}});
+}
+
+// A line of the width (1/100 mm) for the borders.
+TOleVariant CalcBorderLine(int width)
+{
+    const TOleVariant line = CalcStruct("com.sun.star.table.BorderLine");
+    line.Set("LineDistance", 0);
+    line.Set("InnerLineWidth", 0);
+    line.Set("OuterLineWidth", width);
+    return line;
 }
 
 void BorderRangeCalc(int row1, int col1, int row2, int col2, double charHeight)
 {
-    RequireDocument();
-    TCalcState& s = CalcState();
-    const TOleVariant range = CalcRange(row1, col1, row2, col2);
-    // The struct is shared by every call: reset it first, so that a second call draws
-    // the same thin inner lines.
-    s.BorderLine.Set("LineDistance", 0);
-    s.BorderLine.Set("InnerLineWidth", 0);
-    s.BorderLine.Set("OuterLineWidth", 1);
-    range.Set("LeftBorder", s.BorderLine);
-    range.Set("RightBorder", s.BorderLine);
-    range.Set("TopBorder", s.BorderLine);
-    range.Set("BottomBorder", s.BorderLine);
-    range.Set("CharHeight", charHeight);
-    TOleVariant tableBorder = range.Get("TableBorder");
-    s.BorderLine.Set("OuterLineWidth", 71);
-    tableBorder.Set("TopLine", s.BorderLine);
-    tableBorder.Set("BottomLine", s.BorderLine);
-    tableBorder.Set("LeftLine", s.BorderLine);
-    tableBorder.Set("RightLine", s.BorderLine);
+    RequireOpenDocument();
+    TOleBatch& b = CalcState().Batch;
+    const TOleBatch::TRef range = QueuedRange(row1, col1, row2, col2);
+    // Thin lines round every cell, then a thick outline round the range. The steps are
+    // queued: each keeps a line of its own.
+    const TOleVariant thin = CalcBorderLine(1);
+    b.SetProperties(range, {{QStringLiteral("LeftBorder"), thin},
+                            {QStringLiteral("RightBorder"), thin},
+                            {QStringLiteral("TopBorder"), thin},
+                            {QStringLiteral("BottomBorder"), thin},
+                            {QStringLiteral("CharHeight"), charHeight}});
+    const TOleVariant thick = CalcBorderLine(71);
+    const TOleVariant tableBorder = CalcStruct("com.sun.star.table.TableBorder");
+    tableBorder.Set("TopLine", thick);
+    tableBorder.Set("BottomLine", thick);
+    tableBorder.Set("LeftLine", thick);
+    tableBorder.Set("RightLine", thick);
     // Only the outline is meant; inner lines marked valid but empty would erase the
-    // thin lines just drawn.
+    // thin lines just drawn, and the distance is left as it is.
     tableBorder.Set("IsTopLineValid", true);
     tableBorder.Set("IsBottomLineValid", true);
     tableBorder.Set("IsLeftLineValid", true);
     tableBorder.Set("IsRightLineValid", true);
     tableBorder.Set("IsHorizontalLineValid", false);
     tableBorder.Set("IsVerticalLineValid", false);
-    range.Set("TableBorder", tableBorder);
+    tableBorder.Set("IsDistanceValid", false);
+    b.Set(range, "TableBorder", tableBorder);
 }
 
 void RotateRangeCalc(int row1, int col1, int row2, int col2, int rotateAngle, double charHeight, bool wrapped)
 {
-    RequireDocument();
-    const TOleVariant range = CalcRange(row1, col1, row2, col2);
+    RequireOpenDocument();
+    TOleBatch& b = CalcState().Batch;
+    const TOleBatch::TRef range = QueuedRange(row1, col1, row2, col2);
     // Set as properties, so that each value takes the property's own type.
-    range.Set("RotateAngle", rotateAngle);
-    range.Set("CharHeight", charHeight);
-    range.Set("IsTextWrapped", wrapped);
+    b.SetProperties(range, {{QStringLiteral("RotateAngle"), rotateAngle},
+                            {QStringLiteral("CharHeight"), charHeight},
+                            {QStringLiteral("IsTextWrapped"), wrapped}});
 }
 
 void SetPaperFormatCalc(int format)
@@ -489,9 +534,10 @@ void SetPaperFormatCalc(int format)
     const TOleVariant style = CalcPageStyle();
     const bool landscape = style.Get("IsLandscape").ToBool();
     const QSize paper = PaperSize(format, landscape);
-    style.Set("IsLandscape", landscape);
-    style.Set("Width", paper.width());
-    style.Set("Height", paper.height());
+    TOleBatch& b = CalcState().Batch;
+    b.Set(style, "IsLandscape", landscape);
+    b.Set(style, "Width", paper.width());
+    b.Set(style, "Height", paper.height());
 }
 
 QString StoreWorkingFile(const QString& path)
@@ -591,6 +637,8 @@ void CloseDocumentCalc()
             }
         }
     }
+    s.Batch.Clear(); // changes to a document closed unsaved
+    s.PageStyle = TOleVariant();
     s.Document = TOleVariant();
     s.Sheets = TOleVariant();
     s.Sheet = TOleVariant();

@@ -75,21 +75,34 @@ QString CalcFileUrl(const QString& path);
 // The Calc state, one for the whole program. The start-up probe fills the first three;
 // OpenTemplateCalc replaces them and fills the rest; CloseDocumentCalc releases the
 // document and the service manager and keeps the desktop and the border line.
+//
+// The primitives that only change the sheet queue their steps in Batch; the steps run in
+// the office together, before anything is read from the document or stored, and at the
+// end of the page layout (RunQueuedCalc). So a writer's thousands of small changes cost a
+// few round trips, and what it reads always sees them.
 struct TCalcState {
     TOleVariant ServiceManager;
     TOleVariant Desktop;
-    TOleVariant BorderLine; // com.sun.star.table.BorderLine, reused by every border call
+    // com.sun.star.table.BorderLine; the border calls make lines of their own, since their
+    // steps are queued and a shared line would go as it is when they run.
+    TOleVariant BorderLine;
     TOleVariant Document;
     TOleVariant Sheets;
     TOleVariant Sheet; // sheet 0 of the document opened last
     TOleVariant Cell;  // addressed last
     TOleVariant Range; // addressed last
+    TOleVariant PageStyle; // the sheet's page style, fetched once per document
+    TOleBatch Batch;
 };
 TCalcState& CalcState();
 
 // A com.sun.star.beans.PropertyValue with both fields set. The value keeps its type
 // (a boolean goes as a boolean).
 TOleVariant MakeCalcPropertyValue(const QString& name, const TOleVariant& value);
+
+// Runs the queued changes now (each primitive that reads or stores runs them first). A
+// change the office refuses raises EAutomationError here.
+void RunQueuedCalc();
 
 // Opens the file hidden, with its window disabled and hidden and its controllers locked
 // for the whole fill; the current sheet becomes sheet 0. Raises EAutomationError when

@@ -215,15 +215,18 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
         }
         for (int k : PlanPageStarts(h))
             starts.append(page.BlockStarts[k]);
-        SetRowBreaksCalc(starts);
     }
-    // Only the printout is laid on pages, not the empty formatted rows below it.
+    // Only the printout is laid on pages, not the empty formatted rows below it; the page
+    // is set before the breaks, so that each break lays out no more than the printout.
     SetPrintAreaCalc(1, 1, page.LastRow, page.Columns);
     SetPaperFormatCalc(paper);
     SetPageScaleCalc(scale);
     SetPrintTitleRowsCalc(page.TitleFirst, page.TitleLast);
-    if (n < 2)
+    SetRowBreaksCalc(starts);
+    if (n < 2) {
+        RunQueuedCalc();
         return;
+    }
     // The office lays the pages out once; where it starts a page the plan did not (a row
     // taller than measured), the pages are found one by one instead.
     const QVector<int> laid = PageStartsUpTo(page.LastRow);
@@ -238,6 +241,7 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
         return;
     RemoveRowBreaksCalc();
     BreakPageByPage(page);
+    RunQueuedCalc();
 }
 
 void TCalcTimeSheetTarget::SaveAndClose()

@@ -176,6 +176,7 @@ TEST(CalcPrimitives, AnErrorHalfWayLeavesNoDocumentOpen)
         OpenTemplateCalc(fixture);
         SetCellTextCalc(1, 1, "x");
         MergeCellsCalc(5, 5, 2, 2, 2, 1, 10); // a range upside down: the office refuses
+        RunQueuedCalc();                      // when the queued changes run
     } catch (const EAutomationError&) {
         raised = true;
     }

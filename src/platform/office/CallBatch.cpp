@@ -1,0 +1,168 @@
+// A component the program loads into its own LibreOffice: it runs a list of late-bound
+// calls and property sets there, in the office's process, so that a sheet writer's
+// thousands of small steps cost one round trip over the pipe instead of one each.
+//
+// The calls go through the same Invocation service the program uses for each call one by
+// one, so a batch does exactly what the same calls made singly would do.
+//
+// Arguments of XJob::execute:
+//   "Objects": sequence<any>  the objects the calls start from
+//   "Calls":   sequence<any>, each a sequence<any> { long target, long kind, string name,
+//              sequence<any> arguments }; target >= 0 is the result of that earlier call,
+//              target < 0 is Objects[-target - 1]; kind 0 calls the method, 1 sets the
+//              property to arguments[0], 2 sets the properties named in arguments[0]
+//              (a sequence of strings) to the values in arguments[1] at once, each value
+//              converted to its property's type first, as the Invocation service does
+//              for a single property.
+// A call that fails ends the batch: the office's exception comes back wrapped, its
+// message the name of the failed call, its target exception the office's own.
+#include <cppuhelper/exc_hlp.hxx>
+#include <cppuhelper/implbase2.hxx>
+#include <cppuhelper/supportsservice.hxx>
+#include <rtl/ustring.hxx>
+
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/script/Converter.hpp>
+#include <com/sun/star/script/XTypeConverter.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/WrappedTargetException.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/lang/XSingleServiceFactory.hpp>
+#include <com/sun/star/script/XInvocation.hpp>
+#include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include <algorithm>
+#include <vector>
+
+using namespace css;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using rtl::OUString;
+
+namespace
+{
+
+constexpr char ImplementationName[] = "org.tabel.CallBatch";
+
+class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
+{
+  public:
+    explicit TCallBatch(const Reference<uno::XComponentContext>& context) : m_context(context) {}
+
+    Any SAL_CALL execute(const Sequence<beans::NamedValue>& arguments) override
+    {
+        Sequence<Any> objects, calls;
+        for (const beans::NamedValue& a : arguments) {
+            if (a.Name == "Objects")
+                a.Value >>= objects;
+            else if (a.Name == "Calls")
+                a.Value >>= calls;
+        }
+        Reference<lang::XSingleServiceFactory> invocations(
+            m_context->getServiceManager()->createInstanceWithContext("com.sun.star.script.Invocation", m_context),
+            uno::UNO_QUERY_THROW);
+        // Each result keeps its adapter, made when a later call first starts from it.
+        std::vector<Any> results(calls.getLength());
+        std::vector<Reference<script::XInvocation>> adapters(calls.getLength());
+        std::vector<Reference<script::XInvocation>> objectAdapters(objects.getLength());
+        for (sal_Int32 i = 0; i < calls.getLength(); ++i) {
+            Sequence<Any> call;
+            sal_Int32 target = 0, kind = 0;
+            OUString name;
+            Sequence<Any> params;
+            if (!(calls[i] >>= call) || call.getLength() != 4 || !(call[0] >>= target) || !(call[1] >>= kind) ||
+                !(call[2] >>= name) || !(call[3] >>= params) || target >= i || -target - 1 >= objects.getLength())
+                throw lang::IllegalArgumentException("malformed call " + OUString::number(i), Self(), 1);
+            Reference<script::XInvocation>& adapter = target >= 0 ? adapters[target] : objectAdapters[-target - 1];
+            try {
+                if (!adapter.is())
+                    adapter = Adapter(invocations, target >= 0 ? results[target] : objects[-target - 1]);
+                if (kind == 2) {
+                    SetProperties(target >= 0 ? results[target] : objects[-target - 1], params);
+                } else if (kind == 1) {
+                    if (params.getLength() != 1)
+                        throw lang::IllegalArgumentException("one value expected", Self(), 1);
+                    adapter->setValue(name, params[0]);
+                } else {
+                    Sequence<sal_Int16> outIndex;
+                    Sequence<Any> outParams;
+                    results[i] = adapter->invoke(name, params, outIndex, outParams);
+                }
+            } catch (const uno::RuntimeException&) {
+                throw; // the bridge or the office itself failing
+            } catch (const uno::Exception&) {
+                throw lang::WrappedTargetException(name, Self(), cppu::getCaughtException());
+            }
+        }
+        return Any();
+    }
+
+    OUString SAL_CALL getImplementationName() override { return ImplementationName; }
+    sal_Bool SAL_CALL supportsService(const OUString& name) override { return cppu::supportsService(this, name); }
+    Sequence<OUString> SAL_CALL getSupportedServiceNames() override
+    {
+        const OUString name(ImplementationName);
+        return Sequence<OUString>(&name, 1);
+    }
+
+  private:
+    void SetProperties(const Any& object, const Sequence<Any>& params)
+    {
+        Sequence<Any> names, values;
+        if (params.getLength() != 2 || !(params[0] >>= names) || !(params[1] >>= values) ||
+            names.getLength() != values.getLength())
+            throw lang::IllegalArgumentException("names and values expected", Self(), 1);
+        Reference<beans::XMultiPropertySet> properties(object, uno::UNO_QUERY_THROW);
+        const Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
+        if (!m_converter.is())
+            m_converter = script::Converter::create(m_context);
+        // A property set takes its names sorted.
+        std::vector<std::pair<OUString, Any>> sorted;
+        for (sal_Int32 k = 0; k < names.getLength(); ++k) {
+            OUString name;
+            if (!(names[k] >>= name))
+                throw lang::IllegalArgumentException("a name expected", Self(), 1);
+            Any value = values[k];
+            const uno::Type type = info->getPropertyByName(name).Type;
+            if (type.getTypeClass() != uno::TypeClass_ANY && value.getValueType() != type)
+                value = m_converter->convertTo(value, type);
+            sorted.emplace_back(name, value);
+        }
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.first.compareTo(b.first) < 0; });
+        Sequence<OUString> sortedNames(sal_Int32(sorted.size()));
+        Sequence<Any> sortedValues(sal_Int32(sorted.size()));
+        for (size_t k = 0; k < sorted.size(); ++k) {
+            sortedNames.getArray()[k] = sorted[k].first;
+            sortedValues.getArray()[k] = sorted[k].second;
+        }
+        properties->setPropertyValues(sortedNames, sortedValues);
+    }
+
+    static Reference<script::XInvocation> Adapter(const Reference<lang::XSingleServiceFactory>& invocations,
+                                                  const Any& object)
+    {
+        // XSingleServiceFactory is marked deprecated, yet it is the Invocation service's
+        // own interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        return Reference<script::XInvocation>(invocations->createInstanceWithArguments(Sequence<Any>(&object, 1)),
+                                              uno::UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
+    }
+    Reference<uno::XInterface> Self() { return static_cast<cppu::OWeakObject*>(this); }
+    Reference<uno::XComponentContext> m_context;
+    Reference<script::XTypeConverter> m_converter;
+};
+
+} // namespace
+
+extern "C" SAL_DLLPUBLIC_EXPORT uno::XInterface* org_tabel_CallBatch_get_implementation(
+    uno::XComponentContext* context, const Sequence<Any>&)
+{
+    return cppu::acquire(new TCallBatch(context));
+}
