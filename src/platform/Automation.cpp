@@ -264,7 +264,7 @@ int TOleBatch::ObjectTarget(const TOleVariant& object)
 
 TOleBatch::TRef TOleBatch::Add(int target, TOleBatchStep::TKind kind, const QString& name, const TOleArgs& args)
 {
-    m_steps.append({target, kind, name, args});
+    m_steps.append({target, kind, false, name, args});
     return int(m_steps.size()) - 1;
 }
 
@@ -301,21 +301,33 @@ void TOleBatch::SetProperties(TRef target, const QVector<QPair<QString, TOleVari
     Add(target, TOleBatchStep::SetMany, QString(), {TOleVariant(names), TOleVariant(items)});
 }
 
+TOleBatch::TRef TOleBatch::Get(const TOleVariant& object, const QString& name)
+{
+    return Add(ObjectTarget(object), TOleBatchStep::Get, name, {});
+}
+
+TOleBatch::TRef TOleBatch::Get(TRef target, const QString& name)
+{
+    Q_ASSERT(target >= 0 && target < m_steps.size());
+    return Add(target, TOleBatchStep::Get, name, {});
+}
+
 void TOleBatch::Clear()
 {
     m_objects.clear();
     m_steps.clear();
 }
 
-void TOleBatch::Run()
+TOleArgs TOleBatch::Run()
 {
     if (m_steps.isEmpty())
-        return;
+        return {};
     const TOleArgs objects = std::move(m_objects);
     const QVector<TOleBatchStep> steps = std::move(m_steps);
     Clear();
-    if (UnoRunBatch(objects, steps))
-        return;
+    TOleArgs kept(steps.size());
+    if (UnoRunBatch(objects, steps, kept))
+        return kept;
     TOleArgs results(steps.size());
     for (int i = 0; i < steps.size(); ++i) {
         const TOleBatchStep& step = steps[i];
@@ -327,6 +339,9 @@ void TOleBatch::Run()
         case TOleBatchStep::Set:
             target.Set(step.Name, step.Args.value(0));
             break;
+        case TOleBatchStep::Get:
+            results[i] = target.Get(step.Name);
+            break;
         case TOleBatchStep::SetMany: {
             const TOleArgs& names = step.Args[0].ToArray();
             const TOleArgs& items = step.Args[1].ToArray();
@@ -335,5 +350,8 @@ void TOleBatch::Run()
             break;
         }
         }
+        if (step.Keep)
+            kept[i] = results[i];
     }
+    return kept;
 }

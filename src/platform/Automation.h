@@ -78,15 +78,17 @@ class TOleVariant
 // One queued step of a TOleBatch: a call or a property set on an object the batch was
 // given (Target < 0: object -Target - 1) or on the result of an earlier step (Target >= 0).
 struct TOleBatchStep {
-    enum TKind { Call, Set, SetMany };
+    enum TKind { Call, Set, SetMany, Get };
     int Target = -1;
     TKind Kind = Call;
+    bool Keep = false; // its result is wanted back
     QString Name;  // empty for SetMany
     TOleArgs Args; // Set: the value; SetMany: the names, then the values (two arrays)
 };
 
-// Steps whose results no one needs but later steps of the same batch: a writer's merges,
-// borders and page breaks. They are queued and run together by Run(), in order; a backend
+// Steps whose results no one needs but later steps of the same batch (a writer's merges,
+// borders and page breaks), and reads whose results are wanted only together (the heights
+// of a printout's parts). They are queued and run together by Run(), in order; a backend
 // that can run them in its server at once does so (the program's LibreOffice: in one round
 // trip), any other object gets them one by one, as if called singly. A failing step raises
 // what the same call made singly raises, and the steps after it are not run.
@@ -101,9 +103,14 @@ class TOleBatch
     // Properties that do not depend on one another, set in one step where the backend
     // can (one change of the office's cells instead of one per property).
     void SetProperties(TRef target, const QVector<QPair<QString, TOleVariant>>& values);
+    TRef Get(const TOleVariant& object, const QString& name);
+    TRef Get(TRef target, const QString& name);
+    // The step's result is wanted from Run.
+    void Keep(TRef ref) { m_steps[ref].Keep = true; }
     bool IsEmpty() const { return m_steps.isEmpty(); }
     // Runs the queued steps; the batch is empty afterwards, whether they ran or failed.
-    void Run();
+    // Gives the results of the steps kept, at their places (empty elsewhere).
+    TOleArgs Run();
     void Clear();
 
   private:
@@ -161,3 +168,6 @@ void UnregisterOleServer(const QString& progId);
 void ShutdownOfficeSession();
 bool OfficeSessionRunning();
 qint64 OfficeSessionProcessId(); // 0 while no soffice runs
+// Whether the program's LibreOffice runs batches in itself (our component loaded into it);
+// false: their steps go call by call. Starts the session when none runs.
+bool OfficeTakesBatches();

@@ -946,7 +946,7 @@ Reference<task::XJob> CallBatchOf(TUnoSession& s)
 
 } // namespace
 
-bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps)
+bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps, TOleArgs& kept)
 {
     Sequence<Any> targets(objects.size());
     for (int i = 0; i < objects.size(); ++i) {
@@ -969,7 +969,8 @@ bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps)
             args.getArray()[k] = ToAny(step.Args[k]);
         Sequence<Any> call(4);
         call.getArray()[0] <<= sal_Int32(step.Target);
-        call.getArray()[1] <<= sal_Int32(step.Kind == TOleBatchStep::Call ? 0 : step.Kind == TOleBatchStep::Set ? 1 : 2);
+        static const sal_Int32 kinds[] = {0, 1, 2, 3}; // Call, Set, SetMany, Get
+        call.getArray()[1] <<= sal_Int32(kinds[step.Kind] + (step.Keep ? 8 : 0));
         call.getArray()[2] <<= ToOU(step.Kind == TOleBatchStep::SetMany ? QStringLiteral("setPropertyValues") : step.Name);
         call.getArray()[3] <<= args;
         calls.getArray()[i] <<= call;
@@ -979,8 +980,9 @@ bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps)
     arguments.getArray()[0].Value <<= targets;
     arguments.getArray()[1].Name = "Calls";
     arguments.getArray()[1].Value <<= calls;
+    Any answer;
     try {
-        batch->execute(arguments);
+        answer = batch->execute(arguments);
     } catch (const lang::WrappedTargetException& e) {
         // The failed step's name, and what the office answered it.
         const QString name = FromOU(e.Message);
@@ -994,6 +996,11 @@ bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps)
     } catch (const uno::Exception& e) {
         ThrowTranslated(QStringLiteral("execute"), e);
     }
+    Sequence<Any> results;
+    answer >>= results;
+    for (int i = 0; i < steps.size() && i < results.getLength(); ++i)
+        if (steps[i].Keep)
+            kept[i] = FromAny(results[i]);
     return true;
 }
 
@@ -1031,6 +1038,11 @@ qint64 OfficeSessionProcessId()
 {
     TUnoSession& s = Session();
     return OfficeSessionRunning() ? s.Process->processId() : 0;
+}
+
+bool OfficeTakesBatches()
+{
+    return CallBatchOf(RunningSession()).is();
 }
 
 uno::Reference<uno::XComponentContext> OfficeComponentContext()

@@ -7,6 +7,7 @@
 TOleVariant UnoCreateServiceManager();
 TOleVariant UnoActiveServiceManager();
 
-// Runs the steps of a batch in the program's LibreOffice in one round trip; false (nothing
-// run) when an object is not one of the office's or the office cannot take batches.
-bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps);
+// Runs the steps of a batch in the program's LibreOffice in one round trip, the kept
+// results put at their steps' places in `kept`; false (nothing run) when an object is not
+// one of the office's or the office cannot take batches.
+bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps, TOleArgs& kept);

@@ -203,9 +203,13 @@ void OpenTemplateCalc(const QString& path)
         throw ESheetOutputError(
             QStringLiteral("Не вдалось відкрити шаблон %1: файл пошкоджено або його не прочитати.").arg(shown));
     try {
-        if (!s.Document.Call("supportsService", {"com.sun.star.sheet.SpreadsheetDocument"}).ToBool())
-            throw ESheetOutputError(QStringLiteral("Шаблон %1 не є книгою Excel.").arg(shown));
         TOleBatch& b = s.Batch;
+        const TOleBatch::TRef spreadsheet =
+            b.Call(s.Document, "supportsService", {"com.sun.star.sheet.SpreadsheetDocument"});
+        b.Keep(spreadsheet);
+        const TOleArgs isSpreadsheet = b.Run();
+        if (!isSpreadsheet[spreadsheet].ToBool())
+            throw ESheetOutputError(QStringLiteral("Шаблон %1 не є книгою Excel.").arg(shown));
         const TOleBatch::TRef window =
             b.Call(b.Call(b.Call(s.Document, "getCurrentController"), "getFrame"), "getContainerWindow");
         b.Call(window, "setEnable", {false});
@@ -216,9 +220,13 @@ void OpenTemplateCalc(const QString& path)
         // row of our templates has its height set, so the fitting would change nothing.
         b.Set(s.Document, "IsUndoEnabled", false);
         b.Set(s.Document, "IsAdjustHeightEnabled", false);
-        b.Run();
-        s.Sheets = s.Document.Call("getSheets");
-        s.Sheet = s.Sheets.Call("getByIndex", {kSheetIndex});
+        const TOleBatch::TRef sheets = b.Call(s.Document, "getSheets");
+        const TOleBatch::TRef sheet = b.Call(sheets, "getByIndex", {kSheetIndex});
+        b.Keep(sheets);
+        b.Keep(sheet);
+        const TOleArgs opened = b.Run();
+        s.Sheets = opened[sheets];
+        s.Sheet = opened[sheet];
     } catch (const ESheetOutputError&) {
         CloseDocumentCalc();
         throw;
@@ -239,11 +247,15 @@ void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAncho
 {
     RequireDocument();
     TCalcState& s = CalcState();
+    QVector<TOleBatch::TRef> asked;
     for (const TTemplateAnchor& a : anchors) {
-        const QString text = s.Sheet.Call("getCellByPosition", {a.Col - 1, a.Row - 1}).Call("getString").ToString();
-        if (text.trimmed() != a.Text)
-            throw ESheetOutputError(TemplateMismatchText(templateName));
+        asked.append(s.Batch.Call(s.Batch.Call(s.Sheet, "getCellByPosition", {a.Col - 1, a.Row - 1}), "getString"));
+        s.Batch.Keep(asked.last());
     }
+    const TOleArgs texts = s.Batch.Run();
+    for (int i = 0; i < anchors.size(); ++i)
+        if (texts[asked[i]].ToString().trimmed() != anchors[i].Text)
+            throw ESheetOutputError(TemplateMismatchText(templateName));
 }
 
 void RunQueuedCalc()
@@ -356,9 +368,25 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
 
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2)
 {
+    return RangeSizesCalc({{row1, col1, row2, col2}}).first();
+}
+
+QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges)
+{
     RequireDocument();
-    const TOleVariant size = CalcRange(row1, col1, row2, col2).Get("Size");
-    return QSize(size.Get("Width").ToInt(), size.Get("Height").ToInt());
+    TOleBatch& b = CalcState().Batch;
+    QVector<TOleBatch::TRef> asked;
+    for (const TCalcBlock& r : ranges) {
+        asked.append(b.Get(QueuedRange(r.Row1, r.Col1, r.Row2, r.Col2), "Size"));
+        b.Keep(asked.last());
+    }
+    const TOleArgs answers = b.Run();
+    QVector<QSize> sizes;
+    for (TOleBatch::TRef ref : asked) {
+        const TOleVariant& size = answers[ref];
+        sizes.append(QSize(size.Get("Width").ToInt(), size.Get("Height").ToInt()));
+    }
+    return sizes;
 }
 
 void SetPrintTitleRowsCalc(int row1, int row2)
@@ -442,14 +470,26 @@ QSize PrintableAreaCalc(int format)
 {
     RequireDocument();
     const TOleVariant style = CalcPageStyle();
-    const QSize paper = format < 0 ? QSize(style.Get("Width").ToInt(), style.Get("Height").ToInt())
-                                   : PaperSize(format, style.Get("IsLandscape").ToBool());
-    int width = paper.width() - style.Get("LeftMargin").ToInt() - style.Get("RightMargin").ToInt();
-    int height = paper.height() - style.Get("TopMargin").ToInt() - style.Get("BottomMargin").ToInt();
-    if (style.Get("HeaderIsOn").ToBool())
-        height -= style.Get("HeaderHeight").ToInt();
-    if (style.Get("FooterIsOn").ToBool())
-        height -= style.Get("FooterHeight").ToInt();
+    // Every value the area is made of, read in one go.
+    static const char* const names[] = {"Width",        "Height",     "IsLandscape", "LeftMargin",
+                                        "RightMargin",  "TopMargin",  "BottomMargin", "HeaderIsOn",
+                                        "HeaderHeight", "FooterIsOn", "FooterHeight"};
+    TOleBatch& b = CalcState().Batch;
+    QHash<QString, TOleBatch::TRef> asked;
+    for (const char* name : names) {
+        asked.insert(QLatin1String(name), b.Get(style, name));
+        b.Keep(asked.value(QLatin1String(name)));
+    }
+    const TOleArgs answers = b.Run();
+    const auto value = [&](const char* name) { return answers[asked.value(QLatin1String(name))]; };
+    const QSize paper = format < 0 ? QSize(value("Width").ToInt(), value("Height").ToInt())
+                                   : PaperSize(format, value("IsLandscape").ToBool());
+    int width = paper.width() - value("LeftMargin").ToInt() - value("RightMargin").ToInt();
+    int height = paper.height() - value("TopMargin").ToInt() - value("BottomMargin").ToInt();
+    if (value("HeaderIsOn").ToBool())
+        height -= value("HeaderHeight").ToInt();
+    if (value("FooterIsOn").ToBool())
+        height -= value("FooterHeight").ToInt();
     return QSize(width, height);
 }
 

@@ -132,6 +132,12 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties);
 // The printed size of the range in 1/100 mm (width: its columns, height: its rows).
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
+// A block of cells, rows and columns from 1.
+struct TCalcBlock {
+    int Row1, Col1, Row2, Col2;
+};
+// The printed sizes of the ranges, asked of the office together.
+QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
 // Rows row1..row2 repeat at the top of every printed page.
 void SetPrintTitleRowsCalc(int row1, int row2);
 // Only the range is printed (rows row1..row2, columns col1..col2).

@@ -134,9 +134,19 @@ QVector<int> PlanPageStarts(const TPrintoutHeights& h)
 namespace
 {
 
-int RowsHeight(int row1, int row2)
+// The printed sizes of the blocks, asked together; a block with no rows has no size.
+QVector<QSize> Measure(const QVector<TCalcBlock>& blocks)
 {
-    return row2 < row1 ? 0 : RangeSizeCalc(row1, 1, row2, 1).height();
+    QVector<TCalcBlock> asked;
+    for (const TCalcBlock& b : blocks)
+        if (b.Row2 >= b.Row1)
+            asked.append(b);
+    const QVector<QSize> sizes = asked.isEmpty() ? QVector<QSize>() : RangeSizesCalc(asked);
+    QVector<QSize> result;
+    int next = 0;
+    for (const TCalcBlock& b : blocks)
+        result.append(b.Row2 >= b.Row1 ? sizes[next++] : QSize());
+    return result;
 }
 
 // The page starts the office lays out now, up to the last row.
@@ -185,33 +195,46 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
 {
     const int paper = page.Paper == QStringLiteral("A3") ? 0 : 1;
     const QSize printable = PrintableAreaCalc(paper);
-    const int scale = TimeSheetPageScale(printable, RangeSizeCalc(1, 1, page.LastRow, page.Columns));
+    const int n = page.BlockStarts.size();
+    const int first = n > 0 ? page.BlockStarts.first() : 0;
+    const int blockRows = n >= 2 ? page.BlockStarts[1] - first : 0;
+    const int tailFirst = n >= 2 ? page.BlockStarts.last() + blockRows : page.LastRow + 1;
+    // The whole table, the head, the repeated titles, the tail, the first block and all
+    // the blocks, measured at once.
+    QVector<TCalcBlock> measured{{1, 1, page.LastRow, page.Columns}};
+    if (n >= 2)
+        measured += {{1, 1, first - 1, 1},
+                     {page.TitleFirst, 1, page.TitleLast, 1},
+                     {tailFirst, 1, page.LastRow, 1},
+                     {first, 1, first + blockRows - 1, 1},
+                     {first, 1, tailFirst - 1, 1}};
+    const QVector<QSize> sizes = Measure(measured);
+    const auto height = [&](int k) { return sizes[k].isValid() ? sizes[k].height() : 0; };
+    const int scale = TimeSheetPageScale(printable, sizes.first());
     // A page may start only at an employee block (never inside one, never at the totals or
     // the signatures, which keep with the last block); every page start is made a manual
     // break, so that another program keeps it. The breaks are planned from the heights of
     // the rows and the page, measured once, rather than asked of the office page by page:
     // each such question lays the whole sheet out again.
-    const int n = page.BlockStarts.size();
     QVector<int> starts;
-    int tailFirst = page.LastRow + 1;
     if (n >= 2) {
-        const int first = page.BlockStarts.first();
-        const int blockRows = page.BlockStarts[1] - first;
-        tailFirst = page.BlockStarts.last() + blockRows;
         TPrintoutHeights h;
         h.Page = static_cast<int>(static_cast<qint64>(printable.height()) * 100 / scale);
-        h.Head = RowsHeight(1, first - 1);
-        h.Titles = RowsHeight(page.TitleFirst, page.TitleLast);
-        h.Tail = RowsHeight(tailFirst, page.LastRow);
+        h.Head = height(1);
+        h.Titles = height(2);
+        h.Tail = height(3);
         // The blocks are copies of the first; their heights are measured one by one only
         // when their sum says they differ.
-        const int one = RowsHeight(first, first + blockRows - 1);
-        const int all = RowsHeight(first, tailFirst - 1);
+        const int one = height(4);
+        const int all = height(5);
         if (std::abs(all - one * n) <= n) {
             h.Blocks.fill(one, n);
         } else {
+            QVector<TCalcBlock> blocks;
             for (int b : page.BlockStarts)
-                h.Blocks.append(RowsHeight(b, b + blockRows - 1));
+                blocks.append({b, 1, b + blockRows - 1, 1});
+            for (const QSize& size : Measure(blocks))
+                h.Blocks.append(size.height());
         }
         for (int k : PlanPageStarts(h))
             starts.append(page.BlockStarts[k]);

@@ -134,6 +134,74 @@ TEST(OfficeAutomation, ValuesKeepTheirTypes)
     document.Call("close", {true});
 }
 
+TEST(OfficeAutomation, ABatchRunsInTheOfficeAsTheSameCallsMadeSinglyWould)
+{
+    TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+    // Our component loads into the program's office: without it every step is a round trip.
+    ASSERT_TRUE(OfficeTakesBatches());
+    TOleVariant desktop = manager.Call("createInstance", {"com.sun.star.frame.Desktop"});
+    TOleVariant document =
+        desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0,
+                                              TOleArgs{PropertyValue(manager, "Hidden", true)}});
+    ASSERT_TRUE(document.IsObject());
+    TOleVariant sheet = document.Call("getSheets").Call("getByIndex", {0});
+
+    TOleBatch batch;
+    const TOleBatch::TRef range = batch.Call(sheet, "getCellRangeByPosition", {1, 1, 2, 3});
+    batch.Call(range, "merge", {true});
+    // Values of other types than the properties' own: a number for an enum, a whole number
+    // for a float, as a single set takes them.
+    batch.SetProperties(range, {{QStringLiteral("VertJustify"), 2},
+                                {QStringLiteral("HoriJustify"), 2},
+                                {QStringLiteral("CharHeight"), 9},
+                                {QStringLiteral("IsTextWrapped"), true}});
+    batch.Call(batch.Call(sheet, "getCellByPosition", {1, 1}), "setString", {QStringLiteral("Ґудзь")});
+    batch.Set(batch.Call(batch.Call(sheet, "getRows"), "getByIndex", {9}), "IsStartOfNewPage", true);
+    batch.Call(batch.Call(sheet, "getCellByPosition", {0, 0}), "setValue", {7.5});
+    EXPECT_TRUE(sheet.Call("getCellByPosition", {1, 1}).Call("getString").ToString().isEmpty());
+    batch.Run();
+
+    const TOleVariant merged = sheet.Call("getCellRangeByPosition", {1, 1, 2, 3});
+    EXPECT_TRUE(merged.Call("getIsMerged").ToBool());
+    EXPECT_EQ(merged.Get("HoriJustify").ToInt(), 2);
+    EXPECT_EQ(merged.Get("VertJustify").ToInt(), 2);
+    EXPECT_DOUBLE_EQ(merged.Get("CharHeight").ToDouble(), 9.0);
+    EXPECT_TRUE(merged.Get("IsTextWrapped").ToBool());
+    EXPECT_EQ(sheet.Call("getCellByPosition", {1, 1}).Call("getString").ToString(), QStringLiteral("Ґудзь"));
+    EXPECT_TRUE(sheet.Get("Rows").Call("getByIndex", {9}).Get("IsStartOfNewPage").ToBool());
+    EXPECT_DOUBLE_EQ(sheet.Call("getCellByPosition", {0, 0}).Call("getValue").ToDouble(), 7.5);
+
+    // Reads made together come back as the same reads made singly give them.
+    const TOleBatch::TRef text = batch.Call(batch.Call(sheet, "getCellByPosition", {1, 1}), "getString");
+    const TOleBatch::TRef justify = batch.Get(batch.Call(sheet, "getCellRangeByPosition", {1, 1, 2, 3}), "HoriJustify");
+    const TOleBatch::TRef size = batch.Get(batch.Call(sheet, "getCellRangeByPosition", {0, 0, 0, 1}), "Size");
+    batch.Keep(text);
+    batch.Keep(justify);
+    batch.Keep(size);
+    const TOleArgs read = batch.Run();
+    EXPECT_EQ(read[text].ToString(), QStringLiteral("Ґудзь"));
+    EXPECT_EQ(read[justify].ToInt(), 2);
+    EXPECT_EQ(read[size].Get("Height").ToInt(),
+              sheet.Call("getCellRangeByPosition", {0, 0, 0, 1}).Get("Size").Get("Height").ToInt());
+    EXPECT_GT(read[size].Get("Height").ToInt(), 0);
+
+    // A step the office refuses raises an automation error in Ukrainian, and the steps
+    // after it are not made.
+    batch.Call(batch.Call(sheet, "getCellByPosition", {4, 4}), "setString", {"до"});
+    batch.Set(batch.Call(sheet, "getCellRangeByPosition", {0, 0, 0, 0}), "NoSuchPropertyHere", 1);
+    batch.Call(batch.Call(sheet, "getCellByPosition", {5, 5}), "setString", {"після"});
+    try {
+        batch.Run();
+        ADD_FAILURE() << "a refused step passed";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Message, QStringLiteral("LibreOffice не виконав дію."));
+    }
+    EXPECT_EQ(sheet.Call("getCellByPosition", {4, 4}).Call("getString").ToString(), QStringLiteral("до"));
+    EXPECT_TRUE(sheet.Call("getCellByPosition", {5, 5}).Call("getString").ToString().isEmpty());
+    EXPECT_TRUE(batch.IsEmpty());
+    document.Call("close", {true});
+}
+
 TEST(OfficeAutomation, ProgramsMissingHereFailToCreate)
 {
     for (const char* progId : {"Excel.Application", "Word.Application", "Medoc.ZApplication"}) {

@@ -13,7 +13,10 @@
 //              property to arguments[0], 2 sets the properties named in arguments[0]
 //              (a sequence of strings) to the values in arguments[1] at once, each value
 //              converted to its property's type first, as the Invocation service does
-//              for a single property.
+//              for a single property, 3 reads the property; kind + 8 sends the step's
+//              result back.
+// The answer is a sequence<any> with the results sent back at their steps' places (void
+// elsewhere).
 // A call that fails ends the batch: the office's exception comes back wrapped, its
 // message the name of the failed call, its target exception the office's own.
 #include <cppuhelper/exc_hlp.hxx>
@@ -69,6 +72,7 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
         std::vector<Any> results(calls.getLength());
         std::vector<Reference<script::XInvocation>> adapters(calls.getLength());
         std::vector<Reference<script::XInvocation>> objectAdapters(objects.getLength());
+        Sequence<Any> answer(calls.getLength());
         for (sal_Int32 i = 0; i < calls.getLength(); ++i) {
             Sequence<Any> call;
             sal_Int32 target = 0, kind = 0;
@@ -77,12 +81,16 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             if (!(calls[i] >>= call) || call.getLength() != 4 || !(call[0] >>= target) || !(call[1] >>= kind) ||
                 !(call[2] >>= name) || !(call[3] >>= params) || target >= i || -target - 1 >= objects.getLength())
                 throw lang::IllegalArgumentException("malformed call " + OUString::number(i), Self(), 1);
+            const bool sendBack = (kind & 8) != 0;
+            kind &= 7;
             Reference<script::XInvocation>& adapter = target >= 0 ? adapters[target] : objectAdapters[-target - 1];
             try {
                 if (!adapter.is())
                     adapter = Adapter(invocations, target >= 0 ? results[target] : objects[-target - 1]);
                 if (kind == 2) {
                     SetProperties(target >= 0 ? results[target] : objects[-target - 1], params);
+                } else if (kind == 3) {
+                    results[i] = adapter->getValue(name);
                 } else if (kind == 1) {
                     if (params.getLength() != 1)
                         throw lang::IllegalArgumentException("one value expected", Self(), 1);
@@ -97,8 +105,10 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             } catch (const uno::Exception&) {
                 throw lang::WrappedTargetException(name, Self(), cppu::getCaughtException());
             }
+            if (sendBack)
+                answer.getArray()[i] = results[i];
         }
-        return Any();
+        return Any(answer);
     }
 
     OUString SAL_CALL getImplementationName() override { return ImplementationName; }
