@@ -239,13 +239,14 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
         for (int k : PlanPageStarts(h))
             starts.append(page.BlockStarts[k]);
     }
-    // Only the printout is laid on pages, not the empty formatted rows below it; the page
-    // is set before the breaks, so that each break lays out no more than the printout.
+    // The breaks go first: until the page is laid out, the office sets a break without
+    // laying the pages out again for it. Only the printout is laid on pages, not the empty
+    // formatted rows below it.
+    SetRowBreaksCalc(starts);
     SetPrintAreaCalc(1, 1, page.LastRow, page.Columns);
     SetPaperFormatCalc(paper);
     SetPageScaleCalc(scale);
     SetPrintTitleRowsCalc(page.TitleFirst, page.TitleLast);
-    SetRowBreaksCalc(starts);
     if (n < 2) {
         RunQueuedCalc();
         return;

@@ -23,6 +23,14 @@ TOleVariant PropertyValue(const TOleVariant& manager, const QString& name, const
     return pv;
 }
 
+// A new Calc document of the program's office, opened hidden.
+TOleVariant NewCalcDocument(const TOleVariant& manager)
+{
+    const TOleVariant desktop = manager.Call("createInstance", {"com.sun.star.frame.Desktop"});
+    return desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0,
+                                                 TOleArgs{PropertyValue(manager, "Hidden", true)}});
+}
+
 QString Url(const QString& path)
 {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
@@ -83,10 +91,7 @@ TEST(OfficeAutomation, CalcDocumentStoredAsXlsKeepsCyrillicText)
 TEST(OfficeAutomation, ValuesKeepTheirTypes)
 {
     TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
-    TOleVariant desktop = manager.Call("createInstance", {"com.sun.star.frame.Desktop"});
-    TOleVariant document =
-        desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0,
-                                              TOleArgs{PropertyValue(manager, "Hidden", true)}});
+    TOleVariant document = NewCalcDocument(manager);
     TOleVariant range =
         document.Call("getSheets").Call("getByIndex", {0}).Call("getCellRangeByPosition", {0, 0, 1, 1});
     // A number goes to an enum property, and an enum read back stays an enum.
@@ -139,10 +144,7 @@ TEST(OfficeAutomation, ABatchRunsInTheOfficeAsTheSameCallsMadeSinglyWould)
     TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
     // Our component loads into the program's office: without it every step is a round trip.
     ASSERT_TRUE(OfficeTakesBatches());
-    TOleVariant desktop = manager.Call("createInstance", {"com.sun.star.frame.Desktop"});
-    TOleVariant document =
-        desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0,
-                                              TOleArgs{PropertyValue(manager, "Hidden", true)}});
+    TOleVariant document = NewCalcDocument(manager);
     ASSERT_TRUE(document.IsObject());
     TOleVariant sheet = document.Call("getSheets").Call("getByIndex", {0});
 
