@@ -103,7 +103,7 @@ TEST_F(CalcPages, PagesBreakOnlyBetweenEmployeeBlocks)
         int pages; // 0: more than one
     } cases[] = {
         {&Short, "A4", 3, 1}, {&Full, "A4", 3, 1},   {&Full, "A3", 10, 1},
-        {&Short, "A4", 40, 0}, {&Full, "A4", 40, 0}, {&Short, "A3", 40, 0},
+        {&Short, "A4", 40, 0}, {&Full, "A4", 40, 0}, {&Short, "A3", 40, 0}, {&Full, "A3", 40, 0},
     };
     for (const Case& c : cases) {
         const QString what = QStringLiteral("%1-%2-%3")
