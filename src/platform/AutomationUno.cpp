@@ -48,6 +48,7 @@
 #include <com/sun/star/lang/XSingleServiceFactory.hpp>
 #include <com/sun/star/reflection/InvocationTargetException.hpp>
 #include <com/sun/star/reflection/XIdlClass.hpp>
+#include <com/sun/star/reflection/XIdlField2.hpp>
 #include <com/sun/star/reflection/XIdlReflection.hpp>
 #include <com/sun/star/reflection/theCoreReflection.hpp>
 #include <com/sun/star/script/Converter.hpp>
@@ -732,32 +733,110 @@ class TUnoObject : public TUnoInvocable
 };
 
 // A UNO struct held in this process (its fields are set without a round trip); it goes
-// to the office as a value, with the fields it has at that moment.
+// to the office as a value, with the fields it has at that moment. A field named as the
+// struct names it is read and written through reflection; anything else (another letter
+// case, a value reflection cannot take) goes through an Invocation adapter, as before.
 class TUnoStruct : public TUnoInvocable
 {
   public:
-    explicit TUnoStruct(const Any& value)
+    explicit TUnoStruct(const Any& value) : m_value(value), m_type(FromOU(value.getValueTypeName())) {}
+    Any Material() const { return m_value; }
+
+    TOleVariant Get(const QString& name, const TOleArgs& args) override
     {
-        TUnoSession& s = Session();
-        EnsureLocalContext(s);
-        try {
-            m_inv.set(CreateInvocation(s.LocalInvocation, value), UNO_QUERY_THROW);
-            m_holder.set(m_inv, UNO_QUERY_THROW);
-        } catch (const uno::Exception& e) {
-            ThrowTranslated(QString(), e);
-        }
-        m_type = FromOU(value.getValueTypeName());
+        if (args.isEmpty())
+            if (const TField field = Field(name); field.Access.is()) {
+                try {
+                    return FromAny(field.Access->get(m_value));
+                } catch (const uno::Exception&) {
+                }
+            }
+        return TUnoInvocable::Get(name, args);
     }
-    Any Material() const { return m_holder->getMaterial(); }
+
+    void Set(const QString& name, const TOleArgs& args, const TOleVariant& value) override
+    {
+        if (args.isEmpty())
+            if (const TField field = Field(name); field.Access.is()) {
+                try {
+                    Any any = ToAny(value);
+                    if (field.Type.getTypeClass() != uno::TypeClass_ANY && any.getValueType() != field.Type)
+                        any = Session().LocalConverter->convertTo(any, field.Type);
+                    field.Access->set(m_value, any);
+                    m_inv.clear(); // an adapter made before holds the old value
+                    return;
+                } catch (const uno::Exception&) {
+                    // the Invocation road below refuses it in the program's words
+                }
+            }
+        TUnoInvocable::Set(name, args, value);
+    }
 
   protected:
-    Reference<script::XInvocation> Invocation() override { return m_inv; }
+    Reference<script::XInvocation> Invocation() override
+    {
+        if (!m_inv.is()) {
+            TUnoSession& s = Session();
+            EnsureLocalContext(s);
+            try {
+                m_inv.set(CreateInvocation(s.LocalInvocation, m_value), UNO_QUERY_THROW);
+                m_holder.set(m_inv, UNO_QUERY_THROW);
+            } catch (const uno::Exception& e) {
+                ThrowTranslated(QString(), e);
+            }
+        }
+        return m_inv;
+    }
+    // What the adapter changed becomes the struct's value.
+    void Changed() override
+    {
+        if (m_holder.is())
+            m_value = m_holder->getMaterial();
+    }
     QString TypeKey() const override { return m_type; }
 
   private:
+    struct TField {
+        Reference<reflection::XIdlField2> Access;
+        uno::Type Type;
+    };
+    // The field of that exact name, learnt once per struct type; no access when there is none.
+    TField Field(const QString& name)
+    {
+        static QHash<QString, TField> known;
+        static QSet<QString> missing;
+        const QString key = m_type + QLatin1Char('\n') + name;
+        const auto it = known.constFind(key);
+        if (it != known.constEnd())
+            return *it;
+        if (missing.contains(key))
+            return {};
+        TField field;
+        try {
+            TUnoSession& s = Session();
+            EnsureLocalContext(s);
+            const Reference<reflection::XIdlClass> type = s.LocalReflection->forName(ToOU(m_type));
+            const Reference<reflection::XIdlField> plain = type.is() ? type->getField(ToOU(name)) : nullptr;
+            field.Access.set(plain, UNO_QUERY);
+            if (field.Access.is()) {
+                const Reference<reflection::XIdlClass> fieldType = field.Access->getType();
+                field.Type = uno::Type(fieldType->getTypeClass(), fieldType->getName());
+            }
+        } catch (const uno::Exception&) {
+            field.Access.clear();
+        }
+        if (!field.Access.is()) {
+            missing.insert(key);
+            return {};
+        }
+        known.insert(key, field);
+        return field;
+    }
+
+    Any m_value;
+    QString m_type;
     Reference<script::XInvocation> m_inv;
     Reference<beans::XMaterialHolder> m_holder;
-    QString m_type;
 };
 
 // The service manager as the COM bridge shows it, with Bridge_GetStruct.
@@ -774,7 +853,15 @@ class TUnoServiceManager : public TUnoObject
             TUnoSession& s = Session();
             EnsureLocalContext(s);
             try {
-                Reference<reflection::XIdlClass> type = s.LocalReflection->forName(ToOU(args[0].ToString()));
+                // Writers make thousands of structs of a handful of types.
+                static QHash<QString, Reference<reflection::XIdlClass>> classes;
+                const QString typeName = args[0].ToString();
+                Reference<reflection::XIdlClass> type = classes.value(typeName);
+                if (!type.is()) {
+                    type = s.LocalReflection->forName(ToOU(typeName));
+                    if (type.is())
+                        classes.insert(typeName, type);
+                }
                 if (!type.is())
                     throw EAutomationError(QStringLiteral("Невідома структура ") + args[0].ToString());
                 Any value;

@@ -394,8 +394,9 @@ void SetPrintTitleRowsCalc(int row1, int row2)
     RequireOpenDocument();
     TCalcState& s = CalcState();
     const TOleVariant a = CalcRangeAddress(kSheetIndex, row1, 1, row2, 1);
+    // Setting the rows switches their printing on; asking for that again would only lay
+    // the pages out once more.
     s.Batch.Call(s.Sheet, "setTitleRows", {a});
-    s.Batch.Call(s.Sheet, "setPrintTitleRows", {true});
 }
 
 void SetPrintAreaCalc(int row1, int col1, int row2, int col2)

@@ -139,6 +139,33 @@ TEST(OfficeAutomation, ValuesKeepTheirTypes)
     document.Call("close", {true});
 }
 
+TEST(OfficeAutomation, AStructKeepsEveryFieldHoweverItWasWritten)
+{
+    TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+    TOleVariant address = manager.Call("Bridge_GetStruct", {"com.sun.star.table.CellRangeAddress"});
+    // A whole number for a short field, a field named in another letter case, and reads
+    // of both kinds of write.
+    address.Set("Sheet", 2);
+    address.Set("startrow", 7);
+    address.Set("EndRow", 9);
+    EXPECT_EQ(address.Get("Sheet").ToInt(), 2);
+    EXPECT_EQ(address.Get("StartRow").ToInt(), 7);
+    EXPECT_EQ(address.Get("endrow").ToInt(), 9);
+    address.Set("StartRow", 8);
+    EXPECT_EQ(address.Get("startrow").ToInt(), 8);
+    EXPECT_THROW(address.Set("NoSuchField", 1), EAutomationError);
+    EXPECT_THROW(address.Set("EndRow", "дев’ять"), EAutomationError);
+    EXPECT_EQ(address.Get("EndRow").ToInt(), 9);
+    // A struct inside a struct goes as its value at the moment it is put in.
+    TOleVariant line = manager.Call("Bridge_GetStruct", {"com.sun.star.table.BorderLine"});
+    line.Set("OuterLineWidth", 71);
+    TOleVariant border = manager.Call("Bridge_GetStruct", {"com.sun.star.table.TableBorder"});
+    border.Set("TopLine", line);
+    line.Set("OuterLineWidth", 1);
+    EXPECT_EQ(border.Get("TopLine").Get("OuterLineWidth").ToInt(), 71);
+    EXPECT_EQ(line.Get("OuterLineWidth").ToInt(), 1);
+}
+
 TEST(OfficeAutomation, ABatchRunsInTheOfficeAsTheSameCallsMadeSinglyWould)
 {
     TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
