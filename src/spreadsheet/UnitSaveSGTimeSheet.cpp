@@ -7,6 +7,8 @@
 #include "UnitSaveSG.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cstdio>
@@ -80,6 +82,14 @@ class TWriter
         return in.CapitalizeNames ? CapitalizeName(Shown(text)) : Shown(text);
     }
     int Employees() const { return (in.Kg1->RowCount() - 2) / 4; }
+    // Whether the hours in the grid's hours row r, day column col, stand under an absence
+    // code and are printed set apart (rather than replaced by the absence symbol).
+    bool HoursSetApart(int r, int col) const
+    {
+        return in.BlankForm == 0 && !excel && !in.AbsenceSymbolOn && IsAbsenceCode(Kg1(col, r - 1)) &&
+               !Kg1(col, r).isEmpty();
+    }
+    void MarkEveryBlocksHours();
 
     void Header();
     void Contents(); // employee rows, totals and "Разом:"
@@ -123,6 +133,9 @@ class TWriter
     bool excel;
     QVector<TCellWrite> writes;
     QVector<QPair<int, int>> absenceHours; // hours kept under an absence code
+    // Places (row within the block, column) whose hours are set apart in every block:
+    // marked in the first block before it is copied.
+    QSet<QPair<int, int>> commonSetApart;
     bool numbersShrunk = false;            // the salary column already shrinks its numbers
 };
 
@@ -196,9 +209,11 @@ void TWriter::EmployeeRow(int r)
                 value = in.AbsenceSymbolOn ? excelText + in.AbsenceSymbol : QStringLiteral("' ");
             } else if (in.AbsenceSymbolOn) {
                 value = in.AbsenceSymbol;
-            } else if (!value.isEmpty()) {
-                // The scheduled hours stay, set apart so that nobody reads them as worked.
-                absenceHours.append({row, col + 1});
+            } else if (HoursSetApart(r, col)) {
+                // The scheduled hours stay, set apart so that nobody reads them as worked
+                // (unless the first block carried that to every block already).
+                if (!commonSetApart.contains({(row - L.FirstRow) % 4, col + 1}))
+                    absenceHours.append({row, col + 1});
             }
             if (excel || in.AbsenceSymbolOn) {
                 Put(row, col + 1, value);
@@ -338,6 +353,7 @@ void TWriter::MergesAndBorders()
         // carry that too.
         BlockMerges(first);
         t.ShrinkNumbers(first, L.RateCol, first + 3, L.RateCol);
+        MarkEveryBlocksHours();
         int done = 1;
         while (done < n) {
             const int count = qMin(done, n - done);
@@ -352,6 +368,32 @@ void TWriter::MergesAndBorders()
     for (int k = 0; k < n; ++k)
         BlockMerges(4 * k + first);
     TotalsMerges(4 * n + first);
+}
+
+// Days off and holidays of a common schedule keep their hours under the same code in
+// every employee's block: set apart once in the first block, the copies carry that to
+// the others, and only what differs is marked after the contents.
+void TWriter::MarkEveryBlocksHours()
+{
+    const int n = Employees();
+    QHash<QPair<int, int>, int> blocks; // (row within the block, column) -> blocks that mark it
+    for (int r = 2; r < in.Kg1->RowCount(); ++r) {
+        const int p = (r - 1) % 4;
+        if (p == 1 || p == 3) // the codes rows
+            continue;
+        const int within = (r - 2) % 4;
+        for (int col = 4; col <= 19; ++col)
+            if (HoursSetApart(r, col))
+                ++blocks[{within, col + 1}];
+    }
+    QVector<QPair<int, int>> first;
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
+        if (it.value() == n) {
+            commonSetApart.insert(it.key());
+            first.append({L.FirstRow + it.key().first, it.key().second});
+        }
+    if (!first.isEmpty())
+        t.MarkAbsenceHours(first);
 }
 
 void TWriter::SignatoriesOneCell(int R)

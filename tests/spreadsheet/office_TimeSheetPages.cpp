@@ -211,6 +211,37 @@ TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
     }
 }
 
+// Hours under an absence code are set apart in exactly the blocks that have them: days
+// off common to everyone in every block, one person's vacation in that person's block
+// only, whichever block holds it.
+TEST_F(CalcPages, HoursAreSetApartInExactlyTheBlocksThatHaveThem)
+{
+    QVector<fixture::Employee> people = fixture::ManyEmployees(3);
+    for (fixture::Employee& e : people)
+        e.Absences.clear();
+    people[0].Absences[20] = QStringLiteral("В"); // the first block only
+    for (int d = 10; d <= 14; ++d)
+        people[2].Absences[d] = QStringLiteral("В"); // the last block only
+    auto sheet = MakeSheet(people);
+    const TTimeSheetInput in = MakeInput(*sheet);
+    const XlsReadBack x(Print(Short, in, QStringLiteral("A4"), QStringLiteral("marks.xls")));
+    const auto setApart = [&](int row, int col) {
+        const bool grey = x.Int(row, col, "CharColor") == 0x808080;
+        const bool italic = Slant(x, row, col) == com::sun::star::awt::FontSlant_ITALIC;
+        EXPECT_EQ(grey, italic) << row << "," << col;
+        return grey && italic;
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const int a = Short.firstRow + 4 * k;
+        EXPECT_TRUE(setApart(a + 1, 1 + 4));   // Saturday the 1st: a day off for everyone
+        EXPECT_TRUE(setApart(a + 3, 23 - 11)); // Sunday the 23rd
+        EXPECT_FALSE(setApart(a + 1, 3 + 4));  // Monday the 3rd, worked
+        EXPECT_EQ(setApart(a + 3, 20 - 11), k == 0);
+        EXPECT_EQ(setApart(a + 1, 12 + 4), k == 2);
+    }
+}
+
 // A store that fails names the file and the cause in one Ukrainian sentence, leaves the
 // sheet grids as they were and nothing at the chosen name, and the save dialog comes back
 // at once for another place, where the same filled workbook is stored.
