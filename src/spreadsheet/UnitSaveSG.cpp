@@ -389,6 +389,30 @@ QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges)
     return sizes;
 }
 
+QPair<QString, double> CellFontCalc(int row, int col)
+{
+    RequireDocument();
+    TCalcState& s = CalcState();
+    const TOleBatch::TRef cell = s.Batch.Call(s.Sheet, "getCellByPosition", {col - 1, row - 1});
+    const TOleBatch::TRef name = s.Batch.Get(cell, "CharFontName");
+    const TOleBatch::TRef height = s.Batch.Get(cell, "CharHeight");
+    s.Batch.Keep(name);
+    s.Batch.Keep(height);
+    const TOleArgs answers = s.Batch.Run();
+    return {answers[name].ToString(), answers[height].ToDouble()};
+}
+
+void SetRowHeightsCalc(const QVector<QPair<int, int>>& heights)
+{
+    RequireOpenDocument();
+    if (heights.isEmpty())
+        return;
+    TCalcState& s = CalcState();
+    const TOleBatch::TRef rows = s.Batch.Call(s.Sheet, "getRows");
+    for (const auto& h : heights)
+        s.Batch.Set(s.Batch.Call(rows, "getByIndex", {h.first - 1}), "Height", h.second);
+}
+
 void SetPrintTitleRowsCalc(int row1, int row2)
 {
     RequireOpenDocument();

@@ -138,6 +138,10 @@ struct TCalcBlock {
 };
 // The printed sizes of the ranges, asked of the office together.
 QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
+// The font of the cell: its name and its size in points.
+QPair<QString, double> CellFontCalc(int row, int col);
+// Each row (from 1) gets its height (1/100 mm), kept as set.
+void SetRowHeightsCalc(const QVector<QPair<int, int>>& heights);
 // Rows row1..row2 repeat at the top of every printed page.
 void SetPrintTitleRowsCalc(int row1, int row2);
 // Only the range is printed (rows row1..row2, columns col1..col2).

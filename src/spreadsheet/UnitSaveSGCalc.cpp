@@ -5,8 +5,14 @@
 #include "UnitSaveSG.h"
 
 #include <QDate>
+#include <QFont>
+#include <QHash>
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 bool CalcSessionAvailable()
 {
@@ -97,6 +103,82 @@ void TCalcTimeSheetTarget::MarkAbsenceHours(const QVector<QPair<int, int>>& cell
     // Grey and italic, as the sheet on screen sets them apart from hours worked.
     SetCellsPropertiesCalc(cells, {{QStringLiteral("CharColor"), 0x808080},
                                    {QStringLiteral("CharPosture"), 2}}); // italic
+}
+
+namespace
+{
+
+// The font at a large pixel size: its measures, scaled down, are those of any size.
+constexpr int kMeasureSize = 1000;
+QFont MeasureFont(const QString& fontName)
+{
+    QFont font(fontName);
+    font.setPixelSize(kMeasureSize);
+    return font;
+}
+
+// Room the office leaves between a cell's text and its borders, on each side (1/100 mm).
+constexpr int kCellMargin = 60;
+
+} // namespace
+
+int TextLinesIn(const QString& text, const QString& fontName, double pointSize, int width)
+{
+    if (text.trimmed().isEmpty() || pointSize <= 0)
+        return 0;
+    // The cell's width in the font's measuring units.
+    const double points = std::max(1, width - 2 * kCellMargin) / 2540.0 * 72.0;
+    const double limit = points * kMeasureSize / pointSize;
+    QTextLayout layout(text.trimmed(), MeasureFont(fontName));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(limit);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int TextLinesHeight(int lines, const QString& fontName, double pointSize)
+{
+    if (lines <= 0)
+        return 0;
+    const QFontMetricsF metrics(MeasureFont(fontName));
+    const double line = metrics.height() / kMeasureSize * pointSize / 72.0 * 2540.0;
+    // A twentieth more than measured: the office lays lines out a little apart from Qt.
+    return static_cast<int>(std::ceil(lines * line * 1.05)) + 2 * kCellMargin;
+}
+
+void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& texts)
+{
+    if (texts.isEmpty())
+        return;
+    // Every block's rows are as high as the first one's (the inserted rows take their
+    // height from the template's row), so one measure serves all the texts.
+    const TSheetText& first = texts.first();
+    const QSize cell = RangeSizeCalc(first.Row1, col, first.Row2, col);
+    const QPair<QString, double> font = CellFontCalc(first.Row1, col);
+    QVector<QPair<int, int>> grown;
+    QHash<QString, int> heights; // many blocks share a department and a position
+    for (const TSheetText& t : texts) {
+        const int rows = t.Row2 - t.Row1 + 1;
+        auto known = heights.constFind(t.Text);
+        if (known == heights.constEnd())
+            known = heights.insert(t.Text, TextLinesHeight(TextLinesIn(t.Text, font.first, font.second, cell.width()),
+                                                           font.first, font.second));
+        const int needed = *known;
+        if (rows <= 0 || needed <= cell.height())
+            continue;
+        // The rows share the growth; each keeps at least its own height.
+        const int each = (needed + rows - 1) / rows;
+        for (int r = t.Row1; r <= t.Row2; ++r)
+            grown.append({r, std::max(each, cell.height() / rows)});
+    }
+    SetRowHeightsCalc(grown);
 }
 
 int TimeSheetPageScale(const QSize& printable, const QSize& table)

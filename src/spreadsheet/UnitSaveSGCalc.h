@@ -32,6 +32,7 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     void HorizontalRange(int row1, int col1, int row2, int col2) override;
     void ShrinkNumbers(int row1, int col1, int row2, int col2) override;
     void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) override;
+    void KeepTextsWhole(int col, const QVector<TSheetText>& texts) override;
     void SetPage(const TSheetPageLayout& layout) override;
     void SaveAndClose() override;
     void Abandon() override;
@@ -50,6 +51,12 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
 // printable width (never above 100 %), or, when the whole printout fits one page at a
 // scale not much below that, the scale that puts it on one page. Sizes in 1/100 mm.
 int TimeSheetPageScale(const QSize& printable, const QSize& table);
+
+// The lines a text takes when wrapped at word boundaries (or inside a word longer than a
+// line) in a cell `width` wide (1/100 mm), in the font of that name at that size (points);
+// and the height (1/100 mm) those lines need.
+int TextLinesIn(const QString& text, const QString& fontName, double pointSize, int width);
+int TextLinesHeight(int lines, const QString& fontName, double pointSize);
 
 // Heights of what a time-sheet printout lays on its pages, in 1/100 mm at full scale.
 struct TPrintoutHeights {

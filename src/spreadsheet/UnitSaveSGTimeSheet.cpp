@@ -133,6 +133,7 @@ class TWriter
     bool excel;
     QVector<TCellWrite> writes;
     QVector<QPair<int, int>> absenceHours; // hours kept under an absence code
+    QVector<TSheetText> wholeTexts;        // names, departments and positions
     // Places (row within the block, column) whose hours are set apart in every block:
     // marked in the first block before it is copied.
     QSet<QPair<int, int>> commonSetApart;
@@ -183,7 +184,10 @@ void TWriter::EmployeeRow(int r)
     Put(row, 2, Kg1(2, r));
     Put(row, 3, Kg1(3, r));
     if (p == 1 || p == 2) {
-        Put(row, 4, Name(Kg1(1, r)) + QLatin1Char(' ') + Name(Kg1(1, r + 1)));
+        const QString text = Name(Kg1(1, r)) + QLatin1Char(' ') + Name(Kg1(1, r + 1));
+        Put(row, 4, text);
+        if (p == 1) // the name, over the block's first two rows
+            wholeTexts.append({row, row + 1, text});
     } else {
         QString text;
         if (in.PrintDepartments)
@@ -191,6 +195,8 @@ void TWriter::EmployeeRow(int r)
         if (in.PrintPositions)
             text += Shown(Kg1(1, r + 1));
         Put(row, 4, text);
+        if (p == 3) // the department and the position, over the last two
+            wholeTexts.append({row, row + 1, text});
     }
     if (in.BlankForm != 0)
         return;
@@ -510,6 +516,7 @@ bool TWriter::Run(const QString& path, const QString& paper)
         if (!numbersShrunk)
             t.ShrinkNumbers(L.FirstRow, L.RateCol, L.FirstRow + 4 * n + 1, L.RateCol);
         t.MarkAbsenceHours(absenceHours);
+        t.KeepTextsWhole(4, wholeTexts);
         Signatories();
         if (in.HorizontalReasons)
             t.HorizontalRange(11, L.ReasonFirstCol, 17, L.ReasonLastCol);

@@ -63,6 +63,13 @@ struct TSheetPageLayout {
     int Zoom = 100;       // the Excel road's zoom
 };
 
+// The text of a merged cell (rows Row1..Row2 of one column) that must show whole.
+struct TSheetText {
+    int Row1 = 0;
+    int Row2 = 0;
+    QString Text;
+};
+
 // One office road as the writers drive it. Rows and columns are 1-based. Texts are the
 // program's own; each road converts them for its server.
 class TTimeSheetTarget
@@ -95,6 +102,13 @@ class TTimeSheetTarget
         Q_UNUSED(col1);
         Q_UNUSED(row2);
         Q_UNUSED(col2);
+    }
+    // The rows of each text grow where the text needs more lines than they hold; the
+    // column keeps its width.
+    virtual void KeepTextsWhole(int col, const QVector<TSheetText>& texts)
+    {
+        Q_UNUSED(col);
+        Q_UNUSED(texts);
     }
     // Hours that stand under an absence code, set apart from hours worked.
     virtual void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) { Q_UNUSED(cells); }

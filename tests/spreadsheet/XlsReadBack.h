@@ -25,6 +25,8 @@
 #include <com/sun/star/table/BorderLine.hpp>
 #include <com/sun/star/table/CellHoriJustify.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/sheet/XSheetPageBreak.hpp>
@@ -147,6 +149,16 @@ class XlsReadBack
         com::sun::star::table::CellHoriJustify j = com::sun::star::table::CellHoriJustify_STANDARD;
         Property(row, col, "HoriJustify") >>= j;
         return int(j);
+    }
+    // The row's height in 1/100 mm.
+    int RowHeight(int row) const
+    {
+        using namespace com::sun::star;
+        uno::Reference<table::XColumnRowRange> range(m_sheet, uno::UNO_QUERY_THROW);
+        uno::Reference<beans::XPropertySet> props(range->getRows()->getByIndex(row - 1), uno::UNO_QUERY_THROW);
+        sal_Int32 height = 0;
+        props->getPropertyValue("Height") >>= height;
+        return height;
     }
     int Int(int row, int col, const char* name) const
     {

@@ -242,6 +242,41 @@ TEST_F(CalcPages, HoursAreSetApartInExactlyTheBlocksThatHaveThem)
     }
 }
 
+// A name, a department or a position longer than its two rows hold makes them taller, in
+// that block only, as much as the text needs.
+TEST_F(CalcPages, LongDepartmentsAndPositionsShowWhole)
+{
+    QVector<fixture::Employee> people = fixture::ManyEmployees(3);
+    people[1].Department = QStringLiteral("Виробничий цех № 2 (складання металоконструкцій)");
+    people[1].Position = QStringLiteral("Інженер-технолог I категорії з підготовки виробництва");
+    auto sheet = MakeSheet(people);
+    const TTimeSheetInput in = MakeInput(*sheet);
+    for (const auto& [f, paper] : {std::pair{&Short, "A4"}, std::pair{&Full, "A3"}}) {
+        SCOPED_TRACE(f->tpl);
+        const QString name = QLatin1String(f->tpl) + QStringLiteral("-long.xls");
+        const XlsReadBack x(Print(*f, in, QLatin1String(paper), name));
+        const int a = f->firstRow, b = a + 4;
+        EXPECT_TRUE(x.Text(b + 2, 4).endsWith(QStringLiteral("з підготовки виробництва")));
+        // Two lines fit a block's two rows (the first block, the names); six lines of the
+        // second block's department and position take more than twice that, the three of
+        // the third block's ("Виробничий цех № 2 Слюсар-ремонтник 4 розряду") less.
+        const auto span = [&](int row) { return x.RowHeight(row) + x.RowHeight(row + 1); };
+        const int two = span(a + 2);
+        for (int block : {a, b, b + 4})
+            EXPECT_EQ(span(block), two) << block;
+        EXPECT_GT(span(b + 2), two * 2);
+        EXPECT_GT(span(b + 4 + 2), two);
+        EXPECT_LT(span(b + 4 + 2), span(b + 2));
+        // The taller blocks still start pages only at a block.
+        for (int row : x.PageStarts(true))
+            EXPECT_TRUE(row == b || row == b + 4) << row;
+        x.PdfPages(dir.filePath(name + QStringLiteral(".pdf")));
+        if (!qEnvironmentVariableIsEmpty("TABEL_PRINTOUT_DIR"))
+            QFile::copy(dir.filePath(name + QStringLiteral(".pdf")),
+                        QDir(qEnvironmentVariable("TABEL_PRINTOUT_DIR")).filePath(name + QStringLiteral(".pdf")));
+    }
+}
+
 // A store that fails names the file and the cause in one Ukrainian sentence, leaves the
 // sheet grids as they were and nothing at the chosen name, and the save dialog comes back
 // at once for another place, where the same filled workbook is stored.

@@ -87,6 +87,33 @@ TEST(CalcPagePlan, BlocksFillPagesAndTheLastOneKeepsTheTail)
     }
 }
 
+// How many lines a cell's text wraps to, and the height they need: the measure that makes
+// a block's rows grow for a long department or position.
+TEST(CalcTextLines, LongTextsWrapToMoreLinesAndNeedMoreHeight)
+{
+    const QString arial = QStringLiteral("Arial");
+    const int column = 4000; // 40 mm, as the names column of the short form
+    EXPECT_EQ(TextLinesIn(QString(), arial, 10, column), 0);
+    EXPECT_EQ(TextLinesIn(QStringLiteral("   "), arial, 10, column), 0);
+    EXPECT_EQ(TextLinesIn(QStringLiteral("Бухгалтерія"), arial, 10, column), 1);
+    const QString long_ = QStringLiteral("Виробничий цех № 2 (складання металоконструкцій) "
+                                         "Інженер-технолог I категорії з підготовки виробництва");
+    const int lines = TextLinesIn(long_, arial, 10, column);
+    // "Виробничий цех № 2 / (складання / металоконструкцій) / Інженер-технолог I /
+    // категорії з підготовки / виробництва", as the office lays it out.
+    EXPECT_EQ(lines, 6);
+    // A narrower column or a larger font never takes fewer lines.
+    EXPECT_GE(TextLinesIn(long_, arial, 10, column / 2), lines + 2);
+    EXPECT_GE(TextLinesIn(long_, arial, 12, column), lines);
+    // A word longer than a line is broken inside it.
+    EXPECT_GE(TextLinesIn(QString(40, QChar(0x0416)), arial, 10, column), 2);
+    // The height grows with the lines; two lines of 10 pt fit the two rows of a block of
+    // our templates (9.89 mm), three do not.
+    EXPECT_EQ(TextLinesHeight(0, arial, 10), 0);
+    EXPECT_LT(TextLinesHeight(2, arial, 10), 989);
+    EXPECT_GT(TextLinesHeight(3, arial, 10), 989);
+}
+
 TEST(CalcFileUrl, EncodesWhatAUrlCannotHoldRaw)
 {
     TempProgramFolder folder;
