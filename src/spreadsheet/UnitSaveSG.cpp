@@ -50,13 +50,6 @@ QString QtFilter(const QString& filter)
     return result.join(QStringLiteral(";;"));
 }
 
-TOleVariant CalcRange(int row1, int col1, int row2, int col2)
-{
-    TCalcState& s = CalcState();
-    s.Range = s.Sheet.Call("getCellRangeByPosition", {col1 - 1, row1 - 1, col2 - 1, row2 - 1});
-    return s.Range;
-}
-
 // The range as a queued step, for steps that change it.
 TOleBatch::TRef QueuedRange(int row1, int col1, int row2, int col2)
 {
@@ -707,8 +700,6 @@ void CloseDocumentCalc()
     s.Document = TOleVariant();
     s.Sheets = TOleVariant();
     s.Sheet = TOleVariant();
-    s.Cell = TOleVariant();
-    s.Range = TOleVariant();
     s.ServiceManager = TOleVariant();
 }
 

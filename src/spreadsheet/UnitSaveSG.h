@@ -89,8 +89,6 @@ struct TCalcState {
     TOleVariant Document;
     TOleVariant Sheets;
     TOleVariant Sheet; // sheet 0 of the document opened last
-    TOleVariant Cell;  // addressed last
-    TOleVariant Range; // addressed last
     TOleVariant PageStyle; // the sheet's page style, fetched once per document
     TOleBatch Batch;
 };
