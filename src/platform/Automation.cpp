@@ -262,7 +262,8 @@ int TOleBatch::ObjectTarget(const TOleVariant& object)
     return -int(m_objects.size());
 }
 
-TOleBatch::TRef TOleBatch::Add(int target, TOleBatchStep::TKind kind, const QString& name, const TOleArgs& args)
+TOleBatch::TRef TOleBatch::Add(int target, TOleBatchStep::TKind kind, const QString& name,
+                               const TOleArgs& args)
 {
     m_steps.append({target, kind, false, name, args});
     return int(m_steps.size()) - 1;

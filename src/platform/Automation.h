@@ -82,8 +82,8 @@ struct TOleBatchStep {
     int Target = -1;
     TKind Kind = Call;
     bool Keep = false; // its result is wanted back
-    QString Name;  // empty for SetMany
-    TOleArgs Args; // Set: the value; SetMany: the names, then the values (two arrays)
+    QString Name;      // empty for SetMany
+    TOleArgs Args;     // Set: the value; SetMany: the names, then the values (two arrays)
 };
 
 // Steps whose results no one needs but later steps of the same batch (a writer's merges,

@@ -8,13 +8,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -27,23 +27,20 @@
 #include <rtl/ustring.hxx>
 
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyVetoException.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XExactName.hpp>
-#include <com/sun/star/container/XSet.hpp>
-#include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/beans/XMaterialHolder.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
-#include <com/sun/star/beans/UnknownPropertyException.hpp>
-#include <com/sun/star/beans/PropertyVetoException.hpp>
-#include <com/sun/star/lang/IllegalArgumentException.hpp>
-#include <com/sun/star/lang/WrappedTargetException.hpp>
-#include <com/sun/star/script/CannotConvertException.hpp>
-#include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XSet.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/WrappedTargetException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XSingleServiceFactory.hpp>
 #include <com/sun/star/reflection/InvocationTargetException.hpp>
@@ -51,11 +48,14 @@
 #include <com/sun/star/reflection/XIdlField2.hpp>
 #include <com/sun/star/reflection/XIdlReflection.hpp>
 #include <com/sun/star/reflection/theCoreReflection.hpp>
+#include <com/sun/star/script/CannotConvertException.hpp>
 #include <com/sun/star/script/Converter.hpp>
 #include <com/sun/star/script/XInvocation.hpp>
 #include <com/sun/star/script/XTypeConverter.hpp>
+#include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/DateTime.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
 
 #include <csignal>
 #include <cstdio>
@@ -1010,11 +1010,13 @@ Reference<task::XJob> CallBatchOf(TUnoSession& s)
         s.CallBatch.set(s.RemoteManager->createInstanceWithContext(service, s.RemoteContext), UNO_QUERY);
         if (s.CallBatch.is())
             return s.CallBatch;
-        QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/office/tabel-office.components");
+        QString file =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/office/tabel-office.components");
         if (!QFileInfo::exists(file))
             file = QStringLiteral(TABEL_OFFICE_DIR "/tabel-office.components");
         if (!QFileInfo::exists(file)) {
-            std::fprintf(stderr, "tabel: %s: no such file; LibreOffice is driven call by call\n", qPrintable(file));
+            std::fprintf(stderr, "tabel: %s: no such file; LibreOffice is driven call by call\n",
+                         qPrintable(file));
             return s.CallBatch;
         }
         beans::NamedValue uri;
@@ -1058,7 +1060,8 @@ bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps, T
         call.getArray()[0] <<= sal_Int32(step.Target);
         static const sal_Int32 kinds[] = {0, 1, 2, 3}; // Call, Set, SetMany, Get
         call.getArray()[1] <<= sal_Int32(kinds[step.Kind] + (step.Keep ? 8 : 0));
-        call.getArray()[2] <<= ToOU(step.Kind == TOleBatchStep::SetMany ? QStringLiteral("setPropertyValues") : step.Name);
+        call.getArray()[2] <<=
+            ToOU(step.Kind == TOleBatchStep::SetMany ? QStringLiteral("setPropertyValues") : step.Name);
         call.getArray()[3] <<= args;
         calls.getArray()[i] <<= call;
     }

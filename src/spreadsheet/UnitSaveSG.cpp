@@ -242,7 +242,8 @@ void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAncho
     TCalcState& s = CalcState();
     QVector<TOleBatch::TRef> asked;
     for (const TTemplateAnchor& a : anchors) {
-        asked.append(s.Batch.Call(s.Batch.Call(s.Sheet, "getCellByPosition", {a.Col - 1, a.Row - 1}), "getString"));
+        asked.append(
+            s.Batch.Call(s.Batch.Call(s.Sheet, "getCellByPosition", {a.Col - 1, a.Row - 1}), "getString"));
         s.Batch.Keep(asked.last());
     }
     const TOleArgs texts = s.Batch.Run();
@@ -260,7 +261,8 @@ void SetCellTextCalc(int row, int col, const QString& text)
 {
     RequireOpenDocument();
     TCalcState& s = CalcState();
-    s.Batch.Call(s.Batch.Call(s.Sheet, "getCellByPosition", {col - 1, row - 1}), "setString", {StrToOleCalc(text)});
+    s.Batch.Call(s.Batch.Call(s.Sheet, "getCellByPosition", {col - 1, row - 1}), "setString",
+                 {StrToOleCalc(text)});
 }
 
 void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows)
@@ -341,7 +343,8 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
     if (cells.isEmpty())
         return;
     TCalcState& s = CalcState();
-    const TOleBatch::TRef ranges = s.Batch.Call(s.Document, "createInstance", {"com.sun.star.sheet.SheetCellRanges"});
+    const TOleBatch::TRef ranges =
+        s.Batch.Call(s.Document, "createInstance", {"com.sun.star.sheet.SheetCellRanges"});
     const int sheet = kSheetIndex;
     // Neighbours in a row go as one range: fewer ranges for the office to join.
     QVector<QPair<int, int>> sorted = cells;
@@ -489,7 +492,7 @@ QSize PrintableAreaCalc(int format)
     RequireDocument();
     const TOleVariant style = CalcPageStyle();
     // Every value the area is made of, read in one go.
-    static const char* const names[] = {"Width",        "Height",     "IsLandscape", "LeftMargin",
+    static const char* const names[] = {"Width",        "Height",     "IsLandscape",  "LeftMargin",
                                         "RightMargin",  "TopMargin",  "BottomMargin", "HeaderIsOn",
                                         "HeaderHeight", "FooterIsOn", "FooterHeight"};
     TOleBatch& b = CalcState().Batch;

@@ -6,11 +6,11 @@
 
 #include <QDate>
 #include <QFont>
-#include <QHash>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QSet>
 #include <QTextLayout>
 #include <QTextOption>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -168,8 +168,9 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
         const int rows = t.Row2 - t.Row1 + 1;
         auto known = heights.constFind(t.Text);
         if (known == heights.constEnd())
-            known = heights.insert(t.Text, TextLinesHeight(TextLinesIn(t.Text, font.first, font.second, cell.width()),
-                                                           font.first, font.second));
+            known = heights.insert(t.Text,
+                                   TextLinesHeight(TextLinesIn(t.Text, font.first, font.second, cell.width()),
+                                                   font.first, font.second));
         const int needed = *known;
         if (rows <= 0 || needed <= cell.height())
             continue;

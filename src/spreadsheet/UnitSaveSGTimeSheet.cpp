@@ -8,9 +8,9 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSet>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <cstdio>
 
 namespace

@@ -202,7 +202,8 @@ TEST(OfficeAutomation, ABatchRunsInTheOfficeAsTheSameCallsMadeSinglyWould)
 
     // Reads made together come back as the same reads made singly give them.
     const TOleBatch::TRef text = batch.Call(batch.Call(sheet, "getCellByPosition", {1, 1}), "getString");
-    const TOleBatch::TRef justify = batch.Get(batch.Call(sheet, "getCellRangeByPosition", {1, 1, 2, 3}), "HoriJustify");
+    const TOleBatch::TRef justify =
+        batch.Get(batch.Call(sheet, "getCellRangeByPosition", {1, 1, 2, 3}), "HoriJustify");
     const TOleBatch::TRef size = batch.Get(batch.Call(sheet, "getCellRangeByPosition", {0, 0, 0, 1}), "Size");
     batch.Keep(text);
     batch.Keep(justify);

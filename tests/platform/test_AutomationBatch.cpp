@@ -14,17 +14,22 @@ namespace
 class Recorder : public TOleObject
 {
   public:
-    Recorder(QString name, std::shared_ptr<QStringList> log) : m_name(std::move(name)), m_log(std::move(log)) {}
-    TOleVariant Call(const QString& name, const TOleArgs& args, const QVector<QPair<QString, TOleVariant>>&) override
+    Recorder(QString name, std::shared_ptr<QStringList> log) : m_name(std::move(name)), m_log(std::move(log))
+    {
+    }
+    TOleVariant Call(const QString& name, const TOleArgs& args,
+                     const QVector<QPair<QString, TOleVariant>>&) override
     {
         QStringList shown;
         for (const TOleVariant& a : args)
-            shown << (a.GetKind() == TOleVariant::Array ? QStringLiteral("[%1]").arg(a.ToArray().size()) : a.ToString());
+            shown << (a.GetKind() == TOleVariant::Array ? QStringLiteral("[%1]").arg(a.ToArray().size())
+                                                        : a.ToString());
         m_log->append(QStringLiteral("%1.%2(%3)").arg(m_name, name, shown.join(',')));
         if (name == QLatin1String("fail"))
             throw EAutomationError(QStringLiteral("відмовлено"));
         if (name.startsWith(QLatin1String("make")))
-            return TOleVariant(std::make_shared<Recorder>(m_name + QLatin1Char('/') + args.value(0).ToString(), m_log));
+            return TOleVariant(
+                std::make_shared<Recorder>(m_name + QLatin1Char('/') + args.value(0).ToString(), m_log));
         return TOleVariant();
     }
     TOleVariant Get(const QString& name, const TOleArgs&) override { return Call(name, {}, {}); }
@@ -64,8 +69,8 @@ TEST(OleBatch, StepsRunInOrderOnlyWhenRunAndResultsServeAsTargets)
     EXPECT_TRUE(batch.IsEmpty());
     EXPECT_EQ(f.log->join('\n').toStdString(),
               QStringList({"sheet.makeRange(A1:B2)", "sheet/A1:B2.merge(True)", "book.Modified=False",
-                           "sheet/A1:B2.CharHeight=10", "sheet/A1:B2.HoriJustify=2", "sheet/A1:B2.makeCell(A1)",
-                           "sheet/A1:B2/A1.String=Ґ", "sheet.rows([3])"})
+                           "sheet/A1:B2.CharHeight=10", "sheet/A1:B2.HoriJustify=2",
+                           "sheet/A1:B2.makeCell(A1)", "sheet/A1:B2/A1.String=Ґ", "sheet.rows([3])"})
                   .join('\n')
                   .toStdString());
     // Results asked for come back at their steps' places, the others stay empty.

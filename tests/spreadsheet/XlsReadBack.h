@@ -18,19 +18,19 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetPageBreak.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/CellHoriJustify.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
-#include <com/sun/star/sheet/XPrintAreas.hpp>
-#include <com/sun/star/sheet/XSheetPageBreak.hpp>
-#include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QRegularExpression>
@@ -155,7 +155,8 @@ class XlsReadBack
     {
         using namespace com::sun::star;
         uno::Reference<table::XColumnRowRange> range(m_sheet, uno::UNO_QUERY_THROW);
-        uno::Reference<beans::XPropertySet> props(range->getRows()->getByIndex(row - 1), uno::UNO_QUERY_THROW);
+        uno::Reference<beans::XPropertySet> props(range->getRows()->getByIndex(row - 1),
+                                                  uno::UNO_QUERY_THROW);
         sal_Int32 height = 0;
         props->getPropertyValue("Height") >>= height;
         return height;

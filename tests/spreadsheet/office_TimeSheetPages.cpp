@@ -102,8 +102,8 @@ TEST_F(CalcPages, PagesBreakOnlyBetweenEmployeeBlocks)
         int employees;
         int pages; // 0: more than one
     } cases[] = {
-        {&Short, "A4", 3, 1}, {&Full, "A4", 3, 1},   {&Full, "A3", 10, 1},
-        {&Short, "A4", 40, 0}, {&Full, "A4", 40, 0}, {&Short, "A3", 40, 0}, {&Full, "A3", 40, 0},
+        {&Short, "A4", 3, 1}, {&Full, "A4", 3, 1},   {&Full, "A3", 10, 1}, {&Short, "A4", 40, 0},
+        {&Full, "A4", 40, 0}, {&Short, "A3", 40, 0}, {&Full, "A3", 40, 0},
     };
     for (const Case& c : cases) {
         const QString what = QStringLiteral("%1-%2-%3")
@@ -272,8 +272,9 @@ TEST_F(CalcPages, LongDepartmentsAndPositionsShowWhole)
             EXPECT_TRUE(row == b || row == b + 4) << row;
         x.PdfPages(dir.filePath(name + QStringLiteral(".pdf")));
         if (!qEnvironmentVariableIsEmpty("TABEL_PRINTOUT_DIR"))
-            QFile::copy(dir.filePath(name + QStringLiteral(".pdf")),
-                        QDir(qEnvironmentVariable("TABEL_PRINTOUT_DIR")).filePath(name + QStringLiteral(".pdf")));
+            QFile::copy(
+                dir.filePath(name + QStringLiteral(".pdf")),
+                QDir(qEnvironmentVariable("TABEL_PRINTOUT_DIR")).filePath(name + QStringLiteral(".pdf")));
     }
 }
 

@@ -27,13 +27,13 @@
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
-#include <com/sun/star/script/Converter.hpp>
-#include <com/sun/star/script/XTypeConverter.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/WrappedTargetException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XSingleServiceFactory.hpp>
+#include <com/sun/star/script/Converter.hpp>
 #include <com/sun/star/script/XInvocation.hpp>
+#include <com/sun/star/script/XTypeConverter.hpp>
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
@@ -66,7 +66,8 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
                 a.Value >>= calls;
         }
         Reference<lang::XSingleServiceFactory> invocations(
-            m_context->getServiceManager()->createInstanceWithContext("com.sun.star.script.Invocation", m_context),
+            m_context->getServiceManager()->createInstanceWithContext("com.sun.star.script.Invocation",
+                                                                      m_context),
             uno::UNO_QUERY_THROW);
         // Each result keeps its adapter, made when a later call first starts from it.
         std::vector<Any> results(calls.getLength());
@@ -78,12 +79,14 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             sal_Int32 target = 0, kind = 0;
             OUString name;
             Sequence<Any> params;
-            if (!(calls[i] >>= call) || call.getLength() != 4 || !(call[0] >>= target) || !(call[1] >>= kind) ||
-                !(call[2] >>= name) || !(call[3] >>= params) || target >= i || -target - 1 >= objects.getLength())
+            if (!(calls[i] >>= call) || call.getLength() != 4 || !(call[0] >>= target) ||
+                !(call[1] >>= kind) || !(call[2] >>= name) || !(call[3] >>= params) || target >= i ||
+                -target - 1 >= objects.getLength())
                 throw lang::IllegalArgumentException("malformed call " + OUString::number(i), Self(), 1);
             const bool sendBack = (kind & 8) != 0;
             kind &= 7;
-            Reference<script::XInvocation>& adapter = target >= 0 ? adapters[target] : objectAdapters[-target - 1];
+            Reference<script::XInvocation>& adapter =
+                target >= 0 ? adapters[target] : objectAdapters[-target - 1];
             try {
                 if (!adapter.is())
                     adapter = Adapter(invocations, target >= 0 ? results[target] : objects[-target - 1]);
@@ -112,7 +115,10 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
     }
 
     OUString SAL_CALL getImplementationName() override { return ImplementationName; }
-    sal_Bool SAL_CALL supportsService(const OUString& name) override { return cppu::supportsService(this, name); }
+    sal_Bool SAL_CALL supportsService(const OUString& name) override
+    {
+        return cppu::supportsService(this, name);
+    }
     Sequence<OUString> SAL_CALL getSupportedServiceNames() override
     {
         const OUString name(ImplementationName);
@@ -160,19 +166,22 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
         // own interface.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        return Reference<script::XInvocation>(invocations->createInstanceWithArguments(Sequence<Any>(&object, 1)),
-                                              uno::UNO_QUERY_THROW);
+        return Reference<script::XInvocation>(
+            invocations->createInstanceWithArguments(Sequence<Any>(&object, 1)), uno::UNO_QUERY_THROW);
 #pragma GCC diagnostic pop
     }
-    Reference<uno::XInterface> Self() { return static_cast<cppu::OWeakObject*>(this); }
+    Reference<uno::XInterface> Self()
+    {
+        return static_cast<cppu::OWeakObject*>(this);
+    }
     Reference<uno::XComponentContext> m_context;
     Reference<script::XTypeConverter> m_converter;
 };
 
 } // namespace
 
-extern "C" SAL_DLLPUBLIC_EXPORT uno::XInterface* org_tabel_CallBatch_get_implementation(
-    uno::XComponentContext* context, const Sequence<Any>&)
+extern "C" SAL_DLLPUBLIC_EXPORT uno::XInterface*
+org_tabel_CallBatch_get_implementation(uno::XComponentContext* context, const Sequence<Any>&)
 {
     return cppu::acquire(new TCallBatch(context));
 }
