@@ -520,30 +520,33 @@ bool FillTextDocument(const QString& templateName, const QString& outputPath,
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     TTextDocumentGuard guard(OfficeKind); // closed before the working folder goes
-    if (OfficeKind == kWriter) {
-        // LibreOffice's own text has gone to standard error: the person reads which file
-        // and why, in the program's words.
-        try {
-            OpenTemplate(OfficeKind, copy);
-        } catch (const EAutomationError&) {
-            throw EAutomationError(
-                QStringLiteral("Не вдалось відкрити шаблон %1: %2. Документ не створено.")
-                    .arg(QDir::toNativeSeparators(source),
-                         OfficeSessionRunning() ? QStringLiteral("файл пошкоджено або його не прочитати")
-                                                : QStringLiteral("LibreOffice не відповідає")));
-        }
+    // LibreOffice's own text has gone to standard error: the person reads which file and
+    // why, in the program's words. Word's refusals go up as Word gave them.
+    const bool writer = OfficeKind == kWriter;
+    bool opened = false;
+    try {
+        opened = OpenTemplate(OfficeKind, copy);
+    } catch (const EAutomationError&) {
+        if (!writer)
+            throw;
+        throw EAutomationError(
+            QStringLiteral("Не вдалось відкрити шаблон %1: %2. Документ не створено.")
+                .arg(QDir::toNativeSeparators(source),
+                     OfficeSessionRunning() ? QStringLiteral("файл пошкоджено або його не прочитати")
+                                            : QStringLiteral("LibreOffice не відповідає")));
+    }
+    if (!opened)
+        return false;
+    if (writer)
         RequireTemplateNeeds(templateName, source);
-        try {
-            fill();
-        } catch (const EAutomationError& e) {
-            throw EAutomationError(QStringLiteral("Не вдалось заповнити документ %1 за шаблоном %2.\n%3")
-                                       .arg(QDir::toNativeSeparators(StoredDocumentPath(OfficeKind, outputPath)),
-                                            QDir::toNativeSeparators(templateName), e.Message));
-        }
-    } else {
-        if (!OpenTemplate(OfficeKind, copy))
-            return false;
+    try {
         fill();
+    } catch (const EAutomationError& e) {
+        if (!writer)
+            throw;
+        throw EAutomationError(QStringLiteral("Не вдалось заповнити документ %1 за шаблоном %2.\n%3")
+                                   .arg(QDir::toNativeSeparators(StoredDocumentPath(OfficeKind, outputPath)),
+                                        QDir::toNativeSeparators(templateName), e.Message));
     }
     SaveDocumentAs(OfficeKind, outputPath);
     CloseDocument(OfficeKind);

@@ -398,15 +398,29 @@ QPair<QString, double> CellFontCalc(int row, int col)
     return {answers[name].ToString(), answers[height].ToDouble()};
 }
 
-void SetRowHeightsCalc(const QVector<QPair<int, int>>& heights)
+namespace
+{
+
+// Queues a property set on each of the rows (from 1), the row's own value beside it.
+void QueueRowsProperty(const QString& name, const QVector<QPair<int, TOleVariant>>& values)
 {
     RequireOpenDocument();
-    if (heights.isEmpty())
+    if (values.isEmpty())
         return;
     TCalcState& s = CalcState();
     const TOleBatch::TRef rows = s.Batch.Call(s.Sheet, "getRows");
+    for (const auto& v : values)
+        s.Batch.Set(s.Batch.Call(rows, "getByIndex", {v.first - 1}), name, v.second);
+}
+
+} // namespace
+
+void SetRowHeightsCalc(const QVector<QPair<int, int>>& heights)
+{
+    QVector<QPair<int, TOleVariant>> values;
     for (const auto& h : heights)
-        s.Batch.Set(s.Batch.Call(rows, "getByIndex", {h.first - 1}), "Height", h.second);
+        values.append({h.first, h.second});
+    QueueRowsProperty(QStringLiteral("Height"), values);
 }
 
 void SetPrintTitleRowsCalc(int row1, int row2)
@@ -434,13 +448,10 @@ void SetRowBreakCalc(int row)
 
 void SetRowBreaksCalc(const QVector<int>& rows)
 {
-    RequireOpenDocument();
-    if (rows.isEmpty())
-        return;
-    TCalcState& s = CalcState();
-    const TOleBatch::TRef sheetRows = s.Batch.Call(s.Sheet, "getRows");
+    QVector<QPair<int, TOleVariant>> values;
     for (int row : rows)
-        s.Batch.Set(s.Batch.Call(sheetRows, "getByIndex", {row - 1}), "IsStartOfNewPage", true);
+        values.append({row, true});
+    QueueRowsProperty(QStringLiteral("IsStartOfNewPage"), values);
 }
 
 void RemoveRowBreaksCalc()
