@@ -529,10 +529,10 @@ bool FillTextDocument(const QString& templateName, const QString& outputPath,
     } catch (const EAutomationError&) {
         if (!writer)
             throw;
-        throw EAutomationError(
-            QStringLiteral("Не вдалось відкрити шаблон %1: %2. Документ не створено.")
-                .arg(QDir::toNativeSeparators(source),
-                     OfficeSessionRunning() ? QStringLiteral("файл пошкоджено або його не прочитати")
+        throw EAutomationError(QStringLiteral("Не вдалось відкрити шаблон %1: %2. Документ не створено.")
+                                   .arg(QDir::toNativeSeparators(source),
+                                        OfficeSessionRunning()
+                                            ? QStringLiteral("файл пошкоджено або його не прочитати")
                                             : QStringLiteral("LibreOffice не відповідає")));
     }
     if (!opened)
