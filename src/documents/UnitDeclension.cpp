@@ -1,10 +1,23 @@
 #include "UnitDeclension.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QStringView>
 
-// The rules look at the last few characters of a name part in lower case; they know no
-// dictionary beyond the four given names below. Whatever they do not cover stays as written.
+#include <hunspell.hxx>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The rules look at the last few characters of a name part in lower case and make its form;
+// where the ending alone cannot tell a class of words from another (a noun from an adjective,
+// a vowel that changes or drops from one that stays, a soft stem from a hard one) they also
+// make the forms of the other classes, and the spelling dictionary picks the one it knows.
+// Whatever the rules do not cover stays as written.
 
 namespace
 {
@@ -14,6 +27,74 @@ const QString kVowels = QStringLiteral(u"аеєиіїоуюяАЕЄИІЇОУЮ�
 // Stored names carry the apostrophe in any of these forms (the backtick is the stored form).
 const QString kApostrophes = QStringLiteral(u"'\u02BC\u2019`");
 const QString kHushing = QStringLiteral(u"жчшщ");
+
+// The spelling dictionary, loaded once and shared by every decline under one lock (Hunspell
+// keeps no promise about checks from several threads at once).
+struct DictionaryState {
+    std::mutex lock;
+    QString folder; // empty: the system folders
+    bool tried = false;
+    std::unique_ptr<Hunspell> hunspell;
+};
+
+DictionaryState& Dictionary()
+{
+    static DictionaryState state;
+    return state;
+}
+
+const char* const kSystemDictionaryFolders[] = {"/usr/share/hunspell", "/usr/share/myspell/dicts",
+                                                "/usr/share/myspell"};
+const QString kAffix = QStringLiteral("/uk_UA.aff");
+const QString kWords = QStringLiteral("/uk_UA.dic");
+
+QString FolderOf(const DictionaryState& d)
+{
+    if (!d.folder.isEmpty())
+        return d.folder;
+    for (const char* folder : kSystemDictionaryFolders)
+        if (QFileInfo::exists(QLatin1String(folder) + kAffix))
+            return QLatin1String(folder);
+    return QLatin1String(kSystemDictionaryFolders[0]);
+}
+
+bool Readable(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.size() > 0;
+}
+
+// Called with the lock held.
+void LoadOnce(DictionaryState& d)
+{
+    if (d.tried)
+        return;
+    d.tried = true;
+    const QString folder = FolderOf(d);
+    if (!Readable(folder + kAffix) || !Readable(folder + kWords)) {
+        std::fprintf(
+            stderr,
+            "tabel: %s: no readable uk_UA.aff and uk_UA.dic; names are declined by the ending rules alone\n",
+            qUtf8Printable(folder));
+        return;
+    }
+    d.hunspell = std::make_unique<Hunspell>(QFile::encodeName(folder + kAffix).constData(),
+                                            QFile::encodeName(folder + kWords).constData());
+}
+
+// The word as the dictionary spells a name: a capital first (a surname written in small
+// letters is still a surname) and the plain apostrophe for every stored form of it.
+std::string DictionaryForm(const QString& word)
+{
+    QString w = word;
+    for (QChar& c : w)
+        if (kApostrophes.contains(c))
+            c = u'\'';
+    if (!w.isEmpty())
+        w[0] = w[0].toUpper();
+    return w.toStdString();
+}
+
 // Before these letters the "і" of a man's given name is an "о" that opened up in the closed
 // syllable (Федір, Яків, Прокіп, Тиміш, Антін); before any other it is a kept "і" (Гліб, Леонід).
 const QString kAlternatingBefore = QStringLiteral(u"рвпшн");
@@ -83,7 +164,9 @@ bool IsLetterWord(const QString& word)
 // word has no adjective ending of that gender.
 QString AdjectiveGenitive(const QString& lower, Gender gender)
 {
-    const auto swap = [&lower](int cut, QStringView to) { return lower.left(lower.size() - cut) + to.toString(); };
+    const auto swap = [&lower](int cut, QStringView to) {
+        return lower.left(lower.size() - cut) + to.toString();
+    };
     switch (gender) {
     case Gender::Masculine:
         if (lower.endsWith(u"ий"))
@@ -210,6 +293,14 @@ void DropFleetingE(QString& s, QChar caseLetter)
     s += caseLetter;
 }
 
+// A possessive surname in "-ів" has its "о" back in the open syllable (Остапів, Остапова;
+// Петрів, Петрову).
+void OpenPossessiveVowel(QString& s)
+{
+    if (s.size() >= 4 && s.endsWith(u"ів") && IsConsonantLetter(s[s.size() - 3]))
+        s[s.size() - 2] = u'о';
+}
+
 void MaleFamilyRule(QString& s, NameCase c)
 {
     if (s.endsWith(u"их") || s.endsWith(u"аго") || s.endsWith(u"ово"))
@@ -234,6 +325,7 @@ void MaleFamilyRule(QString& s, NameCase c)
         }
         if (!EndsDeclinably(s))
             return;
+        OpenPossessiveVowel(s);
         s += u'у';
         if (!ReplaceEnd(s, u"ьу", u"ю"))
             ReplaceEnd(s, u"йу", u"ю");
@@ -266,6 +358,7 @@ void MaleFamilyRule(QString& s, NameCase c)
     }
     if (!EndsDeclinably(s))
         return;
+    OpenPossessiveVowel(s);
     s += u'а';
     if (!ReplaceEnd(s, u"ьа", u"я"))
         ReplaceEnd(s, u"йа", u"я");
@@ -357,8 +450,8 @@ bool FemaleSurnameIsNoun(const QString& s)
     if (before == u'к')
         return !(s.endsWith(u"ська") || s.endsWith(u"цька") || s.endsWith(u"зька"));
     if (before == u'в')
-        return !(s.endsWith(u"ова") || s.endsWith(u"ева") || s.endsWith(u"єва") || s.endsWith(u"ива")
-                 || s.endsWith(u"іва") || s.endsWith(u"їва"));
+        return !(s.endsWith(u"ова") || s.endsWith(u"ева") || s.endsWith(u"єва") || s.endsWith(u"ива") ||
+                 s.endsWith(u"іва") || s.endsWith(u"їва"));
     return QStringView(u"мбпфгхжчшщ").contains(before);
 }
 
@@ -427,7 +520,234 @@ void FemalePatronymicRule(QString& s, NameCase c)
         GenitiveOfA(s);
 }
 
+// The classes a word's ending leaves open: each with its genitive, dative and accusative and
+// the words the dictionary would have them as forms of.
+struct WordClass {
+    QString forms[3];  // indexed by NameCase
+    QStringList bases; // the nominative, and for an adjective its masculine
+    QString variant;   // the nominative as this class spells its stem (Білоконь), if it differs
+};
+using Classes = std::vector<WordClass>;
+
+QString& FormOf(WordClass& w, NameCase c)
+{
+    return w.forms[static_cast<int>(c)];
+}
+
+// The consonant-stem form with nothing taken out or changed: the case ending after the whole
+// nominative, soft after "ь" and "й".
+QString PlainConsonantForm(const QString& nominative, NameCase c)
+{
+    QString s = nominative;
+    const bool dative = c == NameCase::Dative;
+    if (s.endsWith(u'ь') || s.endsWith(u'й')) {
+        s.chop(1);
+        s += dative ? u'ю' : u'я';
+    } else {
+        s += dative ? u'у' : u'а';
+    }
+    return s;
+}
+
+// The index of the vowel of a last syllable that ends in consonants, or -1.
+int LastSyllableVowel(const QString& s)
+{
+    for (int i = s.size() - 1; i >= 0; --i) {
+        const QChar ch = s[i];
+        if (kVowels.contains(ch))
+            return i;
+        if (!IsConsonantLetter(ch) && ch != u'щ')
+            return -1;
+    }
+    return -1;
+}
+
+QChar ApostropheOf(const QString& s)
+{
+    for (QChar c : s)
+        if (kApostrophes.contains(c))
+            return c;
+    return QChar(0x2019);
+}
+
+// A word in a consonant: its "і" may be an "о" or "е" of the other cases (Білокінь, Білоконя;
+// Камінь, Каменя), its last "е" or "о" may be fleeting (Орел, Орла) or kept where the rules drop
+// it, a final "р" may be soft (Шинкар, Шинкаря), and "-ей" after a labial may give "’я"
+// (Соловей, Солов’я). A vowel before "й" is always kept (Палій, Палія).
+Classes ConsonantStemClasses(const QString& n)
+{
+    QStringList variants;
+    const int v = LastSyllableVowel(n);
+    if (v > 0 && QStringView(n).mid(v + 1) != u"й") {
+        if (n[v] == u'і') {
+            QString o = n;
+            o[v] = u'о';
+            QString e = n;
+            e[v] = u'е';
+            variants << o << e;
+        } else if ((n[v] == u'е' || n[v] == u'о') && HasVowel(QStringView(n).left(v))) {
+            variants << n.left(v) + n.mid(v + 1);
+        }
+    }
+    variants << n;
+    if (n.endsWith(u'р'))
+        variants << n + u'ь';
+    if (n.size() > 3 && n.endsWith(u"ей") && QStringView(u"бпвмф").contains(n[n.size() - 3]))
+        variants << n.left(n.size() - 2) + ApostropheOf(n) + u'й';
+    Classes classes;
+    for (const QString& variant : variants) {
+        WordClass w;
+        for (NameCase c : {NameCase::Genitive, NameCase::Dative, NameCase::Accusative})
+            FormOf(w, c) = PlainConsonantForm(variant, c);
+        w.bases << n;
+        if (variant != n)
+            w.variant = variant;
+        classes.push_back(w);
+    }
+    return classes;
+}
+
+Classes MaleFamilyClasses(const QString& n)
+{
+    if (n.endsWith(u"их") || n.endsWith(u"аго") || n.endsWith(u"ово") || n.endsWith(u"ий"))
+        return {};
+    // "-ній" may be the adjective (Крайній, Крайнього) or a noun; any other "-ій" is a noun.
+    if (n.endsWith(u"ній")) {
+        WordClass adjective, noun;
+        const QString stem = n.left(n.size() - 2);
+        FormOf(adjective, NameCase::Genitive) = stem + QStringLiteral(u"ього");
+        FormOf(adjective, NameCase::Dative) = stem + QStringLiteral(u"ьому");
+        FormOf(adjective, NameCase::Accusative) = stem + QStringLiteral(u"ього");
+        for (NameCase c : {NameCase::Genitive, NameCase::Dative, NameCase::Accusative})
+            FormOf(noun, c) = PlainConsonantForm(n, c);
+        adjective.bases << n;
+        noun.bases << n;
+        return {adjective, noun};
+    }
+    if (n.endsWith(u"ій") || !EndsDeclinably(n))
+        return {};
+    return ConsonantStemClasses(n);
+}
+
+Classes MaleNameClasses(const QString& n)
+{
+    if (FindExceptionName(n) || !EndsWithConsonant(n) || n.endsWith(u'й'))
+        return {};
+    return ConsonantStemClasses(n);
+}
+
+// Women's surnames with these suffixes are adjectives whatever else their letters spell
+// (Орлова, Орлової, though "Орлові" is a form of "орел").
+bool HasAdjectiveSuffix(const QString& s)
+{
+    for (const char16_t* suffix : {u"ова", u"ева", u"єва", u"іна", u"їна", u"ська", u"цька", u"зька"})
+        if (s.endsWith(QStringView(suffix)))
+            return true;
+    return false;
+}
+
+// A woman's surname in "-а" or "-ня" is a noun (Калина, Калини) or an adjective (Біла, Білої).
+Classes FemaleFamilyClasses(const QString& n)
+{
+    if (n.size() < 3)
+        return {};
+    const QString stem = n.left(n.size() - 1);
+    WordClass noun, adjective;
+    noun.bases << n;
+    adjective.bases << n;
+    FormOf(noun, NameCase::Accusative) = FormOf(adjective, NameCase::Accusative) =
+        stem + (n.endsWith(u'а') ? u'у' : u'ю');
+    if (n.endsWith(u'а') && !HasAdjectiveSuffix(n)) {
+        QString genitive = n, dative = n;
+        GenitiveOfA(genitive);
+        DativeOfA(dative);
+        FormOf(noun, NameCase::Genitive) = genitive;
+        FormOf(noun, NameCase::Dative) = dative;
+        FormOf(adjective, NameCase::Genitive) = stem + QStringLiteral(u"ої");
+        FormOf(adjective, NameCase::Dative) = stem + QStringLiteral(u"ій");
+        adjective.bases << stem + QStringLiteral(u"ий");
+        return {noun, adjective};
+    }
+    if (n.endsWith(u"ня")) {
+        QString i = n;
+        IOfYa(i);
+        FormOf(noun, NameCase::Genitive) = FormOf(noun, NameCase::Dative) = i;
+        FormOf(adjective, NameCase::Genitive) = stem + QStringLiteral(u"ьої");
+        FormOf(adjective, NameCase::Dative) = stem + QStringLiteral(u"ій");
+        adjective.bases << stem + QStringLiteral(u"ій");
+        return {adjective, noun};
+    }
+    return {};
+}
+
+// How firmly the dictionary holds a class: 4 its forms are forms of the common word itself
+// (калина, вівчар, рудий), 3 of the name as the dictionary lists it (Білокінь, Тихін), 2 of the
+// stem the class spells (Пономарь), 1 the form of this case is some word, 0 none of these.
+int Firmness(Hunspell& h, const WordClass& w, NameCase c)
+{
+    int best = h.spell(DictionaryForm(w.forms[static_cast<int>(c)])) ? 1 : 0;
+    for (NameCase evidence : {NameCase::Genitive, NameCase::Dative}) {
+        for (const std::string& stem : h.stem(DictionaryForm(w.forms[static_cast<int>(evidence)]))) {
+            const QString lemma = QString::fromStdString(stem);
+            for (const QString& base : w.bases) {
+                if (lemma == base.toLower())
+                    return 4;
+                if (lemma.compare(base, Qt::CaseInsensitive) == 0)
+                    best = std::max(best, 3);
+            }
+            if (!w.variant.isEmpty() && lemma.compare(w.variant, Qt::CaseInsensitive) == 0)
+                best = std::max(best, 2);
+        }
+    }
+    return best;
+}
+
+// The rules' form stands when the dictionary knows it, unless only another class is a form of
+// the common word itself (Вівчар: "Вівчара" is listed, but the word "вівчар" has "вівчаря"), or
+// when the dictionary holds no other class more firmly; else the first of the others held most
+// firmly is taken.
+QString Choose(const QString& ruleForm, const WordClass& ruleClass, const Classes& others, NameCase c)
+{
+    bool differs = false;
+    for (const WordClass& w : others)
+        differs = differs || w.forms[static_cast<int>(c)] != ruleForm;
+    if (!differs)
+        return ruleForm;
+    DictionaryState& d = Dictionary();
+    std::lock_guard<std::mutex> guard(d.lock);
+    LoadOnce(d);
+    if (!d.hunspell)
+        return ruleForm;
+    const int ruleFirmness = Firmness(*d.hunspell, ruleClass, c);
+    int bestFirmness = 0;
+    QString best;
+    for (const WordClass& w : others) {
+        const QString& form = w.forms[static_cast<int>(c)];
+        if (form == ruleForm)
+            continue;
+        const int f = Firmness(*d.hunspell, w, c);
+        if (f > bestFirmness) {
+            bestFirmness = f;
+            best = form;
+        }
+    }
+    if (ruleFirmness >= 1 && !(bestFirmness == 4 && ruleFirmness < 4))
+        return ruleForm;
+    return bestFirmness > ruleFirmness ? best : ruleForm;
+}
+
 using Rule = void (*)(QString&, NameCase);
+using ClassesOf = Classes (*)(const QString& nominative);
+struct PartRules {
+    Rule rule;
+    ClassesOf classes;
+};
+const PartRules kMaleFamily{MaleFamilyRule, MaleFamilyClasses};
+const PartRules kMaleName{MaleNameRule, MaleNameClasses};
+const PartRules kMalePatronymic{MalePatronymicRule, nullptr};
+const PartRules kFemaleFamily{FemaleFamilyRule, FemaleFamilyClasses};
+const PartRules kFemaleName{FemaleNameRule, nullptr};
+const PartRules kFemalePatronymic{FemalePatronymicRule, nullptr};
 
 bool IsWhollyCapitals(const QString& s)
 {
@@ -442,32 +762,49 @@ bool IsWhollyCapitals(const QString& s)
     return letters >= 2;
 }
 
-void DeclinePiece(QString& piece, Rule rule, NameCase c)
+void DeclinePiece(QString& piece, const PartRules& part, NameCase c)
 {
     // A single letter is an initial or a short word, never a name to decline.
     if (piece.size() < 2)
         return;
-    if (!IsWhollyCapitals(piece)) {
-        rule(piece, c);
-        return;
-    }
     // A part in capitals is declined as it would be written normally, and its ending is
     // written in capitals too.
-    QString work = piece.left(1) + piece.mid(1).toLower();
-    rule(work, c);
-    piece = work.toUpper();
+    const bool capitals = IsWhollyCapitals(piece);
+    QString work = capitals ? piece.left(1) + piece.mid(1).toLower() : piece;
+    const QString nominative = work;
+    part.rule(work, c);
+    if (part.classes) {
+        const Classes classes = part.classes(nominative);
+        if (!classes.empty()) {
+            // The rules' class is the one that has their forms in the cases that tell it apart.
+            WordClass ruleClass;
+            for (NameCase other : {NameCase::Genitive, NameCase::Dative, NameCase::Accusative}) {
+                FormOf(ruleClass, other) = nominative;
+                part.rule(FormOf(ruleClass, other), other);
+            }
+            ruleClass.bases << nominative;
+            for (const WordClass& w : classes)
+                if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1]) {
+                    ruleClass.bases = w.bases;
+                    ruleClass.variant = w.variant;
+                    break;
+                }
+            work = Choose(work, ruleClass, classes, c);
+        }
+    }
+    piece = capitals ? work.toUpper() : work;
 }
 
 // Each hyphen-joined piece declines by itself (Квітка-Основ'яненко, Квітки-Основ'яненка).
-void DeclinePart(QString& text, Rule rule, NameCase c)
+void DeclinePart(QString& text, const PartRules& part, NameCase c)
 {
     if (!text.contains(u'-')) {
-        DeclinePiece(text, rule, c);
+        DeclinePiece(text, part, c);
         return;
     }
     QStringList pieces = text.split(u'-');
     for (QString& piece : pieces)
-        DeclinePiece(piece, rule, c);
+        DeclinePiece(piece, part, c);
     text = pieces.join(u'-');
 }
 
@@ -494,77 +831,101 @@ bool IsConsonantLetter(QChar c)
     return kConsonants.contains(c);
 }
 
+bool LoadDeclensionDictionary()
+{
+    DictionaryState& d = Dictionary();
+    std::lock_guard<std::mutex> guard(d.lock);
+    LoadOnce(d);
+    return d.hunspell != nullptr;
+}
+
+void SetDeclensionDictionaryFolder(const QString& folder)
+{
+    DictionaryState& d = Dictionary();
+    std::lock_guard<std::mutex> guard(d.lock);
+    d.folder = folder;
+    d.hunspell.reset();
+    d.tried = false;
+}
+
+QString DeclensionDictionaryFolder()
+{
+    DictionaryState& d = Dictionary();
+    std::lock_guard<std::mutex> guard(d.lock);
+    return FolderOf(d);
+}
+
 void MaleFamilyAccusative(QString& text)
 {
-    DeclinePart(text, MaleFamilyRule, NameCase::Accusative);
+    DeclinePart(text, kMaleFamily, NameCase::Accusative);
 }
 void MaleFamilyDative(QString& text)
 {
-    DeclinePart(text, MaleFamilyRule, NameCase::Dative);
+    DeclinePart(text, kMaleFamily, NameCase::Dative);
 }
 void MaleFamilyGenitive(QString& text)
 {
-    DeclinePart(text, MaleFamilyRule, NameCase::Genitive);
+    DeclinePart(text, kMaleFamily, NameCase::Genitive);
 }
 void MaleNameAccusative(QString& text)
 {
-    DeclinePart(text, MaleNameRule, NameCase::Accusative);
+    DeclinePart(text, kMaleName, NameCase::Accusative);
 }
 void MaleNameDative(QString& text)
 {
-    DeclinePart(text, MaleNameRule, NameCase::Dative);
+    DeclinePart(text, kMaleName, NameCase::Dative);
 }
 void MaleNameGenitive(QString& text)
 {
-    DeclinePart(text, MaleNameRule, NameCase::Genitive);
+    DeclinePart(text, kMaleName, NameCase::Genitive);
 }
 void MalePatronymicAccusative(QString& text)
 {
-    DeclinePart(text, MalePatronymicRule, NameCase::Accusative);
+    DeclinePart(text, kMalePatronymic, NameCase::Accusative);
 }
 void MalePatronymicDative(QString& text)
 {
-    DeclinePart(text, MalePatronymicRule, NameCase::Dative);
+    DeclinePart(text, kMalePatronymic, NameCase::Dative);
 }
 void MalePatronymicGenitive(QString& text)
 {
-    DeclinePart(text, MalePatronymicRule, NameCase::Genitive);
+    DeclinePart(text, kMalePatronymic, NameCase::Genitive);
 }
 void FemaleFamilyAccusative(QString& text)
 {
-    DeclinePart(text, FemaleFamilyRule, NameCase::Accusative);
+    DeclinePart(text, kFemaleFamily, NameCase::Accusative);
 }
 void FemaleFamilyDative(QString& text)
 {
-    DeclinePart(text, FemaleFamilyRule, NameCase::Dative);
+    DeclinePart(text, kFemaleFamily, NameCase::Dative);
 }
 void FemaleFamilyGenitive(QString& text)
 {
-    DeclinePart(text, FemaleFamilyRule, NameCase::Genitive);
+    DeclinePart(text, kFemaleFamily, NameCase::Genitive);
 }
 void FemaleNameAccusative(QString& text)
 {
-    DeclinePart(text, FemaleNameRule, NameCase::Accusative);
+    DeclinePart(text, kFemaleName, NameCase::Accusative);
 }
 void FemaleNameDative(QString& text)
 {
-    DeclinePart(text, FemaleNameRule, NameCase::Dative);
+    DeclinePart(text, kFemaleName, NameCase::Dative);
 }
 void FemaleNameGenitive(QString& text)
 {
-    DeclinePart(text, FemaleNameRule, NameCase::Genitive);
+    DeclinePart(text, kFemaleName, NameCase::Genitive);
 }
 void FemalePatronymicAccusative(QString& text)
 {
-    DeclinePart(text, FemalePatronymicRule, NameCase::Accusative);
+    DeclinePart(text, kFemalePatronymic, NameCase::Accusative);
 }
 void FemalePatronymicDative(QString& text)
 {
-    DeclinePart(text, FemalePatronymicRule, NameCase::Dative);
+    DeclinePart(text, kFemalePatronymic, NameCase::Dative);
 }
 void FemalePatronymicGenitive(QString& text)
 {
-    DeclinePart(text, FemalePatronymicRule, NameCase::Genitive);
+    DeclinePart(text, kFemalePatronymic, NameCase::Genitive);
 }
 
 void MaleAccusative(QString& family, QString& name, QString& patronymic)

@@ -27,6 +27,21 @@ QString FirmNameGenitive(const QString& firmName);
 // 2-4, 22-24 "календарні дні"; 0, 5-20, 25-30 (and 111-114) "календарних днів".
 QString CalendarDaysNoun(int days);
 
+// The Ukrainian spelling dictionary (Hunspell's uk_UA.aff and uk_UA.dic) chooses among the
+// forms the ending rules allow for a name part; without it the rules stand alone. It is
+// loaded once per run, by the first decline or by this call (on a worker thread, say), and
+// shared under a lock. Returns whether the dictionary is there.
+bool LoadDeclensionDictionary();
+
+// The folder searched for uk_UA.aff and uk_UA.dic; empty (the default) means the system's
+// folders, "/usr/share/hunspell" first. Setting it drops a loaded dictionary, so that the
+// next decline loads from the new folder.
+void SetDeclensionDictionaryFolder(const QString& folder);
+
+// The folder the dictionary is looked for in now (the set one or the first system folder
+// that holds it).
+QString DeclensionDictionaryFolder();
+
 // One of the 22 lower-case consonant letters the ending rules know (the soft sign and
 // "й" included, "щ" not).
 bool IsConsonantLetter(QChar c);

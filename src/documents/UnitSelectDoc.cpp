@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "TabelErrors.h"
 #include "UnitApplication.h"
+#include "UnitDeclension.h"
 #include "UnitDocFillers.h"
 #include "UnitDocList.h"
 #include "UnitFormUtils.h"
@@ -29,6 +30,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -433,6 +435,8 @@ void TFormSelectDoc::SetCommissionRows(const QVector<QStringList>& rows)
 void TFormSelectDoc::FormShow()
 {
     m_prepared = false;
+    // The documents decline names; the spelling dictionary loads meanwhile, off this thread.
+    QThreadPool::globalInstance()->start([] { LoadDeclensionDictionary(); });
     try {
         LoadPosada();
         LoadUpovCB();

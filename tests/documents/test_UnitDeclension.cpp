@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
 
+#include <future>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -157,7 +163,8 @@ const Person kPeople[] = {
      "Коваль|Оксану|Іванівну"},
     // a woman's surname that is a noun declines like a given name, an adjective one does not
     {W, "Кучма|Олена|Іванівна", "Кучми|Олени|Іванівни", "Кучмі|Олені|Іванівні", "Кучму|Олену|Іванівну"},
-    {W, "Сорока|Галина|Петрівна", "Сороки|Галини|Петрівни", "Сороці|Галині|Петрівні", "Сороку|Галину|Петрівну"},
+    {W, "Сорока|Галина|Петрівна", "Сороки|Галини|Петрівни", "Сороці|Галині|Петрівні",
+     "Сороку|Галину|Петрівну"},
     {W, "Дудка|Ніна|Юріївна", "Дудки|Ніни|Юріївни", "Дудці|Ніні|Юріївні", "Дудку|Ніну|Юріївну"},
     {W, "Кваша|Віра|Олегівна", "Кваші|Віри|Олегівни", "Кваші|Вірі|Олегівні", "Квашу|Віру|Олегівну"},
     {W, "Муха|Алла|Денисівна", "Мухи|Алли|Денисівни", "Мусі|Аллі|Денисівні", "Муху|Аллу|Денисівну"},
@@ -377,14 +384,15 @@ TEST(UnitDeclension, CalendarDaysAgreeWithTheirNumber)
         const char* noun;
     } rows[] = {
         {1, "календарний день"},   {21, "календарний день"},  {31, "календарний день"},
-        {101, "календарний день"}, {2, "календарні дні"},    {3, "календарні дні"},
-        {4, "календарні дні"},     {22, "календарні дні"},   {24, "календарні дні"},
-        {0, "календарних днів"},   {5, "календарних днів"},  {11, "календарних днів"},
-        {12, "календарних днів"},  {14, "календарних днів"}, {20, "календарних днів"},
+        {101, "календарний день"}, {2, "календарні дні"},     {3, "календарні дні"},
+        {4, "календарні дні"},     {22, "календарні дні"},    {24, "календарні дні"},
+        {0, "календарних днів"},   {5, "календарних днів"},   {11, "календарних днів"},
+        {12, "календарних днів"},  {14, "календарних днів"},  {20, "календарних днів"},
         {25, "календарних днів"},  {111, "календарних днів"}, {114, "календарних днів"},
     };
     for (const auto& row : rows)
-        EXPECT_FORMS(CalendarDaysNoun(row.days).toStdString(), std::string(row.noun)) << "\n   of: " << row.days;
+        EXPECT_FORMS(CalendarDaysNoun(row.days).toStdString(), std::string(row.noun))
+            << "\n   of: " << row.days;
 }
 
 TEST(UnitDeclension, FirmNameGenitiveForRunningText)
@@ -466,4 +474,281 @@ TEST(UnitDeclension, FirmNames)
         EXPECT_FORMS(text.toStdString(), std::string(row.out))
             << "\n   of: " << row.in << " mode " << row.mode;
     }
+}
+
+namespace
+{
+const QString kDebianDictionary = QStringLiteral("/usr/share/hunspell");
+
+// Points the declension at a folder for one test and back at the system's folders after it.
+struct DictionaryFolder {
+    explicit DictionaryFolder(const QString& folder) { SetDeclensionDictionaryFolder(folder); }
+    ~DictionaryFolder() { SetDeclensionDictionaryFolder(QString()); }
+};
+
+// Words whose endings the rules cannot tell apart and the dictionary can: for each, the form
+// careful grammar gives and, where it differs, the form of the rules alone.
+struct Word {
+    int sex;
+    const char* nominative;
+    const char* genitive;
+    const char* dative;
+    const char* accusative;
+};
+
+// Surnames (the given names and patronymics of the same people are plain).
+const Word kDictionarySurnames[] = {
+    // a woman's surname in "-а" that is a noun, and ones that are adjectives
+    {W, "Калина", "Калини", "Калині", "Калину"},
+    {W, "Галка", "Галки", "Галці", "Галку"},
+    {W, "Щука", "Щуки", "Щуці", "Щуку"},
+    {W, "Шабля", "Шаблі", "Шаблі", "Шаблю"},
+    {W, "Липа", "Липи", "Липі", "Липу"},
+    {W, "Коза", "Кози", "Козі", "Козу"},
+    {W, "Береза", "Берези", "Березі", "Березу"},
+    {W, "Кропива", "Кропиви", "Кропиві", "Кропиву"},
+    {W, "Вишня", "Вишні", "Вишні", "Вишню"},
+    {W, "Біла", "Білої", "Білій", "Білу"},
+    {W, "Руда", "Рудої", "Рудій", "Руду"},
+    {W, "Сива", "Сивої", "Сивій", "Сиву"},
+    {W, "Мала", "Малої", "Малій", "Малу"},
+    {W, "Тонка", "Тонкої", "Тонкій", "Тонку"},
+    {W, "Крайня", "Крайньої", "Крайній", "Крайню"},
+    // the adjective suffixes hold whatever else the word spells
+    {W, "Орлова", "Орлової", "Орловій", "Орлову"},
+    {W, "Фоміна", "Фоміної", "Фоміній", "Фоміну"},
+    {W, "Лебедєва", "Лебедєвої", "Лебедєвій", "Лебедєву"},
+    {W, "Яковлева", "Яковлевої", "Яковлевій", "Яковлеву"},
+    {W, "Ільїна", "Ільїної", "Ільїній", "Ільїну"},
+    {W, "Левицька", "Левицької", "Левицькій", "Левицьку"},
+    {W, "Запорізька", "Запорізької", "Запорізькій", "Запорізьку"},
+    {W, "Ковальська", "Ковальської", "Ковальській", "Ковальську"},
+    // a woman's surname in a consonant stays as it is, whatever the word
+    {W, "Орел", "Орел", "Орел", "Орел"},
+    {W, "Білокінь", "Білокінь", "Білокінь", "Білокінь"},
+    {W, "Шинкар", "Шинкар", "Шинкар", "Шинкар"},
+    // the vowel of the last syllable changes, or stays
+    {M, "Білокінь", "Білоконя", "Білоконю", "Білоконя"},
+    {M, "Дзвін", "Дзвона", "Дзвону", "Дзвона"},
+    {M, "Остапів", "Остапова", "Остапову", "Остапова"},
+    {M, "Петрів", "Петрова", "Петрову", "Петрова"},
+    {M, "Кіт", "Кота", "Коту", "Кота"},
+    {M, "Сокіл", "Сокола", "Соколу", "Сокола"},
+    {M, "Лебідь", "Лебедя", "Лебедю", "Лебедя"},
+    {M, "Гребінь", "Гребеня", "Гребеню", "Гребеня"},
+    {M, "Кисіль", "Киселя", "Киселю", "Киселя"},
+    {M, "Кушнір", "Кушніра", "Кушніру", "Кушніра"},
+    // the fleeting vowel drops, or stays
+    {M, "Орел", "Орла", "Орлу", "Орла"},
+    {M, "Дятел", "Дятла", "Дятлу", "Дятла"},
+    {M, "Козел", "Козла", "Козлу", "Козла"},
+    {M, "Шершень", "Шершня", "Шершню", "Шершня"},
+    {M, "Камінь", "Каменя", "Каменю", "Каменя"},
+    {M, "Ремінь", "Ременя", "Ременю", "Ременя"},
+    {M, "Ангел", "Ангела", "Ангелу", "Ангела"},
+    {M, "Олень", "Оленя", "Оленю", "Оленя"},
+    {M, "Півень", "Півня", "Півню", "Півня"},
+    // soft and hard "-ар"
+    {M, "Шинкар", "Шинкаря", "Шинкарю", "Шинкаря"},
+    {M, "Вівчар", "Вівчаря", "Вівчарю", "Вівчаря"},
+    {M, "Кухар", "Кухаря", "Кухарю", "Кухаря"},
+    {M, "Бондар", "Бондаря", "Бондарю", "Бондаря"},
+    {M, "Гончар", "Гончаря", "Гончарю", "Гончаря"},
+    {M, "Гусар", "Гусара", "Гусару", "Гусара"},
+    {M, "Комар", "Комара", "Комару", "Комара"},
+    {M, "Маляр", "Маляра", "Маляру", "Маляра"},
+    // "-ій" nouns and adjectives
+    {M, "Палій", "Палія", "Палію", "Палія"},
+    {M, "Польовий", "Польового", "Польовому", "Польового"},
+    {M, "Крайній", "Крайнього", "Крайньому", "Крайнього"},
+    // "-ей" after a labial
+    {M, "Соловей", "Солов’я", "Солов’ю", "Солов’я"},
+    // capitals, hyphenated parts and apostrophes are kept
+    {M, "КАМІНЬ", "КАМЕНЯ", "КАМЕНЮ", "КАМЕНЯ"},
+    {M, "Орел-Шинкар", "Орла-Шинкаря", "Орлу-Шинкарю", "Орла-Шинкаря"},
+    {M, "соловей", "солов’я", "солов’ю", "солов’я"},
+    {W, "КАЛИНА", "КАЛИНИ", "КАЛИНІ", "КАЛИНУ"},
+    {W, "Калина-Орлова", "Калини-Орлової", "Калині-Орловій", "Калину-Орлову"},
+};
+
+// Men's given names.
+const Word kDictionaryNames[] = {
+    {M, "Тихін", "Тихона", "Тихону", "Тихона"}, {M, "Альбін", "Альбіна", "Альбіну", "Альбіна"},
+    {M, "Федір", "Федора", "Федору", "Федора"}, {M, "Гліб", "Гліба", "Глібу", "Гліба"},
+    {M, "Лев", "Лева", "Леву", "Лева"},         {M, "Олександер", "Олександра", "Олександру", "Олександра"},
+};
+
+std::string Case(const Word& w, int nameCase)
+{
+    return nameCase == 1 ? w.genitive : nameCase == 2 ? w.dative : w.accusative;
+}
+
+void ExpectDeclines(const Word& w, bool surname)
+{
+    for (int nameCase = 1; nameCase <= 3; ++nameCase) {
+        QString family = surname ? QString::fromUtf8(w.nominative) : QStringLiteral("Петренко");
+        QString name = surname ? QStringLiteral("Іван") : QString::fromUtf8(w.nominative);
+        QString patronymic;
+        DeclinePersonName(family, name, patronymic, w.sex, nameCase);
+        EXPECT_FORMS((surname ? family : name).toStdString(), Case(w, nameCase))
+            << "\n   of: " << w.nominative << " sex " << w.sex << " case " << nameCase;
+    }
+}
+
+struct Person3 {
+    int sex;
+    QStringList forms[4]; // nominative, genitive, dative, accusative: three parts each
+};
+
+std::vector<Person3> BroadList()
+{
+    std::vector<Person3> people;
+    QFile f(QStringLiteral(TABEL_SOURCE_DIR "/tests/data/declension_names.tsv"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList cols = line.split(u'\t');
+        EXPECT_EQ(cols.size(), 5) << line.toStdString();
+        if (cols.size() != 5)
+            continue;
+        Person3 p;
+        p.sex = cols[0].toInt();
+        for (int k = 0; k < 4; ++k) {
+            p.forms[k] = cols[k + 1].split(u' ');
+            EXPECT_EQ(p.forms[k].size(), 3) << line.toStdString();
+        }
+        people.push_back(p);
+    }
+    return people;
+}
+
+// The share of name parts, over every person and case, that come out as written in the list;
+// the parts that do not are added to `wrong`.
+double Agreement(const std::vector<Person3>& people, QStringList* wrong)
+{
+    int parts = 0, right = 0;
+    for (const Person3& p : people) {
+        for (int nameCase = 1; nameCase <= 3; ++nameCase) {
+            QString f = p.forms[0].value(0), n = p.forms[0].value(1), s = p.forms[0].value(2);
+            DeclinePersonName(f, n, s, p.sex, nameCase);
+            const QStringList got = {f, n, s};
+            for (int i = 0; i < 3; ++i) {
+                ++parts;
+                if (got[i] == p.forms[nameCase].value(i))
+                    ++right;
+                else if (wrong)
+                    *wrong << p.forms[0].value(i) + QStringLiteral(" → ") + got[i] + QStringLiteral(" (") +
+                                  p.forms[nameCase].value(i) + u')';
+            }
+        }
+    }
+    return parts ? 100.0 * right / parts : 0.0;
+}
+} // namespace
+
+// The classes the ending rules cannot tell apart: the dictionary picks the form it knows among
+// those the rules allow.
+TEST(UnitDeclension, TheDictionaryChoosesAmongTheRulesForms)
+{
+    DictionaryFolder folder(kDebianDictionary);
+    ASSERT_TRUE(LoadDeclensionDictionary()) << "hunspell-uk is not installed";
+    for (const Word& w : kDictionarySurnames)
+        ExpectDeclines(w, true);
+    for (const Word& w : kDictionaryNames)
+        ExpectDeclines(w, false);
+    // a director's position goes through the same check and stays as before
+    for (const auto& row : {std::pair<const char*, const char*>{"Директор", "Директору"},
+                            {"Голова", "Голові"},
+                            {"бухгалтер", "бухгалтеру"},
+                            {"Генеральний директор", "Генеральному директору"}})
+        EXPECT_FORMS(PositionDative(QString::fromUtf8(row.first)).toStdString(), std::string(row.second));
+}
+
+// With the dictionary the people of the first table decline as before.
+TEST(UnitDeclension, TheDictionaryKeepsWhatTheRulesGotRight)
+{
+    DictionaryFolder folder(kDebianDictionary);
+    ASSERT_TRUE(LoadDeclensionDictionary());
+    for (const Person& person : kPeople) {
+        const char* expected[3] = {person.genitive, person.dative, person.accusative};
+        const QStringList in = Parts(person.nominative);
+        for (int nameCase = 1; nameCase <= 3; ++nameCase) {
+            QString family = in[0], name = in[1], patronymic = in[2];
+            DeclinePersonName(family, name, patronymic, person.sex, nameCase);
+            EXPECT_FORMS(Joined(family, name, patronymic), std::string(expected[nameCase - 1]))
+                << "\n   of: " << person.nominative << " case " << nameCase;
+        }
+    }
+}
+
+// Without a readable dictionary the rules decline alone and say so once on standard error.
+TEST(UnitDeclension, AMissingDictionaryLeavesTheRulesAlone)
+{
+    QTemporaryDir empty, hollow;
+    ASSERT_TRUE(empty.isValid() && hollow.isValid());
+    for (const char* file : {"/uk_UA.aff", "/uk_UA.dic"}) {
+        QFile f(hollow.path() + QLatin1String(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const QString& path : {empty.path(), hollow.path()}) {
+        DictionaryFolder folder(path);
+        EXPECT_EQ(DeclensionDictionaryFolder(), path);
+        testing::internal::CaptureStderr();
+        QString a = QStringLiteral("Калина"), b = QStringLiteral("Ганна"), c = QStringLiteral("Петрівна");
+        DeclinePersonName(a, b, c, W, 1);
+        QString d = QStringLiteral("Орел"), e = QStringLiteral("Іван"), g = QStringLiteral("Петрович");
+        DeclinePersonName(d, e, g, M, 2);
+        EXPECT_FALSE(LoadDeclensionDictionary());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Joined(a, b, c), "Калиної|Ганни|Петрівни");
+        EXPECT_EQ(Joined(d, e, g), "Орелу|Івану|Петровичу");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(path.toStdString()), std::string::npos) << said;
+    }
+    EXPECT_EQ(DeclensionDictionaryFolder(), kDebianDictionary);
+}
+
+// Threads that decline while the dictionary is still loading all get the dictionary's forms.
+TEST(UnitDeclension, DeclinesFromSeveralThreadsShareOneDictionary)
+{
+    DictionaryFolder folder(kDebianDictionary);
+    std::vector<std::future<std::string>> runs;
+    for (int t = 0; t < 6; ++t)
+        runs.push_back(std::async(std::launch::async, [t] {
+            std::string all;
+            for (int i = 0; i < 20; ++i) {
+                QString f = t % 2 ? QStringLiteral("Калина") : QStringLiteral("Шинкар");
+                QString n = t % 2 ? QStringLiteral("Ганна") : QStringLiteral("Тихін");
+                QString p = t % 2 ? QStringLiteral("Петрівна") : QStringLiteral("Іванович");
+                DeclinePersonName(f, n, p, t % 2 ? W : M, 2);
+                all = Joined(f, n, p);
+            }
+            return all;
+        }));
+    for (int t = 0; t < 6; ++t)
+        EXPECT_EQ(runs[t].get(), t % 2 ? "Калині|Ганні|Петрівні" : "Шинкарю|Тихону|Івановичу");
+}
+
+// A broad list of real full names, both sexes, in every case: the name parts that agree with
+// careful grammar, with the dictionary and by the rules alone.
+TEST(UnitDeclension, ABroadListOfRealNamesAgreesWithCarefulGrammar)
+{
+    const std::vector<Person3> people = BroadList();
+    ASSERT_GE(people.size(), 300u);
+    QStringList wrongAlone, wrong;
+    QTemporaryDir empty;
+    double alone = 0;
+    {
+        DictionaryFolder folder(empty.path());
+        testing::internal::CaptureStderr();
+        alone = Agreement(people, &wrongAlone);
+        testing::internal::GetCapturedStderr();
+    }
+    DictionaryFolder folder(kDebianDictionary);
+    const double withDictionary = Agreement(people, &wrong);
+    std::printf("name parts agreeing: rules alone %.2f%%, with the dictionary %.2f%% (%zu people)\n", alone,
+                withDictionary, people.size());
+    EXPECT_GE(withDictionary, 99.5) << wrong.join(u'\n').toStdString();
+    EXPECT_GE(withDictionary, alone);
 }
