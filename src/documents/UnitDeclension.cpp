@@ -719,6 +719,8 @@ QString Choose(const QString& ruleForm, const WordClass& ruleClass, const Classe
     if (!d.hunspell)
         return ruleForm;
     const int ruleFirmness = Firmness(*d.hunspell, ruleClass, c);
+    if (ruleFirmness == 4)
+        return ruleForm;
     int bestFirmness = 0;
     QString best;
     for (const WordClass& w : others) {

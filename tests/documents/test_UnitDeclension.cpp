@@ -749,6 +749,8 @@ TEST(UnitDeclension, ABroadListOfRealNamesAgreesWithCarefulGrammar)
     const double withDictionary = Agreement(people, &wrong);
     std::printf("name parts agreeing: rules alone %.2f%%, with the dictionary %.2f%% (%zu people)\n", alone,
                 withDictionary, people.size());
-    EXPECT_GE(withDictionary, 99.5) << wrong.join(u'\n').toStdString();
+    for (const QString& part : wrong)
+        std::printf("  differs: %s\n", qUtf8Printable(part));
+    EXPECT_GE(withDictionary, 99.5);
     EXPECT_GE(withDictionary, alone);
 }
