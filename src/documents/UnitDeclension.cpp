@@ -640,9 +640,12 @@ Classes MaleNameClasses(const QString& n)
 // (Орлова, Орлової, though "Орлові" is a form of "орел").
 bool HasAdjectiveSuffix(const QString& s)
 {
-    for (const char16_t* suffix : {u"ова", u"ева", u"єва", u"іна", u"їна", u"ська", u"цька", u"зька"})
-        if (s.endsWith(QStringView(suffix)))
+    // The suffix follows a stem of its own: "Сова" is a noun.
+    for (const char16_t* suffix : {u"ова", u"ева", u"єва", u"іна", u"їна", u"ська", u"цька", u"зька"}) {
+        const QStringView ending(suffix);
+        if (s.endsWith(ending) && HasVowel(QStringView(s).left(s.size() - ending.size())))
             return true;
+    }
     return false;
 }
 
@@ -680,14 +683,19 @@ Classes FemaleFamilyClasses(const QString& n)
     return {};
 }
 
-// How firmly the dictionary holds a class: 4 its forms are forms of the common word itself
+// How firmly the dictionary holds a class, judged on the forms that tell the classes apart (so
+// that every case of a name takes the same class): 4 they are forms of the common word itself
 // (калина, вівчар, рудий), 3 of the name as the dictionary lists it (Білокінь, Тихін), 2 of the
-// stem the class spells (Пономарь), 1 the form of this case is some word, 0 none of these.
-int Firmness(Hunspell& h, const WordClass& w, NameCase c)
+// stem the class spells (Пономарь), 1 one of them is some other word's form (Козій, Вороної),
+// 0 none is a word.
+int Firmness(Hunspell& h, const WordClass& w)
 {
-    int best = h.spell(DictionaryForm(w.forms[static_cast<int>(c)])) ? 1 : 0;
+    int best = 0;
     for (NameCase evidence : {NameCase::Genitive, NameCase::Dative}) {
-        for (const std::string& stem : h.stem(DictionaryForm(w.forms[static_cast<int>(evidence)]))) {
+        const std::string form = DictionaryForm(w.forms[static_cast<int>(evidence)]);
+        if (best == 0 && h.spell(form))
+            best = 1;
+        for (const std::string& stem : h.stem(form)) {
             const QString lemma = QString::fromStdString(stem);
             for (const QString& base : w.bases) {
                 if (lemma == base.toLower())
@@ -702,10 +710,10 @@ int Firmness(Hunspell& h, const WordClass& w, NameCase c)
     return best;
 }
 
-// The rules' form stands when the dictionary knows it, unless only another class is a form of
-// the common word itself (Вівчар: "Вівчара" is listed, but the word "вівчар" has "вівчаря"), or
-// when the dictionary holds no other class more firmly; else the first of the others held most
-// firmly is taken.
+// The rules' form stands when the dictionary knows one of its class's forms, unless only another
+// class is the common word's own (Вівчар: "Вівчара" is listed, but the word "вівчар" has
+// "вівчаря"). Else the first of the others the dictionary holds as forms of this name or its
+// stem, most firmly, is taken; a form that is only some other word's stays out of the choice.
 QString Choose(const QString& ruleForm, const WordClass& ruleClass, const Classes& others, NameCase c)
 {
     bool differs = false;
@@ -718,17 +726,17 @@ QString Choose(const QString& ruleForm, const WordClass& ruleClass, const Classe
     LoadOnce(d);
     if (!d.hunspell)
         return ruleForm;
-    const int ruleFirmness = Firmness(*d.hunspell, ruleClass, c);
+    const int ruleFirmness = Firmness(*d.hunspell, ruleClass);
     if (ruleFirmness == 4)
         return ruleForm;
     int bestFirmness = 0;
     QString best;
     for (const WordClass& w : others) {
-        const QString& form = w.forms[static_cast<int>(c)];
-        if (form == ruleForm)
+        if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1])
             continue;
-        const int f = Firmness(*d.hunspell, w, c);
-        if (f > bestFirmness) {
+        const QString& form = w.forms[static_cast<int>(c)];
+        const int f = Firmness(*d.hunspell, w);
+        if (f >= 2 && f > bestFirmness) {
             bestFirmness = f;
             best = form;
         }
