@@ -3,10 +3,12 @@
 //
 // Prints
 //   dictionary load: T ms     median of the loads (the dictionary dropped and loaded again)
-//   decline: U us             median over full names in the three cases, after the load
+//   decline: U us             median over the full names of the broad test list, each in the
+//                             genitive, dative and accusative, after the load
 // each followed by a line with the min / median / max.
 #include "UnitDeclension.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -29,19 +31,29 @@ Stats Of(std::vector<double> v)
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
-// Full names of both sexes, hard classes and plain ones alike.
-const char* const kNames[][4] = {
-    {"1", "Шевченко", "Тарас", "Григорович"},   {"1", "Білокінь", "Тихін", "Остапович"},
-    {"1", "Шинкар", "Альбін", "Петрович"},      {"1", "Орел", "Федір", "Іванович"},
-    {"1", "Соловей", "Ігор", "Миколайович"},    {"1", "Палій", "Андрій", "Сергійович"},
-    {"1", "Камінь", "Олександр", "Васильович"}, {"1", "Ковальський", "Гліб", "Левович"},
-    {"1", "Остапів", "Яків", "Прокопович"},     {"1", "Кравець", "Микола", "Ілліч"},
-    {"0", "Калина", "Ганна", "Петрівна"},       {"0", "Орлова", "Ольга", "Іванівна"},
-    {"0", "Тонка", "Марія", "Степанівна"},      {"0", "Фоміна", "Наталія", "Олегівна"},
-    {"0", "Шабля", "Леся", "Романівна"},        {"0", "Коваленко", "Любов", "Юріївна"},
-    {"0", "Вишня", "Зоя", "Андріївна"},         {"0", "Ковальська", "Інга", "Миколаївна"},
-    {"0", "Галка", "Софія", "Тарасівна"},       {"0", "Бондар", "Ірина", "Василівна"},
+// The broad list of real full names the tests read: sex, then the surname, given name and
+// patronymic, each person once.
+struct Person {
+    int sex;
+    QString family, name, patronymic;
 };
+
+std::vector<Person> People()
+{
+    std::vector<Person> people;
+    QFile f(QStringLiteral(TABEL_SOURCE_DIR "/tests/data/declension_names.tsv"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return people;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList cols = line.split(u'\t');
+        const QStringList parts = cols.value(1).split(u' ');
+        if (parts.size() == 3)
+            people.push_back({cols[0].toInt() == 1 ? 1 : 0, parts[0], parts[1], parts[2]});
+    }
+    return people;
+}
 } // namespace
 
 int main()
@@ -58,16 +70,21 @@ int main()
         loads.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
 
+    // Every person in the genitive, dative and accusative, as the documents ask for them: the
+    // first case weighs the name's forms, the others find them weighed.
+    const std::vector<Person> people = People();
+    if (people.empty()) {
+        std::printf("decline: no names in %s\n", TABEL_SOURCE_DIR "/tests/data/declension_names.tsv");
+        return 1;
+    }
     std::vector<double> declines;
-    for (int round = 0; round < 50; ++round)
-        for (const auto& n : kNames)
-            for (int nameCase = 1; nameCase <= 3; ++nameCase) {
-                QString family = QString::fromUtf8(n[1]), name = QString::fromUtf8(n[2]),
-                        patronymic = QString::fromUtf8(n[3]);
-                const auto t0 = Clock::now();
-                DeclinePersonName(family, name, patronymic, n[0][0] == '1' ? 1 : 0, nameCase);
-                declines.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-            }
+    for (const Person& p : people)
+        for (int nameCase = 1; nameCase <= 3; ++nameCase) {
+            QString family = p.family, name = p.name, patronymic = p.patronymic;
+            const auto t0 = Clock::now();
+            DeclinePersonName(family, name, patronymic, p.sex, nameCase);
+            declines.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
 
     const Stats load = Of(loads), decline = Of(declines);
     std::printf("dictionary load: %.0f ms\n", load.Median);

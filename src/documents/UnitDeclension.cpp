@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QStringView>
 
@@ -35,6 +36,9 @@ struct DictionaryState {
     QString folder; // empty: the system folders
     bool tried = false;
     std::unique_ptr<Hunspell> hunspell;
+    // The forms chosen for a name part, by its kind and nominative: the three cases of a name,
+    // and the same people in the next documents, are weighed once.
+    QHash<QString, QStringList> chosen;
 };
 
 DictionaryState& Dictionary()
@@ -691,11 +695,13 @@ Classes FemaleFamilyClasses(const QString& n)
 int Firmness(Hunspell& h, const WordClass& w)
 {
     int best = 0;
-    for (NameCase evidence : {NameCase::Genitive, NameCase::Dative}) {
-        const std::string form = DictionaryForm(w.forms[static_cast<int>(evidence)]);
-        if (best == 0 && h.spell(form))
-            best = 1;
-        for (const std::string& stem : h.stem(form)) {
+    // The dative first: for a noun in a consonant it is also the genitive of the thing the name
+    // comes from (кисіль, киселю), which the dictionary knows better than the person's genitive.
+    for (NameCase evidence : {NameCase::Dative, NameCase::Genitive}) {
+        const std::vector<std::string> stems = h.stem(DictionaryForm(w.forms[static_cast<int>(evidence)]));
+        if (!stems.empty())
+            best = std::max(best, 1);
+        for (const std::string& stem : stems) {
             const QString lemma = QString::fromStdString(stem);
             for (const QString& base : w.bases) {
                 if (lemma == base.toLower())
@@ -714,7 +720,8 @@ int Firmness(Hunspell& h, const WordClass& w)
 // class is the common word's own (Вівчар: "Вівчара" is listed, but the word "вівчар" has
 // "вівчаря"). Else the first of the others the dictionary holds as forms of this name or its
 // stem, most firmly, is taken; a form that is only some other word's stays out of the choice.
-QString Choose(const QString& ruleForm, const WordClass& ruleClass, const Classes& others, NameCase c)
+QString Choose(const QString& key, const QString& ruleForm, const WordClass& ruleClass, const Classes& others,
+               NameCase c)
 {
     bool differs = false;
     for (const WordClass& w : others)
@@ -726,24 +733,32 @@ QString Choose(const QString& ruleForm, const WordClass& ruleClass, const Classe
     LoadOnce(d);
     if (!d.hunspell)
         return ruleForm;
+    const auto known = d.chosen.constFind(key);
+    if (known != d.chosen.constEnd())
+        return known->value(static_cast<int>(c), ruleForm);
+    const WordClass* chosen = &ruleClass;
     const int ruleFirmness = Firmness(*d.hunspell, ruleClass);
-    if (ruleFirmness == 4)
-        return ruleForm;
-    int bestFirmness = 0;
-    QString best;
-    for (const WordClass& w : others) {
-        if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1])
-            continue;
-        const QString& form = w.forms[static_cast<int>(c)];
-        const int f = Firmness(*d.hunspell, w);
-        if (f >= 2 && f > bestFirmness) {
-            bestFirmness = f;
-            best = form;
+    if (ruleFirmness < 4) {
+        int bestFirmness = 0;
+        const WordClass* best = nullptr;
+        for (const WordClass& w : others) {
+            if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1])
+                continue;
+            const int f = Firmness(*d.hunspell, w);
+            if (f >= 2 && f > bestFirmness) {
+                bestFirmness = f;
+                best = &w;
+            }
         }
+        const bool ruleStands = ruleFirmness >= 1 && bestFirmness < 4;
+        if (!ruleStands && best && bestFirmness > ruleFirmness)
+            chosen = best;
     }
-    if (ruleFirmness >= 1 && !(bestFirmness == 4 && ruleFirmness < 4))
-        return ruleForm;
-    return bestFirmness > ruleFirmness ? best : ruleForm;
+    if (d.chosen.size() >= 4096)
+        d.chosen.clear();
+    const QStringList forms(std::begin(chosen->forms), std::end(chosen->forms));
+    d.chosen.insert(key, forms);
+    return forms.value(static_cast<int>(c), ruleForm);
 }
 
 using Rule = void (*)(QString&, NameCase);
@@ -751,13 +766,14 @@ using ClassesOf = Classes (*)(const QString& nominative);
 struct PartRules {
     Rule rule;
     ClassesOf classes;
+    QChar tag; // tells the kinds of part apart among the forms chosen
 };
-const PartRules kMaleFamily{MaleFamilyRule, MaleFamilyClasses};
-const PartRules kMaleName{MaleNameRule, MaleNameClasses};
-const PartRules kMalePatronymic{MalePatronymicRule, nullptr};
-const PartRules kFemaleFamily{FemaleFamilyRule, FemaleFamilyClasses};
-const PartRules kFemaleName{FemaleNameRule, nullptr};
-const PartRules kFemalePatronymic{FemalePatronymicRule, nullptr};
+const PartRules kMaleFamily{MaleFamilyRule, MaleFamilyClasses, u'1'};
+const PartRules kMaleName{MaleNameRule, MaleNameClasses, u'2'};
+const PartRules kMalePatronymic{MalePatronymicRule, nullptr, u'3'};
+const PartRules kFemaleFamily{FemaleFamilyRule, FemaleFamilyClasses, u'4'};
+const PartRules kFemaleName{FemaleNameRule, nullptr, u'5'};
+const PartRules kFemalePatronymic{FemalePatronymicRule, nullptr, u'6'};
 
 bool IsWhollyCapitals(const QString& s)
 {
@@ -799,7 +815,7 @@ void DeclinePiece(QString& piece, const PartRules& part, NameCase c)
                     ruleClass.variant = w.variant;
                     break;
                 }
-            work = Choose(work, ruleClass, classes, c);
+            work = Choose(part.tag + nominative, work, ruleClass, classes, c);
         }
     }
     piece = capitals ? work.toUpper() : work;
@@ -855,6 +871,7 @@ void SetDeclensionDictionaryFolder(const QString& folder)
     std::lock_guard<std::mutex> guard(d.lock);
     d.folder = folder;
     d.hunspell.reset();
+    d.chosen.clear();
     d.tried = false;
 }
 
