@@ -1,5 +1,6 @@
 // Ukrainian declension for the personnel documents: a person's surname, given name and
-// patronymic into the genitive, dative or accusative by ending rules, and a firm name
+// patronymic into the genitive, dative or accusative by ending rules (where the ending leaves
+// a choice of forms, the Ukrainian spelling dictionary picks among them), and a firm name
 // with its legal-form words into the genitive.
 #pragma once
 

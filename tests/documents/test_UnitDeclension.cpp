@@ -671,19 +671,25 @@ TEST(UnitDeclension, TheDictionaryChoosesAmongTheRulesForms)
         EXPECT_FORMS(PositionDative(QString::fromUtf8(row.first)).toStdString(), std::string(row.second));
 }
 
-// With the dictionary the people of the first table decline as before.
-TEST(UnitDeclension, TheDictionaryKeepsWhatTheRulesGotRight)
+// The people of the first table decline as before, with the dictionary and by the rules alone.
+TEST(UnitDeclension, TheFirstTableHoldsWithAndWithoutTheDictionary)
 {
-    DictionaryFolder folder(kDebianDictionary);
-    ASSERT_TRUE(LoadDeclensionDictionary());
-    for (const Person& person : kPeople) {
-        const char* expected[3] = {person.genitive, person.dative, person.accusative};
-        const QStringList in = Parts(person.nominative);
-        for (int nameCase = 1; nameCase <= 3; ++nameCase) {
-            QString family = in[0], name = in[1], patronymic = in[2];
-            DeclinePersonName(family, name, patronymic, person.sex, nameCase);
-            EXPECT_FORMS(Joined(family, name, patronymic), std::string(expected[nameCase - 1]))
-                << "\n   of: " << person.nominative << " case " << nameCase;
+    QTemporaryDir empty;
+    for (const QString& path : {kDebianDictionary, empty.path()}) {
+        DictionaryFolder folder(path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadDeclensionDictionary(), path == kDebianDictionary);
+        testing::internal::GetCapturedStderr();
+        for (const Person& person : kPeople) {
+            const char* expected[3] = {person.genitive, person.dative, person.accusative};
+            const QStringList in = Parts(person.nominative);
+            for (int nameCase = 1; nameCase <= 3; ++nameCase) {
+                QString family = in[0], name = in[1], patronymic = in[2];
+                DeclinePersonName(family, name, patronymic, person.sex, nameCase);
+                EXPECT_FORMS(Joined(family, name, patronymic), std::string(expected[nameCase - 1]))
+                    << "\n   of: " << person.nominative << " case " << nameCase << " in "
+                    << path.toStdString();
+            }
         }
     }
 }
