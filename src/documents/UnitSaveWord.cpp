@@ -553,8 +553,57 @@ bool FillTextDocument(const QString& templateName, const QString& outputPath,
     return true;
 }
 
+QString UnbrokenFirmName(const QString& firmName)
+{
+    QString firm = firmName;
+    firm.replace(QLatin1Char('-'), QChar(0x2011));
+    return firm;
+}
+
+namespace
+{
+bool IsCapitalWord(const QString& word)
+{
+    int letters = 0;
+    for (const QChar c : word) {
+        if (!c.isLetter())
+            continue;
+        if (!c.isUpper())
+            return false;
+        ++letters;
+    }
+    return letters >= 2;
+}
+} // namespace
+
+bool IsSignatureForm(const QString& name)
+{
+    if (name.contains(QLatin1Char('.')))
+        return true;
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int capital = 0;
+    for (const QString& w : words)
+        if (IsCapitalWord(w))
+            ++capital;
+    return capital > 0 && capital < words.size();
+}
+
+QString SignatoryShortName(const QString& fullName, bool surnameFirst)
+{
+    const QStringList words = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() != 3 || IsSignatureForm(fullName))
+        return words.join(QLatin1Char(' '));
+    const auto initial = [](const QString& w) { return w.left(1) + QLatin1Char('.'); };
+    if (surnameFirst)
+        return words[0] + QLatin1Char(' ') + initial(words[1]) + QLatin1Char(' ') + initial(words[2]);
+    return initial(words[1]) + QLatin1Char(' ') + initial(words[2]) + QLatin1Char(' ') + words[0];
+}
+
 QString ShortPersonName(const QString& fullName)
 {
+    if (IsSignatureForm(fullName))
+        return FromCp1251(
+            ToCp1251(fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '))));
     const QStringList words = FromCp1251(ToCp1251(fullName)).split(QLatin1Char(' '));
     const auto initial = [&words](int index) {
         return index < words.size() && !words[index].isEmpty() ? words[index].left(1) + QStringLiteral(". ")
