@@ -77,6 +77,8 @@ bool FillNakPrin(const TNakPrinData& d)
         Bookmark(QStringLiteral("Posada"), d.Posada);
         Bookmark(QStringLiteral("TabNom"), d.TabNom);
         Bookmark(QStringLiteral("Dept"), d.Depart);
+        // The grounds: the application the program dates the day before the hiring.
+        Bookmark(QStringLiteral("DateZayav"), QuotedDate(orderDate));
         Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
         Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
     });

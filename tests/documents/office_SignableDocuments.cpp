@@ -172,6 +172,9 @@ TEST_F(SignableDocuments, HiringAndDismissalOrdersAreLaidOutAsTheTypicalForms)
                                                QStringLiteral("Структурний підрозділ | Бухгалтерія"),
                                                QStringLiteral("Посада (професія) | бухгалтер"),
                                                QStringLiteral("Код за ЄДРПОУ 12345678"),
+                                               QStringLiteral("Підстава: заява працівника від «") +
+                                                   (p.guid == "{W}" ? QStringLiteral("01» березня 2026 р.")
+                                                                    : QStringLiteral("09» серпня 2015 р.")),
                                                QStringLiteral("Директор ") + firm.Genitive + " | "},
                         hiring);
 
@@ -384,7 +387,7 @@ TEST_F(SignableDocuments, TypedSignatoriesAndFirmNamesPrintAsTheOfficerWroteThem
         CreatePovidomPriyom(notice, "{W}");
         ExpectLines(Made(notice, "Povid-typed.rtf"),
                     {"Керівник | ____________ | " + d.signs + " | РНОКПП:",
-                     QStringLiteral(" | (підпис) | (ініціали, прізвище)"),
+                     QStringLiteral(" | (підпис) | (ініціали, прізвище) | "),
                      QStringLiteral("Головний бухгалтер | ____________ | Оксана МЕЛЬНИК | РНОКПП:")},
                     notice);
     }
