@@ -113,9 +113,6 @@ QString StoredToDisplay(const QString& stored)
 {
     QString s = stored;
     s.replace(QLatin1Char('`'), QChar(0x2019));
-    // A text that never went through the stored form (a firm name or a position typed
-    // with the keyboard's apostrophe) shows the Ukrainian apostrophe as well.
-    s.replace(QLatin1Char('\''), QChar(0x2019));
     s.replace(QLatin1String("\"\""), QLatin1String("\""));
     return s;
 }

@@ -17,10 +17,9 @@ QString NewGuidText();
 // The stored form of a text: an apostrophe (' or ’) becomes the backtick and every double
 // quote is doubled, as databases of earlier versions hold names.
 QString QuoteSqlText(const QString& text);
-// The form a person reads (windows, workbooks, documents): the backtick (and a straight
-// apostrophe typed but not yet stored) becomes the Ukrainian apostrophe ’ and doubled
-// quotes are single again. QuoteSqlText of it gives the stored text back, so a field
-// edited in this form is stored unchanged.
+// The form a person reads (windows, workbooks, documents): the backtick becomes the
+// Ukrainian apostrophe ’ and doubled quotes are single again. QuoteSqlText of it gives
+// the stored text back, so a field edited in this form is stored unchanged.
 QString StoredToDisplay(const QString& stored);
 QString InitialsThenSurname(const QString& fullName);
 QString SurnameThenInitials(const QString& fullName);

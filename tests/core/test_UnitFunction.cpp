@@ -81,9 +81,6 @@ TEST(UnitFunction, DisplayFormRoundTrip)
             s = QuoteSqlText(StoredToDisplay(s));
         EXPECT_EQ(s, stored) << c.stored;
     }
-    // A text typed with the keyboard's apostrophe and never stored shows the Ukrainian one.
-    EXPECT_EQ(StoredToDisplay(QString::fromUtf8("ТОВ \"ЛУК'ЯНІВКА\", в. о. обов'язки")),
-              QString::fromUtf8("ТОВ \"ЛУК’ЯНІВКА\", в. о. обов’язки"));
     // Either apostrophe typed by the user is stored as the backtick.
     EXPECT_EQ(QuoteSqlText(QString::fromUtf8("Дем'яненко")), QString::fromUtf8("Дем`яненко"));
     EXPECT_EQ(QuoteSqlText(QString::fromUtf8("Дем’яненко")), QString::fromUtf8("Дем`яненко"));
