@@ -120,10 +120,10 @@ void CreatePrizUpov()
     const int year = ui->seYearSel->value();
     const QStringList present = PersonsPresent(year);
     const auto text = [](const QComboBox* combo) { return Utf8ToWide(combo->currentText()); };
-    FillProtUpov(ui->Edit1->text(), DocumentDate(year), Utf8ToWide(FirmName), text(ui->ComboBox5),
-                 ui->EditPol->text(), text(ui->ComboBox8), ui->EditPol3->text(), text(ui->ComboBox2),
-                 ui->EditDPol->text(), text(ui->ComboBox6), ui->EditPol1->text(), text(ui->ComboBox7),
-                 ui->EditPol2->text(), present);
+    FillProtUpov(ui->Edit1->text(), DocumentDate(year), UnbrokenFirmName(Utf8ToWide(FirmName)),
+                 text(ui->ComboBox5), ui->EditPol->text(), text(ui->ComboBox8), ui->EditPol3->text(),
+                 text(ui->ComboBox2), ui->EditDPol->text(), text(ui->ComboBox6), ui->EditPol1->text(),
+                 text(ui->ComboBox7), ui->EditPol2->text(), present);
 }
 
 void FillProtUpov(const QString& folder, const QString& docDate, const QString& firmName,
@@ -138,8 +138,9 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
         const auto set = [](const char* bookmark, const QString& text) {
             SetBookmarkText(OfficeKind, QString::fromLatin1(bookmark), text);
         };
+        // The heading names the meeting "of the staff of" the firm; the place stays a name.
         set("FirmName2", firmName);
-        set("FirmName", firmName);
+        set("FirmName", FirmNameGenitive(firmName));
         set("dayProt", docDate.left(2));
         set("monProt", MonthGenitive(docDate));
         set("yearProt", docDate.mid(6, 4));
@@ -152,17 +153,18 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
         const QString upov = AccusativeName(representative, representativeSex);
         set("Upov", upov);
         set("Upov2", upov);
-        set("Vistup", speaker + Proposed(speakerSex));
+        // "СЛУХАЛИ:" whom (the accusative); "ВИСТУПИЛИ:" who (the name as chosen).
+        set("Vistup", AccusativeName(speaker, speakerSex) + Proposed(speakerSex));
         set("Vistup2", speaker + Proposed(speakerSex));
         set("Sluh", AccusativeName(director, directorSex) + Reported(directorSex));
         const QString golov = AccusativeName(chairman, chairmanSex);
         set("Golov", golov);
         set("Golov2", golov);
-        set("GolovPIB", InitialsThenSurname(chairman));
+        set("GolovPIB", SignatoryShortName(chairman));
         const QString sekr = AccusativeName(secretary, secretarySex);
         set("Sekr", sekr);
         set("Sekr2", sekr);
-        set("SekrPIB", InitialsThenSurname(secretary));
+        set("SekrPIB", SignatoryShortName(secretary));
     });
 }
 
@@ -190,9 +192,9 @@ void CreateNakKomis()
         members << Utf8ToWide(Cell(ui->SG1, r, 0) + QStringLiteral(" (відділ – ") + Cell(ui->SG1, r, 2) +
                               QStringLiteral(", посада – ") + Cell(ui->SG1, r, 3) + QLatin1Char(')'));
 
-    FillNakKomFSS(ui->Edit1->text(), DocumentDate(year), Utf8ToWide(FirmName),
+    FillNakKomFSS(ui->Edit1->text(), DocumentDate(year), UnbrokenFirmName(Utf8ToWide(FirmName)),
                   Utf8ToWide(ui->ComboBox1->currentText()),
-                  Utf8ToWide(InitialsThenSurname(ui->ComboBox2->currentText())), chairman,
+                  Utf8ToWide(SignatoryShortName(ui->ComboBox2->currentText())), chairman,
                   SexCodeOfRnokpp(chairmanRnokpp), SexCodeOfRnokpp(Cell(ui->SG1, 0, 1)),
                   SexCodeOfRnokpp(Cell(ui->SG1, 1, 1)), members);
 }

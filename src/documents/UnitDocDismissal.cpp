@@ -63,6 +63,8 @@ bool FillNakZviln(const TNakZvilnData& d)
         Bookmark(QStringLiteral("Posada"), d.Posada);
         Bookmark(QStringLiteral("TabNom"), d.TabNom);
         Bookmark(QStringLiteral("Dept"), d.Depart);
+        // The grounds: the application the program dates 14 days before the dismissal.
+        Bookmark(QStringLiteral("DateZayav"), QuotedDate(ShiftDotDate(date, -14)));
         Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
         Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
     });
@@ -78,7 +80,7 @@ void CreateZayavaZvilnenya(const QString& fileName, const QString& guid)
     d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
     d.DirectorName = W(DocWindowText(QStringLiteral("ComboBox2")));
     d.DirectorSex = W(DocWindowText(QStringLiteral("EditDPol")));
-    d.FirmName = W(FirmName);
+    d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));
@@ -95,8 +97,8 @@ void CreateNakazZvilnenya(const QString& fileName, const QString& guid)
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
     d.DismissalDate = W(date);
     d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorShort = W(InitialsThenSurname(DocWindowText(QStringLiteral("ComboBox2"))));
-    d.FirmName = W(FirmName);
+    d.DirectorShort = W(SignatoryShortName(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FirmCode = W(FirmEDRPOU);
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));

@@ -66,6 +66,7 @@ bool FillNakPrin(const TNakPrinData& d)
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("NakPrin.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("FirmName"), d.FirmName);
+        Bookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
         Bookmark(QStringLiteral("DayNak"), orderDate.mid(0, 2));
         Bookmark(QStringLiteral("MonNak"), MonthGenOfDotDate(orderDate));
         Bookmark(QStringLiteral("YearNak"), orderDate.mid(6, 4));
@@ -76,6 +77,8 @@ bool FillNakPrin(const TNakPrinData& d)
         Bookmark(QStringLiteral("Posada"), d.Posada);
         Bookmark(QStringLiteral("TabNom"), d.TabNom);
         Bookmark(QStringLiteral("Dept"), d.Depart);
+        // The grounds: the application the program dates the day before the hiring.
+        Bookmark(QStringLiteral("DateZayav"), QuotedDate(orderDate));
         Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
         Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
     });
@@ -123,7 +126,7 @@ void CreateZayavaPriyom(const QString& fileName, const QString& guid)
     d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
     d.DirectorName = W(DocWindowText(QStringLiteral("ComboBox2")));
     d.DirectorSex = W(DocWindowText(QStringLiteral("EditDPol")));
-    d.FirmName = W(FirmName);
+    d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));
@@ -142,8 +145,9 @@ void CreateNakazPriyom(const QString& fileName, const QString& guid)
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
     d.HiringDate = W(date);
     d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorShort = W(InitialsThenSurname(DocWindowText(QStringLiteral("ComboBox2"))));
-    d.FirmName = W(FirmName);
+    d.DirectorShort = W(SignatoryShortName(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.FirmName = UnbrokenFirmName(W(FirmName));
+    d.FirmCode = W(FirmEDRPOU);
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));
@@ -161,16 +165,16 @@ void CreatePovidomPriyom(const QString& fileName, const QString& guid)
     TPovidData d;
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
     d.HiringDate = W(date);
-    d.DirectorShort = W(InitialsThenSurname(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.DirectorShort = W(SignatoryShortName(DocWindowText(QStringLiteral("ComboBox2"))));
     d.DirectorDrfo = W(DocWindowText(QStringLiteral("dDRFO")));
-    d.FirmName = W(FirmName);
+    d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FirmCode = W(FirmEDRPOU);
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));
     d.SecName = W(CapitalizeName(e.SecName));
     d.Drfo = W(e.Drfo);
-    d.AccountantShort = W(InitialsThenSurname(DocWindowText(QStringLiteral("ComboBox11"))));
+    d.AccountantShort = W(SignatoryShortName(DocWindowText(QStringLiteral("ComboBox11"))));
     d.AccountantDrfo = W(DocWindowText(QStringLiteral("bDRFO")));
     FillPovid(d);
 }

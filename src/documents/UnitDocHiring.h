@@ -26,6 +26,7 @@ struct TNakPrinData {
     QString DirectorPosition;
     QString DirectorShort; // "П. С. Іваненко"
     QString FirmName;
+    QString FirmCode; // the order's heading gives it as every order of the firm does
     QString FileName;
     QString Family;
     QString Name;

@@ -162,7 +162,7 @@ void CreateProtokolDopomoga(const QString& fileName, const QString& guid)
     q.Close();
 
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
-    d.FirmName = W(FirmName);
+    d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FileName = W(fileName);
     // Who decides is read now: the window's choice may have changed since the list was made.
     if (FormSelectDoc && FormSelectDoc->ui->RadioButton1->isChecked()) {

@@ -1,6 +1,7 @@
 // Staffing table of the year.
 #include "UnitDocStaffing.h"
 
+#include "TabelErrors.h"
 #include "UnitDocFillers.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
@@ -35,7 +36,51 @@ QString InFolder(const QString& folder, const QString& name)
         return folder + name;
     return folder + QLatin1Char('/') + name;
 }
+// A salary rate as typed in the employee's card (comma or full stop); an empty or
+// unreadable one is not known.
+bool ReadRate(const QString& text, double& rate)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    try {
+        rate = TextToFloat(text);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return rate > 0;
+}
+
+void SalaryOfGroup(const QString& rates, TTShtatRoz& row)
+{
+    double low = 0, high = 0, sum = 0;
+    int known = 0;
+    for (const QString& text : rates.split(QLatin1Char('|'))) {
+        double rate = 0;
+        if (!ReadRate(text, rate))
+            continue;
+        low = known == 0 ? rate : qMin(low, rate);
+        high = known == 0 ? rate : qMax(high, rate);
+        sum += rate;
+        ++known;
+    }
+    if (known == 0)
+        return;
+    row.Salary = low == high ? MoneyText(low) : MoneyText(low) + QChar(0x2013) + MoneyText(high);
+    row.Fund = MoneyText(sum);
+}
+
+// The fund of a row as a number; an empty one counts nothing.
+double FundOf(const TTShtatRoz& row)
+{
+    double fund = 0;
+    return ReadRate(row.Fund, fund) ? fund : 0;
+}
 } // namespace
+
+QString MoneyText(double value)
+{
+    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 TCalendarDialog::TCalendarDialog(QWidget* parent)
     : QDialog(parent), Date(Today()), CancelCaption(QStringLiteral("Скасувати"))
@@ -99,7 +144,7 @@ TShtatRoz StaffingRows(const QDate& date)
     TSQLQuery q;
     OpenLocalSql(
         q,
-        QStringLiteral("SELECT COUNT(*) AS kol, "
+        QStringLiteral("SELECT COUNT(*) AS kol, group_concat(COALESCE(e.stavka, ''), '|') AS rates, "
                        "(SELECT nazva FROM depart WHERE id = e.depart LIMIT 1) AS dep, "
                        "(SELECT nazva FROM posada WHERE id = e.posada LIMIT 1) AS pos "
                        "FROM employee e WHERE e.okpo = ? "
@@ -109,10 +154,15 @@ TShtatRoz StaffingRows(const QDate& date)
         {FirmConnect.OKPO, d, d});
     q.Open();
     TShtatRoz rows;
-    for (q.First(); !q.Eof(); q.Next())
-        rows.append({Utf8ToWide(q.FieldByName(QStringLiteral("pos")).AsString()),
-                     Utf8ToWide(q.FieldByName(QStringLiteral("dep")).AsString()),
-                     QString::number(q.FieldByName(QStringLiteral("kol")).AsInteger())});
+    for (q.First(); !q.Eof(); q.Next()) {
+        TTShtatRoz row{Utf8ToWide(q.FieldByName(QStringLiteral("pos")).AsString()),
+                       Utf8ToWide(q.FieldByName(QStringLiteral("dep")).AsString()),
+                       QString::number(q.FieldByName(QStringLiteral("kol")).AsInteger()),
+                       {},
+                       {}};
+        SalaryOfGroup(q.FieldByName(QStringLiteral("rates")).AsString(), row);
+        rows.append(row);
+    }
     q.Close();
     // The database orders by code points, which puts "І", "Є" and "Ї" before "А"; the
     // table is read in the order of the Ukrainian alphabet.
@@ -140,11 +190,15 @@ void CreateShtatnyjrozklad()
     const TShtatRoz rows = StaffingRows(date);
     const auto& ui = FormSelectDoc->ui;
     FillShtatRoz(ui->Edit1->text(), DateToText(date), Utf8ToWide(ui->ComboBox1->currentText()),
-                 Utf8ToWide(SurnameThenInitials(ui->ComboBox2->currentText())), Utf8ToWide(FirmName), rows);
+                 Utf8ToWide(SignatoryShortName(ui->ComboBox2->currentText(), true)),
+                 UnbrokenFirmName(Utf8ToWide(FirmName)), rows,
+                 Utf8ToWide(SignatoryShortName(ui->ComboBox4->currentText(), true)),
+                 Utf8ToWide(SignatoryShortName(ui->ComboBox11->currentText(), true)));
 }
 
 void FillShtatRoz(const QString& folder, const QString& tableDate, const QString& directorPosition,
-                  const QString& directorShortName, const QString& firmName, const TShtatRoz& rows)
+                  const QString& directorShortName, const QString& firmName, const TShtatRoz& rows,
+                  const QString& hrShortName, const QString& accountantShortName)
 {
     const QString output = InFolder(folder, QStringLiteral("Shtatnyj_rozklad_") + tableDate.mid(6, 4));
     FillTextDocument(QStringLiteral("ShtatRoz.rtf"), output, [&] {
@@ -152,15 +206,37 @@ void FillShtatRoz(const QString& folder, const QString& tableDate, const QString
         SetBookmarkText(OfficeKind, QStringLiteral("FirmName"), firmName);
         SetBookmarkText(OfficeKind, QStringLiteral("ZatvPIB"), directorShortName);
         SetBookmarkText(OfficeKind, QStringLiteral("ZatvPos"), directorPosition);
+        SetBookmarkText(OfficeKind, QStringLiteral("KadrPIB"), hrShortName);
+        SetBookmarkText(OfficeKind, QStringLiteral("BuhPIB"), accountantShortName);
         // The data row is the table's last; it is copied for every further row.
+        int posts = 0;
+        double fund = 0;
+        bool fundKnown = false;
         for (int i = 0; i < rows.size(); ++i) {
             const int row = i + 4;
             SetTableCellText(OfficeKind, 2, row, 1, QString::number(i + 1));
             SetTableCellText(OfficeKind, 2, row, 2, rows[i].Depart);
             SetTableCellText(OfficeKind, 2, row, 3, rows[i].Posada);
             SetTableCellText(OfficeKind, 2, row, 4, rows[i].Count);
+            if (!rows[i].Salary.isEmpty())
+                SetTableCellText(OfficeKind, 2, row, 5, rows[i].Salary);
+            if (!rows[i].Fund.isEmpty()) {
+                SetTableCellText(OfficeKind, 2, row, 6, rows[i].Fund);
+                fund += FundOf(rows[i]);
+                fundKnown = true;
+            }
+            posts += rows[i].Count.toInt();
             if (i + 1 < rows.size())
                 AddTableRows(OfficeKind, 2, 1);
+        }
+        // The total closes the table: the posts and the fund of the whole staff.
+        if (!rows.isEmpty()) {
+            AddTableRows(OfficeKind, 2, 1);
+            const int total = rows.size() + 4;
+            SetTableCellText(OfficeKind, 2, total, 2, QStringLiteral("Разом"));
+            SetTableCellText(OfficeKind, 2, total, 4, QString::number(posts));
+            if (fundKnown)
+                SetTableCellText(OfficeKind, 2, total, 6, MoneyText(fund));
         }
     });
 }

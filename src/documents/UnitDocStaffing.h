@@ -12,11 +12,15 @@
 class QCalendarWidget;
 class QPushButton;
 
-// One row of the table: position name, department name, number of employees.
+// One row of the table: position name, department name, number of employees; and what
+// the employees' salary rates give: the post's salary (one rate, or the lowest and the
+// highest "8000,00–9500,00") and the group's monthly fund, empty where no rate is known.
 struct TTShtatRoz {
     QString Posada;
     QString Depart;
     QString Count;
+    QString Salary;
+    QString Fund;
 };
 using TShtatRoz = QVector<TTShtatRoz>;
 
@@ -32,8 +36,14 @@ void CreateShtatnyjrozklad();
 
 // Fills "ShtatRoz.rtf" on the suite of OfficeKind and stores it under the folder as
 // "Shtatnyj_rozklad_" + the table date's year. The date is a display text DD.MM.YYYY.
+// Below the rows a total row gives the number of posts and the monthly fund; the HR head
+// and the chief accountant sign under the table.
 void FillShtatRoz(const QString& folder, const QString& tableDate, const QString& directorPosition,
-                  const QString& directorShortName, const QString& firmName, const TShtatRoz& rows);
+                  const QString& directorShortName, const QString& firmName, const TShtatRoz& rows,
+                  const QString& hrShortName = QString(), const QString& accountantShortName = QString());
+
+// A sum of money as the table writes it: two decimals after a comma ("8000,50").
+QString MoneyText(double value);
 
 // A dialog that asks one date: a month calendar with the buttons "&ОК" and "Скасувати".
 class TCalendarDialog : public QDialog

@@ -31,14 +31,11 @@ QString MonthGen(const QString& twoDigits)
     return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
 }
 
-// "zak21" and "zak22", the two boxes of the day count: below 10 a leading "0"; a count
-// of three digits or more keeps all its leading digits in the first box, so the two boxes
-// still read the whole number.
+// "zak21" and "zak22" stand side by side and read as one number: the leading digits and
+// the last digit ("2" and "1" for 21; nothing and "5" for 5, never "05").
 QPair<QString, QString> DayCountBoxes(int count)
 {
     const QString text = QString::number(count);
-    if (count < 10)
-        return {QStringLiteral("0"), text};
     return {text.left(text.size() - 1), text.right(1)};
 }
 
@@ -198,8 +195,8 @@ TVacationData ReadVacationData(const QString& fileName, const QString& guid)
     d.OrderDate = DateToText(VacationOrderDate(TextToDate(startDot)));
     const int listYear = w ? w->ui->seYearSel->value() : Today().year();
     d.DirectorPos = Utf8ToWide(w ? w->ui->ComboBox1->currentText() : QString());
-    d.DirectorShort = Utf8ToWide(SurnameThenInitials(w ? w->ui->ComboBox2->currentText() : QString()));
-    d.FirmName = Utf8ToWide(FirmName);
+    d.DirectorShort = Utf8ToWide(SignatoryShortName(w ? w->ui->ComboBox2->currentText() : QString(), true));
+    d.FirmName = UnbrokenFirmName(Utf8ToWide(FirmName));
     d.FirmCode = Utf8ToWide(FirmEDRPOU);
     d.FileName = fileName;
     d.TabNom = Utf8ToWide(field("e_tab_nom"));

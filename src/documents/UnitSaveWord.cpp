@@ -115,18 +115,26 @@ TOleVariant WriterNestedTable(int outer, int inner)
     return nested[inner - 1];
 }
 
-// Every text reaches the document in the form a person reads (the stored backtick as the
-// apostrophe ’).
+// Every text reaches the document in the form a person reads: the display form (the
+// stored backtick as the apostrophe ’), and a keyboard apostrophe typed into a text that
+// is kept as typed (a firm name, a position) printed as the Ukrainian one too.
+QString DocumentText(const QString& text)
+{
+    QString shown = StoredToDisplay(text);
+    shown.replace(QLatin1Char('\''), QChar(0x2019));
+    return shown;
+}
+
 void SetWriterCell(const TOleVariant& table, int row, int column, const QString& text)
 {
-    table.Call("getCellByPosition", {column - 1, row - 1}).Call("setString", {WriterText(StoredToDisplay(text))});
+    table.Call("getCellByPosition", {column - 1, row - 1}).Call("setString", {WriterText(DocumentText(text))});
 }
 
 void SetWordCell(const TOleVariant& table, int row, int column, const QString& text)
 {
     TSaveWordState& s = SaveWordState();
     s.WordCellRange = table.Call("Cell", {row, column}).Get("Range");
-    s.WordCellRange.Set("Text", StoredToDisplay(text));
+    s.WordCellRange.Set("Text", DocumentText(text));
 }
 
 bool OpenWriter(const QString& path)
@@ -347,7 +355,7 @@ void SetBookmarkText(const QString& kind, const QString& bookmark, const QString
                 return;
             bookmarks.Call("getByName", {bookmark})
                 .Call("getAnchor")
-                .Call("setString", {WriterText(StoredToDisplay(text))});
+                .Call("setString", {WriterText(DocumentText(text))});
         } catch (const ETabelError&) {
         }
         return;
@@ -357,7 +365,7 @@ void SetBookmarkText(const QString& kind, const QString& bookmark, const QString
         s.WordBookmarks = s.WordDoc.Get("Bookmarks");
         s.WordBookmark = s.WordBookmarks.Call("Item", {bookmark});
         s.WordRange = s.WordBookmark.Get("Range");
-        s.WordRange.Set("Text", StoredToDisplay(text));
+        s.WordRange.Set("Text", DocumentText(text));
     }
 }
 
@@ -553,8 +561,57 @@ bool FillTextDocument(const QString& templateName, const QString& outputPath,
     return true;
 }
 
+QString UnbrokenFirmName(const QString& firmName)
+{
+    QString firm = firmName;
+    firm.replace(QLatin1Char('-'), QChar(0x2011));
+    return firm;
+}
+
+namespace
+{
+bool IsCapitalWord(const QString& word)
+{
+    int letters = 0;
+    for (const QChar c : word) {
+        if (!c.isLetter())
+            continue;
+        if (!c.isUpper())
+            return false;
+        ++letters;
+    }
+    return letters >= 2;
+}
+} // namespace
+
+bool IsSignatureForm(const QString& name)
+{
+    if (name.contains(QLatin1Char('.')))
+        return true;
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int capital = 0;
+    for (const QString& w : words)
+        if (IsCapitalWord(w))
+            ++capital;
+    return capital > 0 && capital < words.size();
+}
+
+QString SignatoryShortName(const QString& fullName, bool surnameFirst)
+{
+    const QStringList words = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() != 3 || IsSignatureForm(fullName))
+        return words.join(QLatin1Char(' '));
+    const auto initial = [](const QString& w) { return w.left(1) + QLatin1Char('.'); };
+    if (surnameFirst)
+        return words[0] + QLatin1Char(' ') + initial(words[1]) + QLatin1Char(' ') + initial(words[2]);
+    return initial(words[1]) + QLatin1Char(' ') + initial(words[2]) + QLatin1Char(' ') + words[0];
+}
+
 QString ShortPersonName(const QString& fullName)
 {
+    if (IsSignatureForm(fullName))
+        return FromCp1251(
+            ToCp1251(fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '))));
     const QStringList words = FromCp1251(ToCp1251(fullName)).split(QLatin1Char(' '));
     const auto initial = [&words](int index) {
         return index < words.size() && !words[index].isEmpty() ? words[index].left(1) + QStringLiteral(". ")

@@ -121,11 +121,25 @@ void RefuseDocumentInUse(const QString& target);
 // "NakVac.rtf" gives "NakVacc.rtf".
 QString WorkingCopyName(const QString& templateName);
 
+// A firm name as the documents print it: its hyphens non-breaking ("ЛУК’ЯНІВКА-АГРО" never
+// ends a line at "ЛУК’ЯНІВКА-"). Applied after the code-page step, which lacks that hyphen.
+QString UnbrokenFirmName(const QString& firmName);
+
 // The short form of a full name for commission members: the initials of the given name
 // and of the patronymic, each followed by ". ", then the family name ("Іваненко Петро
 // Сидорович" gives "П. С. Іваненко"). The name goes through the Windows-1251 code page;
 // words are split at every single blank. A missing or empty word gives no initial.
+// A name already written in its signature form stays as typed (below).
 QString ShortPersonName(const QString& fullName);
+
+// How a signatory chosen or typed in the documents window signs: family name, given name
+// and patronymic give "П. С. Іваненко" (or "Іваненко П. С." with surnameFirst); a name
+// already written as one signs ("Петро ОЛІЙНИК", "П. С. Іваненко") or of other than three
+// words is printed as typed, its blanks made single.
+QString SignatoryShortName(const QString& fullName, bool surnameFirst = false);
+// Whether a typed name is already a signature form: it holds a full stop, or some of its
+// words are written wholly in capitals and some not ("Петро ОЛІЙНИК").
+bool IsSignatureForm(const QString& name);
 
 namespace Ui
 {

@@ -74,13 +74,21 @@ TEST_F(VacationWriter, TheOrderReadsBackAsFilled)
                                   "19",
                                   QStringLiteral("червня"),
                                   "2022",
-                                  "0",
+                                  QString(), // the count's boxes: read as one number below
                                   "7",
                                   QStringLiteral("Директор"),
                                   QStringLiteral("ТОВ «Ромашка»"),
                                   QStringLiteral("Коваль Г. П.")};
-    for (int i = 0; i < expected.size(); ++i)
+    for (int i = 0; i < expected.size(); ++i) {
+        if (i == 20)
+            continue;
         EXPECT_EQ(doc.Bookmark(QStringLiteral("zak%1").arg(i + 1)), expected[i]) << "zak" << i + 1;
+    }
+    // 7 days read "7" beside their label, not "0 7"
+    const QVector<TOleVariant> tables = doc.Tables();
+    ASSERT_GE(tables.size(), 2);
+    EXPECT_EQ(WriterReadBack::Cell(tables[1], "A1"), QStringLiteral("Кількість календарних днів відпустки"));
+    EXPECT_EQ(WriterReadBack::Cell(tables[1], "B1"), QStringLiteral("7"));
     const QString body = doc.BodyText();
     EXPECT_TRUE(body.contains(QStringLiteral("НАКАЗ"))) << body.toStdString();
     EXPECT_TRUE(

@@ -55,9 +55,24 @@ QString DocumentText(const WriterReadBack& doc)
 // dash between blanks, the stored apostrophe, a nominative firm name after a noun or a
 // position, nominative people after words that govern another case.
 const char* const kNeverSeen[] = {
-    " ;", " )", " ,", " .", " - ", "`", "страхування ТОВАРИСТВО", "страхування ПРИВАТНЕ", "Директор ТОВАРИСТВО",
-    "Директор ПРИВАТНЕ", "Директор ФЕРМЕРСЬКЕ", "ПРИЙНЯТИ Петренко", "ПРИЙНЯТИ Дем", "працівника Петренко Олена",
-    "працівнику Петренко Олена", "товариства З", "приватного підприємства «",
+    " ;",
+    " )",
+    " ,",
+    " .",
+    " - ",
+    "`",
+    "'",
+    "страхування ТОВАРИСТВО",
+    "страхування ПРИВАТНЕ",
+    "Директор ТОВАРИСТВО",
+    "Директор ПРИВАТНЕ",
+    "Директор ФЕРМЕРСЬКЕ",
+    "ПРИЙНЯТИ Петренко",
+    "ПРИЙНЯТИ Дем",
+    "працівника Петренко Олена",
+    "працівнику Петренко Олена",
+    "товариства З",
+    "приватного підприємства «",
 };
 
 struct TFirm {
@@ -152,9 +167,14 @@ TEST_F(SignableDocuments, HiringAndDismissalOrdersAreLaidOutAsTheTypicalForms)
             CreateNakazPriyom(hiring, p.guid);
             QString text = Made(hiring, "NakPrin-" + p.keep + ".rtf");
             ExpectLines(text,
-                        p.hiring + QStringList{QStringLiteral("НАКАЗ (РОЗПОРЯДЖЕННЯ)"), QStringLiteral("№ ______-к"),
+                        p.hiring + QStringList{QStringLiteral("НАКАЗ (РОЗПОРЯДЖЕННЯ)"),
+                                               QStringLiteral("№ ______-к"),
                                                QStringLiteral("Структурний підрозділ | Бухгалтерія"),
                                                QStringLiteral("Посада (професія) | бухгалтер"),
+                                               QStringLiteral("Код за ЄДРПОУ 12345678"),
+                                               QStringLiteral("Підстава: заява працівника від «") +
+                                                   (p.guid == "{W}" ? QStringLiteral("01» березня 2026 р.")
+                                                                    : QStringLiteral("09» серпня 2015 р.")),
                                                QStringLiteral("Директор ") + firm.Genitive + " | "},
                         hiring);
 
@@ -162,10 +182,13 @@ TEST_F(SignableDocuments, HiringAndDismissalOrdersAreLaidOutAsTheTypicalForms)
             CreateNakazZvilnenya(dismissal, p.guid);
             text = Made(dismissal, "NakZviln-" + p.keep + ".rtf");
             ExpectLines(text,
-                        p.dismissal + QStringList{QStringLiteral("№ ______-к"), QStringLiteral("від 11.09.2026 р."),
-                                                  QStringLiteral("Посада (професія) | бухгалтер"),
-                                                  QStringLiteral("Код за ЄДРПОУ 12345678"),
-                                                  QStringLiteral("Директор ") + firm.Genitive + " | "},
+                        p.dismissal +
+                            QStringList{QStringLiteral("№ ______-к"), QStringLiteral("від 11.09.2026 р."),
+                                        QStringLiteral("Посада (професія) | бухгалтер"),
+                                        QStringLiteral("Код за ЄДРПОУ 12345678"),
+                                        // the application the program made, 14 days before
+                                        QStringLiteral("Підстава: заява працівника від «04» вересня 2026 р."),
+                                        QStringLiteral("Директор ") + firm.Genitive + " | "},
                         dismissal);
         }
     }
@@ -256,7 +279,7 @@ TEST_F(SignableDocuments, VacationOrderAndNoticeCountTheirDaysAndTheWorkingYearF
         ExpectLines(Made(order, "NakVac-" + c.days + ".rtf"),
                     {QStringLiteral("№ ______-в"), "Прізвище, ім’я, по батькові | " + full,
                      "за період роботи " + c.workYear,
-                     "Кількість календарних днів відпустки | " + c.days.left(1) + " | " + c.days.mid(1),
+                     "Кількість календарних днів відпустки | " + c.days + "\n",
                      QStringLiteral("Директор ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА» | ")},
                     order);
         const QString notice = "Povidom_vidpustka_08_" + c.tail + date + ".rtf";
@@ -330,6 +353,43 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
         EXPECT_EQ(WriterReadBack::Cell(tables[1], "A2"), QStringLiteral("з"));
         EXPECT_EQ(WriterReadBack::Cell(tables[1], "B2"), QStringLiteral("по"));
         EXPECT_EQ(WriterReadBack::Cell(tables[1], "B1"), QStringLiteral("Усього календарних днів"));
+    }
+}
+
+// Signatories typed rather than picked sign as typed (initials made where the three parts
+// are there); a firm name and a position typed with the keyboard's apostrophe print the
+// Ukrainian one, and the firm name keeps its hyphenated word on one line.
+TEST_F(SignableDocuments, TypedSignatoriesAndFirmNamesPrintAsTheOfficerWroteThem)
+{
+    FirmName = QStringLiteral("ТОВАРИСТВО З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ЛУК'ЯНІВКА-АГРО»");
+    const QString firmOf = QStringLiteral("ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ЛУК’ЯНІВКА\u2011АГРО»");
+    window->ui->ComboBox1->setEditText(QStringLiteral("Виконуючий обов'язки директора"));
+    const struct {
+        QString typed, signs;
+    } directors[] = {
+        {QStringLiteral("Петро ОЛІЙНИК"), QStringLiteral("Петро ОЛІЙНИК")},
+        {QStringLiteral("Олійник  Петро Іванович"), QStringLiteral("П. І. Олійник")},
+        {QStringLiteral("П. І. Олійник"), QStringLiteral("П. І. Олійник")},
+        {QStringLiteral("Олійник"), QStringLiteral("Олійник")},
+    };
+    for (const auto& d : directors) {
+        SCOPED_TRACE(d.typed.toStdString());
+        window->ui->ComboBox2->setEditText(d.typed); // typed: no sex code, no tax number
+        Set(window->ui->EditDPol, QString());
+        window->ui->ComboBox11->setEditText(QStringLiteral("Оксана МЕЛЬНИК"));
+        const QString order = "Nakaz_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+        CreateNakazPriyom(order, "{W}");
+        ExpectLines(Made(order, "NakPrin-typed.rtf"),
+                    {"Виконуючий обов’язки директора " + firmOf + " | ____________ | " + d.signs,
+                     "Код за ЄДРПОУ 12345678"},
+                    order);
+        const QString notice = "Povidomlennya_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+        CreatePovidomPriyom(notice, "{W}");
+        ExpectLines(Made(notice, "Povid-typed.rtf"),
+                    {"Керівник | ____________ | " + d.signs + " | РНОКПП:",
+                     QStringLiteral(" | (підпис) | (ініціали, прізвище) | "),
+                     QStringLiteral("Головний бухгалтер | ____________ | Оксана МЕЛЬНИК | РНОКПП:")},
+                    notice);
     }
 }
 

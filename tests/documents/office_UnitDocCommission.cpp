@@ -41,7 +41,7 @@ TEST_F(YearDocuments, EveryYearTemplateHoldsItsBookmarksAndTables)
         int rows;        // its rows
         int dataColumns; // cells of its last row at least
     } cases[] = {
-        {"ShtatRoz.rtf", {"in_date", "FirmName", "ZatvPIB", "ZatvPos"}, 2, 2, 4, 4},
+        {"ShtatRoz.rtf", {"in_date", "FirmName", "ZatvPIB", "ZatvPos", "KadrPIB", "BuhPIB"}, 2, 2, 4, 6},
         {"ChrtVac.rtf",
          {"day", "FirmNam1", "FirmNam2", "month", "PidPIB", "PidPos", "year1", "year2", "ZatPIB", "ZatPos"},
          1,
@@ -85,6 +85,7 @@ TEST_F(YearDocuments, RepresentativeProtocolIsStoredThroughWriter)
         Employee("g" + QString::number(i), "1234567890", "ПРАЦІВНИК" + QString::number(i), "петро",
                  "іванович", "2020-01-01", "--", "d1", "p1");
     Employee("g9", "1234567890", "Новий", "Петро", "Іванович", "2024-01-03", "--", "d1", "p1");
+    FirmName = "ТОВАРИСТВО З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»";
     ui().ComboBox5->setCurrentText("Коваленко Марія Петрівна");
     ui().EditPol->setText("0");
     ui().ComboBox8->setCurrentText("Сидоренко Ганна Іванівна");
@@ -112,12 +113,19 @@ TEST_F(YearDocuments, RepresentativeProtocolIsStoredThroughWriter)
                               "3) Працівник3 Петро Іванович.\n"))
         << body.toStdString();
     EXPECT_FALSE(body.contains("Новий"));
-    EXPECT_TRUE(body.contains("Сидоренко Ганна Іванівна, яка запропонувала обрати головою зборів " +
-                              AccusativeName("Іваненко Петро Сидорович", "1")))
+    // heard whom: the speaker in the accusative; spoke who: as chosen
+    EXPECT_TRUE(body.contains("1. СЛУХАЛИ: Сидоренко Ганну Іванівну, яка запропонувала обрати головою зборів "
+                              "Іваненка Петра Сидоровича"))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("2. СЛУХАЛИ: Коваля Петра Сидоровича, який доповів")) << body.toStdString();
+    EXPECT_TRUE(body.contains("ВИСТУПИЛИ: Сидоренко Ганна Іванівна, яка запропонувала"))
         << body.toStdString();
     EXPECT_TRUE(body.contains(AccusativeName("Коваль Петро Сидорович", "1") + ", який доповів"));
     EXPECT_FALSE(body.contains("[")) << body.toStdString();
-    // the firm where the nominative is right: the heading and a labelled line
+    // the meeting of the firm's staff: the firm in the genitive; the place as it is named
+    EXPECT_TRUE(body.contains(
+        "загальних зборів трудового колективу\nТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»\n"))
+        << body.toStdString();
     EXPECT_TRUE(body.contains("Місце проведення: " + FirmName)) << body.toStdString();
     EXPECT_TRUE(body.contains("2. Обрання уповноваженого із соціального страхування.\n")) << body.toStdString();
 }
@@ -195,5 +203,7 @@ TEST_F(YearDocuments, CommissionOrderGivesEveryMemberALineToSign)
             }
         }
         EXPECT_EQ(WriterReadBack::Cell(t, "A1"), "Голова комісії");
+        // the order, the regulation, the protocol with every signature: a page each, none empty
+        EXPECT_EQ(doc.Doc.Call("getCurrentController").Get("PageCount").ToInt(), 3);
     }
 }

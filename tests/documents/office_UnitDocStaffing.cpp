@@ -15,8 +15,12 @@ TEST_F(YearDocuments, StaffingTableIsStoredWithItsRowsThroughWriter)
     Employee("g3", "3", "А", "Б", "В", QVariant(), QVariant(), "d1", "p1");
     Employee("g4", "4", "А", "Б", "В", "--", "--", "d2", "p4");
     Employee("g5", "5", "А", "Б", "В", "--", "2025-02-14", "d2", "p4"); // gone the day before
+    Exec("UPDATE employee SET stavka = '8000' WHERE guid IN ('g2', 'g3')");
+    Exec("UPDATE employee SET stavka = '12500,5' WHERE guid = 'g1'");
     ui().ComboBox1->setCurrentText("Директор");
     ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
+    ui().ComboBox4->setCurrentText("Ткачук Ніна Павлівна");
+    ui().ComboBox11->setCurrentText("Мельник Оксана Василівна");
     TCalendarDialog::SetAnswerer([](TCalendarDialog& d) {
         d.Date = QDate(2025, 2, 15);
         return true;
@@ -35,13 +39,18 @@ TEST_F(YearDocuments, StaffingTableIsStoredWithItsRowsThroughWriter)
     const QVector<TOleVariant> tables = doc.Tables();
     ASSERT_EQ(tables.size(), 2);
     const TOleVariant t = tables[1];
-    EXPECT_EQ(WriterReadBack::RowCount(t), 6);
-    const QStringList expected[] = {{"1", "Бухгалтерія", "Бухгалтер", "2"},
-                                    {"2", "Інженерна служба", "Адміністратор", "1"},
-                                    {"3", "Інженерна служба", "Інженер", "1"}};
-    const QString columns = "ABCD";
-    for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 4; ++c)
+    EXPECT_EQ(WriterReadBack::RowCount(t), 7); // three rows and the total
+    const QStringList expected[] = {{"1", "Бухгалтерія", "Бухгалтер", "2", "8000,00", "16000,00"},
+                                    {"2", "Інженерна служба", "Адміністратор", "1", "", ""},
+                                    {"3", "Інженерна служба", "Інженер", "1", "12500,50", "12500,50"},
+                                    {"", "Разом", "", "4", "", "28500,50"}};
+    const QString columns = "ABCDEF";
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 6; ++c)
             EXPECT_EQ(WriterReadBack::Cell(t, columns[c] + QString::number(i + 4)), expected[i][c]) << i << c;
     EXPECT_EQ(WriterReadBack::Cell(t, "C1"), "Назва посади");
+    const QString body = doc.BodyText();
+    EXPECT_TRUE(body.contains("Керівник кадрової служби __________________ Ткачук Н. П."))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("Головний бухгалтер __________________ Мельник О. В.")) << body.toStdString();
 }

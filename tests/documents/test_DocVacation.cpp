@@ -151,7 +151,7 @@ TEST_F(VacationWord, TheOrderGetsItsTwentyFiveBookmarksInOrder)
                            "zak18 = 19",
                            QStringLiteral("zak19 = червня"),
                            "zak20 = 2022",
-                           "zak21 = 0",
+                           "zak21 = ", // 7 reads "7", never "07"
                            "zak22 = 7",
                            QStringLiteral("zak23 = Директор"),
                            QStringLiteral("zak24 = ТОВ «Ромашка»"),
@@ -190,7 +190,7 @@ TEST_F(VacationWord, TheDayCountBoxes)
         QString end;
         QString tens, units, count;
     } cases[] = {
-        {"2022-06-19", "0", "7", "7"},
+        {"2022-06-19", "", "7", "7"}, // side by side they read "7", not "07"
         {"2022-06-22", "1", "0", "10"},
         {"2022-07-06", "2", "4", "24"},
         {"2022-10-16", "12", "6", "126"}, // three digits: the first box holds the leading two

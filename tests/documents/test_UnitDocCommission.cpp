@@ -157,7 +157,7 @@ TEST_F(Commission, TheProtocolListsTwelvePresentAndDeclinesItsPeople)
     CreatePrizUpov();
 
     const auto& b = word->Bookmarks;
-    EXPECT_EQ(b["FirmName"], "ТОВ «Ромашка»");
+    EXPECT_EQ(b["FirmName"], FirmNameGenitive("ТОВ «Ромашка»")); // "зборів трудового колективу" whose
     EXPECT_EQ(b["FirmName2"], "ТОВ «Ромашка»");
     EXPECT_EQ(b["dayProt"], "03");
     EXPECT_EQ(b["monProt"], "січня");
@@ -167,8 +167,9 @@ TEST_F(Commission, TheProtocolListsTwelvePresentAndDeclinesItsPeople)
     EXPECT_EQ(b["Za2"], "12");
     EXPECT_EQ(b["Upov"], AccusativeName("Коваленко Марія Петрівна", "0"));
     EXPECT_EQ(b["Upov2"], b["Upov"]);
-    EXPECT_EQ(b["Vistup"], "Сидоренко Ганна Іванівна, яка запропонувала");
-    EXPECT_EQ(b["Vistup2"], b["Vistup"]);
+    // heard (whom) in the accusative, spoke (who) in the nominative
+    EXPECT_EQ(b["Vistup"], "Сидоренко Ганну Іванівну, яка запропонувала");
+    EXPECT_EQ(b["Vistup2"], "Сидоренко Ганна Іванівна, яка запропонувала");
     EXPECT_EQ(b["Sluh"], AccusativeName("Коваль Петро Сидорович", "1") + ", який доповів");
     EXPECT_EQ(b["Golov"], AccusativeName("Іваненко Петро Сидорович", "1"));
     EXPECT_EQ(b["Golov2"], b["Golov"]);
@@ -193,7 +194,8 @@ TEST_F(Commission, TheSpeakersAndTheDirectorsWordingFollowsTheirSex)
         ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
         ui().EditDPol->setText(c.sex);
         CreatePrizUpov();
-        EXPECT_EQ(word->Bookmarks["Vistup"], "Сидоренко Ганна Іванівна" + c.proposed);
+        EXPECT_EQ(word->Bookmarks["Vistup"], AccusativeName("Сидоренко Ганна Іванівна", c.sex) + c.proposed);
+        EXPECT_EQ(word->Bookmarks["Vistup2"], "Сидоренко Ганна Іванівна" + c.proposed);
         EXPECT_EQ(word->Bookmarks["Sluh"], AccusativeName("Коваль Петро Сидорович", c.sex) + c.reported);
     }
 }

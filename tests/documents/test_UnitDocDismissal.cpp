@@ -20,8 +20,8 @@ class DismissalOnWord : public EventDocFixture
                  QStringLiteral("ПЕТРОВИЧ"), "5");
         Exec("UPDATE employee SET sex = '0' WHERE guid = '{G1}'");
         for (const char* b :
-             {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "DateZvil", "in_date", "PIB", "FirmOKPO", "DateNak", "DayZvil",
-              "MonZvil", "YearZvil", "Posada", "TabNom", "Dept", "Zatv"})
+             {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "DateZvil", "in_date", "PIB", "FirmOKPO", "DateNak",
+              "DayZvil", "MonZvil", "YearZvil", "Posada", "TabNom", "Dept", "Zatv", "DateZayav"})
             word.State->Bookmarks[b] = "_";
     }
     QString B(const char* name) const { return word.State->Bookmarks.value(name); }
@@ -44,6 +44,7 @@ TEST_F(DismissalOnWord, ASaturdaysDismissalGivesSaturdayDatesAndTheTaxNumberGive
     EXPECT_EQ(B("DateNak"), "18.06.2022");
     EXPECT_EQ(B("PIB"), QStringLiteral("Шевчука Тараса Петровича"));
     EXPECT_EQ(B("DayZvil"), "25");
+    EXPECT_EQ(B("DateZayav"), QStringLiteral("«11» червня 2022 р.")); // the application's own date
 }
 
 TEST_F(DismissalOnWord, ADirectorNamedInFewerThanThreeWordsIsShortenedFromWhatIsThere)

@@ -17,9 +17,9 @@ class HiringOnWord : public EventDocFixture
         OfficeKind = QStringLiteral("MS");
         Employee("{G1}", "1234567851", QStringLiteral("ШЕВЧУК"), QStringLiteral("ТАРАС"),
                  QStringLiteral("ПЕТРОВИЧ"), "5", "2022-01-01");
-        for (const char* b :
-             {"ZatvPos", "FirmName", "ZatvPIB", "Zvil", "Posada", "Dept", "DatePriem", "in_date", "PIB", "DayNak",
-              "MonNak", "YearNak", "DayZvil", "MonZvil", "YearZvil", "TabNom", "Zatv", "dPIB", "bPIB"})
+        for (const char* b : {"ZatvPos",  "FirmName", "ZatvPIB", "Zvil",   "Posada",  "Dept",    "DatePriem",
+                              "in_date",  "PIB",      "DayNak",  "MonNak", "YearNak", "DayZvil", "MonZvil",
+                              "YearZvil", "TabNom",   "Zatv",    "dPIB",   "bPIB",    "FirmOKPO", "DateZayav"})
             word.State->Bookmarks[b] = "_";
         for (const char* prefix : {"e", "d", "b"})
             for (int i = 1; i <= 10; ++i)
@@ -59,6 +59,8 @@ TEST_F(HiringOnWord, TheOrderOfANewYearsDayHiring)
     EXPECT_EQ(B("DayNak"), "31");
     EXPECT_EQ(B("MonNak"), QStringLiteral("грудня"));
     EXPECT_EQ(B("YearNak"), "2021");
+    EXPECT_EQ(B("FirmOKPO"), "12345678");
+    EXPECT_EQ(B("DateZayav"), QStringLiteral("«31» грудня 2021 р.")); // the application's own date
     EXPECT_EQ(B("DayZvil"), "01");
     EXPECT_EQ(B("MonZvil"), QStringLiteral("січня"));
     EXPECT_EQ(B("YearZvil"), "2022");

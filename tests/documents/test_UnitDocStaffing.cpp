@@ -23,7 +23,7 @@ class Staffing : public YearDocuments
     // The recording Word with the template's bookmarks and its two tables.
     std::shared_ptr<TFakeWordState> Word(FakeWord& word)
     {
-        for (const char* b : {"in_date", "FirmName", "ZatvPIB", "ZatvPos"})
+        for (const char* b : {"in_date", "FirmName", "ZatvPIB", "ZatvPos", "KadrPIB", "BuhPIB"})
             word.State->Bookmarks[b] = QString();
         word.State->AddTable(1, 2);
         word.State->AddTable(4, 6);
@@ -83,6 +83,51 @@ TEST_F(Staffing, RowsAreCountedPerDepartmentAndPositionInAlphabeticalOrder)
                            "Інженерна служба|Адміністратор|1", "Інженерна служба|Інженер|1"}));
 }
 
+TEST_F(Staffing, SalaryRatesGiveThePostsSalaryAndTheFund)
+{
+    Employee("g1", "1", "А", "Б", "В", "--", "--", "d1", "p1");
+    Employee("g2", "2", "А", "Б", "В", "--", "--", "d1", "p1");
+    Employee("g3", "3", "А", "Б", "В", "--", "--", "d1", "p2");
+    Employee("g4", "4", "А", "Б", "В", "--", "--", "d2", "p3");
+    Employee("g5", "5", "А", "Б", "В", "--", "--", "d2", "p3");
+    Employee("g6", "6", "А", "Б", "В", "--", "--", "d2", "p4");
+    const struct {
+        const char* guid;
+        QVariant rate;
+    } rates[] = {{"g1", "8000"},     {"g2", "9500,5"}, {"g3", ""},
+                 {"g4", "12000.00"}, {"g5", "12000"},  {"g6", "ставка"}};
+    for (const auto& r : rates)
+        Exec("UPDATE employee SET stavka = ? WHERE guid = ?", {r.rate, QString::fromLatin1(r.guid)});
+    QStringList got;
+    for (const TTShtatRoz& r : StaffingRows(QDate(2024, 6, 1)))
+        got << r.Posada + "|" + r.Count + "|" + r.Salary + "|" + r.Fund;
+    EXPECT_EQ(got, (QStringList{"Бухгалтер|2|8000,00–9500,50|17500,50", // two rates: lowest and highest
+                                "Головний бухгалтер|1||",               // no rate typed
+                                "Адміністратор|1||",                    // no number
+                                "Інженер|2|12000,00|24000,00"}));
+
+    FakeWord fake;
+    auto word = Word(fake);
+    OfficeKind = "MS";
+    ui().ComboBox4->setCurrentText("Ткачук Ніна Павлівна");
+    ui().ComboBox11->setCurrentText("Оксана МЕЛЬНИК"); // typed in the signature form
+    TCalendarDialog::SetAnswerer([](TCalendarDialog& d) {
+        d.Date = QDate(2024, 6, 1);
+        return true;
+    });
+    CreateShtatnyjrozklad();
+    const auto& table = *word->Tables[1];
+    EXPECT_EQ(table.Rows, 8);
+    EXPECT_EQ(table.Cell(4, 5), "8000,00–9500,50");
+    EXPECT_EQ(table.Cell(4, 6), "17500,50");
+    EXPECT_EQ(table.Cell(5, 6), "");
+    EXPECT_EQ(table.Cell(8, 2), "Разом");
+    EXPECT_EQ(table.Cell(8, 4), "6");
+    EXPECT_EQ(table.Cell(8, 6), "41500,50");
+    EXPECT_EQ(word->Bookmarks["KadrPIB"], "Ткачук Н. П.");
+    EXPECT_EQ(word->Bookmarks["BuhPIB"], "Оксана МЕЛЬНИК");
+}
+
 TEST_F(Staffing, TheWordRoadFillsTheSameTextsAndGrowsTheTable)
 {
     FakeWord fake;
@@ -114,13 +159,15 @@ TEST_F(Staffing, TheWordRoadFillsTheSameTextsAndGrowsTheTable)
     EXPECT_EQ(word->Bookmarks["ZatvPIB"], "Коваль П. С.");
     EXPECT_EQ(word->Bookmarks["ZatvPos"], "Директор");
     const auto& table = *word->Tables[1];
-    EXPECT_EQ(table.Rows, 6); // two rows appended for three
+    EXPECT_EQ(table.Rows, 7); // two rows appended for three, and the total
     const QStringList expected[] = {{"1", "Бухгалтерія", "Бухгалтер", "1"},
                                     {"2", "Бухгалтерія", "Головний бухгалтер", "1"},
-                                    {"3", "Інженерна служба", "Інженер", "1"}};
-    for (int i = 0; i < 3; ++i)
+                                    {"3", "Інженерна служба", "Інженер", "1"},
+                                    {"", "Разом", "", "3"}};
+    for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(table.Cell(i + 4, c + 1), expected[i][c]) << i << c;
+    EXPECT_EQ(table.Cell(7, 6), ""); // no salary rate known, no fund
     EXPECT_TRUE(word->Tables[0]->Cells.isEmpty());
     // The year of the chosen date names the file, not the list's year.
     EXPECT_EQ(word->SavedAs, output + "Shtatnyj_rozklad_2025");

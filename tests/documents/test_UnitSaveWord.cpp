@@ -173,6 +173,45 @@ TEST(ShortPersonName, InitialsThenFamilyName)
         EXPECT_EQ(ShortPersonName(QString::fromUtf8(c.full)), QString::fromUtf8(c.shortName)) << c.full;
 }
 
+// A signatory signs as the officer would write it: initials where the three parts are there,
+// otherwise the name as typed.
+TEST(SignatoryShortName, InitialsWhereThreePartsAreKnownOtherwiseAsTyped)
+{
+    const struct {
+        const char* typed;
+        const char* initialsFirst;
+        const char* surnameFirst;
+    } cases[] = {
+        {"Іваненко Петро Сидорович", "П. С. Іваненко", "Іваненко П. С."},
+        {" Іваненко  Петро Сидорович ", "П. С. Іваненко", "Іваненко П. С."},
+        {"ІВАНЕНКО ПЕТРО СИДОРОВИЧ", "П. С. ІВАНЕНКО", "ІВАНЕНКО П. С."}, // all capitals: still a full name
+        {"Петро ОЛІЙНИК", "Петро ОЛІЙНИК", "Петро ОЛІЙНИК"},              // the signature form itself
+        {"Петро  ОЛІЙНИК", "Петро ОЛІЙНИК", "Петро ОЛІЙНИК"},
+        {"Ольга Петрівна КОВАЛЬ", "Ольга Петрівна КОВАЛЬ", "Ольга Петрівна КОВАЛЬ"},
+        {"П. С. Іваненко", "П. С. Іваненко", "П. С. Іваненко"},
+        {"Іваненко П.С.", "Іваненко П.С.", "Іваненко П.С."},
+        {"Олійник Петро", "Олійник Петро", "Олійник Петро"},
+        {"Олійник", "Олійник", "Олійник"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SignatoryShortName(QString::fromUtf8(c.typed)), QString::fromUtf8(c.initialsFirst))
+            << c.typed;
+        EXPECT_EQ(SignatoryShortName(QString::fromUtf8(c.typed), true), QString::fromUtf8(c.surnameFirst))
+            << c.typed;
+    }
+    // the commission's short form leaves a signature form as typed, too
+    EXPECT_EQ(ShortPersonName(QStringLiteral("Петро ОЛІЙНИК")), QStringLiteral("Петро ОЛІЙНИК"));
+    EXPECT_EQ(ShortPersonName(QStringLiteral("П. С. Іваненко")), QStringLiteral("П. С. Іваненко"));
+}
+
+TEST(UnbrokenFirmName, HyphensDoNotEndALine)
+{
+    EXPECT_EQ(UnbrokenFirmName(QStringLiteral("ТОВ «ЛУК’ЯНІВКА-АГРО-2»")),
+              QStringLiteral("ТОВ «ЛУК’ЯНІВКА\u2011АГРО\u20112»"));
+    EXPECT_EQ(UnbrokenFirmName(QStringLiteral("ФГ «КАЛИНА»")), QStringLiteral("ФГ «КАЛИНА»"));
+}
+
 namespace
 {
 struct SuiteKind {
