@@ -154,8 +154,7 @@ void CallRoutine(const TDocRoutine& routine, const QString& fileName, const QStr
 
 void CloseProgress()
 {
-    if (FormIndicator)
-        FormIndicator->close();
+    EndProgress();
 }
 
 } // namespace
@@ -348,6 +347,12 @@ void TFormSelectDoc::showEvent(QShowEvent* event)
 
 void TFormSelectDoc::done(int result)
 {
+    // Escape, "Закрити" or the close box while documents are being made stop the run once
+    // the document in hand is done; the window stays for the rows left ticked.
+    if (m_running) {
+        ProgressCancelled = true;
+        return;
+    }
     // Every way of closing (the button, Escape, the close box) passes here once.
     if (!m_closing) {
         m_closing = true;
@@ -881,8 +886,10 @@ void TFormSelectDoc::RunDocuments()
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
             ++ticked;
+    // The progress window is this window's own while the run lasts, so its cancel button
+    // answers while this window is modal.
     if (ticked > 0)
-        StartProgress(ticked);
+        StartProgress(ticked, this);
 
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list->topLevelItem(i);
@@ -907,7 +914,7 @@ void TFormSelectDoc::RunDocuments()
         }
         StepProgress();
         item->setCheckState(0, Qt::Unchecked);
-        // "Відмінити" (or the progress window closed) stops the run once the document being
+        // "Скасувати" (or the progress window closed) stops the run once the document being
         // made is done; the rows not made stay ticked.
         if (ProgressCancelled)
             break;
