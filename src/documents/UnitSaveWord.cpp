@@ -495,10 +495,10 @@ void RefuseDocumentInUse(const QString& target)
     const int answer = MyMessageDlg(
         QStringLiteral("Попередження"),
         QStringLiteral("Документ %1 позначено як відкритий в іншій програмі: поруч із ним лежить файл "
-                       "блокування %2. Такий файл лишається, коли програма завершилась, не закривши "
+                       "блокування.\nТакий файл лишається і тоді, коли програма завершилась, не закривши "
                        "документ.\nДокумент ще відкрито в іншій програмі? Якщо ні, файл блокування буде "
                        "видалено, а документ створено.")
-            .arg(QDir::toNativeSeparators(target), QFileInfo(lock).fileName()),
+            .arg(QDir::toNativeSeparators(target)),
         mtConfirmation, mbYes | mbNo | mbCancel, QApplication::activeModalWidget());
     if (answer != mrNo)
         throw EFileError(QStringLiteral("Документ %1 відкрито в іншій програмі: закрийте його і створіть "
