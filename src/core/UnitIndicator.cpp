@@ -157,6 +157,10 @@ void TFormIndicator::Timer1Timer()
 {
     QWidget* active = QApplication::activeWindow();
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    // A dialog the batch opens (a date to choose, a question) stands in front of it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal != owner)
+        return;
     if (active == this || (MainForm && active == MainForm) || (owner && active == owner)) {
         raise();
         activateWindow();
