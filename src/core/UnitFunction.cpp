@@ -463,9 +463,7 @@ QString FileWriteFailureCause(const QString& path)
     if (!folderInfo.isWritable())
         return QStringLiteral("немає дозволу на запис у теку %1").arg(QDir::toNativeSeparators(folder));
     // The lock files LibreOffice and Microsoft Office keep beside a document they have open.
-    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'))) ||
-        QFileInfo::exists(QDir(folder).filePath(QStringLiteral("~$") + info.fileName())) ||
-        (info.exists() && !info.isWritable()))
+    if (!DocumentLockFile(path).isEmpty() || (info.exists() && !info.isWritable()))
         return QStringLiteral("файл відкрито в іншій програмі або захищено від запису");
     const qint64 free = QStorageInfo(folder).bytesAvailable();
     if (free >= 0 && free < 1024 * 1024)

@@ -156,7 +156,12 @@ void TFormIndicator::FormClose()
 void TFormIndicator::Timer1Timer()
 {
     QWidget* active = QApplication::activeWindow();
-    if (active == this || (MainForm && active == MainForm)) {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    // A dialog the batch opens (a date to choose, a question) stands in front of it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal != owner)
+        return;
+    if (active == this || (MainForm && active == MainForm) || (owner && active == owner)) {
         raise();
         activateWindow();
     }
@@ -196,9 +201,15 @@ void TFormIndicator::ShowCounts()
                         QString::number(m_done));
 }
 
-void TFormIndicator::Start(int total)
+void TFormIndicator::Start(int total, QWidget* owner)
 {
     ProgressCancelled = false;
+    if (owner && owner->window() != parentWidget()) {
+        if (!m_lent)
+            m_home = parentWidget();
+        m_lent = true;
+        setParent(owner->window(), windowFlags());
+    }
     show();
     QCoreApplication::processEvents();
     activateWindow();
@@ -210,6 +221,15 @@ void TFormIndicator::Start(int total)
     m_sum = 0;
     ShowFrame(0);
     QCoreApplication::processEvents();
+}
+
+void TFormIndicator::End()
+{
+    close();
+    if (m_lent) {
+        m_lent = false;
+        setParent(m_home, windowFlags());
+    }
 }
 
 void TFormIndicator::Step()
@@ -225,11 +245,17 @@ void TFormIndicator::Step()
     QCoreApplication::processEvents();
 }
 
-void StartProgress(int total)
+void StartProgress(int total, QWidget* owner)
 {
     if (!FormIndicator)
         FormIndicator = new TFormIndicator(MainForm);
-    FormIndicator->Start(total);
+    FormIndicator->Start(total, owner);
+}
+
+void EndProgress()
+{
+    if (FormIndicator)
+        FormIndicator->End();
 }
 
 void StepProgress()

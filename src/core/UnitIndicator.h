@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 #include <QVector>
 #include <memory>
 
@@ -14,10 +15,16 @@ namespace Ui
 class TFormIndicator;
 }
 
-// Shows FormIndicator non-modally for a batch of `total` documents, counts at zero.
-void StartProgress(int total);
+// Shows FormIndicator non-modally for a batch of `total` documents, counts at zero. While
+// the batch lasts the window belongs to `owner`, the window that runs the batch: a modal
+// window lets no click through to a window that is not its own. Without an owner it
+// belongs to the main window.
+void StartProgress(int total, QWidget* owner = nullptr);
 // One more document of the batch is done: picture, counts and percentage move on.
 void StepProgress();
+
+// The batch has ended: the window closes and belongs to the main window again.
+void EndProgress();
 
 // Set by the cancel button and by the user closing the window, cleared by StartProgress.
 // The documents run stops after the document being made when it is set.
@@ -41,7 +48,8 @@ class TFormIndicator : public QDialog
     QTimer* Timer1 = nullptr; // keep in front, 10 ms
     QVector<QPixmap> ImageList2;
 
-    void Start(int total);
+    void Start(int total, QWidget* owner = nullptr);
+    void End();
     void Step();
 
   public slots:
@@ -67,6 +75,8 @@ class TFormIndicator : public QDialog
     double m_step = 0;
     double m_sum = 0;
     int m_frame = 0;
+    QPointer<QWidget> m_home; // the owner between two batches
+    bool m_lent = false;      // the window belongs to a batch's owner
 };
 
 extern TFormIndicator* FormIndicator;

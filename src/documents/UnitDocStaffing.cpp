@@ -183,8 +183,10 @@ void CreateShtatnyjrozklad()
     dialog->Date = Today();
     dialog->setWindowTitle(QStringLiteral("Дата штатного розпису"));
     dialog->CancelCaption = QStringLiteral("Скасувати");
-    // A cancelled dialog is no refusal: the table is made for today.
-    const QDate date = dialog->Execute() && dialog->Date.isValid() ? dialog->Date : Today();
+    // The date dialog cancelled: no staffing table; the run goes on with the next row.
+    if (!dialog->Execute() || !dialog->Date.isValid())
+        return;
+    const QDate date = dialog->Date;
     QCoreApplication::processEvents();
 
     const TShtatRoz rows = StaffingRows(date);

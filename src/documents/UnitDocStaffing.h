@@ -30,8 +30,8 @@ using TShtatRoz = QVector<TTShtatRoz>;
 // EDatabaseError when the query fails.
 TShtatRoz StaffingRows(const QDate& date);
 
-// Asks the table's date (cancel: today), counts the employees and fills the document into
-// the documents window's output folder.
+// Asks the table's date, counts the employees and fills the document into the documents
+// window's output folder; a cancelled date makes no document.
 void CreateShtatnyjrozklad();
 
 // Fills "ShtatRoz.rtf" on the suite of OfficeKind and stores it under the folder as

@@ -80,10 +80,11 @@ QString VacationWorkYearStart(const QString& hiringIso, int listYear)
                               : hiringIso.mid(8, 2) + QLatin1Char('.') + hiringIso.mid(5, 2) +
                                     QLatin1Char('.') + year;
     // Nobody's working year begins before the day they were hired: hired within the year
-    // before the list year or later, the first working year starts on the hiring day.
+    // before the list year or later, the first working year starts on the hiring day. So
+    // does the first year of a hiring on 29 February: 1 March would leave that day out.
     const QDate hired = QDate::fromString(hiringIso, QStringLiteral("yyyy-MM-dd"));
     const QDate begins = QDate::fromString(start, QStringLiteral("dd.MM.yyyy"));
-    if (hired.isValid() && begins.isValid() && begins < hired)
+    if (hired.isValid() && begins.isValid() && (begins < hired || begins.year() == hired.year()))
         return DateToText(hired);
     return start;
 }

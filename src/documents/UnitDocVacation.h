@@ -29,7 +29,8 @@ struct TVacationData {
 // a Saturday or a Sunday (holidays are not looked at).
 QDate VacationOrderDate(const QDate& leaveStart);
 // The hiring day and month in the year before `listYear` (29 February gives 1 March), as
-// DD.MM.YYYY, or the hiring date itself when that year would begin before it; the empty
+// DD.MM.YYYY, or the hiring date itself when that year would begin before it or is the
+// first working year (a hiring on 29 February of the year before the list year); the empty
 // text for an empty hiring date. A hiring date "--" gives ".." followed by the year.
 QString VacationWorkYearStart(const QString& hiringIso, int listYear);
 // The day before the working year's first anniversary, DD.MM.YYYY. Raises EConvertError

@@ -102,8 +102,8 @@ class TTextDocumentGuard
 // closed. Returns false when the suite did not open it (Word: its message was shown;
 // nothing is stored). A missing template, one that is no RTF document or (Writer) lacks
 // the bookmarks or tables its filler needs, or a failed copy raises EFileError naming the
-// template; a document open in another program raises EFileError naming it, before
-// anything is opened; an error of `fill` or of the store goes up after the document was
+// template; a document open in another program (RefuseDocumentInUse) raises EFileError
+// naming it, before anything is opened; an error of `fill` or of the store goes up after the document was
 // closed. LibreOffice's refusals reach the caller as sentences naming the template or the
 // document and the cause (LibreOffice not answering, a damaged template, a folder without
 // write permission, a full disk); its own text goes to standard error only.
@@ -115,8 +115,10 @@ QString StoredDocumentPath(const QString& kind, const QString& path);
 // The working file beside the target that a store writes before it takes the target's
 // place: ".~" + the file name + ".part".
 QString DocumentWorkingFile(const QString& target);
-// Raises EFileError naming the document when another program has it open (LibreOffice's
-// lock file ".~lock.<name>#" stands beside it).
+// When a lock file stands beside the document, asks, naming the document, whether another
+// program still has it open. Answered that it has not, the lock file (left by a program
+// that ended without closing the document) is removed; otherwise, or when the lock file
+// cannot be removed, raises EFileError naming the document.
 void RefuseDocumentInUse(const QString& target);
 // "NakVac.rtf" gives "NakVacc.rtf".
 QString WorkingCopyName(const QString& templateName);

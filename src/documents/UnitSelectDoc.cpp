@@ -156,8 +156,7 @@ void CallRoutine(const TDocRoutine& routine, const QString& fileName, const QStr
 
 void CloseProgress()
 {
-    if (FormIndicator)
-        FormIndicator->close();
+    EndProgress();
 }
 
 } // namespace
@@ -273,6 +272,13 @@ TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_
     ui->LV->setColumnWidth(1, 300);
     ui->LV->setColumnWidth(2, 300);
     connect(ui->LV->header(), &QHeaderView::sectionClicked, this, &TFormSelectDoc::LVColumnClick);
+    // A width the user gives a column is kept from one showing to the next; one the list's
+    // texts gave it is worked out afresh, so a year of few documents does not leave the
+    // columns too narrow for the next.
+    connect(ui->LV->header(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (!m_fitting)
+            m_lvAutoColumns.removeAll(column);
+    });
     connect(ui->RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             RadioButton1Change();
@@ -350,6 +356,12 @@ void TFormSelectDoc::showEvent(QShowEvent* event)
 
 void TFormSelectDoc::done(int result)
 {
+    // Escape, "Закрити" or the close box while documents are being made stop the run once
+    // the document in hand is done; the window stays for the rows left ticked.
+    if (m_running) {
+        ProgressCancelled = true;
+        return;
+    }
     // Every way of closing (the button, Escape, the close box) passes here once.
     if (!m_closing) {
         m_closing = true;
@@ -484,12 +496,14 @@ void TFormSelectDoc::FormShow()
     }
     // A column without a stored width is sized by its texts once the list is built.
     m_lvAutoColumns.clear();
+    m_fitting = true;
     for (int c = 0; c < 3; ++c) {
         const QString key = QStringLiteral("FSDCol%1").arg(c + 1);
         if (!ini.ValueExists(section, key))
             m_lvAutoColumns << c;
         ui->LV->setColumnWidth(c, ini.ReadInteger(section, key, 200));
     }
+    m_fitting = false;
 
     m_commissionRead = true;
     QFile commission(CommissionGridFile());
@@ -591,7 +605,8 @@ void TFormSelectDoc::FormClose()
         ini.WriteBool(section, QStringLiteral("RadioButton1"), ui->RadioButton1->isChecked());
         ini.WriteBool(section, QStringLiteral("RadioButton2"), ui->RadioButton2->isChecked());
         for (int c = 0; c < 3; ++c)
-            ini.WriteInteger(section, QStringLiteral("FSDCol%1").arg(c + 1), ui->LV->columnWidth(c));
+            if (!m_lvAutoColumns.contains(c))
+                ini.WriteInteger(section, QStringLiteral("FSDCol%1").arg(c + 1), ui->LV->columnWidth(c));
     }
     if (!ini.EndUpdate())
         MyMessageDlg(QStringLiteral("Помилка"),
@@ -647,10 +662,12 @@ void TFormSelectDoc::SelectDoc()
     // A fitted column may take the list's width but for room to see the next column begin;
     // a file name is read whole where the list allows it.
     const int widest = std::max(480, ui->LV->viewport()->width() - 200);
-    for (int c : m_lvAutoColumns) {
+    m_fitting = true;
+    for (int c : std::as_const(m_lvAutoColumns)) {
         ui->LV->resizeColumnToContents(c);
         ui->LV->setColumnWidth(c, std::min(ui->LV->columnWidth(c), widest));
     }
+    m_fitting = false;
 }
 
 void TFormSelectDoc::RebuildList()
@@ -885,8 +902,10 @@ void TFormSelectDoc::RunDocuments()
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
             ++ticked;
+    // The progress window is this window's own while the run lasts, so its cancel button
+    // answers while this window is modal.
     if (ticked > 0)
-        StartProgress(ticked);
+        StartProgress(ticked, this);
 
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list->topLevelItem(i);
@@ -911,7 +930,7 @@ void TFormSelectDoc::RunDocuments()
         }
         StepProgress();
         item->setCheckState(0, Qt::Unchecked);
-        // "Відмінити" (or the progress window closed) stops the run once the document being
+        // "Скасувати" (or the progress window closed) stops the run once the document being
         // made is done; the rows not made stay ticked.
         if (ProgressCancelled)
             break;

@@ -111,7 +111,8 @@ class TFormSelectDoc : public QDialog
     void SetRunControlsEnabled(bool enabled);
     bool m_prepared = false;       // the last showing restored every control
     bool m_commissionRead = false; // ... and the commission list from its file
-    QVector<int> m_lvAutoColumns;  // list columns with no stored width: sized by their texts
+    QVector<int> m_lvAutoColumns;  // list columns no width was chosen for: sized by their texts
+    bool m_fitting = false;        // the program, not the user, is setting column widths
     bool m_closing = false;
     bool m_running = false; // a creation run is going
 };

@@ -1,6 +1,8 @@
 #include "FileLock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,4 +18,17 @@ bool TryOpenExclusive(const QString& fileName)
         ::flock(fd, LOCK_UN);
     ::close(fd);
     return locked;
+}
+
+QString DocumentLockFile(const QString& document)
+{
+    const QFileInfo info(document);
+    const QDir folder(info.absolutePath());
+    for (const QString& lock : {QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'),
+                                QStringLiteral("~$") + info.fileName()}) {
+        const QString path = folder.filePath(lock);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
 }

@@ -1,6 +1,7 @@
 // Sheet automation primitives for Calc and Excel, the text conversions and the save dialog.
 #include "UnitSaveSG.h"
 
+#include "FileLock.h"
 #include "TabelErrors.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
@@ -638,9 +639,7 @@ void StoreDocumentCalc(const QString& path)
     const QString part = StoreWorkingFile(target);
     // A file that is open elsewhere keeps its lock beside it; replacing it under the other
     // program would lose what that program writes next.
-    const QString folder = info.absolutePath();
-    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'))) ||
-        QFileInfo::exists(QDir(folder).filePath(QStringLiteral("~$") + info.fileName())))
+    if (!DocumentLockFile(target).isEmpty())
         throw ESheetOutputError(StoreFailureText(target, true));
     // Our own working file left by a store that was killed half-way.
     const QFileInfo stale(part);

@@ -5,9 +5,12 @@
 #include "UnitType.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace
@@ -137,6 +140,35 @@ TEST_F(ProgressWindow, CancelSetsTheFlagAndTheNextBatchClearsIt)
     EXPECT_EQ(Text("Label1"), Counts(3, 1));
     StartProgress(3);
     EXPECT_FALSE(ProgressCancelled);
+}
+
+// A modal window running a batch lets no click through to the main window's children: the
+// progress window is the modal window's own while the batch lasts, and the main window's
+// again afterwards, still centred over the main window.
+TEST_F(ProgressWindow, TheCancelButtonAnswersTheMouseOverAModalOwner)
+{
+    QDialog owner(&main);
+    owner.setWindowModality(Qt::ApplicationModal);
+    owner.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &owner);
+    StartProgress(3, &owner);
+    EXPECT_EQ(FormIndicator->parentWidget(), &owner);
+    EXPECT_TRUE(FormIndicator->isWindow());
+    EXPECT_EQ(FormIndicator->x(), main.x() + main.width() / 2 - FormIndicator->width() / 2);
+    auto* button = FormIndicator->findChild<QToolButton*>(QStringLiteral("SpeedButton2"));
+    QTest::mouseClick(FormIndicator->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(FormIndicator, button->rect().center()));
+    EXPECT_TRUE(ProgressCancelled);
+    EndProgress();
+    EXPECT_FALSE(FormIndicator->isVisible());
+    EXPECT_EQ(FormIndicator->parentWidget(), &main);
+    owner.hide();
+
+    // A batch without an owner leaves the window where it belongs.
+    StartProgress(2);
+    EXPECT_EQ(FormIndicator->parentWidget(), &main);
+    EndProgress();
+    EXPECT_EQ(FormIndicator->parentWidget(), &main);
 }
 
 TEST_F(ProgressWindow, PicturesFillFromEmptyToFull)

@@ -3,6 +3,7 @@
 // man and a woman, read back as the whole text an HR officer reads: the sentences around the
 // bookmarks must be grammatical Ukrainian, every order has its number field, applications
 // say from when, day counts agree with their noun, people sign on lines of their own.
+#include "DialogScript.h"
 #include "EventDocFixture.h"
 #include "TabelErrors.h"
 #include "UnitDocFillers.h"
@@ -10,6 +11,7 @@
 #include "UnitSaveWord.h"
 #include "WriterTemplate.h"
 
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -393,20 +395,41 @@ TEST_F(SignableDocuments, TypedSignatoriesAndFirmNamesPrintAsTheOfficerWroteThem
     }
 }
 
-// A document open in LibreOffice elsewhere is not written over: the run names it.
-TEST_F(SignableDocuments, ADocumentOpenInAnotherProgramIsNotOverwritten)
+// A document with a lock file beside it: the officer is asked whether another program still
+// has it open. Answered yes (or the question closed), it is not written over and the run
+// names it; answered no, the lock left behind by a program that ended goes and the document
+// is made.
+TEST_F(SignableDocuments, ALockFileBesideADocumentIsAskedAbout)
 {
     const QString name = "Nakaz_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+    const QString lock = "out/.~lock." + name + "#";
     ASSERT_TRUE(folder.Write("out/" + name, "{\\rtf1 the officer's own edits}"));
-    ASSERT_TRUE(folder.Write("out/.~lock." + name + "#", "1,officer,host,05.04.2026 10:00,file:///..;"));
-    try {
-        CreateNakazPriyom(name, "{W}");
-        ADD_FAILURE() << "no error";
-    } catch (const EFileError& e) {
-        EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(Out(name)))) << e.Message.toStdString();
-        EXPECT_TRUE(e.Message.contains(QStringLiteral("відкрито в іншій програмі"))) << e.Message.toStdString();
+    ASSERT_TRUE(folder.Write(lock, "1,officer,host,05.04.2026 10:00,file:///..;"));
+    for (const int answer : {-1, int(mrYes)}) {
+        SCOPED_TRACE(answer);
+        DialogScript dialogs;
+        if (answer >= 0)
+            dialogs.Answer(answer);
+        try {
+            CreateNakazPriyom(name, "{W}");
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(Out(name)))) << e.Message.toStdString();
+            EXPECT_TRUE(e.Message.contains(QStringLiteral("відкрито в іншій програмі")))
+                << e.Message.toStdString();
+        }
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(Out(name))));
+        EXPECT_EQ(folder.Read("out/" + name), QByteArray("{\\rtf1 the officer's own edits}"));
+        EXPECT_TRUE(QFileInfo::exists(folder.File(lock)));
     }
-    EXPECT_EQ(folder.Read("out/" + name), QByteArray("{\\rtf1 the officer's own edits}"));
+
+    DialogScript dialogs;
+    dialogs.Answer(mrNo);
+    CreateNakazPriyom(name, "{W}");
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder.File(lock)));
+    EXPECT_TRUE(DocumentText(WriterReadBack(Out(name))).contains(QStringLiteral("ПРИЙНЯТИ")));
 }
 
 // Random bytes in place of a template: the run stops naming the template, nothing is stored.

@@ -17,15 +17,18 @@
 #include "VerifyBase.h"
 #include "qzmain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTest>
-#include <QToolButton>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -493,6 +496,62 @@ TEST_F(DocumentRun, CancellingTheProgressWindowStopsAfterTheDocumentBeingMade)
     }
 }
 
+// The window opened modally, as the main window opens it: "Скасувати" clicked with the mouse
+// on the progress window, Escape or "Закрити" on the documents window, at the second
+// document. The run stops after it, the window stays open for the rows left ticked, and a
+// later Escape closes it.
+TEST_F(DocumentRun, ARunInTheModalWindowStopsWhenAsked)
+{
+    const auto click = [](QWidget* widget) {
+        QWidget* top = widget->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          widget->mapTo(top, widget->rect().center()));
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the cancel button",
+         [&] { click(FormIndicator->findChild<QToolButton*>(QStringLiteral("SpeedButton2"))); }},
+        {"Escape on the documents window", [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); }},
+        {"\"Закрити\"", [&] { click(window->ui->Button2); }},
+    };
+    window->hide();
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        int made = 0;
+        bool modal = false;
+        TFormSelectDoc::SetDocumentRoutineAnswerer(
+            [&, stop = stop](const QString&, const QString&, const QString&) {
+                ++made;
+                if (made == 2) {
+                    modal = QApplication::activeModalWidget() == window.get() && FormIndicator->isVisible();
+                    stop();
+                }
+            });
+        QStringList ticked, left;
+        bool openAfterRun = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            window->ui->Edit1->setText(folder.File("out/"));
+            Tick({"Shtatnyj_", "Nakaz_vidpustka_", "Povidom_vidpustka_"});
+            ticked = Ticked();
+            click(window->ui->Button1);
+            left = Ticked();
+            openAfterRun = window->isVisible();
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            if (window->isVisible())
+                window->reject(); // never leave the test waiting on the window
+        });
+        DocumentsRoutine(); // modal until closed
+        EXPECT_TRUE(modal) << "the documents window was modal during the run";
+        ASSERT_EQ(ticked.size(), 5);
+        EXPECT_EQ(made, 2);
+        EXPECT_EQ(left, ticked.mid(2));
+        EXPECT_TRUE(openAfterRun);
+        EXPECT_FALSE(window->isVisible()) << "Escape after the run closes the window";
+        EXPECT_FALSE(FormIndicator->isVisible());
+        EXPECT_EQ(FormIndicator->parentWidget(), nullptr) << "the progress window is given back";
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+    }
+}
+
 TEST_F(DocumentRun, AnEmptyOutputFolderIsNamedAndNothingIsMade)
 {
     for (const QString& folderText : {QString(), QStringLiteral("   ")}) {
@@ -508,29 +567,67 @@ TEST_F(DocumentRun, AnEmptyOutputFolderIsNamedAndNothingIsMade)
     }
 }
 
-// A document open in another program: the run names it, stops at its row and keeps the row
-// ticked (the refusal is the one every filler makes before it opens anything).
-TEST_F(DocumentRun, ADocumentOpenInAnotherProgramStopsTheRunAtItsRow)
+// A lock file beside a document: the run names the document and asks whether another
+// program still has it open (the question every filler asks before it opens anything).
+// Answered yes, or the question closed, the run stops at its row and keeps the row ticked;
+// answered no, the lock left behind goes and the document is made.
+TEST_F(DocumentRun, ALockFileBesideADocumentIsAskedAbout)
 {
     TFormSelectDoc::SetDocumentRoutineAnswerer(
         [this](const QString& routine, const QString& fileName, const QString& guid) {
             calls.append({routine, fileName, guid, true, 0});
             RefuseDocumentInUse(StoredDocumentPath("OOf", QDir(folder.File("out")).filePath(fileName)));
         });
-    Tick({"Nakaz_vidpustka_"});
-    const QStringList ticked = Ticked();
-    ASSERT_EQ(ticked.size(), 2);
+    const struct {
+        const char* way;
+        int answer; // -1: the question closed without an answer
+        bool made;
+    } cases[] = {{"closed", -1, false},
+                 {"still open", mrYes, false},
+                 {"cancelled", mrCancel, false},
+                 {"not open", mrNo, true}};
     ASSERT_TRUE(QDir().mkpath(folder.File("out")));
-    ASSERT_TRUE(folder.Write("out/.~lock." + ticked[1] + "#", "1,officer;"));
-    Create();
-    EXPECT_EQ(calls.size(), 2);
-    EXPECT_EQ(Ticked(), ticked.mid(1));
-    ASSERT_EQ(dialogs.Calls.size(), 1);
-    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
-    EXPECT_EQ(dialogs.Calls[0].Text,
-              QStringLiteral("Документ %1 відкрито в іншій програмі: закрийте його і створіть документ знову.")
-                  .arg(QDir::toNativeSeparators(QDir(folder.File("out")).filePath(ticked[1]))));
-    EXPECT_FALSE(FormIndicator->isVisible());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        calls.clear();
+        dialogs.Calls.clear();
+        Tick({"Nakaz_vidpustka_"});
+        const QStringList ticked = Ticked();
+        ASSERT_EQ(ticked.size(), 2);
+        const QString document = QDir(folder.File("out")).filePath(ticked[1]);
+        const QString lock = "out/.~lock." + ticked[1] + "#";
+        ASSERT_TRUE(folder.Write(lock, "1,officer,host,05.04.2026 10:00,file:///..;"));
+        if (c.answer >= 0)
+            dialogs.Answer(c.answer);
+        Create();
+        EXPECT_EQ(calls.size(), 2);
+        ASSERT_GE(dialogs.Calls.size(), 1);
+        const TMyDialogCall& question = dialogs.Calls[0];
+        EXPECT_EQ(question.Caption, QStringLiteral("Попередження"));
+        EXPECT_EQ(question.DlgType, mtConfirmation);
+        EXPECT_EQ(question.Buttons, mbYes | mbNo | mbCancel);
+        EXPECT_TRUE(question.Text.contains(QDir::toNativeSeparators(document)))
+            << question.Text.toStdString();
+        EXPECT_TRUE(question.Text.contains(QStringLiteral("Документ ще відкрито в іншій програмі?")));
+        if (c.made) {
+            EXPECT_EQ(dialogs.Calls.size(), 1);
+            EXPECT_TRUE(Ticked().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(folder.File(lock))) << "the lock left behind is gone";
+        } else {
+            ASSERT_EQ(dialogs.Calls.size(), 2);
+            EXPECT_EQ(dialogs.Calls[1].Caption, QStringLiteral("Помилка"));
+            EXPECT_EQ(dialogs.Calls[1].Text,
+                      QStringLiteral(
+                          "Документ %1 відкрито в іншій програмі: закрийте його і створіть документ знову.")
+                          .arg(QDir::toNativeSeparators(document)));
+            EXPECT_EQ(Ticked(), ticked.mid(1));
+            EXPECT_TRUE(QFileInfo::exists(folder.File(lock))) << "another program's lock is left alone";
+            QFile::remove(folder.File(lock));
+        }
+        EXPECT_FALSE(FormIndicator->isVisible());
+        for (int i = 0; i < RowCount(); ++i)
+            Row(i)->setCheckState(0, Qt::Unchecked);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FakeWord.h"
 #include "YearDocFixture.h"
 
+#include <QDir>
 #include <QPushButton>
 
 namespace
@@ -176,15 +177,35 @@ TEST_F(Staffing, TheWordRoadFillsTheSameTextsAndGrowsTheTable)
     EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
 
-TEST_F(Staffing, ACancelledDateMakesTheTableForTodayAndNoStaffWritesNoRow)
+TEST_F(Staffing, ACancelledDateMakesNoTable)
+{
+    FakeWord fake;
+    auto word = Word(fake);
+    OfficeKind = "MS";
+    bool asked = false;
+    TCalendarDialog::SetAnswerer([&asked](TCalendarDialog& d) {
+        asked = true;
+        d.Date = QDate(2020, 1, 1);
+        return false;
+    });
+    CreateShtatnyjrozklad();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(word->SavedAs, QString()) << "nothing stored";
+    EXPECT_EQ(word->Bookmarks["in_date"], QString()) << "nothing opened or filled";
+    EXPECT_FALSE(word->DocumentClosed);
+    EXPECT_TRUE(QDir(output).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(dialogs.Calls.isEmpty()) << "a cancel is no refusal";
+}
+
+TEST_F(Staffing, NoStaffWritesNoRow)
 {
     FakeWord fake;
     auto word = Word(fake);
     OfficeKind = "MS";
     ui().Edit1->setText(output.chopped(1)); // a folder typed without its separator
     TCalendarDialog::SetAnswerer([](TCalendarDialog& d) {
-        d.Date = QDate(2020, 1, 1);
-        return false;
+        d.Date = QDate(2026, 12, 15);
+        return true;
     });
     CreateShtatnyjrozklad();
     EXPECT_EQ(word->Bookmarks["in_date"], "15.12.2026");

@@ -16,13 +16,14 @@
 #include "qzmain.h"
 
 #include <QDir>
-#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -261,6 +262,46 @@ TEST_F(DocumentsWindow, FirstShowingForAFirmFollowsThePersonnelCount)
         EXPECT_EQ(w.ui->GroupBox1->height(), 2 * w.ui->ComboBox8->height() + w.ui->ComboBox8->y() + 4);
         Close();
     }
+}
+
+// The widths the list's texts gave the columns are not kept: a year of one document must
+// not leave the columns too narrow for a year of many. A width the user gives is kept.
+TEST_F(DocumentsWindow, OnlyTheWidthsTheUserGaveAreKept)
+{
+    Employee("g1", "1234567890", "Іваненко", "Петро", "Сидорович");
+    Absence("g1", "1234567890", "09", "2024-06-03", "2024-06-16");
+    const auto fits = [this](int col) {
+        // a cell draws its text inside a margin on either side
+        QTreeWidget* lv = window->ui->LV;
+        const int margins = 2 * (lv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv) + 1);
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            EXPECT_GE(lv->columnWidth(col),
+                      lv->fontMetrics().horizontalAdvance(lv->topLevelItem(i)->text(col)) + margins)
+                << lv->topLevelItem(i)->text(col).toStdString();
+    };
+
+    SetYear(2023); // nothing but the year's protocol
+    Open();
+    ASSERT_EQ(window->ui->LV->topLevelItemCount(), 1);
+    Close();
+    for (const char* key : {"FSDCol1", "FSDCol2", "FSDCol3"})
+        EXPECT_EQ(Ini("FormSelectDoc", key), "<none>") << key;
+
+    SetYear(2024);
+    Open();
+    ASSERT_GT(window->ui->LV->topLevelItemCount(), 3);
+    for (int col = 1; col < 3; ++col)
+        fits(col);
+    window->ui->LV->header()->resizeSection(1, 333); // the user drags the column's edge
+    Close();
+    EXPECT_EQ(Ini("FormSelectDoc", "FSDCol2"), "333");
+    EXPECT_EQ(Ini("FormSelectDoc", "FSDCol3"), "<none>");
+
+    window.reset();
+    Open();
+    EXPECT_EQ(window->ui->LV->columnWidth(1), 333);
+    fits(2);
+    Close();
 }
 
 TEST_F(DocumentsWindow, SettingsAreStoredPerFirmAndReadBack)
