@@ -242,6 +242,9 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
 TFormqzmain::~TFormqzmain()
 {
     // A reading under way works on data of its own; it is let end before the window goes.
+    if (m_guidThread)
+        m_guidThread->wait();
+    m_guidPass.reset();
     if (m_personnelThread)
         m_personnelThread->wait();
     m_personnelReading.reset();
@@ -525,12 +528,57 @@ void TFormqzmain::FormShow()
 void TFormqzmain::Timer1Timer()
 {
     Timer1->stop();
+    FinishPersonnelLoad();
     OfficeProbeArmed = true;
     OfficeProbeWindow = this;
-    // The list shows the GUIDs the records of an earlier version get here, so its commands
-    // and the fill can tell those employees apart.
-    FillMissingGuids();
+    // The list shows the GUIDs the records of an earlier version get first, so its
+    // commands and the fill can tell those employees apart.
+    StartGuidPass();
+}
+
+struct TFormqzmain::TGuidPassRun {
+    TGuidPass Pass;
+};
+
+void TFormqzmain::StartGuidPass()
+{
+    FinishGuidPass();
+    auto run = std::make_shared<TGuidPassRun>();
+    const QString path = LocalDatabasePath();
+    // Thousands of old records, or a file held by another program, must not stop the
+    // window: the pass works on a connection of its own beside it.
+    QThread* thread = QThread::create([run, path] { run->Pass = GiveMissingGuids(path); });
+    thread->setObjectName(QStringLiteral("GuidPass"));
+    m_guidThread = thread;
+    m_guidPass = run;
+    connect(thread, &QThread::finished, this, [this, run] {
+        if (m_guidPass == run)
+            ShowGuidPass();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void TFormqzmain::FinishGuidPass()
+{
+    if (!m_guidPass)
+        return;
+    if (m_guidThread)
+        m_guidThread->wait();
+    ShowGuidPass();
+}
+
+void TFormqzmain::ShowGuidPass()
+{
+    const std::shared_ptr<TGuidPassRun> run = std::move(m_guidPass);
+    m_guidPass.reset();
+    if (!run)
+        return;
+    if (!run->Pass.Done)
+        std::fprintf(stderr, "tabel: employees were left without a GUID: %s\n",
+                     qUtf8Printable(run->Pass.TechnicalError));
     StartPersonnelLoad();
+    ReportMissingGuids(run->Pass, this);
 }
 
 // What the reading thread hands over: the rows' items, or why it could not read them.
@@ -579,6 +627,7 @@ void TFormqzmain::StartPersonnelLoad()
 
 void TFormqzmain::FinishPersonnelLoad()
 {
+    FinishGuidPass();
     if (!m_personnelReading)
         return;
     if (m_personnelThread)
