@@ -988,11 +988,70 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
         return pass;
     };
 
-    // One transaction for the whole pass; each person in a savepoint of it, so one
-    // person's failure leaves that person whole and the others go on.
+    // One transaction for the whole pass. It is first tried at once for everybody, with
+    // the GUIDs in a table of their own and two statements; should that fail, it is undone
+    // and tried again person by person, each in a savepoint, so that one person's failure
+    // leaves that person whole and the others go on (a statement and a savepoint per
+    // person cost ten times the first way).
+    QVector<QString> guids;
+    guids.reserve(persons.size());
+    for (int i = 0; i < persons.size(); ++i)
+        guids << NewGuidText();
+    const auto deleteUndated = [&db] {
+        // Absences without either date belong to no day; a failure here keeps them.
+        if (db.Run("SAVEPOINT undated")) {
+            if (!db.Run("DELETE FROM neyav WHERE date_start = '--' AND date_end = '--'"))
+                db.Run("ROLLBACK TO undated");
+            db.Run("RELEASE undated");
+        }
+    };
+    const auto commit = [&](int given, const QStringList& failed) {
+        deleteUndated();
+        if (!db.Run("COMMIT")) {
+            const QString why = db.Error();
+            db.Run("ROLLBACK");
+            pass.TechnicalError.clear();
+            return failAll(why);
+        }
+        pass.Given = given;
+        pass.Failed = failed;
+        pass.Done = failed.isEmpty();
+        return pass;
+    };
+
     if (!db.Run("BEGIN IMMEDIATE"))
         return failAll(db.Error());
     // The absences of a person are found by tax number and firm code.
+    if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)")) {
+        const QString why = db.Error();
+        db.Run("ROLLBACK");
+        return failAll(why);
+    }
+    {
+        bool ok = !guids.contains(QString()) &&
+                  db.Run("CREATE TEMP TABLE tabel_given(rid INTEGER, drfo text, okpo text, guid text)");
+        sqlite3_stmt* give = ok ? db.Prepare("INSERT INTO temp.tabel_given VALUES (?, ?, ?, ?)") : nullptr;
+        ok = ok && give;
+        for (int i = 0; ok && i < persons.size(); ++i) {
+            const TGuidlessPerson& p = persons[i];
+            // Absences without a tax number cannot be told apart: they stay as they are.
+            const QVariant drfo = p.HasDrfo ? QVariant(p.Drfo) : QVariant();
+            const QVariant okpo = p.OkpoNull ? QVariant() : QVariant(p.Okpo);
+            for (qlonglong rowId : p.RowIds)
+                ok = ok && db.Step(give, {rowId, drfo, okpo, guids[i]});
+        }
+        ok = ok && db.Run("CREATE INDEX temp.tabel_given_person ON tabel_given(drfo, okpo)") &&
+             db.Run("UPDATE employee SET guid = g.guid FROM temp.tabel_given g WHERE employee.rowid = g.rid") &&
+             db.Run("UPDATE neyav SET guid = g.guid FROM temp.tabel_given g WHERE (neyav.guid = '' OR neyav.guid IS "
+                    "NULL) AND neyav.drfo = g.drfo AND neyav.okpo IS g.okpo");
+        db.Run("DROP TABLE IF EXISTS temp.tabel_given");
+        if (ok)
+            return commit(persons.size(), {});
+        db.Run("ROLLBACK");
+    }
+
+    if (!db.Run("BEGIN IMMEDIATE"))
+        return failAll(db.Error());
     sqlite3_stmt* toRow = nullptr;
     sqlite3_stmt* toAbsences = nullptr;
     if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)") ||
@@ -1005,12 +1064,12 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
     }
     QStringList failed;
     int given = 0;
-    for (const TGuidlessPerson& p : persons) {
-        const QString guid = NewGuidText();
+    for (int i = 0; i < persons.size(); ++i) {
+        const TGuidlessPerson& p = persons[i];
+        const QString& guid = guids[i];
         bool ok = !guid.isEmpty() && db.Run("SAVEPOINT person");
         for (qlonglong rowId : p.RowIds)
             ok = ok && db.Step(toRow, {guid, rowId});
-        // Absences without a tax number cannot be told apart: they stay as they are.
         if (p.HasDrfo)
             ok = ok && db.Step(toAbsences, {guid, p.Drfo, p.OkpoNull ? QVariant() : QVariant(p.Okpo)});
         if (ok) {
@@ -1027,22 +1086,7 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
         else
             failed << (p.HasDrfo ? p.Drfo : QString());
     }
-    // Absences without either date belong to no day; a failure here keeps them.
-    if (db.Run("SAVEPOINT undated")) {
-        if (!db.Run("DELETE FROM neyav WHERE date_start = '--' AND date_end = '--'"))
-            db.Run("ROLLBACK TO undated");
-        db.Run("RELEASE undated");
-    }
-    if (!db.Run("COMMIT")) {
-        const QString why = db.Error();
-        db.Run("ROLLBACK");
-        pass.TechnicalError.clear();
-        return failAll(why);
-    }
-    pass.Given = given;
-    pass.Failed = failed;
-    pass.Done = failed.isEmpty();
-    return pass;
+    return commit(given, failed);
 }
 
 void ReportMissingGuids(const TGuidPass& pass, QWidget* owner)
