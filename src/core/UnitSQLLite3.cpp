@@ -1041,8 +1041,10 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
                 ok = ok && db.Step(give, {rowId, drfo, okpo, guids[i]});
         }
         ok = ok && db.Run("CREATE INDEX temp.tabel_given_person ON tabel_given(drfo, okpo)") &&
-             db.Run("UPDATE employee SET guid = g.guid FROM temp.tabel_given g WHERE employee.rowid = g.rid") &&
-             db.Run("UPDATE neyav SET guid = g.guid FROM temp.tabel_given g WHERE (neyav.guid = '' OR neyav.guid IS "
+             db.Run(
+                 "UPDATE employee SET guid = g.guid FROM temp.tabel_given g WHERE employee.rowid = g.rid") &&
+             db.Run("UPDATE neyav SET guid = g.guid FROM temp.tabel_given g WHERE (neyav.guid = '' OR "
+                    "neyav.guid IS "
                     "NULL) AND neyav.drfo = g.drfo AND neyav.okpo IS g.okpo");
         db.Run("DROP TABLE IF EXISTS temp.tabel_given");
         if (ok)
