@@ -531,9 +531,10 @@ void TFormqzmain::Timer1Timer()
     FinishPersonnelLoad();
     OfficeProbeArmed = true;
     OfficeProbeWindow = this;
-    // The list shows the GUIDs the records of an earlier version get first, so its
-    // commands and the fill can tell those employees apart.
+    // Records of an earlier version get their GUIDs beside the list's reading; the list
+    // then shows them (TakeGivenGuids), so its commands and the fill tell them apart.
     StartGuidPass();
+    StartPersonnelLoad();
 }
 
 struct TFormqzmain::TGuidPassRun {
@@ -577,7 +578,9 @@ void TFormqzmain::ShowGuidPass()
     if (!run->Pass.Done)
         std::fprintf(stderr, "tabel: employees were left without a GUID: %s\n",
                      qUtf8Printable(run->Pass.TechnicalError));
-    StartPersonnelLoad();
+    // A list still being read takes them when it is shown.
+    if (!m_personnelReading && run->Pass.Given > 0)
+        TakeGivenGuids();
     ReportMissingGuids(run->Pass, this);
 }
 
@@ -591,7 +594,8 @@ struct TFormqzmain::TPersonnelReading {
 
 void TFormqzmain::StartPersonnelLoad()
 {
-    FinishPersonnelLoad();
+    // An earlier reading is shown first; a GUID pass under way goes on beside this one.
+    FinishPersonnelReading();
     const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
     const TPersonnelOrder order =
         PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc);
@@ -628,6 +632,11 @@ void TFormqzmain::StartPersonnelLoad()
 void TFormqzmain::FinishPersonnelLoad()
 {
     FinishGuidPass();
+    FinishPersonnelReading();
+}
+
+void TFormqzmain::FinishPersonnelReading()
+{
     if (!m_personnelReading)
         return;
     if (m_personnelThread)
@@ -646,10 +655,15 @@ void TFormqzmain::ShowPersonnelReading()
         // Read here instead, where a fault of the database is reported as always.
         std::fprintf(stderr, "tabel: the personnel list is read again: %s\n", qUtf8Printable(reading->Error));
         StepLoadPersonnel();
+        if (!m_guidPass)
+            TakeGivenGuids();
         return;
     }
     sgPer->setUpdatesEnabled(false);
     ShowPersonnelItems(sgPer, std::move(reading->Items));
+    // The GUIDs given to old records while the list was read.
+    if (!m_guidPass)
+        TakeGivenGuids();
     FitAutoColumns(sgPer);
     sgPer->setUpdatesEnabled(true);
 }

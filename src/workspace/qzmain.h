@@ -338,6 +338,7 @@ class TFormqzmain : public QMainWindow
     // The personnel list read in a thread of its own (the start-up tick).
     struct TPersonnelReading;
     void StartPersonnelLoad();
+    void FinishPersonnelReading();
     void ShowPersonnelReading();
 
     QList<QLabel*> m_statusPanels;
