@@ -10,8 +10,12 @@
 // the list's arrival, until a further 200 ms have passed, so the list's first drawing and
 // anything deferred to the loop counts too. The time before the first turn of the loop
 // (creating the windows and the first showing) is reported on a line of its own.
+// The third case is a database as an earlier version left it: 5,000 employees and their
+// absences without GUIDs and none of the lookup indexes; each round starts from that file
+// again, and the window counts as usable once the list shows the GUIDs given.
 // Run from any folder: build/bench/bench_startup [rounds]
 #include "ProgramForms.h"
+#include "UnitCalendarPersonnel.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
 #include "VerifyBase.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -47,8 +52,9 @@ TFigures Figures(std::vector<double> v)
     return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
 }
 
-// A program folder whose database holds `n` employees in employment (and the staff lists).
-void MakeProgramFolder(const QString& folder, int n)
+// A program folder whose database holds `n` employees in employment (and the staff lists);
+// `legacy`: without GUIDs, each with two absences without GUIDs, and no index.
+void MakeProgramFolder(const QString& folder, int n, bool legacy)
 {
     ExeDir = folder + QLatin1Char('/');
     if (!VerifyDatabase())
@@ -72,12 +78,37 @@ void MakeProgramFolder(const QString& folder, int n)
                            "VALUES ('', ?, ?, ?, 'Петро', 'Іванович', '1', ?, 'd1', 'p1', '8000', '0', "
                            "'2020-01-01', '--', '', '', '', '', '', '', '')"));
         for (int i = 0; i < n; ++i) {
-            q.addBindValue(QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0')));
+            q.addBindValue(
+                legacy ? QStringLiteral("")
+                       : QStringLiteral("00000000-0000-0000-0000-%1").arg(i, 12, 10, QLatin1Char('0')));
             q.addBindValue(QString::number(1000000000LL + i));
             q.addBindValue(QStringLiteral("Прізвище%1").arg(i));
             q.addBindValue(QString::number(i + 1));
             if (!q.exec())
                 qFatal("%s", qPrintable(q.lastError().text()));
+        }
+        if (legacy) {
+            QSqlQuery a(db);
+            a.prepare(QStringLiteral("INSERT INTO neyav (okpo, drfo, guid, date_start, date_end, type_neyav) "
+                                     "VALUES ('', ?, '', ?, ?, '08')"));
+            for (int i = 0; i < n; ++i)
+                for (const char* month : {"03", "07"}) {
+                    a.addBindValue(QString::number(1000000000LL + i));
+                    a.addBindValue(QStringLiteral("2024-%1-04").arg(QLatin1String(month)));
+                    a.addBindValue(QStringLiteral("2024-%1-08").arg(QLatin1String(month)));
+                    if (!a.exec())
+                        qFatal("%s", qPrintable(a.lastError().text()));
+                }
+            // An earlier version made no index.
+            QSqlQuery ix(db);
+            ix.exec(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+            QStringList names;
+            while (ix.next())
+                names << ix.value(0).toString();
+            for (const QString& name : names)
+                if (!q.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name)))
+                    qFatal("%s", qPrintable(q.lastError().text()));
         }
         db.commit();
         db.close();
@@ -87,7 +118,7 @@ void MakeProgramFolder(const QString& folder, int n)
 
 // The child: the program's start-up in `folder`, reporting "usable" and then the longest
 // stall and the time to the first turn of the event loop.
-int RunChild(int argc, char** argv, const QString& folder, int rows)
+int RunChild(int argc, char** argv, const QString& folder, int rows, bool legacy)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -122,6 +153,9 @@ int RunChild(int argc, char** argv, const QString& folder, int rows)
         if (!Formqzmain->isVisible() || Formqzmain->Timer1->isActive() ||
             Formqzmain->sgPer->rowCount() != rows)
             return;
+        // An old record can be opened once the list holds its GUID.
+        if (legacy && rows > 0 && CellText(Formqzmain->sgPer, PerGuid, rows - 1).isEmpty())
+            return;
         poll.stop();
         // The window answers: an event posted now is handled by its loop.
         QTimer::singleShot(0, [&] {
@@ -150,19 +184,33 @@ int RunChild(int argc, char** argv, const QString& folder, int rows)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "--child")
-        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc == 5 && QByteArray(argv[1]) == "--child")
+        return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
+                        QByteArray(argv[4]) == "legacy");
 
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    for (const int n : {0, 5000}) {
+    const struct {
+        int Rows;
+        bool Legacy;
+        const char* Name;
+    } cases[] = {{0, false, "empty"}, {5000, false, "5000"}, {5000, true, "5000 legacy"}};
+    for (const auto& c : cases) {
+        const int n = c.Rows;
         QTemporaryDir folder;
-        MakeProgramFolder(folder.path(), n);
+        MakeProgramFolder(folder.path(), n, c.Legacy);
+        const QString db = folder.path() + QStringLiteral("/db/Virlan.db");
+        const QString pristine = folder.path() + QStringLiteral("/legacy.db");
+        if (c.Legacy && !QFile::copy(db, pristine))
+            qFatal("cannot keep the old database");
         std::vector<double> usable, blocks, firstTurns;
         for (int i = 0; i < rounds; ++i) {
+            // Each round starts from the file as the earlier version left it.
+            if (c.Legacy && (!QFile::remove(db) || !QFile::copy(pristine, db)))
+                qFatal("cannot restore the old database");
             QProcess child;
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -171,7 +219,8 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child"), folder.path(), QString::number(n)});
+                        {QStringLiteral("--child"), folder.path(), QString::number(n),
+                         QLatin1String(c.Legacy ? "legacy" : "current")});
             QByteArray out;
             while (!out.contains('\n') && child.waitForReadyRead(60000))
                 out += child.readAll();
@@ -194,7 +243,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         const TFigures u = Figures(usable), b = Figures(blocks), f = Figures(firstTurns);
-        const char* name = n == 0 ? "empty" : "5000";
+        const char* name = c.Name;
         std::printf("usable %s (%d rounds): min %.0f ms, median %.0f ms, max %.0f ms\n", name, rounds, u.Min,
                     u.Median, u.Max);
         std::printf("longest GUI block %s: min %.0f ms, median %.0f ms, max %.0f ms\n", name, b.Min, b.Median,

@@ -83,19 +83,29 @@ QSqlDatabase LocalDb()
 }
 
 // The work file holds the last statement tried; the statement runs whatever happens to
-// it. The file stays open and is rewritten in place: the fill runs many queries, and
-// opening a file each time would cost more than the query.
+// it. It lies beside the database, whatever folder the program was started from, and is
+// its owner's alone like the database. The file stays open and is rewritten in place: the
+// fill runs many queries, and opening a file each time would cost more than the query.
 class TWorkFile {
 public:
     explicit TWorkFile(const QString& name) : m_name(name) {}
     void Write(const QString& text)
     {
-        const QString path = QDir::current().absoluteFilePath(m_name);
+        const QString path = QFileInfo(LocalDatabasePath()).absolutePath() + QLatin1Char('/') + m_name;
         if (!m_file.isOpen() || m_file.fileName() != path || !QFileInfo::exists(path)) {
             m_file.close();
             m_file.setFileName(path);
-            if (!m_file.open(QIODevice::ReadWrite))
+            const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            if (!m_file.open(QIODevice::ReadWrite, own))
                 return;
+            // A file an earlier version left readable by everyone becomes private too.
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+            if ((m_file.permissions() & others) && !m_file.setPermissions(own)) {
+                m_file.close();
+                return;
+            }
         }
         const QByteArray bytes = text.toUtf8();
         if (!m_file.seek(0) || m_file.write(bytes) != bytes.size() || !m_file.resize(bytes.size()) ||
@@ -744,11 +754,6 @@ TSQLQuery& CounterQuery()
     static TSQLQuery spare;
     return Form3 ? Form3->SQLQuery1 : spare;
 }
-TSQLQuery& FillQuery()
-{
-    static TSQLQuery spare;
-    return Form3 ? Form3->SQLQueryBC : spare;
-}
 }  // namespace
 
 int CountMonthHolidays(int Year, int Month)
@@ -825,92 +830,298 @@ QString EmployeesGenitive(int n)
 // The employee rows of one person without a GUID: those of one tax number and firm code
 // share the person, a row without a tax number is a person of its own.
 struct TGuidlessPerson {
-    QVariant Drfo;  // invalid for a row without a tax number
-    QVariant Okpo;  // as stored: NULL stays NULL
-    qlonglong RowId = 0;
+    QString Drfo; // empty for a row without a tax number
+    bool HasDrfo = false;
+    bool OkpoNull = false; // the firm code as stored: NULL stays NULL
+    QString Okpo;
+    QVector<qlonglong> RowIds;
 };
 
-bool SameStored(const QVariant& a, const QVariant& b)
+// A connection of the pass's own, on the file as it is (never made here).
+class TPassDb
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a.toString() == b.toString();
+  public:
+    explicit TPassDb(const QString& path)
+    {
+        const QByteArray p = QFile::encodeName(path);
+        if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            m_error = path + QStringLiteral(": ") +
+                      QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        // Another copy of the program may hold the file for a moment; the window does
+        // not wait for this.
+        sqlite3_busy_timeout(m_db, 3000);
+    }
+    ~TPassDb()
+    {
+        for (sqlite3_stmt* st : m_statements)
+            sqlite3_finalize(st);
+        sqlite3_close(m_db);
+    }
+    bool Ok() const { return m_db != nullptr; }
+    QString Error() const { return m_error; }
+    bool Run(const char* sql)
+    {
+        char* msg = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) == SQLITE_OK)
+            return true;
+        m_error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(m_db));
+        sqlite3_free(msg);
+        return false;
+    }
+    // A statement prepared once and kept for the pass; null (with Error()) when it fails.
+    sqlite3_stmt* Prepare(const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        m_statements << st;
+        return st;
+    }
+    // Runs a changing statement with its values bound in order (an invalid QVariant is NULL).
+    bool Step(sqlite3_stmt* st, const QVariantList& values)
+    {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        for (int i = 0; i < values.size(); ++i)
+            BindValue(st, i + 1, values[i].isValid() ? values[i] : QVariant());
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+            return true;
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    sqlite3* Handle() const { return m_db; }
+
+  private:
+    sqlite3* m_db = nullptr;
+    QString m_error;
+    QVector<sqlite3_stmt*> m_statements;
+};
+
+QString ColumnString(sqlite3_stmt* st, int col)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, col)) : QString();
 }
 }  // namespace
 
-void FillMissingGuids()
+TGuidPass GiveMissingGuids(const QString& databasePath)
 {
-    TSQLQuery& q = FillQuery();
-    q.Close();
-    // The rows are read once, so the pass ends whatever a statement does, and a person
-    // whose change fails is tried (and reported) once.
-    OpenLocalSql(q, QStringLiteral("SELECT rowid AS rid, drfo, okpo FROM employee"
-                                   " WHERE guid = '' OR guid IS NULL ORDER BY rowid"));
-    q.Open();
-    QList<TGuidlessPerson> persons;
-    for (q.First(); !q.Eof(); q.Next()) {
-        TGuidlessPerson p;
-        p.RowId = q.FieldByName(QStringLiteral("rid")).AsLargeInt();
-        p.Okpo = q.FieldByName(QStringLiteral("okpo")).AsVariant();
-        const QVariant drfo = q.FieldByName(QStringLiteral("drfo")).AsVariant();
-        if (!drfo.isNull() && !drfo.toString().isEmpty()) {
-            p.Drfo = QVariant(drfo.toString());
-            bool known = false;
-            for (const TGuidlessPerson& o : persons)
-                known = known || (o.Drfo.isValid() && o.Drfo.toString() == drfo.toString() && SameStored(o.Okpo, p.Okpo));
-            if (known)
-                continue;
-        }
-        persons << p;
+    TGuidPass pass;
+    TPassDb db(databasePath);
+    if (!db.Ok()) {
+        pass.Done = false;
+        pass.TechnicalError = db.Error();
+        return pass;
     }
-    q.Close();
+    // Nothing to do is found without taking the write lock: the common start writes nothing.
+    {
+        sqlite3_stmt* st =
+            db.Prepare("SELECT EXISTS(SELECT 1 FROM employee WHERE guid = '' OR guid IS NULL),"
+                       " EXISTS(SELECT 1 FROM neyav WHERE date_start = '--' AND date_end = '--')");
+        if (!st || sqlite3_step(st) != SQLITE_ROW) {
+            pass.Done = false;
+            pass.TechnicalError = st ? QString::fromUtf8(sqlite3_errmsg(db.Handle())) : db.Error();
+            return pass;
+        }
+        const bool guidless = sqlite3_column_int(st, 0) != 0;
+        const bool undated = sqlite3_column_int(st, 1) != 0;
+        sqlite3_reset(st);
+        if (!guidless && !undated)
+            return pass;
+    }
 
-    QStringList failed;  // the tax numbers of the persons left as they were
-    QString reason;
-    for (const TGuidlessPerson& p : persons) {
-        const QString guid = NewGuidText();
-        // The firm code is compared as stored (IS matches NULL with NULL) and never written.
-        const QVariant okpo = p.Okpo.isNull() ? QVariant() : QVariant(p.Okpo.toString());
-        bool ok = !guid.isEmpty();
-        {
-            TLocalTransaction tr;
-            ok = ok && tr.Ok();
-            if (p.Drfo.isValid()) {
-                const QVariantMap v{{QStringLiteral("guid"), guid},
-                                    {QStringLiteral("drfo"), p.Drfo},
-                                    {QStringLiteral("okpo"), okpo}};
-                ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE employee SET guid = :guid WHERE (guid = '' OR guid IS NULL)"
-                                                          " AND drfo = :drfo AND okpo IS :okpo"), v);
-                ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE neyav SET guid = :guid WHERE (guid = '' OR guid IS NULL)"
-                                                          " AND drfo = :drfo AND okpo IS :okpo"), v);
-            } else {
-                // Absences without a tax number cannot be told apart: they stay as they are.
-                ok = ok && ExecLocalSql(q, QStringLiteral("UPDATE employee SET guid = :guid WHERE rowid = :rid"),
-                                        QVariantMap{{QStringLiteral("guid"), guid}, {QStringLiteral("rid"), p.RowId}});
+    // The persons are read once, so the pass ends whatever a statement does, and a person
+    // whose change fails is tried (and reported) once.
+    QVector<TGuidlessPerson> persons;
+    {
+        QHash<QString, int> byKey; // tax number and firm code -> person
+        sqlite3_stmt* st = db.Prepare("SELECT rowid, drfo, okpo FROM employee"
+                                      " WHERE guid = '' OR guid IS NULL ORDER BY rowid");
+        int rc = st ? SQLITE_ROW : SQLITE_ERROR;
+        while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const qlonglong rowId = sqlite3_column_int64(st, 0);
+            const QString drfo = ColumnString(st, 1);
+            const bool okpoNull = sqlite3_column_type(st, 2) == SQLITE_NULL;
+            const QString okpo = ColumnString(st, 2);
+            if (!drfo.isEmpty()) {
+                const QString key =
+                    drfo + QChar(0) + (okpoNull ? QStringLiteral("N") : QStringLiteral("T") + okpo);
+                const auto it = byKey.constFind(key);
+                if (it != byKey.constEnd()) {
+                    persons[it.value()].RowIds << rowId;
+                    continue;
+                }
+                byKey.insert(key, persons.size());
             }
-            ok = ok && tr.Commit();
+            TGuidlessPerson p;
+            p.Drfo = drfo;
+            p.HasDrfo = !drfo.isEmpty();
+            p.OkpoNull = okpoNull;
+            p.Okpo = okpo;
+            p.RowIds << rowId;
+            persons << p;
         }
-        if (!ok) {
-            const QString who = p.Drfo.isValid() ? p.Drfo.toString() : QStringLiteral("без РНОКПП");
-            qWarning("Employee %s got no GUID: %s", p.Drfo.isValid() ? qUtf8Printable(who) : "without a tax number",
-                     qUtf8Printable(LocalSqlLastError()));
-            if (failed.isEmpty())
-                reason = LocalDatabaseErrorText(LocalSqlLastError());
-            failed << who;
+        if (rc != SQLITE_DONE) {
+            pass.Done = false;
+            pass.TechnicalError = st ? QString::fromUtf8(sqlite3_errmsg(db.Handle())) : db.Error();
+            return pass;
         }
+        sqlite3_reset(st);
     }
-    q.Close();
-    ExecLocalSql(q, QStringLiteral("DELETE FROM neyav WHERE date_start = '--' AND date_end = '--'"));
-    q.Close();
-    if (!failed.isEmpty()) {
-        QStringList named = failed.mid(0, 10);
-        if (failed.size() > named.size())
-            named << QStringLiteral("…");
+    const auto failAll = [&](const QString& why) {
+        pass.Done = false;
+        pass.Given = 0;
+        pass.Failed.clear();
+        for (const TGuidlessPerson& p : persons)
+            pass.Failed << (p.HasDrfo ? p.Drfo : QString());
+        if (pass.TechnicalError.isEmpty())
+            pass.TechnicalError = why;
+        return pass;
+    };
+
+    // One transaction for the whole pass. It is first tried at once for everybody, with
+    // the GUIDs in a table of their own and two statements; should that fail, it is undone
+    // and tried again person by person, each in a savepoint, so that one person's failure
+    // leaves that person whole and the others go on (a statement and a savepoint per
+    // person cost ten times the first way).
+    QVector<QString> guids;
+    guids.reserve(persons.size());
+    for (int i = 0; i < persons.size(); ++i)
+        guids << NewGuidText();
+    const auto deleteUndated = [&db] {
+        // Absences without either date belong to no day; a failure here keeps them.
+        if (db.Run("SAVEPOINT undated")) {
+            if (!db.Run("DELETE FROM neyav WHERE date_start = '--' AND date_end = '--'"))
+                db.Run("ROLLBACK TO undated");
+            db.Run("RELEASE undated");
+        }
+    };
+    const auto commit = [&](int given, const QStringList& failed) {
+        deleteUndated();
+        if (!db.Run("COMMIT")) {
+            const QString why = db.Error();
+            db.Run("ROLLBACK");
+            pass.TechnicalError.clear();
+            return failAll(why);
+        }
+        pass.Given = given;
+        pass.Failed = failed;
+        pass.Done = failed.isEmpty();
+        return pass;
+    };
+
+    if (!db.Run("BEGIN IMMEDIATE"))
+        return failAll(db.Error());
+    // The absences of a person are found by tax number and firm code.
+    if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)")) {
+        const QString why = db.Error();
+        db.Run("ROLLBACK");
+        return failAll(why);
+    }
+    {
+        bool ok = !guids.contains(QString()) &&
+                  db.Run("CREATE TEMP TABLE tabel_given(rid INTEGER, drfo text, okpo text, guid text)");
+        sqlite3_stmt* give = ok ? db.Prepare("INSERT INTO temp.tabel_given VALUES (?, ?, ?, ?)") : nullptr;
+        ok = ok && give;
+        for (int i = 0; ok && i < persons.size(); ++i) {
+            const TGuidlessPerson& p = persons[i];
+            // Absences without a tax number cannot be told apart: they stay as they are.
+            const QVariant drfo = p.HasDrfo ? QVariant(p.Drfo) : QVariant();
+            const QVariant okpo = p.OkpoNull ? QVariant() : QVariant(p.Okpo);
+            for (qlonglong rowId : p.RowIds)
+                ok = ok && db.Step(give, {rowId, drfo, okpo, guids[i]});
+        }
+        ok = ok && db.Run("CREATE INDEX temp.tabel_given_person ON tabel_given(drfo, okpo)") &&
+             db.Run(
+                 "UPDATE employee SET guid = g.guid FROM temp.tabel_given g WHERE employee.rowid = g.rid") &&
+             db.Run("UPDATE neyav SET guid = g.guid FROM temp.tabel_given g WHERE (neyav.guid = '' OR "
+                    "neyav.guid IS "
+                    "NULL) AND neyav.drfo = g.drfo AND neyav.okpo IS g.okpo");
+        db.Run("DROP TABLE IF EXISTS temp.tabel_given");
+        if (ok)
+            return commit(persons.size(), {});
+        db.Run("ROLLBACK");
+    }
+
+    if (!db.Run("BEGIN IMMEDIATE"))
+        return failAll(db.Error());
+    sqlite3_stmt* toRow = nullptr;
+    sqlite3_stmt* toAbsences = nullptr;
+    if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)") ||
+        !(toRow = db.Prepare("UPDATE employee SET guid = ? WHERE rowid = ?")) ||
+        !(toAbsences = db.Prepare("UPDATE neyav SET guid = ? WHERE (guid = '' OR guid IS NULL)"
+                                  " AND drfo = ? AND okpo IS ?"))) {
+        const QString why = db.Error();
+        db.Run("ROLLBACK");
+        return failAll(why);
+    }
+    QStringList failed;
+    int given = 0;
+    for (int i = 0; i < persons.size(); ++i) {
+        const TGuidlessPerson& p = persons[i];
+        const QString& guid = guids[i];
+        bool ok = !guid.isEmpty() && db.Run("SAVEPOINT person");
+        for (qlonglong rowId : p.RowIds)
+            ok = ok && db.Step(toRow, {guid, rowId});
+        if (p.HasDrfo)
+            ok = ok && db.Step(toAbsences, {guid, p.Drfo, p.OkpoNull ? QVariant() : QVariant(p.Okpo)});
+        if (ok) {
+            ok = db.Run("RELEASE person");
+        } else {
+            const QString why = guid.isEmpty() ? QStringLiteral("no GUID could be made") : db.Error();
+            db.Run("ROLLBACK TO person");
+            db.Run("RELEASE person");
+            if (pass.TechnicalError.isEmpty())
+                pass.TechnicalError = why;
+        }
+        if (ok)
+            ++given;
+        else
+            failed << (p.HasDrfo ? p.Drfo : QString());
+    }
+    return commit(given, failed);
+}
+
+void ReportMissingGuids(const TGuidPass& pass, QWidget* owner)
+{
+    if (pass.Done)
+        return;
+    const QString reason = LocalDatabaseErrorText(pass.TechnicalError);
+    if (pass.Failed.isEmpty()) {
+        // The file could not even be read for the pass.
         MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Записи %1 залишилися без ідентифікатора і без змін.\n%2\nРНОКПП: %3.")
-                         .arg(EmployeesGenitive(failed.size()), reason, named.join(QStringLiteral(", "))),
-                     mtError, mbOK);
+                     QStringLiteral("Працівникам без ідентифікатора його не надано.\n%1").arg(reason),
+                     mtError, mbOK, owner);
+        return;
     }
+    QStringList named;
+    for (const QString& drfo : pass.Failed.mid(0, 10))
+        named << (drfo.isEmpty() ? QStringLiteral("без РНОКПП") : drfo);
+    if (pass.Failed.size() > named.size())
+        named << QStringLiteral("…");
+    MyMessageDlg(QStringLiteral("Помилка"),
+                 QStringLiteral("Записи %1 залишилися без ідентифікатора і без змін.\n%2\nРНОКПП: %3.")
+                     .arg(EmployeesGenitive(pass.Failed.size()), reason, named.join(QStringLiteral(", "))),
+                 mtError, mbOK, owner);
+}
+
+TGuidPass FillMissingGuids()
+{
+    // The helpers' own connection may hold a read of the file; the pass writes on its own.
+    const TGuidPass pass = GiveMissingGuids(LocalDatabasePath());
+    if (!pass.Done)
+        qWarning("Employees were left without a GUID: %s", qUtf8Printable(pass.TechnicalError));
+    ReportMissingGuids(pass);
+    return pass;
 }
 
 // --- TForm3 ---

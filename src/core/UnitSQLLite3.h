@@ -216,13 +216,28 @@ int CountMonthHolidays(int Year, int Month);
 // Days of the employee's absences with the day codes 13, 14, 18 and 19 inside the month,
 // clipped to it, the month's holidays not counted; overlapping rows count twice.
 int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month);
+// What the GUID pass did: Done when nothing was left without a GUID (or nothing had
+// to be done); Failed holds the tax number of each person left as they were ("" for a
+// row without one); TechnicalError the driver's text of the first failure.
+struct TGuidPass {
+    bool Done = true;
+    int Given = 0;
+    QStringList Failed;
+    QString TechnicalError;
+};
 // Gives a GUID to every employee row without one, whatever its firm code: the rows of one
 // tax number and firm code share one, and so do that person's absences without one; a row
-// without a tax number gets one of its own. Rows that hold a GUID keep it. One transaction
-// per person; a person whose change fails stays as it was and the pass reports all such
-// persons in one message at its end. Then deletes absences whose two dates are both "--".
-// Always ends.
-void FillMissingGuids();
+// without a tax number gets one of its own. Rows that hold a GUID keep it. Then deletes
+// absences whose two dates are both "--". One transaction for the whole pass, each person
+// in a savepoint of it: a person whose change fails stays as they were and the others go
+// on; a file that cannot be written leaves everyone as they were. Works on a connection of
+// its own on the file at `databasePath` (never made here), so any thread may run it.
+// Always ends; nothing is written when nothing has to be done.
+TGuidPass GiveMissingGuids(const QString& databasePath);
+// The one message naming every person left without a GUID (none when the pass was Done).
+void ReportMissingGuids(const TGuidPass& pass, QWidget* owner = nullptr);
+// Both, here and now, on the local database.
+TGuidPass FillMissingGuids();
 
 // The data module of the local database: the queries the helpers of this unit use.
 // Never shown; created once at start-up.
@@ -232,7 +247,7 @@ public:
     explicit TForm3(QObject* parent = nullptr);
     ~TForm3() override;
     TSQLQuery SQLQuery1;   // the counters
-    TSQLQuery SQLQueryBC;  // the GUID fill
+    TSQLQuery SQLQueryBC;  // kept for the data module's users; the GUID pass has its own connection
 };
 
 extern TForm3* Form3;

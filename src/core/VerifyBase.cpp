@@ -50,7 +50,8 @@ void Report(const QString& text)
 }
 
 // Indexes that the fill, the lists and the card's lookups need: an employee or an
-// absence by its employee's GUID, a department or position by its id. They are never
+// absence by its employee's GUID, a department or position by its id, and the rows of a
+// person by tax number and firm code (the GUID pass of old records, the card's save). They are never
 // unique and never dropped, so a file that holds duplicates stays usable, and earlier
 // versions of the program read and write the file as before.
 struct TIndexDef {
@@ -61,6 +62,8 @@ struct TIndexDef {
 const TIndexDef kIndexes[] = {
     {"employee_guid_okpo", "employee", "guid, okpo"},
     {"neyav_guid_okpo", "neyav", "guid, okpo"},
+    {"employee_drfo_okpo", "employee", "drfo, okpo"},
+    {"neyav_drfo_okpo", "neyav", "drfo, okpo"},
     {"depart_id", "depart", "id"},
     {"posada_id", "posada", "id"},
 };

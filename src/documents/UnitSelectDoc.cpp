@@ -449,6 +449,13 @@ void TFormSelectDoc::FormShow()
     m_prepared = false;
     // The documents decline names; the spelling dictionary loads meanwhile, off this thread.
     QThreadPool::globalInstance()->start([] { LoadDeclensionDictionary(); });
+    // The year first: a showing that stops on a database error still shows the main
+    // window's year, never the field's empty value.
+    if (const auto* seYear =
+            Formqzmain ? Formqzmain->findChild<QSpinBox*>(QStringLiteral("seYear")) : nullptr) {
+        const QSignalBlocker block(ui->seYearSel);
+        ui->seYearSel->setValue(seYear->value());
+    }
     try {
         LoadPosada();
         LoadUpovCB();
@@ -569,11 +576,6 @@ void TFormSelectDoc::FormShow()
     ui->GroupBox1->setVisible(ui->RadioButton1->isChecked());
     ui->GroupBox2->setVisible(ui->RadioButton2->isChecked());
 
-    if (const auto* seYear =
-            Formqzmain ? Formqzmain->findChild<QSpinBox*>(QStringLiteral("seYear")) : nullptr) {
-        const QSignalBlocker block(ui->seYearSel);
-        ui->seYearSel->setValue(seYear->value());
-    }
     m_prepared = true;
     RebuildList();
 }

@@ -559,7 +559,8 @@ void ResetRows(TKGridStore& g, int first, int count)
             ResetRow(g, r);
 }
 
-void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, QStringList& skipped)
+void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, QStringList& skipped,
+               QStringList& leftOut)
 {
     const QDate first(rq.Year, rq.Month, 1);
     if (!first.isValid())
@@ -680,6 +681,30 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             bySlot[size_t(next[size_t(a.Slot)]++)] = a;
         absences.swap(bySlot);
     }
+    // An employee hired after the month or dismissed before it worked none of its days: no
+    // block of the sheet, no line of the totals, no row of a printout; the caller says so.
+    const QDate monthLast(rq.Year, rq.Month, first.daysInMonth());
+    QVector<int> shown; // the request's employees the sheet shows, in request order
+    shown.reserve(n);
+    for (int k = 0; k < n; ++k) {
+        const int slot = slotOf[k];
+        if (found[size_t(slot)]) {
+            const TEmployeeRow& e = employees[size_t(slot)];
+            const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
+            const QString who = name.isEmpty() ? rq.Employees[k].Guid : name;
+            if (e.Hire.isValid() && e.Hire > monthLast) {
+                leftOut << who + QStringLiteral(": прийнято на роботу ") + DateToText(e.Hire);
+                continue;
+            }
+            if (e.Dismiss.isValid() && e.Dismiss < first) {
+                leftOut << who + QStringLiteral(": звільнено ") + DateToText(e.Dismiss);
+                continue;
+            }
+        }
+        shown << k;
+    }
+    const int count = shown.size();
+
     // An employee of the request without a row: empty names, the default schedule.
     TEmployeeRow none;
     none.GivenLine = QStringLiteral(" ");
@@ -691,7 +716,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
 
     // The grids from their headers on: nothing of an earlier sheet stays. Rows kept from a
     // sheet of the same size are emptied block by block, just before they are written.
-    if (n == 0) {
+    if (count == 0) {
         ResetRows(kg1, 2, 2);
         ResetRows(kg2, 4, 6);
         kg2.ReplaceSpansFrom(4, {});
@@ -702,8 +727,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
 
     // Merges are set once all blocks are written: one pass instead of one per block.
     QVector<TKGridMerge> merges1, merges2;
-    merges1.reserve(n * 3);
-    merges2.reserve(n * 10 + 9);
+    merges1.reserve(count * 3);
+    merges2.reserve(count * 10 + 9);
     const QString male = QStringLiteral("Ч");
     const QString female = QStringLiteral("Ж");
     const QString workCode = QStringLiteral("Р");
@@ -718,10 +743,11 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
     QVector<TDayCell> days;
     const TDayCell noDay;
-    const bool clear1 = KeepRows(kg1, 2, 2 + 4 * n);
-    const bool clear2 = KeepRows(kg2, 4, 6 + 2 * n);
-    for (int k = 1; k <= n; ++k) {
-        const TSheetEmployee& who = rq.Employees[k - 1];
+    const bool clear1 = KeepRows(kg1, 2, 2 + 4 * count);
+    const bool clear2 = KeepRows(kg2, 4, 6 + 2 * count);
+    for (int k = 1; k <= count; ++k) {
+        const int asked = shown[k - 1];
+        const TSheetEmployee& who = rq.Employees[asked];
         const int r = EmployeeFirstRow(k);
         const int R = EmployeePairRow(k);
         if (clear1)
@@ -731,7 +757,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             ResetRow(kg2, R);
             ResetRow(kg2, R + 1);
         }
-        const int slot = slotOf[k - 1];
+        const int slot = slotOf[asked];
         const TEmployeeRow& e = found[size_t(slot)] ? employees[size_t(slot)] : none;
 
         // The texts of a block's rows: number, name, personnel number and sex, the days,
@@ -811,16 +837,31 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
 }
 } // namespace
 
-QStringList FillTimeSheet(const TTimeSheetRequest& request, TKGridStore& kg1, TKGridStore& kg2)
+QStringList FillTimeSheet(const TTimeSheetRequest& request, TKGridStore& kg1, TKGridStore& kg2,
+                          QStringList* leftOut)
 {
     QStringList skipped;
+    QStringList outside;
     try {
-        FillSheet(request, kg1, kg2, skipped);
+        FillSheet(request, kg1, kg2, skipped, outside);
     } catch (...) {
         ResetTimeSheetGrids(kg1, kg2);
         throw;
     }
+    if (leftOut)
+        *leftOut = outside;
     return skipped;
+}
+
+QString SkippedFillText(const QStringList& leftOut, const QStringList& absences)
+{
+    QStringList parts;
+    if (!leftOut.isEmpty())
+        parts << QStringLiteral("Працівників, які в цьому місяці не працювали, до табеля не внесено:") +
+                     QStringLiteral("\r\n") + leftOut.join(QStringLiteral("\r\n"));
+    if (!absences.isEmpty())
+        parts << SkippedAbsencesText(absences);
+    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 QString SkippedAbsencesText(const QStringList& lines)

@@ -151,9 +151,16 @@ QVector<TFillDay> CalendarFillDays();
 // from its end to its start.
 // Any other failure resets both grids to the no-sheet state and is passed on, so a
 // half-filled sheet is never left behind.
-QStringList FillTimeSheet(const TTimeSheetRequest& request, TKGridStore& kg1, TKGridStore& kg2);
+// An employee hired after the month or dismissed before its 1st worked none of its days:
+// they get no block and no totals, and `leftOut` (when given) gets a line naming them and
+// the date; days before a hiring or after a dismissal inside the month are "-".
+QStringList FillTimeSheet(const TTimeSheetRequest& request, TKGridStore& kg1, TKGridStore& kg2,
+                          QStringList* leftOut = nullptr);
 // The message of the left-out absences ("" when there are none).
 QString SkippedAbsencesText(const QStringList& lines);
+// The one message after a fill: the employees left out (a line each), then the left-out
+// absences; "" when there is neither.
+QString SkippedFillText(const QStringList& leftOut, const QStringList& absences);
 
 // ---- Totals --------------------------------------------------------------------------
 // Counts the totals of the employee whose kg1 block holds `row` into that employee's pair

@@ -22,13 +22,25 @@ namespace
 {
 // Only the columns the list shows are read: with thousands of employees every further
 // column is paid for in time before the window answers again.
-const QString PersonnelQuery =
-    QStringLiteral("SELECT e.family, e.name, e.sec_name, e.drfo, e.tab_nom, e.date_start, e.date_end, e.guid, "
-                   "(SELECT d.nazva FROM depart d WHERE d.id = e.depart) AS dep_naz, "
-                   "(SELECT p.nazva FROM posada p WHERE p.id = e.posada) AS pos_naz "
-                   "FROM employee e WHERE e.okpo = ? ");
+const QString PersonnelQuery = QStringLiteral(
+    "SELECT e.family, e.name, e.sec_name, e.drfo, e.tab_nom, e.date_start, e.date_end, e.guid, "
+    "(SELECT d.nazva FROM depart d WHERE d.id = e.depart) AS dep_naz, "
+    "(SELECT p.nazva FROM posada p WHERE p.id = e.posada) AS pos_naz, e.rowid AS rid "
+    "FROM employee e WHERE e.okpo = ? ");
 // The places of those columns in a row of the query.
-enum TPersonnelField { FFamily, FName, FSecName, FDrfo, FTabNom, FStart, FEnd, FGuid, FDepart, FPosada };
+enum TPersonnelField {
+    FFamily,
+    FName,
+    FSecName,
+    FDrfo,
+    FTabNom,
+    FStart,
+    FEnd,
+    FGuid,
+    FDepart,
+    FPosada,
+    FRowId
+};
 
 QString OrderClause(TPersonnelOrder order)
 {
@@ -150,6 +162,12 @@ void SetTickCell(QTableWidget* sgPer, int tableRow, bool ticked)
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
+qlonglong PersonnelRowId(const QTableWidget* sgPer, int tableRow)
+{
+    const QTableWidgetItem* item = sgPer->item(tableRow, PerGuid);
+    return item ? item->data(PerRowIdRole).toLongLong() : 0;
+}
+
 bool DisplayDateBeforeMonth(const QString& displayDate, const QDate& month)
 {
     const QDate d = TryTextToDate(displayDate);
@@ -179,6 +197,7 @@ TPersonnelRow MakePersonnelRow(const TFieldText& field, int position, QString* s
     r.Cells[PerStart] = DisplayDate(field(FStart));
     r.Cells[PerEnd] = DisplayDate(field(FEnd));
     r.Cells[PerGuid] = field(FGuid);
+    r.RowId = field(FRowId).toLongLong();
     if (sortKey)
         *sortKey = (family + name + secName).toUpper() + QStringLiteral("%1").arg(position, 6, 10, QLatin1Char('0'));
     return r;
@@ -328,6 +347,7 @@ TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& show
         items.Cells.push_back(std::move(tick));
         for (int c = PerTick + 1; c < PerColumnCount; ++c)
             items.Cells.emplace_back(PlainItem(r.Cells[c]));
+        items.Cells.back()->setData(PerRowIdRole, r.RowId);
     }
     return items;
 }

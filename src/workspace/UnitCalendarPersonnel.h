@@ -42,7 +42,10 @@ int ComparePersonNames(const QString& a, const QString& b);
 // One employee as the personnel list shows it, column by column (the tick "1").
 struct TPersonnelRow {
     QString Cells[PerColumnCount];
+    qlonglong RowId = 0; // the stored row, for a record of an earlier version without a GUID
 };
+// The item data of the GUID cell that holds the row's stored rowid.
+constexpr int PerRowIdRole = Qt::UserRole + 1;
 using TPersonnelRows = QVector<TPersonnelRow>;
 
 // The statement that reads the personnel list in `order` (one value: the firm code).
@@ -101,6 +104,8 @@ bool NoEmployeeTicked();
 // The text of a cell (empty when it has no item) and setting it (making the item).
 QString CellText(const QTableWidget* grid, int col, int tableRow);
 void SetCellText(QTableWidget* grid, int col, int tableRow, const QString& text);
+// The stored rowid of a personnel row (0 when unknown).
+qlonglong PersonnelRowId(const QTableWidget* sgPer, int tableRow);
 // Sets the tick cell of a personnel row: text "1"/"0" and the check box alike.
 void SetTickCell(QTableWidget* sgPer, int tableRow, bool ticked);
 // Whether a display date (DD.MM.YYYY) lies before the 1st of the month of `month`; an

@@ -19,14 +19,47 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
+
+#include <algorithm>
 
 QString EmployeeGuid;
 QStringList DepatIds;
 QStringList PosadIds;
 bool CardModified = false;
 TFormEmployee* FormEmployee = nullptr;
+
+namespace
+{
+QString LineBreaksToBlanks(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (const QChar c :
+         {QChar(u'\r'), QChar(u'\n'), QChar(0x2028), QChar(0x2029), QChar(0x0B), QChar(0x0C), QChar(0x85)})
+        t.replace(c, QLatin1Char(' '));
+    return t;
+}
+} // namespace
+
+QString OneLineText(const QString& text)
+{
+    return LineBreaksToBlanks(text).trimmed();
+}
+
+void KeepOneLine(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& t) {
+        const QString line = LineBreaksToBlanks(t);
+        if (line == t)
+            return;
+        const int cursor = edit->cursorPosition() - int(t.size() - line.size());
+        edit->setText(line);
+        edit->setCursorPosition(std::max(0, cursor));
+    });
+}
 
 namespace {
 
@@ -93,8 +126,10 @@ TFormEmployee::TFormEmployee(QWidget* parent) : QDialog(parent), ui(std::make_un
             g->SetCurrentCell(3, row);
     });
 
-    for (QLineEdit* e : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6})
+    for (QLineEdit* e : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6}) {
+        KeepOneLine(e);
         connect(e, &QLineEdit::textChanged, this, &TFormEmployee::MarkModified);
+    }
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { MarkRnokppEdit(ui->Edit1); });
     // A tax number typed in tells the sex; the user may still choose the other one.
     connect(ui->Edit1, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -295,13 +330,14 @@ void TFormEmployee::LoadEmployee()
     auto shown = [&f](const char* name) { return StoredToDisplay(f(name)); };
     const QString family = shown("family"), name = shown("name"), secName = shown("sec_name");
     setWindowTitle(family + QLatin1Char(' ') + FirstChar(name) + QLatin1Char('.') + FirstChar(secName) + QLatin1Char('.'));
-    int sex = 0;
+    int sex = -1;
     try {
         sex = TextToInt(f("sex"));
     } catch (const EConvertError&) {
-        sex = 0;
+        sex = -1;
     }
-    ui->ComboBox3->setCurrentIndex(sex == 1 ? 1 : 0);
+    // A sex that was never stored is shown as not chosen, never as a guess.
+    ui->ComboBox3->setCurrentIndex(sex == 1 ? 1 : sex == 0 && !f("sex").trimmed().isEmpty() ? 0 : -1);
     ui->Edit1->setText(shown("drfo"));
     ui->Edit2->setText(shown("tab_nom"));
     ui->Edit3->setText(family);
@@ -547,6 +583,13 @@ bool TFormEmployee::SaveCard()
                      mtWarning, mbOK, owner);
         return false;
     }
+    // One-line fields hold one line, without blanks around it: a pasted line break would
+    // be stored and printed.
+    for (QLineEdit* e : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6}) {
+        const QString line = OneLineText(e->text());
+        if (line != e->text())
+            e->setText(line);
+    }
     const QString drfo = ui->Edit1->text();
     if (drfo.isEmpty()) {
         MyMessageDlg(QStringLiteral("Увага!"), QStringLiteral("Не заповнений РНОКПП."), mtWarning, mbOK, owner);
@@ -556,6 +599,19 @@ bool TFormEmployee::SaveCard()
         && MyMessageDlg(kWarning, QStringLiteral("Невірний РНОКПП. Зберегти?"), mtConfirmation, mbYes | mbNo, owner)
                != mrYes)
         return false;
+    // The sheet and the documents need the sex: taken from a valid tax number when not
+    // chosen, and never stored as a default.
+    if (ui->ComboBox3->currentIndex() < 0 && CheckRnokpp(drfo))
+        ui->ComboBox3->setCurrentIndex(SexFromRnokpp(drfo) == QLatin1String("1") ? 1 : 0);
+    if (ui->ComboBox3->currentIndex() < 0) {
+        MyMessageDlg(
+            kWarning,
+            QStringLiteral("Не вказано стать працівника, а РНОКПП її не визначає. Виберіть стать у полі "
+                           "\"Стать\"."),
+            mtWarning, mbOK, owner);
+        ui->ComboBox3->setFocus();
+        return false;
+    }
 
     // Every absence must be a period with a reason of the table, its end not before its start.
     TKGrid* g = ui->kgVac;
@@ -632,7 +688,7 @@ bool TFormEmployee::SaveCard()
                            QuoteSqlText(ui->Edit4->text()),
                            QuoteSqlText(ui->Edit5->text()),
                            BoolToDigit(ui->CheckBox8->isChecked()),
-                           QString::number(ui->ComboBox3->currentIndex() < 0 ? 0 : ui->ComboBox3->currentIndex()),
+                           QString::number(ui->ComboBox3->currentIndex()),
                            QuoteSqlText(DotToIsoDateRaw(ui->DateEdit1->text())),
                            QuoteSqlText(DotToIsoDateRaw(ui->DateEdit2->text())),
                            QuoteSqlText(depart),
@@ -695,9 +751,13 @@ void TFormEmployee::StepEmployee(int delta)
         row = last;
     if (row > last)
         row = 1;
+    // A record of an earlier version without a GUID gets it first; without one the card
+    // would show a new employee in its place. When it cannot, the card stays where it is.
+    const QString guid = Formqzmain->PersonnelRowGuid(row - 1, "відкрити");
+    if (guid.isEmpty())
+        return;
     rowHolder->setValue(row);
-    QTableWidgetItem* item = sgPer->item(row - 1, 8);
-    EmployeeGuid = item ? item->text() : QString();
+    EmployeeGuid = guid;
     FormShow();
 }
 

@@ -12,6 +12,14 @@ namespace Ui {
 class TFormEmployee;
 }
 class QMenu;
+class QLineEdit;
+
+// The text of a one-line field as it is stored: every line break (CR LF, CR, LF and the
+// Unicode line and paragraph separators) becomes one blank, and the blanks around the
+// text go.
+QString OneLineText(const QString& text);
+// Makes a line break pasted or typed into the field a blank at once, where the user sees it.
+void KeepOneLine(QLineEdit* edit);
 
 // The card's unit state.
 extern QString EmployeeGuid;   // the employee shown; empty for a new one

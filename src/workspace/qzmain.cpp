@@ -242,6 +242,9 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
 TFormqzmain::~TFormqzmain()
 {
     // A reading under way works on data of its own; it is let end before the window goes.
+    if (m_guidThread)
+        m_guidThread->wait();
+    m_guidPass.reset();
     if (m_personnelThread)
         m_personnelThread->wait();
     m_personnelReading.reset();
@@ -525,12 +528,60 @@ void TFormqzmain::FormShow()
 void TFormqzmain::Timer1Timer()
 {
     Timer1->stop();
+    FinishPersonnelLoad();
     OfficeProbeArmed = true;
     OfficeProbeWindow = this;
-    // The list shows the GUIDs the records of an earlier version get here, so its commands
-    // and the fill can tell those employees apart.
-    FillMissingGuids();
+    // Records of an earlier version get their GUIDs beside the list's reading; the list
+    // then shows them (TakeGivenGuids), so its commands and the fill tell them apart.
+    StartGuidPass();
     StartPersonnelLoad();
+}
+
+struct TFormqzmain::TGuidPassRun {
+    TGuidPass Pass;
+};
+
+void TFormqzmain::StartGuidPass()
+{
+    FinishGuidPass();
+    auto run = std::make_shared<TGuidPassRun>();
+    const QString path = LocalDatabasePath();
+    // Thousands of old records, or a file held by another program, must not stop the
+    // window: the pass works on a connection of its own beside it.
+    QThread* thread = QThread::create([run, path] { run->Pass = GiveMissingGuids(path); });
+    thread->setObjectName(QStringLiteral("GuidPass"));
+    m_guidThread = thread;
+    m_guidPass = run;
+    connect(thread, &QThread::finished, this, [this, run] {
+        if (m_guidPass == run)
+            ShowGuidPass();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void TFormqzmain::FinishGuidPass()
+{
+    if (!m_guidPass)
+        return;
+    if (m_guidThread)
+        m_guidThread->wait();
+    ShowGuidPass();
+}
+
+void TFormqzmain::ShowGuidPass()
+{
+    const std::shared_ptr<TGuidPassRun> run = std::move(m_guidPass);
+    m_guidPass.reset();
+    if (!run)
+        return;
+    if (!run->Pass.Done)
+        std::fprintf(stderr, "tabel: employees were left without a GUID: %s\n",
+                     qUtf8Printable(run->Pass.TechnicalError));
+    // A list still being read takes them when it is shown.
+    if (!m_personnelReading && run->Pass.Given > 0)
+        TakeGivenGuids();
+    ReportMissingGuids(run->Pass, this);
 }
 
 // What the reading thread hands over: the rows' items, or why it could not read them.
@@ -543,7 +594,8 @@ struct TFormqzmain::TPersonnelReading {
 
 void TFormqzmain::StartPersonnelLoad()
 {
-    FinishPersonnelLoad();
+    // An earlier reading is shown first; a GUID pass under way goes on beside this one.
+    FinishPersonnelReading();
     const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
     const TPersonnelOrder order =
         PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc);
@@ -579,6 +631,12 @@ void TFormqzmain::StartPersonnelLoad()
 
 void TFormqzmain::FinishPersonnelLoad()
 {
+    FinishGuidPass();
+    FinishPersonnelReading();
+}
+
+void TFormqzmain::FinishPersonnelReading()
+{
     if (!m_personnelReading)
         return;
     if (m_personnelThread)
@@ -597,10 +655,15 @@ void TFormqzmain::ShowPersonnelReading()
         // Read here instead, where a fault of the database is reported as always.
         std::fprintf(stderr, "tabel: the personnel list is read again: %s\n", qUtf8Printable(reading->Error));
         StepLoadPersonnel();
+        if (!m_guidPass)
+            TakeGivenGuids();
         return;
     }
     sgPer->setUpdatesEnabled(false);
     ShowPersonnelItems(sgPer, std::move(reading->Items));
+    // The GUIDs given to old records while the list was read.
+    if (!m_guidPass)
+        TakeGivenGuids();
     FitAutoColumns(sgPer);
     sgPer->setUpdatesEnabled(true);
 }

@@ -160,6 +160,15 @@ class TFormqzmain : public QMainWindow
     // reading and shows its rows now (nothing when none is under way). Commands that act
     // on the list's rows call it first.
     void FinishPersonnelLoad();
+    // The GUID of the employee a personnel command acts on (EditPers, else the row of
+    // EditArowPers); "" when there is none, the user told why.
+    QString HeldEmployeeGuid(const char* refused);
+    // The GUID of a personnel row. A record of an earlier version without one gets it now
+    // when the file can be written; else the user is told that it cannot be `refused`
+    // ("змінити", "видалити") and the result is "".
+    QString PersonnelRowGuid(int row, const char* refused);
+    // Shows in the list the GUIDs that rows without one have been given meanwhile.
+    void TakeGivenGuids();
     // The office probes under the wait window and the status text (OfficeProbeAtFirstNeed).
     void ProbeOfficeSuites();
     // Shows the wait window with the text and lets it paint before a wait that blocks.
@@ -184,6 +193,9 @@ class TFormqzmain : public QMainWindow
     // The time-sheet and totals tabs.
     void cbMonthGetItems();
     void cbMonthChange();
+    // The month box's typing ended (Enter, focus gone): a month's name chooses it, any
+    // other text goes back to the month shown.
+    void cbMonthTypingDone();
     void seYearEnter();
     void seYearChange();
     void Button1Click();
@@ -317,15 +329,24 @@ class TFormqzmain : public QMainWindow
     void TransferDay(bool fromDay);
     void RebuildCalendar();
 
+    // The GUIDs of old records given in a thread of its own (the start-up tick); the
+    // personnel list is read once it has ended.
+    struct TGuidPassRun;
+    void StartGuidPass();
+    void FinishGuidPass();
+    void ShowGuidPass();
     // The personnel list read in a thread of its own (the start-up tick).
     struct TPersonnelReading;
     void StartPersonnelLoad();
+    void FinishPersonnelReading();
     void ShowPersonnelReading();
 
     QList<QLabel*> m_statusPanels;
     bool m_shown = false;
     QPointer<QThread> m_personnelThread;
     std::shared_ptr<TPersonnelReading> m_personnelReading;
+    QPointer<QThread> m_guidThread;
+    std::shared_ptr<TGuidPassRun> m_guidPass;
 };
 
 extern TFormqzmain* Formqzmain;

@@ -12,17 +12,25 @@
 #include "UnitType.h"
 #include "ui_qzmain.h"
 
+#include "TabelErrors.h"
 #include "UnitColumnFit.h"
 #include "UnitDatabaseError.h"
 
+#include <cstdio>
+
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace
 {
@@ -78,6 +86,63 @@ QString StaffFailure(bool departments, const QString& name, const char* notDone)
 {
     return StaffTexts(departments).Item + QStringLiteral(" «") + StoredToDisplay(name) + QStringLiteral("» ")
            + QString::fromUtf8(notDone);
+}
+
+// Surname, given name and patronymic of the firm's employee as a person reads them; ""
+// when the record cannot be read.
+QString EmployeeFullName(const QString& guid)
+{
+    TSQLQuery q;
+    try {
+        OpenLocalSql(q,
+                     QStringLiteral("SELECT family, name, sec_name FROM employee WHERE okpo = ? AND guid = ? "
+                                    "ORDER BY rowid LIMIT 1"),
+                     {FirmConnect.OKPO, guid});
+        q.Open();
+    } catch (const ETabelError&) {
+        return QString();
+    }
+    const QString name =
+        q.Eof() ? QString()
+                : StoredToDisplay(q.FieldByName(QStringLiteral("family")).AsString() + QLatin1Char(' ') +
+                                  q.FieldByName(QStringLiteral("name")).AsString() + QLatin1Char(' ') +
+                                  q.FieldByName(QStringLiteral("sec_name")).AsString())
+                      .simplified();
+    q.Close();
+    return name;
+}
+
+// "1 працівника", "3 працівників", "21 працівника": the count after a verb that governs the
+// accusative of an animate noun.
+QString EmployeesAccusative(int n)
+{
+    const bool one = n % 10 == 1 && n % 100 != 11;
+    return QString::number(n) + (one ? QStringLiteral(" працівника") : QStringLiteral(" працівників"));
+}
+
+// A question before something is lost, with "Ні" as the button that Enter presses: a key
+// pressed by habit must not delete a person. True only for "Так".
+bool AskNoByDefault(const QString& question, QWidget* parent)
+{
+    QPointer<QPushButton> no;
+    QTimer focus;
+    focus.setSingleShot(true);
+    QObject::connect(&focus, &QTimer::timeout, [&no] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        no = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("SpeedButtonNo")) : nullptr;
+        if (no && no->isVisible()) {
+            no->setDefault(true);
+            no->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    focus.start(0);
+    const int answer =
+        MyMessageDlg(QStringLiteral("Попередження"), question, mtConfirmation, mbYes | mbNo, parent);
+    focus.stop();
+    // The dialog is shared: the next question has its usual default.
+    if (no)
+        no->setDefault(false);
+    return answer == mrYes;
 }
 
 // The accusative of "працівник" after a count: "1 працівника", "2 працівників", "21 працівника",
@@ -194,8 +259,10 @@ namespace
 void AddStaffItem(bool departments, QWidget* parent)
 {
     const TStaffTexts& t = StaffTexts(departments);
-    const QString text = InputBox(t.AddCaption, t.Prompt, QString(), parent);
-    if (text.trimmed().isEmpty())
+    // A name is one line without blanks around it: a pasted line break or a trailing blank
+    // would be printed in every document.
+    const QString text = OneLineText(InputBox(t.AddCaption, t.Prompt, QString(), parent));
+    if (text.isEmpty())
         return;
     TSQLQuery& q = Formqzmain->SQLQuery1;
     q.Close();
@@ -215,7 +282,7 @@ void EditStaffItem(bool departments, const QString& id, const QString& storedNam
         return;
     const TStaffTexts& t = StaffTexts(departments);
     const QString current = StoredToDisplay(storedName);
-    const QString text = InputBox(t.EditCaption, t.Prompt, current, parent);
+    const QString text = OneLineText(InputBox(t.EditCaption, t.Prompt, current, parent));
     if (text == current)
         return;
     TSQLQuery& q = Formqzmain->SQLQuery1;
@@ -235,6 +302,29 @@ void DeleteStaffItem(bool departments, const QString& id, const QString& name, Q
         return;
     TSQLQuery& q = Formqzmain->SQLQuery1;
     q.Close();
+    // Employees of the item would lose it from their cards and every printout at one click.
+    OpenLocalSql(q,
+                 QStringLiteral("SELECT count(*) AS n FROM employee WHERE ") +
+                     (departments ? QStringLiteral("depart") : QStringLiteral("posada")) +
+                     QStringLiteral(" = ?"),
+                 {id});
+    q.Open();
+    const int employees = q.FieldByName(QStringLiteral("n")).AsInteger();
+    q.Close();
+    if (employees > 0) {
+        const QString shown = StoredToDisplay(name);
+        const QString question =
+            departments
+                ? QStringLiteral(
+                      "Видалити відділ «%1»? До нього віднесено %2: у їхніх картках відділ не буде "
+                      "вказано.")
+                      .arg(shown, EmployeesAccusative(employees))
+                : QStringLiteral("Видалити посаду «%1»? На неї призначено %2: у їхніх картках посаду не буде "
+                                 "вказано.")
+                      .arg(shown, EmployeesAccusative(employees));
+        if (!AskNoByDefault(question, parent))
+            return;
+    }
     if (!ExecLocalSql(
             q, QStringLiteral("DELETE from ") + StaffTexts(departments).Table + QStringLiteral(" WHERE id = ?"),
             {id}))
@@ -401,23 +491,96 @@ void TFormqzmain::sbAdd3Click()
     MenuItem21Click();
 }
 
+QString TFormqzmain::HeldEmployeeGuid(const char* refused)
+{
+    if (!ui->EditPers->text().isEmpty())
+        return ui->EditPers->text();
+    // A row without a GUID names no stored employee: without one the card would open as a
+    // new one and a deletion would match every employee of the firm that has none.
+    const int row = ui->EditArowPers->value() - 1;
+    if (row < 0 || row >= sgPer->rowCount())
+        return QString();
+    const QString guid = PersonnelRowGuid(row, refused);
+    ui->EditPers->setText(guid);
+    return guid;
+}
+
+QString TFormqzmain::PersonnelRowGuid(int row, const char* refused)
+{
+    QString guid = CellText(sgPer, PerGuid, row);
+    if (!guid.isEmpty())
+        return guid;
+    // A record of an earlier version: the start-up pass could not give it one; the file may
+    // be free now.
+    const TGuidPass pass = GiveMissingGuids(LocalDatabasePath());
+    TakeGivenGuids();
+    guid = CellText(sgPer, PerGuid, row);
+    if (guid.isEmpty()) {
+        const QString reason = pass.TechnicalError.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("\n") + LocalDatabaseErrorText(pass.TechnicalError);
+        MyMessageDlg(
+            QStringLiteral("Помилка"),
+            QStringLiteral(
+                "Працівника %1 не можна %2: його запис, збережений попередньою версією програми, не "
+                "має ідентифікатора, а надати його не вдалося.")
+                    .arg(StoredToDisplay(CellText(sgPer, PerName, row)), QString::fromUtf8(refused)) +
+                reason,
+            mtError, mbOK, this);
+    }
+    return guid;
+}
+
+void TFormqzmain::TakeGivenGuids()
+{
+    QHash<qlonglong, int> waiting; // rowid -> list row without a GUID
+    for (int r = 0; r < sgPer->rowCount(); ++r)
+        if (CellText(sgPer, PerGuid, r).isEmpty() && PersonnelRowId(sgPer, r) > 0)
+            waiting.insert(PersonnelRowId(sgPer, r), r);
+    if (waiting.isEmpty())
+        return;
+    TSQLQuery q;
+    try {
+        OpenLocalSql(q,
+                     QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND guid <> ''"),
+                     {FirmConnect.OKPO});
+        q.Open();
+    } catch (const ETabelError& e) {
+        std::fprintf(stderr, "tabel: the GUIDs given are not shown: %s\n", qUtf8Printable(e.Message));
+        return;
+    }
+    const QSignalBlocker block(sgPer);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const auto it = waiting.constFind(q.FieldByName(QStringLiteral("rid")).AsLargeInt());
+        if (it != waiting.constEnd())
+            SetCellText(sgPer, PerGuid, it.value(), q.FieldByName(QStringLiteral("guid")).AsString());
+    }
+    q.Close();
+}
+
 void TFormqzmain::MenuItem23Click()
 {
-    // A row without a GUID names no stored employee; the card would open as a new one.
-    if (ui->EditPers->text().isEmpty())
+    const QString guid = HeldEmployeeGuid("змінити");
+    if (guid.isEmpty())
         return;
-    ShowEmployee(ui->EditPers->text());
+    ShowEmployee(guid);
     LoadPersonnel();
 }
 
 void TFormqzmain::MenuItem24Click()
 {
-    const QString guid = ui->EditPers->text();
-    // Without a GUID the statements would match every employee of the firm that has none.
+    const QString guid = HeldEmployeeGuid("видалити");
     if (guid.isEmpty())
         return;
     TSQLQuery& q = SQLQuery1;
     q.Close();
+    // A person and their absences go at one click otherwise, with no way back.
+    QString name = EmployeeFullName(guid);
+    if (name.isEmpty() && ui->EditArowPers->value() > 0)
+        name = CellText(sgPer, PerName, ui->EditArowPers->value() - 1);
+    if (!AskNoByDefault(
+            QStringLiteral("Видалити працівника %1? Його відсутності теж буде видалено.").arg(name), this))
+        return;
     // The employee and their absences go together or not at all.
     bool ok = false;
     {
@@ -472,8 +635,9 @@ void TFormqzmain::PersonnelPopup(int tableRow, const QPoint& globalPos)
 {
     const bool onRow = tableRow >= 0 && tableRow < sgPer->rowCount();
     const QString guid = onRow ? CellText(sgPer, PerGuid, tableRow) : QString();
-    ui->MenuItem23->setEnabled(onRow && !guid.isEmpty());
-    ui->MenuItem24->setEnabled(onRow && !guid.isEmpty());
+    // A row without a GUID gets one when a command asks for it, or the command says why not.
+    ui->MenuItem23->setEnabled(onRow);
+    ui->MenuItem24->setEnabled(onRow);
     ui->MenuItem21->setEnabled(true);
     if (onRow) {
         const QString name = CellText(sgPer, PerName, tableRow);

@@ -6,6 +6,7 @@
 #include "ui_qzmain.h"
 
 #include "UnitColumnFit.h"
+#include "UnitDatabaseError.h"
 
 #include "TKGrid.h"
 #include "TabelErrors.h"
@@ -136,6 +137,9 @@ void TFormqzmain::ConnectTimeSheetTabs()
     ui->cbMonth->setInsertPolicy(QComboBox::NoInsert);
     connect(ui->cbMonth, &TDropDownComboBox::GetItems, this, &TFormqzmain::cbMonthGetItems);
     connect(ui->cbMonth, &QComboBox::activated, this, [this](int) { cbMonthChange(); });
+    // Typed text that names no month would stay in the box while the sheet is of another.
+    if (QLineEdit* typed = ui->cbMonth->lineEdit())
+        connect(typed, &QLineEdit::editingFinished, this, &TFormqzmain::cbMonthTypingDone);
     ui->seYear->installEventFilter(new TFocusWatcher(this, [this] { seYearEnter(); }));
     connect(ui->seYear, &QSpinBox::valueChanged, this, [this](int) { seYearChange(); });
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -214,6 +218,31 @@ void TFormqzmain::cbMonthChange()
     ApplyShownMonth();
 }
 
+void TFormqzmain::cbMonthTypingDone()
+{
+    QComboBox* box = ui->cbMonth;
+    if (!box->isEditable() || box->currentIndex() < 0)
+        return;
+    const QString typed = box->currentText().trimmed();
+    if (typed == box->itemText(box->currentIndex()))
+        return;
+    const int named = box->findText(typed, Qt::MatchFixedString); // a month's name, any case
+    if (named >= 0 && named != box->currentIndex()) {
+        // Chosen by its name as from the list: the usual question before a sheet is lost.
+        PrevMonthIndex = box->currentIndex();
+        PrevMonthText = box->itemText(PrevMonthIndex);
+        {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(named);
+        }
+        cbMonthChange();
+        return;
+    }
+    // Anything else goes back to the month shown.
+    const QSignalBlocker block(box);
+    box->setEditText(box->itemText(box->currentIndex()));
+}
+
 void TFormqzmain::seYearEnter()
 {
     PrevYear = ui->seYear->value();
@@ -235,6 +264,7 @@ void TFormqzmain::seYearChange()
 
 void TFormqzmain::Button1Click()
 {
+    cbMonthTypingDone();
     FinishPersonnelLoad();
     if (SheetShown() &&
         MyMessageDlg(SheetLossCaption, SheetLossText, mtConfirmation, mbYes | mbNo, this) != mrYes)
@@ -271,16 +301,45 @@ void TFormqzmain::FillTimeSheet()
     const QString depart = ui->ComboBoxDep->currentText();
     if (!allDeparts)
         rq.Department = depart;
+    QList<int> rows;
+    bool guidless = false;
     for (int row = 0; row < sgPer->rowCount(); ++row) {
         if (CellText(sgPer, PerTick, row) != QLatin1String("1"))
             continue;
         if (!allDeparts && CellText(sgPer, PerDepart, row) != depart)
             continue;
-        rq.Employees.push_back({CellText(sgPer, PerDrfo, row), CellText(sgPer, PerGuid, row)});
+        rows << row;
+        guidless = guidless || CellText(sgPer, PerGuid, row).isEmpty();
+    }
+    // Records of an earlier version without a GUID are told apart by it: they get one now
+    // when the file can be written (the start-up pass could not), else they stay out of
+    // the sheet, each named, rather than all sharing one block.
+    QStringList leftOut;
+    QString guidReason;
+    if (guidless) {
+        const TGuidPass pass = GiveMissingGuids(LocalDatabasePath());
+        TakeGivenGuids();
+        if (!pass.TechnicalError.isEmpty())
+            guidReason =
+                QStringLiteral(" (") + LocalDatabaseErrorText(pass.TechnicalError) + QLatin1Char(')');
+    }
+    for (int row : rows) {
+        const QString guid = CellText(sgPer, PerGuid, row);
+        if (guid.isEmpty()) {
+            leftOut << StoredToDisplay(CellText(sgPer, PerName, row)) +
+                           QStringLiteral(
+                               ": запис, збережений попередньою версією програми, не має ідентифікатора, а "
+                               "надати його не вдалося") +
+                           guidReason;
+            continue;
+        }
+        rq.Employees.push_back({CellText(sgPer, PerDrfo, row), guid});
     }
     QStringList skipped;
     try {
-        skipped = ::FillTimeSheet(rq, *kg1, *kg2);
+        QStringList outside;
+        skipped = ::FillTimeSheet(rq, *kg1, *kg2, &outside);
+        leftOut += outside;
     } catch (const std::exception& e) {
         // The grids are back in the no-sheet state: nothing half-filled can be printed.
         // The database's and the library's English texts become a sentence of our own.
@@ -292,8 +351,9 @@ void TFormqzmain::FillTimeSheet()
     FitAutoColumns(kg2);
     kg1->Repaint();
     kg2->Repaint();
-    if (!skipped.isEmpty())
-        MyMessageDlg(QStringLiteral("Попередження"), SkippedAbsencesText(skipped), mtWarning, mbOK, this);
+    if (!skipped.isEmpty() || !leftOut.isEmpty())
+        MyMessageDlg(QStringLiteral("Попередження"), SkippedFillText(leftOut, skipped), mtWarning, mbOK,
+                     this);
 }
 
 void TFormqzmain::SpinEdit1Change()

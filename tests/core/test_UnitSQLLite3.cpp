@@ -11,7 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // Readable failure messages for Qt texts.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -127,7 +131,7 @@ TEST_F(LocalSqlTest, FailedStatementReturnsFalseKeepsWorkFileAndChangesNothing)
     const QString bad = QStringLiteral("INSERT INTO nosuchtable(a) VALUES (?)");
     EXPECT_FALSE(ExecLocalSql(q, bad, {1}));
     EXPECT_FALSE(LocalSqlLastError().isEmpty());
-    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("transsql3.sql"))), bad);
+    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("db/transsql3.sql"))), bad);
     EXPECT_TRUE(dialogs.Calls.isEmpty());  // the caller decides what to tell the user
 
     // A statement that fails half-way (a NOT NULL column) leaves no row of it behind.
@@ -140,16 +144,47 @@ TEST_F(LocalSqlTest, FailedStatementReturnsFalseKeepsWorkFileAndChangesNothing)
     const QString good = QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES (?, ?, ?)");
     EXPECT_TRUE(ExecLocalSql(q, good, {1, 1, 2024}));
     EXPECT_TRUE(LocalSqlLastError().isEmpty());
-    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("transsql3.sql"))), good);
+    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("db/transsql3.sql"))), good);
     EXPECT_EQ(c.Rows(QStringLiteral("SELECT iday, imonth, iyear FROM holiday")),
               (QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2024")}}));
     // A shorter statement leaves nothing of the longer one before it.
     EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("DELETE FROM t")));
-    EXPECT_EQ(folder.Read(QStringLiteral("transsql3.sql")), QByteArray("DELETE FROM t"));
-    // The work file follows the current folder, and comes back when it was removed.
-    QFile::remove(folder.File(QStringLiteral("transsql3.sql")));
+    EXPECT_EQ(folder.Read(QStringLiteral("db/transsql3.sql")), QByteArray("DELETE FROM t"));
+    // The work file comes back when it was removed.
+    QFile::remove(folder.File(QStringLiteral("db/transsql3.sql")));
     EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("DELETE FROM holiday")));
-    EXPECT_EQ(folder.Read(QStringLiteral("transsql3.sql")), QByteArray("DELETE FROM holiday"));
+    EXPECT_EQ(folder.Read(QStringLiteral("db/transsql3.sql")), QByteArray("DELETE FROM holiday"));
+}
+
+TEST_F(LocalSqlTest, WorkFilesLieBesideTheDatabaseAndAreTheOwnersAlone)
+{
+    // Started from another folder, with an old world-readable work file left beside the database.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    ASSERT_TRUE(folder.Write(QStringLiteral("db/NOtranssql3.sql"), "old"));
+    ASSERT_TRUE(QFile::setPermissions(folder.File(QStringLiteral("db/NOtranssql3.sql")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    TSQLQuery q;
+    EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("DELETE FROM holiday")));
+    OpenLocalSql(q, QStringLiteral("SELECT iday FROM holiday"));
+    QDir::setCurrent(before);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("transsql3.sql"))));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("NOtranssql3.sql"))));
+    const struct {
+        const char* name;
+        QByteArray text;
+    } files[] = {{"db/transsql3.sql", "DELETE FROM holiday"},
+                 {"db/NOtranssql3.sql", "SELECT iday FROM holiday"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(folder.Read(QString::fromLatin1(f.name)), f.text);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(folder.File(QString::fromLatin1(f.name))).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(LocalSqlTest, OpenLocalSqlRaisesOnBadQueryAndKeepsItsWorkFile)
@@ -158,10 +193,10 @@ TEST_F(LocalSqlTest, OpenLocalSqlRaisesOnBadQueryAndKeepsItsWorkFile)
     const QString bad = QStringLiteral("SELECT x FROM nosuchtable WHERE y = ?");
     EXPECT_THROW(OpenLocalSql(q, bad, {1}), EDatabaseError);
     EXPECT_FALSE(q.Active());
-    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("NOtranssql3.sql"))), bad);
+    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("db/NOtranssql3.sql"))), bad);
     // The work file keeps the placeholders, never the values.
     OpenLocalSql(q, QStringLiteral("SELECT family FROM employee WHERE drfo = ?"), {QStringLiteral("1234567890")});
-    EXPECT_FALSE(folder.Read(QStringLiteral("NOtranssql3.sql")).contains("1234567890"));
+    EXPECT_FALSE(folder.Read(QStringLiteral("db/NOtranssql3.sql")).contains("1234567890"));
     EXPECT_FALSE(q.Active());
     q.Open();
     EXPECT_TRUE(q.Active());
@@ -594,4 +629,152 @@ TEST_F(LocalDataTest, FillMissingGuidsOnAReadOnlyDatabaseEndsAndChangesNothing)
         << dialogs.Calls[0].Text.toStdString();
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("лише для читання")));
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("без РНОКПП")));
+}
+
+namespace
+{
+// The file change counter of a database file: SQLite adds one at every committed write
+// transaction (rollback journal).
+quint32 ChangeCounter(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+        return 0;
+    const QByteArray b = f.read(4);
+    return b.size() == 4 ? (quint32(uchar(b[0])) << 24) | (quint32(uchar(b[1])) << 16) |
+                               (quint32(uchar(b[2])) << 8) | quint32(uchar(b[3]))
+                         : 0;
+}
+
+// A database as an early version of the program left it: fewer columns, no index, no GUIDs.
+void PutOldSchemaFile(const QString& path, int employees)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    SecondConnection c(path);
+    c.Exec(QStringLiteral(
+        "CREATE TABLE employee(guid text NULL, drfo text NULL, family text NULL, name text NULL,"
+        " sec_name text NULL, sex text NULL, tab_nom text NULL)"));
+    c.Exec(QStringLiteral("CREATE TABLE neyav(drfo text NULL, guid text NULL, date_start text NULL,"
+                          " date_end text NULL, type_neyav text NULL)"));
+    c.Exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < employees; ++i) {
+        const QString drfo = QString::number(2000000000LL + i);
+        c.Exec(QStringLiteral("INSERT INTO employee(guid, drfo, family, name, sec_name, sex, tab_nom)"
+                              " VALUES (?, ?, ?, 'Іван', 'Іванович', '1', ?)"),
+               {i % 2 ? QVariant() : QVariant(QString(QLatin1String(""))), drfo,
+                QStringLiteral("Прізвище%1").arg(i), QString::number(i + 1)});
+        c.Exec(QStringLiteral("INSERT INTO neyav(drfo, guid, date_start, date_end, type_neyav)"
+                              " VALUES (?, '', '2024-03-04', '2024-03-08', '08'), (?, NULL, '2024-07-01', "
+                              "'2024-07-02', '13')"),
+               {drfo, drfo});
+    }
+    c.Exec(QStringLiteral("COMMIT"));
+}
+} // namespace
+
+TEST(GuidPass, AnOldFileOfFiveThousandEmployeesGetsTheirGuidsInOneTransaction)
+{
+    TempProgramFolder folder;
+    CloseLocalDatabase();
+    FirmConnect = TConnect();
+    DialogScript dialogs;
+    const QString db = folder.File(QStringLiteral("db/Virlan.db"));
+    PutOldSchemaFile(db, 5000);
+    ASSERT_TRUE(VerifyDatabase());
+    const quint32 before = ChangeCounter(db);
+    const TGuidPass pass = FillMissingGuids();
+    CloseLocalDatabase();
+    EXPECT_TRUE(pass.Done);
+    EXPECT_EQ(pass.Given, 5000);
+    EXPECT_TRUE(pass.Failed.isEmpty());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_EQ(ChangeCounter(db), before + 1) << "one write transaction for the whole pass";
+
+    SecondConnection c(db);
+    EXPECT_EQ(
+        c.Value(QStringLiteral("SELECT count(DISTINCT guid) FROM employee WHERE length(guid) = 36")).toInt(),
+        5000);
+    // Each absence carries its own employee's GUID, and nobody else's.
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM neyav n JOIN employee e ON e.drfo = n.drfo"
+                                     " WHERE n.guid = e.guid"))
+                  .toInt(),
+              10000);
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM neyav WHERE guid = '' OR guid IS NULL")).toInt(),
+              0);
+    // The person's absences were found through an index, not by reading the table each time.
+    EXPECT_EQ(
+        c.Value(QStringLiteral(
+                    "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'neyav_drfo_okpo'"))
+            .toInt(),
+        1);
+    const QString plan =
+        c.JoinedRows(QStringLiteral("EXPLAIN QUERY PLAN UPDATE neyav SET guid = 'x' WHERE"
+                                    " (guid = '' OR guid IS NULL) AND drfo = '1' AND okpo IS ''"),
+                     QLatin1Char('|'))
+            .join(QLatin1Char(' '));
+    EXPECT_TRUE(plan.contains(QStringLiteral("neyav_drfo_okpo"))) << plan.toStdString();
+
+    // A second start finds nothing to do and writes nothing.
+    const quint32 done = ChangeCounter(db);
+    EXPECT_TRUE(FillMissingGuids().Done);
+    CloseLocalDatabase();
+    EXPECT_EQ(ChangeCounter(db), done);
+}
+
+TEST(GuidPass, AFileHeldByAnotherProgramLeavesEveryoneAsTheyWereAndSaysSoOnce)
+{
+    TempProgramFolder folder;
+    CloseLocalDatabase();
+    FirmConnect = TConnect();
+    DialogScript dialogs;
+    const QString db = folder.File(QStringLiteral("db/Virlan.db"));
+    PutOldSchemaFile(db, 12);
+    ASSERT_TRUE(VerifyDatabase());
+    CloseLocalDatabase();
+    const auto guidless = [&db] {
+        return SecondConnection(db)
+            .Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL"))
+            .toInt();
+    };
+
+    const struct {
+        const char* what;
+        const char* lock;   // how the other program holds the file
+        int named;          // persons the message names
+        const char* starts; // the message's beginning
+    } cases[] = {
+        {"another program writes", "BEGIN IMMEDIATE", 12,
+         "Записи 12 працівників залишилися без ідентифікатора і без змін."},
+        {"another program holds the file whole", "BEGIN EXCLUSIVE", 0,
+         "Працівникам без ідентифікатора його не надано."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.Calls.clear();
+        SecondConnection other(db);
+        other.Exec(QString::fromLatin1(k.lock));
+        other.Exec(QStringLiteral("UPDATE employee SET sex = sex"));
+        const TGuidPass pass = FillMissingGuids();
+        other.Exec(QStringLiteral("ROLLBACK"));
+        EXPECT_FALSE(pass.Done);
+        EXPECT_EQ(pass.Given, 0);
+        EXPECT_EQ(pass.Failed.size(), k.named);
+        EXPECT_EQ(guidless(), 12);
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+        EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QString::fromUtf8(k.starts)))
+            << dialogs.Calls[0].Text.toStdString();
+        EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("інша програма")))
+            << dialogs.Calls[0].Text.toStdString();
+        if (k.named > 0) {
+            // At most ten numbers, then a mark that there are more.
+            EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("2000000000, 2000000001")));
+            EXPECT_TRUE(dialogs.Calls[0].Text.endsWith(QStringLiteral(", ….")));
+        }
+    }
+    // Once the file is free the next pass gives them all.
+    dialogs.Calls.clear();
+    EXPECT_TRUE(FillMissingGuids().Done);
+    EXPECT_EQ(guidless(), 0);
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
 }

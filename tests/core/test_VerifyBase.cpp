@@ -82,7 +82,9 @@ QStringList AsTextColumns(const QStringList& names)
 // The lookup indexes every checked file has: type, name, table.
 const QList<QStringList> kIndexes = {
     {QStringLiteral("index"), QStringLiteral("depart_id"), QStringLiteral("depart")},
+    {QStringLiteral("index"), QStringLiteral("employee_drfo_okpo"), QStringLiteral("employee")},
     {QStringLiteral("index"), QStringLiteral("employee_guid_okpo"), QStringLiteral("employee")},
+    {QStringLiteral("index"), QStringLiteral("neyav_drfo_okpo"), QStringLiteral("neyav")},
     {QStringLiteral("index"), QStringLiteral("neyav_guid_okpo"), QStringLiteral("neyav")},
     {QStringLiteral("index"), QStringLiteral("posada_id"), QStringLiteral("posada")},
 };

@@ -918,11 +918,15 @@ TEST_F(DocumentsWindow, AFailedEmployeeQueryIsReportedAndTheStoredSettingsStay)
 TEST_F(DocumentsWindow, ADatabaseThatCannotBeReadIsToldInUkrainian)
 {
     Exec("DROP TABLE employee");
-    Open();
+    TFormSelectDoc& w = Open();
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, "Помилка");
     EXPECT_EQ(dialogs.Calls[0].Text,
               "Не вдалося виконати дію з базою даних \"" + QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
+    // The year is the main window's even so, never the field's empty value.
+    const int year = main->findChild<QSpinBox*>("seYear")->value();
+    EXPECT_GT(year, 1900);
+    EXPECT_EQ(w.ui->seYearSel->value(), year);
     Close();
 }
 

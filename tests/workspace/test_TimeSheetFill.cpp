@@ -475,3 +475,72 @@ TEST_F(TimeSheetFill, NamesAreShownWithTheApostropheWhileTheStoredFormStays)
     EXPECT_EQ(kg2.Cells(1, EmployeePairRow(1)), "Дем’яненко М.І.");
     EXPECT_EQ(skipped, QStringList{"Дем’яненко Мар’яна Ігорівна: невідомий код неявки \"-\""});
 }
+
+// Nobody works outside their employment: an employee hired after the month or dismissed
+// before it gets no block, no totals and no "Разом:" share, and is named once.
+TEST_F(TimeSheetFill, EmployeesWhollyOutsideTheMonthAreLeftOutAndNamed)
+{
+    const QString hiredLater = "33333333-3333-3333-3333-333333333333";
+    const QString firedBefore = "44444444-4444-4444-4444-444444444444";
+    const QString lastDay = "55555555-5555-5555-5555-555555555555";
+    const QString firstDay = "66666666-6666-6666-6666-666666666666";
+    Employee(hiredLater, "3234567890", "Пізній", "Остап", "Ілліч", "1", "17", "d1", "p1", "1000", "",
+             "2024-04-01", "--");
+    Employee(firedBefore, "4234567890", "Ранній", "Марко", "Петрович", "1", "18", "d1", "p1", "1000", "",
+             "2020-01-01", "2024-02-29");
+    Employee(lastDay, "5234567890", "Останній", "Юрій", "Юрійович", "1", "19", "d1", "p1", "1000", "",
+             "2024-03-31", "--");
+    Employee(firstDay, "6234567890", "Перший", "Яків", "Якович", "1", "20", "d1", "p1", "1000", "",
+             "2020-01-01", "2024-03-01");
+    Absence(hiredLater, "08", "2024-03-04", "2024-03-08");
+
+    QStringList leftOut;
+    FillTimeSheet(Request({{"3234567890", hiredLater},
+                           {"1234567890", Guid1},
+                           {"4234567890", firedBefore},
+                           {"5234567890", lastDay},
+                           {"6234567890", firstDay}}),
+                  kg1, kg2, &leftOut);
+    EXPECT_EQ(leftOut, (QStringList{"Пізній Остап Ілліч: прийнято на роботу 01.04.2024",
+                                    "Ранній Марко Петрович: звільнено 29.02.2024"}));
+    // Three blocks, numbered 1 to 3, in the order asked.
+    ASSERT_EQ(kg1.RowCount(), 2 + 3 * 4);
+    const struct {
+        int k;
+        const char* family;
+        const char* day1;
+        const char* day31;
+    } blocks[] = {
+        {1, "Іваненко", "Р/8", "ВВ/0"}, {2, "Останній", "-/-", "ВВ/0"}, {3, "Перший", "Р/8", "-/-"}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.family);
+        const int r = EmployeeFirstRow(b.k);
+        EXPECT_EQ(kg1.Cells(Kg1ColNumber, r), QString::number(b.k));
+        EXPECT_EQ(kg1.Cells(Kg1ColName, r), b.family);
+        EXPECT_EQ(Day(b.k, 1), b.day1);
+        EXPECT_EQ(Day(b.k, 31), b.day31);
+        EXPECT_EQ(kg2.Cells(1, EmployeePairRow(b.k)).section(' ', 0, 0), b.family);
+    }
+    // The day worked by the one hired on the last day and by the one dismissed on the first.
+    EXPECT_EQ(kg2.Cells(3, EmployeePairRow(2)), ""); // a Sunday
+    EXPECT_EQ(kg2.Cells(3, EmployeePairRow(3)), "1");
+    EXPECT_EQ(Day(3, 4), "-/-");
+    // The totals pair sums the three shown: the left-out salary rates are not in it.
+    const int totals = kg2.RowCount() - 2;
+    EXPECT_EQ(kg2.Cells(1, totals), "Разом:");
+    EXPECT_EQ(kg2.Cells(Kg2ColSalary, totals), "10000");
+
+    // One message names both kinds of left-out things.
+    EXPECT_EQ(SkippedFillText(leftOut, {"Іваненко Петро Степанович: невідомий код неявки \"-\""}),
+              "Працівників, які в цьому місяці не працювали, до табеля не внесено:\r\n"
+              "Пізній Остап Ілліч: прийнято на роботу 01.04.2024\r\n"
+              "Ранній Марко Петрович: звільнено 29.02.2024\r\n\r\n"
+              "Неявки, які не можна внести до табеля, пропущено:\r\n"
+              "Іваненко Петро Степанович: невідомий код неявки \"-\"");
+    EXPECT_EQ(SkippedFillText({}, {}), "");
+
+    // Nobody left: the no-sheet state.
+    FillTimeSheet(Request({{"3234567890", hiredLater}}), kg1, kg2, &leftOut);
+    EXPECT_EQ(leftOut.size(), 1);
+    EXPECT_FALSE(IsSheetShown(kg1));
+}

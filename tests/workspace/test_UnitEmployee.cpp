@@ -14,6 +14,8 @@
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -513,4 +515,81 @@ TEST_F(EmployeeCardTest, OpensCentredOverTheMainWindowEachTime)
         EXPECT_EQ(over.windowTitle(), QStringLiteral("Коваль І.П."));
         over.hide();
     }
+}
+
+TEST_F(EmployeeCardTest, NoSexIsStoredThatWasNeitherChosenNorKnownFromTheTaxNumber)
+{
+    Ui::TFormEmployee* ui = card->ui.get();
+    const struct {
+        const char* what;
+        const char* drfo;
+        int chosen;         // -1: nothing chosen
+        const char* stored; // nullptr: refused, nothing stored
+    } cases[] = {
+        {"an invalid number kept with Так, no sex chosen", "1234567890", -1, nullptr},
+        {"an invalid number, the sex chosen", "1234567891", 1, "1"},
+        {"a valid number tells a woman", "3123456789", -1, "0"},
+        {"a valid number tells a man", "3123456714", -1, "1"},
+        {"the choice wins over the number", "3123456715", 0, "0"},
+    };
+    int tab = 50;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Open(QString());
+        ASSERT_EQ(ui->ComboBox3->currentIndex(), -1);
+        ui->Edit1->setText(QString::fromLatin1(k.drfo)); // set, not typed: the box is not told
+        ui->Edit2->setText(QString::number(++tab));
+        ui->ComboBox3->setCurrentIndex(k.chosen);
+        DialogScript dialogs;
+        dialogs.Answer(mrYes); // "Невірний РНОКПП. Зберегти?" where it is asked
+        card->Button1Click();
+        const QStringList stored = Rows(
+            QStringLiteral("SELECT sex FROM employee WHERE drfo = '%1'").arg(QString::fromLatin1(k.drfo)));
+        if (!k.stored) {
+            EXPECT_FALSE(card->LastSaveStored());
+            EXPECT_TRUE(stored.isEmpty());
+            ASSERT_FALSE(dialogs.Calls.isEmpty());
+            EXPECT_EQ(dialogs.Calls.last().Text,
+                      QStringLiteral("Не вказано стать працівника, а РНОКПП її не визначає. Виберіть стать у "
+                                     "полі \"Стать\"."));
+            EXPECT_EQ(dialogs.Calls.last().DlgType, mtWarning);
+        } else {
+            EXPECT_TRUE(card->LastSaveStored());
+            EXPECT_EQ(stored, QStringList{QString::fromLatin1(k.stored)});
+        }
+    }
+    // A record stored without a sex shows none, rather than "Ж".
+    Exec(QStringLiteral("UPDATE employee SET sex = '' WHERE guid = '%1'").arg(kGuidB));
+    Open(kGuidB);
+    EXPECT_EQ(ui->ComboBox3->currentIndex(), -1);
+    Open(kGuidA);
+    EXPECT_EQ(ui->ComboBox3->currentText(), QStringLiteral("Ч"));
+}
+
+TEST_F(EmployeeCardTest, OneLineFieldsTakeNoLineBreaksAndNoBlanksAround)
+{
+    Open(kGuidA);
+    Ui::TFormEmployee* ui = card->ui.get();
+    // A line break pasted into the surname becomes a blank at once.
+    QApplication::clipboard()->setText(QStringLiteral("Коваль\r\nМолодший"));
+    ui->Edit3->setFocus();
+    ui->Edit3->selectAll();
+    ui->Edit3->paste();
+    EXPECT_EQ(ui->Edit3->text(), QStringLiteral("Коваль Молодший"));
+    ui->Edit3->setText(QStringLiteral("  Коваль\nМолодший\u2029 "));
+    ui->Edit4->setText(QStringLiteral("Іван "));
+    ui->Edit5->setText(QStringLiteral(" Петрович"));
+    ui->Edit2->setText(QStringLiteral(" 7 "));
+    ui->Edit6->setText(QStringLiteral("8000\n"));
+    DialogScript dialogs;
+    card->Button1Click();
+    ASSERT_TRUE(card->LastSaveStored()) << dialogs.Calls.value(0).Text.toStdString();
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT family, name, sec_name, tab_nom, stavka FROM employee WHERE guid = '%1'")
+                 .arg(kGuidA)),
+        QStringList{QStringLiteral("Коваль Молодший|Іван|Петрович|7|8000")});
+    // The card shows what it stored.
+    EXPECT_EQ(ui->Edit3->text(), QStringLiteral("Коваль Молодший"));
+    EXPECT_EQ(ui->Edit2->text(), QStringLiteral("7"));
+    EXPECT_EQ(OneLineText(QStringLiteral("\r\n")), QString());
 }

@@ -8,14 +8,20 @@
 #include "TestSupport.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitFunction.h"
+#include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
 #include "VerifyBase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -188,6 +194,148 @@ TEST_F(PersonnelTabs, DepartmentsAndPositionsAddedRenamedAndDeleted)
     EXPECT_EQ(w->ui->ComboBoxDep->itemText(0), "Загальний");
 }
 
+TEST_F(PersonnelTabs, StaffNamesAreOneLineAndItemsWithEmployeesAreDeletedOnlyWhenConfirmed)
+{
+    struct List {
+        const char* table;
+        const char* column; // of employee
+        QTableWidget* TFormqzmain::*grid;
+        void (TFormqzmain::*add)();
+        void (TFormqzmain::*edit)();
+        void (TFormqzmain::*del)();
+        const char* question; // %1 the count of employees
+    };
+    const List lists[] = {
+        {"depart", "depart", &TFormqzmain::sgDep, &TFormqzmain::sbAdd1Click, &TFormqzmain::sbEdit1Click,
+         &TFormqzmain::sbDel1Click,
+         "Видалити відділ «Цех Південний»? До нього віднесено %1: у їхніх картках відділ не буде вказано."},
+        {"posada", "posada", &TFormqzmain::sgPosada, &TFormqzmain::sbAdd2Click, &TFormqzmain::sbEdit2Click,
+         &TFormqzmain::sbDel2Click,
+         "Видалити посаду «Цех Південний»? На неї призначено %1: у їхніх картках посаду не буде вказано."},
+    };
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.table);
+        QTableWidget* grid = (*w).*l.grid;
+        const QString select = QString("SELECT nazva FROM %1 ORDER BY nazva").arg(l.table);
+        // Pasted line breaks become blanks; blanks around the name go.
+        InputAnswers({" Цех\r\nПівденний  ", "Склад\n", "\r\n \n"});
+        for (int i = 0; i < 3; ++i)
+            ((*w).*l.add)();
+        EXPECT_EQ(Rows(select), QStringList({"Склад", "Цех Південний"}));
+        InputAnswers({"Склад\u2028№ 2 "});
+        grid->setCurrentCell(RowOf(grid, 0, "Склад"), 0);
+        ((*w).*l.edit)();
+        EXPECT_EQ(Rows(select), QStringList({"Склад № 2", "Цех Південний"}));
+
+        // With no employee in it, a deletion asks nothing.
+        dialogs.Calls.clear();
+        grid->setCurrentCell(RowOf(grid, 0, "Склад № 2"), 0);
+        ((*w).*l.del)();
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+        EXPECT_EQ(Rows(select), QStringList({"Цех Південний"}));
+
+        // With employees, "Ні" (and closing the question) keeps it; "Так" deletes it.
+        const QString id = Rows(QString("SELECT id FROM %1").arg(l.table)).value(0);
+        const struct {
+            int employees;
+            const char* counted;
+        } counts[] = {{1, "1 працівника"}, {3, "3 працівників"}, {21, "21 працівника"}};
+        int stored = 0;
+        for (const auto& c : counts) {
+            for (; stored < c.employees; ++stored) {
+                Employee(QString("%1%2").arg(l.table).arg(stored), "Працівник", QString::number(stored));
+                Exec(QString("UPDATE employee SET %1 = ? WHERE guid = ?").arg(l.column),
+                     {id, QString("%1%2").arg(l.table).arg(stored)});
+            }
+            dialogs.Calls.clear();
+            grid->setCurrentCell(0, 0);
+            ((*w).*l.del)(); // closed without an answer
+            ASSERT_EQ(dialogs.Calls.size(), 1);
+            EXPECT_EQ(dialogs.Calls[0].Text, QString(l.question).arg(c.counted));
+            EXPECT_EQ(dialogs.Calls[0].Buttons, mbYes | mbNo);
+            EXPECT_EQ(Rows(select), QStringList({"Цех Південний"}));
+        }
+        dialogs.Answer(mrYes);
+        grid->setCurrentCell(0, 0);
+        ((*w).*l.del)();
+        EXPECT_TRUE(Rows(select).isEmpty());
+        EXPECT_EQ(Rows("SELECT count(*) FROM employee"), QStringList({"21"})) << "the employees stay";
+        Exec("DELETE FROM employee");
+    }
+}
+
+// The question before a deletion, as the user meets it: Enter, pressed by habit, answers "Ні".
+namespace
+{
+struct TAnswering {
+    bool Yes = false;
+    int Answers = 0;
+    int Looks = 0;
+    QString Asked;
+    bool NoFocused = false;
+};
+
+// Waits for the question (at most a few hundred turns of the loop), notes what it shows,
+// then clicks "Так" or presses Enter. Kept alive by its own timers, so a late turn after a
+// failed test touches nothing of the test.
+void AnswerQuestion(std::shared_ptr<TAnswering> a)
+{
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* no = dialog ? dialog->findChild<QPushButton*>("SpeedButtonNo") : nullptr;
+    if (!dialog || !no || !no->isVisible() || !no->isDefault()) {
+        if (++a->Looks < 300) {
+            QTimer::singleShot(10, [a] { AnswerQuestion(a); });
+            return;
+        }
+        if (!dialog || !no)
+            return; // no question came: the checks of the test fail
+    }
+    ++a->Answers;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text().startsWith("Видалити"))
+            a->Asked = label->text();
+    a->NoFocused = no->hasFocus();
+    if (a->Yes)
+        dialog->findChild<QPushButton*>("SpeedButtonYes")->click();
+    else
+        QTest::keyClick(dialog, Qt::Key_Return);
+}
+} // namespace
+
+TEST_F(PersonnelTabs, EnterAtTheDeleteQuestionKeepsTheEmployee)
+{
+    Employee("G1", "Андрієнко", "1");
+    LoadPersonnel();
+    SetMyDialogAnswerer({}); // the real dialog, made for this test and gone with it
+    struct TDropDialog {
+        ~TDropDialog()
+        {
+            delete FormMyDialog;
+            FormMyDialog = nullptr;
+        }
+    } dropDialog;
+    w->sgPer->setCurrentCell(0, 2);
+    auto byEnter = std::make_shared<TAnswering>();
+    QTimer::singleShot(0, [byEnter] { AnswerQuestion(byEnter); });
+    w->sbDel3Click();
+    EXPECT_EQ(byEnter->Answers, 1);
+    EXPECT_EQ(byEnter->Asked,
+              "Видалити працівника Андрієнко Іван Іванович? Його відсутності теж буде видалено.");
+    EXPECT_TRUE(byEnter->NoFocused);
+    EXPECT_EQ(Rows("SELECT guid FROM employee"), QStringList({"G1"}));
+
+    auto byYes = std::make_shared<TAnswering>();
+    byYes->Yes = true;
+    QTimer::singleShot(0, [byYes] { AnswerQuestion(byYes); });
+    w->sbDel3Click();
+    EXPECT_EQ(byYes->Answers, 1);
+    EXPECT_TRUE(Rows("SELECT guid FROM employee").isEmpty());
+    // The shared dialog's next question keeps its usual default.
+    auto* no = FormMyDialog ? FormMyDialog->findChild<QPushButton*>("SpeedButtonNo") : nullptr;
+    ASSERT_TRUE(no);
+    EXPECT_FALSE(no->isDefault());
+}
+
 TEST_F(PersonnelTabs, RightClickOnARowOrBelowTheRows)
 {
     Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Бухгалтерія')");
@@ -227,6 +375,17 @@ TEST_F(PersonnelTabs, DeletingAnEmployeeTakesTheirAbsencesOfThreeCodesOnly)
     LoadPersonnel();
     ASSERT_EQ(w->sgPer->rowCount(), 2);
     w->sgPer->setCurrentCell(RowOf(w->sgPer, PerGuid, "G1"), 2);
+    // The question comes first; "Ні" keeps everything.
+    dialogs.Answer(mrNo);
+    w->sbDel3Click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              "Видалити працівника Андрієнко Іван Іванович? Його відсутності теж буде видалено.");
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtConfirmation);
+    EXPECT_EQ(dialogs.Calls[0].Buttons, mbYes | mbNo);
+    EXPECT_EQ(Rows("SELECT count(*) FROM employee"), QStringList({"3"}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM neyav"), QStringList({"6"}));
+    dialogs.Answer(mrYes);
     w->sbDel3Click();
     EXPECT_EQ(w->ui->EditPers->text(), "G1");
     EXPECT_EQ(Rows("SELECT okpo, guid FROM employee ORDER BY okpo, guid"),
@@ -236,30 +395,58 @@ TEST_F(PersonnelTabs, DeletingAnEmployeeTakesTheirAbsencesOfThreeCodesOnly)
     EXPECT_EQ(w->sgPer->rowCount(), 1);
 }
 
-TEST_F(PersonnelTabs, ARowWithoutGuidDeletesNobody)
+TEST_F(PersonnelTabs, ARowWithoutGuidIsToldApartByItsOwnRecord)
 {
+    // Records of an earlier version the start-up pass could not reach (the file was held).
     Employee("", "Безгуїдний", "1");
     Employee("", "Другий", "2");
     Employee("G3", "Третій", "3");
     LoadPersonnel();
     const int row = RowOf(w->sgPer, PerName, "Безгуїдний І.І.");
     ASSERT_GE(row, 0);
-    w->sgPer->setCurrentCell(row, 2);
-    w->sbDel3Click();
-    EXPECT_EQ(Rows("SELECT family FROM employee ORDER BY tab_nom"),
-              QStringList({"Безгуїдний", "Другий", "Третій"}));
-    // Nor does the popup offer it.
+    ASSERT_TRUE(CellText(w->sgPer, PerGuid, row).isEmpty());
+    // The popup offers the commands on it as on any row.
     w->sgPer->resize(600, 300);
     w->sgPerMouseDown(w->sgPer->visualItemRect(w->sgPer->item(row, 2)).center());
-    EXPECT_FALSE(w->ui->MenuItem24->isEnabled());
-    EXPECT_FALSE(w->ui->MenuItem23->isEnabled());
-    w->PopupMenuEmpl->hide();
-    w->sgPerMouseDown(w->sgPer->visualItemRect(w->sgPer->item(RowOf(w->sgPer, PerGuid, "G3"), 2)).center());
     EXPECT_TRUE(w->ui->MenuItem24->isEnabled());
-    EXPECT_EQ(w->ui->MenuItem24->text(), "Видалити працівника Третій І.І.");
-    EXPECT_EQ(w->ui->EditPers->text(), "G3");
-    EXPECT_EQ(w->ui->EditArowPers->value(), RowOf(w->sgPer, PerGuid, "G3") + 1);
+    EXPECT_TRUE(w->ui->MenuItem23->isEnabled());
+    EXPECT_EQ(w->ui->MenuItem24->text(), "Видалити працівника Безгуїдний І.І.");
+    EXPECT_EQ(w->ui->EditArowPers->value(), row + 1);
     w->PopupMenuEmpl->hide();
+
+    // The file cannot be written: nothing is asked or deleted, and the user is told why.
+    MakeDatabaseReadOnly();
+    w->sgPer->setCurrentCell(row, 2);
+    w->sbDel3Click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              "Працівника Безгуїдний І.І. не можна видалити: його запис, збережений попередньою версією "
+              "програми, не "
+              "має ідентифікатора, а надати його не вдалося.\nФайл бази даних \"" +
+                  QDir::toNativeSeparators(LocalDatabasePath()) +
+                  "\" або його тека доступні лише для читання: зміни не можна записати.");
+    EXPECT_TRUE(CellText(w->sgPer, PerGuid, row).isEmpty());
+
+    // Writable again: the record gets its own GUID first, then the usual question; only
+    // that record goes, the other one without a GUID stays.
+    CloseLocalDatabase();
+    {
+        QFile f(LocalDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(18));
+        ASSERT_EQ(f.write("\x01", 1), 1);
+    }
+    dialogs.Calls.clear();
+    dialogs.Answer(mrYes);
+    w->sbDel3Click();
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              "Видалити працівника Безгуїдний Іван Іванович? Його відсутності теж буде видалено.");
+    EXPECT_EQ(Rows("SELECT family FROM employee ORDER BY tab_nom"), QStringList({"Другий", "Третій"}));
+    const QStringList guids = Rows("SELECT guid FROM employee ORDER BY tab_nom");
+    EXPECT_EQ(guids.value(0).size(), 36) << "the other record got its own";
+    EXPECT_EQ(guids.value(1), "G3");
 }
 
 TEST_F(PersonnelTabs, AnEmployeeAndTheirAbsencesGoTogetherOrNotAtAll)
@@ -271,12 +458,14 @@ TEST_F(PersonnelTabs, AnEmployeeAndTheirAbsencesGoTogetherOrNotAtAll)
     Exec("CREATE VIEW neyav AS SELECT * FROM neyav_kept");
     LoadPersonnel();
     w->sgPer->setCurrentCell(0, 2);
+    dialogs.Answer(mrYes);
     w->sbDel3Click();
     EXPECT_EQ(Rows("SELECT guid FROM employee"), QStringList({"G1"}));
     EXPECT_EQ(Rows("SELECT guid FROM neyav_kept"), QStringList({"G1"}));
-    ASSERT_EQ(dialogs.Calls.size(), 1);
-    EXPECT_EQ(dialogs.Calls[0].Text, "Працівника Андрієнко І.І. не видалено.\nНе вдалося виконати дію з базою даних \"" +
-                                         QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
+    ASSERT_EQ(dialogs.Calls.size(), 2);
+    EXPECT_EQ(dialogs.Calls[1].Text,
+              "Працівника Андрієнко І.І. не видалено.\nНе вдалося виконати дію з базою даних \"" +
+                  QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
     EXPECT_EQ(w->sgPer->rowCount(), 1);
 }
 
@@ -395,15 +584,52 @@ TEST_F(PersonnelTabs, EveryStaffListChangeThatTheDatabaseRefusesIsReported)
         const char* message;
     } cases[] = {
         {"add department", [&] { w->sbAdd1Click(); }, {"Склад"}, 0, "Відділ «Склад» не додано"},
-        {"rename department", [&] { onRow(w->sgDep); w->sbEdit1Click(); }, {"Північний"}, 0,
+        {"rename department",
+         [&] {
+             onRow(w->sgDep);
+             w->sbEdit1Click();
+         },
+         {"Північний"},
+         0,
          "Відділ «Цех \"Південний\"» не перейменовано"},
-        {"delete department", [&] { onRow(w->sgDep); w->sbDel1Click(); }, {}, 0, "Відділ «Цех \"Південний\"» не видалено"},
+        {"delete department",
+         [&] {
+             onRow(w->sgDep);
+             w->sbDel1Click();
+         },
+         {},
+         0,
+         "Відділ «Цех \"Південний\"» не видалено"},
         {"add position", [&] { w->sbAdd2Click(); }, {"Кухар"}, 0, "Посаду «Кухар» не додано"},
-        {"rename position", [&] { onRow(w->sgPosada); w->sbEdit2Click(); }, {"Муляр"}, 0,
+        {"rename position",
+         [&] {
+             onRow(w->sgPosada);
+             w->sbEdit2Click();
+         },
+         {"Муляр"},
+         0,
          "Посаду «Кам’яр» не перейменовано"},
-        {"delete position", [&] { onRow(w->sgPosada); w->sbDel2Click(); }, {}, 0, "Посаду «Кам’яр» не видалено"},
-        {"delete employee", [&] { onRow(w->sgPer); w->sbDel3Click(); }, {}, 0, "Працівника Андрієнко І.І. не видалено"},
-        {"delete dismissed", [&] { w->sbClearEmplClick(); }, {}, 1, "Працівників, звільнених до 01.01.2024, не видалено"},
+        {"delete position",
+         [&] {
+             onRow(w->sgPosada);
+             w->sbDel2Click();
+         },
+         {},
+         0,
+         "Посаду «Кам’яр» не видалено"},
+        {"delete employee",
+         [&] {
+             onRow(w->sgPer);
+             w->sbDel3Click();
+         },
+         {},
+         1,
+         "Працівника Андрієнко І.І. не видалено"},
+        {"delete dismissed",
+         [&] { w->sbClearEmplClick(); },
+         {},
+         1,
+         "Працівників, звільнених до 01.01.2024, не видалено"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

@@ -350,6 +350,110 @@ TEST_F(TimeSheetTabs, EmployeesWithoutGuidAreToldApartFromTheStartUpTickOn)
     EXPECT_EQ(names, QStringList({"Іваненко", "Коваль", "Стара", "Давній"}));
 }
 
+// The month box takes only its months: a typed name chooses that month as the list
+// would, anything else goes back to the month shown, and the fill is of the month shown.
+TEST_F(TimeSheetTabs, TheMonthBoxAcceptsOnlyItsMonths)
+{
+    QComboBox* month = w->ui->cbMonth;
+    ASSERT_TRUE(month->isEditable());
+    // Key by key, as typed (the test library's key names are ASCII only).
+    const auto keys = [&](const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, month->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    const auto type = [&](const QString& text, bool enter) {
+        month->setFocus();
+        month->lineEdit()->selectAll();
+        keys(text);
+        if (enter)
+            QTest::keyClick(month->lineEdit(), Qt::Key_Return);
+        else
+            w->ui->Button1->setFocus(); // the focus leaves the box
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* typed;
+        bool enter;
+    } unknown[] = {{"абв", true}, {"абв", false}, {"13", false}, {"березень2", true}, {"  ", false}};
+    for (const auto& k : unknown) {
+        SCOPED_TRACE(k.typed);
+        type(QString::fromUtf8(k.typed), k.enter);
+        EXPECT_EQ(month->currentIndex(), 2);
+        EXPECT_EQ(month->currentText(), MonthNames[3]);
+        EXPECT_EQ(w->ui->EditStarDay->text(), "01.03.2024");
+    }
+    // Typed and not yet left: "Заповнити" fills the month shown, and the box says which.
+    month->setFocus();
+    month->lineEdit()->selectAll();
+    keys("абв");
+    EXPECT_EQ(month->currentText(), "абв");
+    w->Button1Click();
+    EXPECT_EQ(month->currentText(), MonthNames[3]);
+    EXPECT_TRUE(w->SheetShown());
+    EXPECT_EQ(kg1().Cells(1, 2), "Іваненко");
+
+    // A month's name, in any case, chooses it after the usual question.
+    dialogs.Calls.clear();
+    dialogs.Answer(mrNo);
+    type(MonthNames[5].toUpper(), false);
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Дані табеля буде втрачено. Продовжити?");
+    EXPECT_EQ(month->currentIndex(), 2);
+    EXPECT_EQ(month->currentText(), MonthNames[3]);
+    dialogs.Answer(mrYes);
+    type(MonthNames[5], true);
+    EXPECT_EQ(month->currentIndex(), 4);
+    EXPECT_EQ(w->ui->EditStarDay->text(), "01.05.2024");
+    EXPECT_FALSE(w->SheetShown());
+}
+
+// Records without a GUID while the file is held by another program: the fill neither puts
+// them into one block nor stops; each is left out and named, the others are filled.
+TEST_F(TimeSheetTabs, EmployeesWithoutGuidOnAHeldFileAreLeftOutAndNamed)
+{
+    Exec(
+        "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, date_start, date_end) "
+        "VALUES ('', '', '3123456789', 'Стара', 'Ганна', 'Іванівна', '0', '3', '2020-01-01', '--'),"
+        " ('', NULL, '2987654313', 'Давній', 'Іван', 'Петрович', '1', '4', '2020-01-01', '--')");
+    {
+        SecondConnection other(LocalDatabasePath());
+        other.Exec("BEGIN IMMEDIATE");
+        other.Exec("UPDATE holiday SET iday = iday");
+        w->Timer1Timer();
+        w->FinishPersonnelLoad();
+        ASSERT_EQ(w->sgPer->rowCount(), 4);
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_TRUE(dialogs.Calls[0].Text.startsWith("Записи 2 працівників залишилися без ідентифікатора"))
+            << dialogs.Calls[0].Text.toStdString();
+        dialogs.Calls.clear();
+        w->ui->Button1->click();
+        other.Exec("ROLLBACK");
+    }
+    ASSERT_TRUE(w->SheetShown());
+    EXPECT_EQ(kg1().RowCount(), 2 + 2 * 4);
+    QStringList names;
+    for (int k = 1; k <= 2; ++k)
+        names << kg1().Cells(1, EmployeeFirstRow(k));
+    EXPECT_EQ(names, QStringList({"Іваненко", "Коваль"}));
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtWarning);
+    const QString text = dialogs.Calls[0].Text;
+    EXPECT_TRUE(text.startsWith(
+        "Працівників, які в цьому місяці не працювали, до табеля не внесено:\r\n"
+        "Стара Г.І.: запис, збережений попередньою версією програми, не має ідентифікатора, а "
+        "надати його не вдалося (Базою даних"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\nДавній І.П.: запис")) << text.toStdString();
+
+    // The file free again: the next fill gives them their GUIDs and shows all four.
+    dialogs.Calls.clear();
+    dialogs.Answer(mrYes);
+    w->ui->Button1->click();
+    EXPECT_EQ(kg1().RowCount(), 2 + 4 * 4);
+    EXPECT_EQ(kg1().Cells(1, EmployeeFirstRow(4)), "Давній");
+    EXPECT_EQ(dialogs.Calls.size(), 1) << "only the question before the sheet is refilled";
+}
+
 // A right click on a day's code: the picker's choice replaces it, employee 1's pair and
 // "Разом:" are counted again, employee 2 stays as it was.
 TEST_F(TimeSheetTabs, CorrectionOfADayAndItsRecount)
