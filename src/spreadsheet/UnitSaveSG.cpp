@@ -1,5 +1,6 @@
 // Sheet automation primitives for Calc and Excel, the text conversions and the save dialog.
 #include "UnitSaveSG.h"
+#include "UnitMarquee.h"
 
 #include "TabelErrors.h"
 #include "UnitFormUtils.h"
@@ -11,10 +12,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -903,6 +904,10 @@ QString TSaveDialog::StartFolder() const
 
 bool TSaveDialog::Execute()
 {
+    // The wait window of the fill makes room for the question and comes back for the save.
+    const bool waiting = MarqueeShown();
+    if (waiting)
+        CloseMarqueeNow();
     bool ok = false;
     if (SaveAnswerer()) {
         ok = SaveAnswerer()(*this);
@@ -926,6 +931,8 @@ bool TSaveDialog::Execute()
         return false;
     if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
         FileName += QLatin1Char('.') + DefaultExt;
+    if (waiting)
+        ShowMarqueeNow(QStringLiteral("Збереження файлу…"));
     return true;
 }
 
