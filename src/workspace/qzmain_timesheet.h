@@ -8,8 +8,8 @@
 class TKGridStore;
 
 // How kg1 marks the hours of a day under an absence code.
-inline const QColor AbsenceHoursBackground{255, 243, 176};
-inline const QColor AbsenceHoursText{100, 66, 0};
+inline const QColor AbsenceHoursBackground{255, 232, 150};
+inline const QColor AbsenceHoursText{90, 56, 0};
 
 // An hours cell of a day the shown month has (employee rows only): edited in place.
 bool Kg1HoursCellEditable(const TKGridStore& kg1, int col, int row);

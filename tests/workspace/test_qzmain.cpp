@@ -941,6 +941,8 @@ TEST_F(MainWindowTest, AbsenceHoursAreMarkedAndReadable)
     EXPECT_GE(Contrast(absence.Text, absence.Background), 4.5);
     EXPECT_GE(Contrast(absence.Text, w.kg1->CurrentCellColor()), 4.5) << "also as the current cell";
     EXPECT_GE(Contrast(work.Text, work.Background), 4.5);
+    // A day the month does not have carries no hours and no mark.
+    EXPECT_EQ(w.kg1->CellStyle(19, 3).Background, work.Background);
 }
 
 TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNamedOnceWithItsReasonAndLeftAsItIs)
