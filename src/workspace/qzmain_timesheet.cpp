@@ -322,8 +322,7 @@ void TFormqzmain::kg1DrawCell(int col, int row, TKGridCellStyle& style)
             if (row % 2 == 1) {
                 // The hours under an absence code are marked in yellow, which the bookkeeper
                 // proofreads the sheet by: a yellow cell with dark amber figures, readable.
-                const bool work =
-                    HoursShownFor(kg1->Cells(col, row - 1)) || kg1->Cells(col, row).isEmpty();
+                const bool work = HoursShownFor(kg1->Cells(col, row - 1)) || kg1->Cells(col, row).isEmpty();
                 style.Background = work ? QColor(Qt::white) : AbsenceHoursBackground;
                 style.Text = work ? QColor(Qt::black) : AbsenceHoursText;
             } else {
