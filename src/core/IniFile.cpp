@@ -1,8 +1,10 @@
 #include "IniFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -155,6 +157,24 @@ QString SingleLineText(const QString& text)
         out += c;
     }
     return out;
+}
+
+QStringList RemoveStaleWorkingCopies(const QString& folder)
+{
+    // QSaveFile names its working copy after the file it replaces, with ".XXXXXX" added.
+    static const QRegularExpression copyName(
+        QStringLiteral("^(SETTINGS\\.INI|FIRM_SETTINGS\\.INI)\\.[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QDir dir(folder);
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!copyName.match(entry.fileName()).hasMatch() || entry.lastModified().toUTC() > settled)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            removed << entry.fileName();
+    }
+    return removed;
 }
 
 TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Impl>()), m_fileName(fileName)

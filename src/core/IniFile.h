@@ -20,8 +20,16 @@
 // through it, so no value can start a line (a section) of its own.
 QString SingleLineText(const QString& text);
 
-class TIniFile {
-public:
+// Removes from `folder` the working copies that a save of the program's settings files
+// ("SETTINGS.INI", "FIRM_SETTINGS.INI") leaves behind when the program is stopped during
+// it: the file's name followed by a dot and six letters or digits. A copy changed within
+// the last minute may be the save of another running copy, and stays. Answers the names
+// removed.
+QStringList RemoveStaleWorkingCopies(const QString& folder);
+
+class TIniFile
+{
+  public:
     explicit TIniFile(const QString& fileName);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;

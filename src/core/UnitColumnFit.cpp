@@ -1,5 +1,6 @@
 #include "UnitColumnFit.h"
 
+#include "IniFile.h"
 #include "TKGrid.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ namespace
 {
 const char* const AutoColumnsProperty = "tabelAutoColumns";
 const char* const FittingProperty = "tabelFitting";
+const char* const HandColumnsProperty = "tabelHandColumns";
 
 // Inset of the text on both sides plus the grid line, as the cells are drawn.
 constexpr int CellPadding = 3 * 2 + 4;
@@ -40,12 +42,49 @@ void StoreAutoColumns(QTableView* grid, const QList<int>& columns)
     grid->setProperty(AutoColumnsProperty, list);
 }
 
+QList<int> ColumnList(const QTableView* grid, const char* property)
+{
+    QList<int> out;
+    for (const QVariant& v : grid->property(property).toList())
+        out << v.toInt();
+    return out;
+}
+
+void StoreColumnList(QTableView* grid, const char* property, const QList<int>& columns)
+{
+    QVariantList list;
+    for (int c : columns)
+        list << c;
+    grid->setProperty(property, list);
+}
+
+// The user sized the column: it leaves the auto columns and its width is the user's.
+void TakeAsHandSet(QTableView* grid, int column)
+{
+    QList<int> cols = AutoColumns(grid);
+    if (cols.removeAll(column) > 0)
+        StoreAutoColumns(grid, cols);
+    QList<int> hand = ColumnList(grid, HandColumnsProperty);
+    if (!hand.contains(column)) {
+        hand << column;
+        StoreColumnList(grid, HandColumnsProperty, hand);
+    }
+}
+
+// The longest word of a caption that wraps at its blanks. Blanks a caption starts with
+// are drawn before its first word on the same line, so they count with that word.
 int WidestWord(const QFontMetrics& fm, const QString& text)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     int w = 0;
-    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
-        w = std::max(w, fm.horizontalAdvance(word));
+    int lead = 0;
+    while (lead < text.size() && text.at(lead) == QLatin1Char(' '))
+        ++lead;
+    bool first = true;
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) {
+        w = std::max(w, fm.horizontalAdvance(first ? QString(lead, QLatin1Char(' ')) + word : word));
+        first = false;
+    }
     return w;
 }
 
@@ -72,7 +111,7 @@ class TTextWidths
     QHash<QString, int> m_widths;
 };
 
-int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths)
+int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths, bool captionsOnly = false)
 {
     const QAbstractItemModel* model = grid->model();
     if (!model)
@@ -90,7 +129,7 @@ int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths)
         if (!caption.isEmpty())
             need = QFontMetrics(header->font()).horizontalAdvance(caption) + HeaderPadding;
     }
-    const int rows = std::min(model->rowCount(), RowsMeasured);
+    const int rows = std::min(captionsOnly ? fixedRows : model->rowCount(), RowsMeasured);
     for (int r = 0; r < rows; ++r) {
         if (grid->isRowHidden(r))
             continue;
@@ -118,6 +157,78 @@ int ColumnTextWidth(const QTableView* grid, int column)
 {
     TTextWidths widths(grid->font());
     return MeasureColumn(grid, column, widths);
+}
+
+int CaptionWidth(const QTableView* grid, int column)
+{
+    TTextWidths widths(grid->font());
+    return MeasureColumn(grid, column, widths, true);
+}
+
+QList<int> HandSetColumns(const QTableView* grid)
+{
+    return grid ? ColumnList(grid, HandColumnsProperty) : QList<int>();
+}
+
+bool IsHandSetColumn(const QTableView* grid, int column)
+{
+    return HandSetColumns(grid).contains(column);
+}
+
+QList<int> RestoreHandSetWidths(const TIniFile& ini, const QString& section, TGridKind kind, QTableView* grid,
+                                const QList<int>& columns)
+{
+    QList<int> restored;
+    if (!grid || !grid->model())
+        return restored;
+    auto* kgrid = dynamic_cast<TKGrid*>(grid);
+    const QString name = grid->objectName();
+    grid->setProperty(FittingProperty, true);
+    // The captions are measured in what the view shows: a TKGrid's view follows its store.
+    if (kgrid)
+        kgrid->SyncView();
+    for (int c : columns) {
+        const QString key = ColWidthKey(kind, name, c);
+        if (c < 0 || c >= grid->model()->columnCount() || !ini.ValueExists(section, key))
+            continue;
+        const int width = ini.ReadInteger(section, key, 0);
+        if (width <= CaptionWidth(grid, c))
+            continue;
+        if (kgrid)
+            kgrid->SetColWidths(c, width);
+        else
+            grid->setColumnWidth(c, width);
+        restored << c;
+    }
+    grid->setProperty(FittingProperty, false);
+    QList<int> hand = ColumnList(grid, HandColumnsProperty);
+    for (int c : restored)
+        if (!hand.contains(c))
+            hand << c;
+    StoreColumnList(grid, HandColumnsProperty, hand);
+    QList<int> autoCols = AutoColumns(grid);
+    for (int c : restored)
+        autoCols.removeAll(c);
+    if (grid->property(AutoColumnsProperty).isValid())
+        StoreAutoColumns(grid, autoCols);
+    return restored;
+}
+
+void StoreHandSetWidths(TIniFile& ini, const QString& section, TGridKind kind, const QTableView* grid)
+{
+    if (!grid || !grid->model())
+        return;
+    const auto* kgrid = dynamic_cast<const TKGrid*>(grid);
+    const QList<int> hand = HandSetColumns(grid);
+    const QString name = grid->objectName();
+    const int columns = kgrid ? kgrid->ColCount() : grid->model()->columnCount();
+    for (int c = 0; c < columns; ++c) {
+        const QString key = ColWidthKey(kind, name, c);
+        if (hand.contains(c))
+            ini.WriteInteger(section, key, kgrid ? kgrid->ColWidths(c) : grid->columnWidth(c));
+        else if (ini.ValueExists(section, key))
+            ini.DeleteKey(section, key);
+    }
 }
 
 void FitAutoColumns(QTableView* grid)
@@ -203,17 +314,23 @@ void SetAutoColumns(QTableView* grid, const QList<int>& columns)
     if (first) {
         // A column sized by other means than the fit (the user dragging it) keeps that
         // width from then on. A TKGrid also sets its sections again from its store when its
-        // content is rebuilt; there only a drag (a mouse button held) counts.
-        const bool sheetGrid = dynamic_cast<TKGrid*>(grid) != nullptr;
-        QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid,
-                         [grid, sheetGrid](int column, int, int) {
-                             if (grid->property(FittingProperty).toBool() ||
-                                 (sheetGrid && QGuiApplication::mouseButtons() == Qt::NoButton))
-                                 return;
-                             QList<int> cols = AutoColumns(grid);
-                             if (cols.removeAll(column) > 0)
-                                 StoreAutoColumns(grid, cols);
-                         });
+        // content is rebuilt; there only a drag of its grid line counts. A column hidden
+        // (width 0) is no width of the user's.
+        if (auto* kgrid = dynamic_cast<TKGrid*>(grid)) {
+            QObject::connect(kgrid, &TKGrid::ColumnSizedByUser, grid,
+                             [grid](int column, int) { TakeAsHandSet(grid, column); });
+        } else {
+            QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid,
+                             [grid](int column, int, int size) {
+                                 // A fixed column is the program's: the user cannot size it.
+                                 if (grid->property(FittingProperty).toBool() || size <= 0 ||
+                                     grid->isColumnHidden(column) ||
+                                     grid->horizontalHeader()->sectionResizeMode(column) ==
+                                         QHeaderView::Fixed)
+                                     return;
+                                 TakeAsHandSet(grid, column);
+                             });
+        }
     }
     FitAutoColumns(grid);
 }

@@ -3,9 +3,12 @@
 // grid's content each time it is loaded, until the user resizes the column.
 #pragma once
 
+#include "UnitFormUtils.h"
+
 #include <QList>
 
 class QTableView;
+class TIniFile;
 
 // The widest a column grows by itself; a longer text is shown whole in its cell's hint.
 constexpr int MaxFittedColumnWidth = 320;
@@ -14,7 +17,9 @@ constexpr int MaxFittedColumnWidth = 320;
 // that loads the grid calls FitAutoColumns after each load. Header captions of a QTableWidget count
 // whole; the header rows of a TKGrid wrap at word breaks, so there the longest word counts
 // and the header rows are made high enough for the wrapped captions. A column the user
-// resizes by hand keeps that width from then on. Hidden columns are left alone.
+// resizes by hand keeps that width from then on and counts as set by hand. Hidden columns
+// are left alone. A grid without auto columns (an empty list) still learns which columns
+// the user sets by hand.
 void SetAutoColumns(QTableView* grid, const QList<int>& columns);
 
 // Sizes the grid's auto columns to what the grid shows now (synchronously: a load never
@@ -23,3 +28,22 @@ void FitAutoColumns(QTableView* grid);
 
 // The width a column needs for its texts, before the maximum is applied.
 int ColumnTextWidth(const QTableView* grid, int column);
+
+// The width the column's caption needs: the header's caption of a list, the texts of a
+// TKGrid's header rows (their longest word, as they wrap).
+int CaptionWidth(const QTableView* grid, int column);
+
+// The columns whose width the user set by hand, by dragging it in this run or as stored
+// from an earlier one.
+QList<int> HandSetColumns(const QTableView* grid);
+bool IsHandSetColumn(const QTableView* grid, int column);
+
+// Gives each of `columns` the width stored for it under the grid's key, when one is stored
+// and it is wider than the column's caption needs: only a hand sets such a width (the
+// widths stored by earlier versions at every close, fitted to captions over empty lists,
+// are not taken). Those columns count as set by hand; the answer lists them.
+QList<int> RestoreHandSetWidths(const TIniFile& ini, const QString& section, TGridKind kind, QTableView* grid,
+                                const QList<int>& columns);
+// Stores the widths of the grid's hand-set columns under their keys and removes the keys
+// of every other column, so a width the program chose is never taken for the user's.
+void StoreHandSetWidths(TIniFile& ini, const QString& section, TGridKind kind, const QTableView* grid);

@@ -6,10 +6,13 @@
 #include "ui_UnitMarquee.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <cmath>
 
 TFormMarquee* FormMarquee = nullptr;
@@ -157,7 +160,45 @@ void ShowMarquee(const QString& text)
         FormMarquee = new TFormMarquee();
         FormMarquee->FormCreate();
     }
-    FormMarquee->show();
+    // Shown already, the window takes the new step's text (showing it again would not).
+    if (FormMarquee->isVisible())
+        FormMarquee->FormShow();
+    else
+        FormMarquee->show();
+}
+
+void ShowMarqueeNow(const QString& text)
+{
+    ShowMarquee(text);
+    if (!FormMarquee->isVisible())
+        return;
+    // The window system maps a new window in its own time; until it has, nothing drawn
+    // reaches the screen. No input is taken meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150 &&
+           !(FormMarquee->windowHandle() && FormMarquee->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FormMarquee->repaint();
+}
+
+void CloseMarqueeNow()
+{
+    if (!FormMarquee || !FormMarquee->isVisible())
+        return;
+    FormMarquee->close();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool MarqueeShown()
+{
+    return FormMarquee && FormMarquee->isVisible();
+}
+
+QString MarqueeShownText()
+{
+    return FormMarquee ? FormMarquee->findChild<QLabel*>(QStringLiteral("Label1"))->text() : QString();
 }
 
 TFormMarquee::TFormMarquee(QWidget* parent) : TWaitWindow(parent), ui(std::make_unique<Ui::TFormMarquee>())

@@ -19,6 +19,15 @@ class TFormMarquee;
 // Stores the text and shows FormMarquee non-modally; returns at once. The caller closes
 // FormMarquee when its work is done.
 void ShowMarquee(const QString& text);
+// The same for work that lets no events through while it runs: the window, or the new
+// text of the one already shown, is on the screen before this returns.
+void ShowMarqueeNow(const QString& text);
+// Closes FormMarquee and takes it off the screen at once (work that follows on the GUI
+// thread would otherwise leave its last text standing).
+void CloseMarqueeNow();
+bool MarqueeShown();
+// The text FormMarquee shows.
+QString MarqueeShownText();
 
 // The 180 pictures of 70 x 70 pixels of the wait animation, drawn once and shared by
 // both wait windows.

@@ -122,14 +122,6 @@ int MessageWrapWidth(const QWidget* owner)
     return std::max(200, screenWidth * 2 / 3 - 42);
 }
 
-// A zero-width space after every path separator lets word wrapping break a long path
-// there instead of cutting it at the label's edge.
-QString BreakablePaths(QString text)
-{
-    static const QRegularExpression separator(QStringLiteral("([/\\\\])(?=\\S)"));
-    return text.replace(separator, QStringLiteral("\\1") + QChar(0x200B));
-}
-
 // Lines split at any line break; a break at the very end starts no further line.
 QStringList TextLines(const QString& text)
 {
@@ -142,6 +134,64 @@ QStringList TextLines(const QString& text)
     return lines;
 }
 } // namespace
+
+QStringList WrapMessageLines(const QString& text, const QFontMetricsF& fm, qreal width)
+{
+    QStringList out;
+    const auto fits = [&](const QString& s) { return fm.horizontalAdvance(s) <= width; };
+    for (const QString& line : TextLines(text)) {
+        // Pieces that end where a line may break: after a run of blanks, or after a path
+        // separator, so a path breaks after a folder's name rather than inside it.
+        QStringList pieces;
+        QString piece;
+        for (int i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            piece += c;
+            const bool blankRunEnds = c == QLatin1Char(' ') && (i + 1 == line.size() || line.at(i + 1) != c);
+            if (blankRunEnds || c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+                pieces << piece;
+                piece.clear();
+            }
+        }
+        if (!piece.isEmpty())
+            pieces << piece;
+        QString current;
+        const auto flush = [&] {
+            while (current.endsWith(QLatin1Char(' ')))
+                current.chop(1);
+            out << current;
+            current.clear();
+        };
+        for (const QString& p : pieces) {
+            QString candidate = current + p;
+            while (candidate.endsWith(QLatin1Char(' ')))
+                candidate.chop(1);
+            if (fits(candidate)) {
+                current += p;
+                continue;
+            }
+            if (!current.isEmpty())
+                flush();
+            if (fits(QString(p).remove(QRegularExpression(QStringLiteral(" +$"))))) {
+                current = p;
+                continue;
+            }
+            // A name wider than the line itself is broken where the line ends, so no
+            // character of it is lost at the dialog's edge.
+            for (int i = 0; i < p.size(); ++i) {
+                const bool pair = p.at(i).isHighSurrogate() && i + 1 < p.size();
+                const QString ch = pair ? p.mid(i, 2) : p.mid(i, 1);
+                if (pair)
+                    ++i;
+                if (!current.isEmpty() && !fits(current + ch) && ch != QLatin1String(" "))
+                    flush();
+                current += ch;
+            }
+        }
+        flush();
+    }
+    return out;
+}
 
 void SetMyDialogAnswerer(TMyDialogAnswerer answerer)
 {
@@ -239,27 +289,20 @@ void TFormMyDialog::FormShow()
     int th = h * int(lines.size());
     QString shownText = lines.join(QLatin1Char('\n'));
     // A line wider than about two thirds of the screen wraps there, so the dialog never
-    // runs off the screen; a path may break after its separators and is shown whole.
+    // runs off the screen: a path breaks after its separators, every character is shown,
+    // and the wrapped text reads from the left edge as a paragraph does.
     const int wrapWidth = MessageWrapWidth(MyDlgOwner);
     const bool wrap = w > wrapWidth;
     if (wrap) {
-        shownText = BreakablePaths(shownText);
-        const QFontMetrics fmi(ui->Label1->font());
+        const QStringList wrapped = WrapMessageLines(MyDlgText, fm, wrapWidth);
         w = 0;
-        th = 0;
-        for (const QString& line : BreakablePaths(lines.join(QLatin1Char('\n'))).split(QLatin1Char('\n'))) {
-            const QRect r = fmi.boundingRect(QRect(0, 0, wrapWidth, 1000000), Qt::TextWordWrap, line);
-            w = std::max(w, r.width());
-            th += line.isEmpty() ? h : std::max(h, r.height());
-        }
-        w = std::min(w, wrapWidth);
+        for (const QString& line : wrapped)
+            w = std::max(w, int(std::ceil(fm.horizontalAdvance(line))));
+        th = h * int(wrapped.size());
+        shownText = wrapped.join(QLatin1Char('\n'));
     }
-    ui->Label1->setWordWrap(wrap);
-    if (wrap) {
-        // The label's own layout has the last word on height.
-        ui->Label1->setText(shownText);
-        th = std::max(th, ui->Label1->heightForWidth(w));
-    }
+    ui->Label1->setWordWrap(false);
+    ui->Label1->setAlignment(wrap ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignHCenter | Qt::AlignTop);
     int fw = std::max(w + 42, 213);
     const int fh = std::max(th + 55, 77);
     const int buttonTop = fh - 36;

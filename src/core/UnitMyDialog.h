@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 #include <functional>
 #include <memory>
 
+class QFontMetricsF;
 class QPushButton;
 namespace Ui
 {
@@ -66,6 +68,11 @@ struct TMyDialogCall {
 };
 using TMyDialogAnswerer = std::function<int(const TMyDialogCall&)>;
 void SetMyDialogAnswerer(TMyDialogAnswerer answerer);
+
+// The message's lines as the dialog shows a text too wide for it: each no wider than
+// `width` in the font, broken after blanks (which are dropped at the break) or after a
+// path separator, and inside a word only where the word alone is wider than a line.
+QStringList WrapMessageLines(const QString& text, const QFontMetricsF& fm, qreal width);
 
 // The result a dialog with this button set gives when it is closed without a button
 // (the last present of No, OK, Cancel, Ignore wins), or `previous` when none is present.

@@ -805,9 +805,11 @@ bool TKGrid::SizingMouse(QTableView* view, QMouseEvent* event)
     const auto type = event->type();
     if (m_dragCol >= 0 || m_dragRow >= 0) {
         if (type == QEvent::MouseMove) {
-            if (m_dragCol >= 0)
-                horizontalHeader()->resizeSection(m_dragCol, std::max(4, m_dragSize + p.x() - m_dragFrom));
-            else
+            if (m_dragCol >= 0) {
+                const int width = std::max(4, m_dragSize + p.x() - m_dragFrom);
+                horizontalHeader()->resizeSection(m_dragCol, width);
+                emit ColumnSizedByUser(m_dragCol, width);
+            } else
                 verticalHeader()->resizeSection(m_dragRow, std::max(4, m_dragSize + p.y() - m_dragFrom));
             return true;
         }

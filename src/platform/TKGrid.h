@@ -187,6 +187,9 @@ class TKGrid : public QTableView, public TKGridStore
     // non-fixed cell may.
     void SetEditHook(EditHook hook);
 
+    // How the cell is drawn now: the default with the style hook's changes.
+    TKGridCellStyle CellStyle(int col, int row) const { return StyleOf(col, row); }
+
     bool Editing() const { return m_editing; }
     void SetEditing(bool on);
     bool ColSizing() const { return m_colSizing; }
@@ -235,6 +238,8 @@ class TKGrid : public QTableView, public TKGridStore
     void CellDoubleClicked(int col, int row);
     // The in-place editor of the cell was closed, whether the edit was kept or dropped.
     void EditorDestroyed(int col, int row);
+    // The user dragged the column's grid line: the width is the user's from now on.
+    void ColumnSizedByUser(int col, int width);
 
   protected:
     void StoreChanged(Change change, int col, int row) override;

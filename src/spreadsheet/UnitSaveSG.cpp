@@ -1,5 +1,6 @@
 // Sheet automation primitives for Calc and Excel, the text conversions and the save dialog.
 #include "UnitSaveSG.h"
+#include "UnitMarquee.h"
 
 #include "FileLock.h"
 #include "TabelErrors.h"
@@ -12,10 +13,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -902,6 +903,10 @@ QString TSaveDialog::StartFolder() const
 
 bool TSaveDialog::Execute()
 {
+    // The wait window of the fill makes room for the question and comes back for the save.
+    const bool waiting = MarqueeShown();
+    if (waiting)
+        CloseMarqueeNow();
     bool ok = false;
     if (SaveAnswerer()) {
         ok = SaveAnswerer()(*this);
@@ -925,6 +930,8 @@ bool TSaveDialog::Execute()
         return false;
     if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
         FileName += QLatin1Char('.') + DefaultExt;
+    if (waiting)
+        ShowMarqueeNow(QStringLiteral("Збереження файлу…"));
     return true;
 }
 

@@ -92,8 +92,9 @@ bool FillDovRazVidp(const QString& outputFolder, const QString& fileName, const 
     const QString source = QDir(ExeDir).filePath(QStringLiteral("templates/DovRazVidp.xls"));
     const QString copy = QDir(work.path()).filePath(QStringLiteral("DovRazVidpc.xls"));
     if (!work.isValid() || !QFileInfo(source).isFile() || !CopyTemplate(source, copy)) {
-        ShowSystemError(
-            QStringLiteral("Не вдалось скопіювати шаблон %1.").arg(QDir::toNativeSeparators(source)));
+        ShowSystemError((QFileInfo(source).isFile() ? QStringLiteral("Не вдалось скопіювати шаблон %1.")
+                                                    : QStringLiteral("Не знайдено шаблон %1."))
+                            .arg(QDir::toNativeSeparators(source)));
         return false;
     }
 

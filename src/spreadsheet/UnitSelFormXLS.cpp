@@ -6,6 +6,7 @@
 #include "TabelErrors.h"
 #include "UnitCalendarFill.h"
 #include "UnitFormUtils.h"
+#include "UnitMarquee.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
@@ -19,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSpinBox>
@@ -332,11 +334,13 @@ bool TFormSelFormXLS::RenewWorkingCopies()
             QDir(ExeDir).filePath(QStringLiteral("templates/%1.xls").arg(QLatin1String(name)));
         const QString copy =
             QDir(m_work->path()).filePath(QStringLiteral("%1c.xls").arg(QLatin1String(name)));
-        if (!QFile::copy(source, copy)) {
-            MyMessageDlg(
-                QStringLiteral("Помилка"),
-                QStringLiteral("Не вдалось скопіювати шаблон %1.").arg(QDir::toNativeSeparators(source)),
-                mtError, mbOK, this);
+        if (!QFileInfo(source).isFile() || !QFile::copy(source, copy)) {
+            // A template that is not there is named as missing, not as a failed copy.
+            const QString text = QFileInfo(source).isFile()
+                                     ? QStringLiteral("Не вдалось скопіювати шаблон %1.")
+                                     : QStringLiteral("Не знайдено шаблон %1.");
+            MyMessageDlg(QStringLiteral("Помилка"), text.arg(QDir::toNativeSeparators(source)), mtError, mbOK,
+                         this);
             return false;
         }
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -397,6 +401,10 @@ void TFormSelFormXLS::Print(bool excel)
                    {ui->RadioButton4, TTimeSheetForm::Full, "A3"}};
     TTimeSheetInput input = WriterInput();
     bool failed = false;
+    // The wait window names the step under way, and goes with the last sheet.
+    struct TWaitGone {
+        ~TWaitGone() { CloseMarqueeNow(); }
+    } waitGone;
     for (const Choice& c : choices) {
         if (!c.radio->isChecked())
             continue;
@@ -406,6 +414,7 @@ void TFormSelFormXLS::Print(bool excel)
         input.TemplateName = QDir(ExeDir).filePath(shortForm ? QStringLiteral("templates/tqzfa4.xls")
                                                              : QStringLiteral("templates/tqzfa3.xls"));
         const QString paper = QLatin1String(c.paper);
+        ShowMarqueeNow(QStringLiteral("Заповнення табеля…"));
         if (WriterHook()) {
             WriterHook()(excel, c.form, paper, copy);
             continue;
@@ -424,6 +433,7 @@ void TFormSelFormXLS::Print(bool excel)
         } catch (const ETabelError& e) {
             // The road has closed what it opened; the sheet in the main window is as it
             // was, and the dialog stays for another try.
+            CloseMarqueeNow();
             MyMessageDlg(QStringLiteral("Помилка"), e.Message, mtError, mbOK, this);
             failed = true;
         }

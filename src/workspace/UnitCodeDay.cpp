@@ -1,14 +1,16 @@
 // Day-code table and its picker window.
 #include "UnitCodeDay.h"
 
-#include "UnitFormUtils.h"
 #include "UnitColumnFit.h"
+#include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitWindowCentre.h"
 #include "ui_UnitCodeDay.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableWidgetItem>
 
 TFormCodeDay* FormCodeDay = nullptr;
@@ -16,6 +18,8 @@ TFormCodeDay* FormCodeDay = nullptr;
 namespace
 {
 const QString Section = QStringLiteral("FormCodeDay");
+// The window's height in its design.
+constexpr int DesignHeight = 240;
 
 std::function<int()>& Answerer()
 {
@@ -235,9 +239,52 @@ void TFormCodeDay::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     FormShow();
     FitDescriptionColumn();
+    FitHeightToCodes();
     // A window with no place of its own opens over the main window, not at the screen's corner.
     if (!m_placeKnown)
         CentreOverOwner(this);
+    // Its bottom edge stays on the screen (the frame is known only now): a stored place is
+    // kept where the window can be lower.
+    if (const QScreen* screen = this->screen()) {
+        const QRect avail = screen->availableGeometry();
+        const int over = frameGeometry().bottom() - avail.bottom();
+        if (over > 0 && m_placeKnown && height() - over >= DesignHeight)
+            resize(width(), height() - over);
+        else if (over > 0)
+            move(pos().x(), std::max(avail.top(), pos().y() - over));
+    }
+}
+
+void TFormCodeDay::FitHeightToCodes()
+{
+    // As many codes as the screen holds are in view; the grid scrolls to the rest.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    int rows = 0;
+    for (int r = 0; r < ui->sg1->rowCount(); ++r)
+        rows += ui->sg1->isRowHidden(r) ? 0 : ui->sg1->rowHeight(r);
+    const int around = height() - ui->sg1->viewport()->height();
+    // The window's frame is known once it is on screen; a title bar's height until then.
+    const int frame = frameGeometry().height() > height() ? frameGeometry().height() - height() : 32;
+    int want = std::min(around + rows, avail.height() - frame);
+    // A window with a place of its own keeps it and grows down to the screen's edge; only
+    // where that leaves it lower than its design does it move up.
+    const int top = frameGeometry().top();
+    const int below = avail.bottom() + 1 - top - frame;
+    bool moveUp = false;
+    if (m_placeKnown && want > below) {
+        if (below >= DesignHeight)
+            want = below;
+        else
+            moveUp = true;
+    }
+    want = std::max(want, minimumSizeHint().height());
+    if (want != height())
+        resize(width(), want);
+    if (moveUp)
+        move(pos().x(), std::max(avail.top(), avail.bottom() + 1 - want - frame));
 }
 
 void TFormCodeDay::done(int result)

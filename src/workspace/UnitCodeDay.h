@@ -78,6 +78,7 @@ class TFormCodeDay : public QDialog
   private:
     void TakeCurrentRow();
     void FitDescriptionColumn();
+    void FitHeightToCodes();
 
     std::unique_ptr<Ui::TFormCodeDay> ui;
     bool m_closing = false;

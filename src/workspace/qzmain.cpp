@@ -1,4 +1,5 @@
 #include "qzmain.h"
+#include "qzmain_timesheet.h"
 #include "unitsettingsingl.h"
 
 #include "ui_qzmain.h"
@@ -26,14 +27,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QWindow>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -42,6 +43,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -289,6 +291,9 @@ void TFormqzmain::FormCreate()
     ExitRequested = false;
     TrayIcon1->setVisible(true);
     ui->cb1->clear();
+    // A save the program was stopped in leaves its working copy beside the file.
+    RemoveStaleWorkingCopies(ExeDir);
+    m_settingsErrors.clear();
 
     // The ESV tab is taken out first, so that the stored tab order (kept for the tabs
     // that remain) and the active tab apply to the tabs the user actually had.
@@ -303,6 +308,9 @@ void TFormqzmain::FormCreate()
 
     StepBuildGridHeaders();
     SetKg1NoSheet(*kg1);
+    // The free column's caption as the first showing will write it, so that a width
+    // stored for the column is measured against its caption.
+    kg2->SetCells(Kg2ColFreeCode, 1, FreeColumnCaption(FreeColCode, FreeColName));
     FitUnstoredColumns();
 
     SwitchOffEsv();
@@ -312,25 +320,37 @@ void TFormqzmain::FormCreate()
 
 void TFormqzmain::FitUnstoredColumns()
 {
-    // Widths come from the settings file only when a window place is stored there (as
-    // the settings are read); every other column is sized by what it shows.
+    // Widths come from the settings file only when a window place is stored there, and
+    // only those the user set by hand (read after the captions are written, which tell
+    // them from widths fitted to captions alone); every other column is sized by what it
+    // shows, each time its list is filled. The hidden columns are outside the ranges read.
     const TIniFile ini(ExeDir + SettingsFile);
-    const bool widthsRead =
-        ini.Loaded() && ini.ReadInteger(SectionMain, QStringLiteral("Left"), -1) != -1;
-    const auto unstored = [&](TGridKind kind, const QString& name, int first, int last) {
+    const bool widthsRead = ini.Loaded() && ini.ReadInteger(SectionMain, QStringLiteral("Left"), -1) != -1;
+    const auto range = [](int first, int last) {
         QList<int> columns;
         for (int c = first; c <= last; ++c)
-            if (!widthsRead || !ini.ValueExists(SectionMain, ColWidthKey(kind, name, c)))
-                columns << c;
+            columns << c;
         return columns;
     };
+    const auto fit = [&](QTableView* grid, TGridKind kind, const QList<int>& readable,
+                         const QList<int>& autoCols) {
+        const QList<int> restored =
+            widthsRead ? RestoreHandSetWidths(ini, SectionMain, kind, grid, readable) : QList<int>();
+        QList<int> columns;
+        for (int c : autoCols)
+            if (!restored.contains(c))
+                columns << c;
+        SetAutoColumns(grid, columns);
+    };
     // The tick column of the personnel list keeps its fixed width.
-    SetAutoColumns(sgPer, unstored(TGridKind::StringGrid, sgPer->objectName(), PerTick + 1, PerEnd));
-    SetAutoColumns(kg1, unstored(TGridKind::KGrid, kg1->objectName(), 0, Kg1FirstHiddenCol - 1));
-    SetAutoColumns(kg2, unstored(TGridKind::KGrid, kg2->objectName(), 0, Kg2FirstHiddenCol - 1));
-    // The staff lists and the calendar's side lists keep no widths.
+    fit(sgPer, TGridKind::StringGrid, range(PerTick + 1, PerEnd), range(PerTick + 1, PerEnd));
+    fit(sgESV, TGridKind::StringGrid, range(0, sgESV->columnCount() - 1), {});
+    fit(kg1, TGridKind::KGrid, range(0, Kg1FirstHiddenCol - 1), range(0, Kg1FirstHiddenCol - 1));
+    fit(kg2, TGridKind::KGrid, range(0, Kg2FirstHiddenCol - 1), range(0, Kg2FirstHiddenCol - 1));
+    // The staff lists and the calendar's grids take no stored widths.
     SetAutoColumns(sgDep, {0});
     SetAutoColumns(sgPosada, {0});
+    SetAutoColumns(kgcal, {});
     SetAutoColumns(kgHol, {0});
     SetAutoColumns(kgCD, {0, 1});
 }
@@ -374,6 +394,8 @@ void TFormqzmain::ReadMainSettings()
     // A file that cannot be read counts as no file: the defaults stand and the window is
     // still built whole.
     const TIniFile ini(ExeDir + SettingsFile);
+    if (!ini.Loaded())
+        m_settingsErrors << ini.ErrorText();
     if (!ini.Loaded() || !ReadWindowPlace(ini, SectionMain, this)) {
         // First start (nothing more of this file is read): the window opens in the middle of
         // the screen, not in its corner, where no window manager places it.
@@ -398,12 +420,8 @@ void TFormqzmain::ReadMainSettings()
     if (!SortTabNomDesc && !SortNameAsc && !SortNameDesc)
         SortTabNomAsc = true;
 
-    // Column widths: the string grids but the two staff lists, and the two sheet grids.
-    for (QTableWidget* grid : {sgPer, sgESV})
-        ReadColWidths(ini, SectionMain, TGridKind::StringGrid, grid);
-    for (TKGrid* grid : {kg1, kg2})
-        ReadColWidths(ini, SectionMain, TGridKind::KGrid, grid->objectName(), grid->ColCount(),
-                      [grid](int c, int w) { grid->SetColWidths(c, w); });
+    // The column widths the user set are read once the captions are written
+    // (FitUnstoredColumns).
 
     FreeColCode = ini.ReadString(SectionMain, QStringLiteral("KVK"), QString());
     FreeColName = ini.ReadString(SectionMain, QStringLiteral("NVK"), QString());
@@ -444,6 +462,8 @@ void TFormqzmain::ApplyTabOrder(const QList<QPair<QWidget*, int>>& targets, int 
 void TFormqzmain::ReadFirmSection()
 {
     const TIniFile ini(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+    if (!ini.Loaded())
+        m_settingsErrors << ini.ErrorText();
     const QString section = QStringLiteral("00000000");
     FirmName = ini.ReadString(section, QStringLiteral("FirmName"), QString());
     FirmEDRPOU = ini.ReadString(section, QStringLiteral("EDRPOU"), QString());
@@ -521,6 +541,12 @@ void TFormqzmain::FormShow()
         ui->NazVilKol->setText(FreeColName);
     }
     StepFreeColumnCaption();
+
+    // A settings file that could not be read is named once, with the reason; the program
+    // works on with the defaults and leaves the file as it is.
+    for (const QString& error : std::as_const(m_settingsErrors))
+        MyMessageDlg(QStringLiteral("Попередження"), error, mtWarning, mbOK, this);
+    m_settingsErrors.clear();
 
     Timer1->start();
 }
@@ -697,17 +723,6 @@ void TFormqzmain::ProbeOfficeSuites()
 void TFormqzmain::ShowPaintedMarquee(const QString& text)
 {
     StepShowMarquee(text);
-    if (!FormMarquee || !FormMarquee->isVisible())
-        return;
-    // The window system maps a new window in its own time; until it has, nothing drawn
-    // reaches the screen. No input is taken meanwhile.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 150 &&
-           !(FormMarquee->windowHandle() && FormMarquee->windowHandle()->isExposed()))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    FormMarquee->repaint();
     if (statusBar())
         statusBar()->repaint();
 }
@@ -800,13 +815,17 @@ void TFormqzmain::FormWindowStateChange()
 
 void TFormqzmain::FormClose()
 {
-    if (!WriteMainSettings())
+    QString why;
+    if (!WriteMainSettings(&why))
         MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Не вдалося записати налаштування у файл ") + ExeDir + SettingsFile,
+                     QStringLiteral("Налаштування вікна не збережено.\n") +
+                         (why.isEmpty() ? QStringLiteral("Не вдалося записати файл налаштувань \"%1\".")
+                                              .arg(QDir::toNativeSeparators(ExeDir + SettingsFile))
+                                        : why),
                      mtError, mbOK, this);
 }
 
-bool TFormqzmain::WriteMainSettings()
+bool TFormqzmain::WriteMainSettings(QString* why)
 {
     TIniFile ini(ExeDir + SettingsFile);
     ini.BeginUpdate();
@@ -827,17 +846,21 @@ bool TFormqzmain::WriteMainSettings()
     ini.WriteBool(SectionMain, QStringLiteral("rb2c"), SortTabNomDesc);
     ini.WriteBool(SectionMain, QStringLiteral("rb3c"), SortNameAsc);
     ini.WriteBool(SectionMain, QStringLiteral("rb4c"), SortNameDesc);
+    // Only the widths the user set: a width fitted to what a list showed at this close
+    // must not hold the list to it at the next start.
     for (QTableWidget* grid : {sgPer, sgESV, sgDep, sgPosada})
-        WriteColWidths(ini, SectionMain, TGridKind::StringGrid, grid);
+        StoreHandSetWidths(ini, SectionMain, TGridKind::StringGrid, grid);
     for (TKGrid* grid : {kg1, kg2, kgcal, kgHol, kgCD})
-        WriteColWidths(ini, SectionMain, TGridKind::KGrid, grid->objectName(), grid->ColCount(),
-                       [grid](int c) { return grid->ColWidths(c); });
+        StoreHandSetWidths(ini, SectionMain, TGridKind::KGrid, grid);
     ini.WriteString(SectionMain, QStringLiteral("firm_name"), ui->cb1->currentText());
     ini.WriteBool(SectionMain, QStringLiteral("ESV"), ui->CompESV->isChecked());
     ini.WriteBool(SectionMain, QStringLiteral("ShowFired"), ui->cbShowFired->isChecked());
     ini.WriteString(SectionMain, QStringLiteral("KVK"), ui->KodVilKol->text());
     ini.WriteString(SectionMain, QStringLiteral("NVK"), ui->NazVilKol->text());
-    return ini.EndUpdate();
+    const bool stored = ini.EndUpdate();
+    if (!stored && why)
+        *why = ini.ErrorText();
+    return stored;
 }
 
 void TFormqzmain::MenuItem10Click()
@@ -994,13 +1017,12 @@ void TFormqzmain::StepFreeColumnCaption()
 
 void TFormqzmain::StepShowMarquee(const QString& text)
 {
-    ShowMarquee(text);
+    ShowMarqueeNow(text);
 }
 
 void TFormqzmain::StepCloseMarquee()
 {
-    if (FormMarquee)
-        FormMarquee->close();
+    CloseMarqueeNow();
 }
 
 std::function<void()> OfficeProbeRoutine;
@@ -1031,6 +1053,18 @@ void TFormqzmain::StepOpenSettingsDialog()
 {
     if (Formoptionsingl)
         Formoptionsingl->exec();
+    // A firm name saved in the dialog is shown in the firm box at once.
+    const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+    if (!firms.Loaded())
+        return;
+    const QString shown =
+        StoredToDisplay(firms.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()));
+    const QSignalBlocker block(ui->cb1);
+    if (ui->cb1->count() == 0)
+        ui->cb1->addItem(shown);
+    else
+        ui->cb1->setItemText(0, shown);
+    ui->cb1->setCurrentIndex(0);
 }
 
 void TFormqzmain::StepOpenAboutBox()

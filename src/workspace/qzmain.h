@@ -8,9 +8,9 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
-#include <QThread>
 #include <QRect>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 #include <QVector>
 #include <array>
@@ -279,7 +279,8 @@ class TFormqzmain : public QMainWindow
     void ReadFirmSection();
     void ReadInstalledVersion();
     void SwitchOffEsv();
-    bool WriteMainSettings();
+    // False when the file was not stored; `why` then gets the reason (a sentence naming it).
+    bool WriteMainSettings(QString* why = nullptr);
     void MinimizeApplication();
 
     // The time-sheet tabs.
@@ -343,6 +344,8 @@ class TFormqzmain : public QMainWindow
 
     QList<QLabel*> m_statusPanels;
     bool m_shown = false;
+    // Why a settings file could not be read at creation, told once when the window shows.
+    QStringList m_settingsErrors;
     QPointer<QThread> m_personnelThread;
     std::shared_ptr<TPersonnelReading> m_personnelReading;
     QPointer<QThread> m_guidThread;

@@ -380,9 +380,11 @@ void TFormqzmain::kg1DrawCell(int col, int row, TKGridCellStyle& style)
         style.Bold = false;
         if (col > 3) {
             if (row % 2 == 1) {
-                style.Background = Qt::white;
-                style.Text =
-                    HoursShownFor(kg1->Cells(col, row - 1)) ? QColor(Qt::black) : QColor(255, 255, 0);
+                // The hours under an absence code are marked in yellow, which the bookkeeper
+                // proofreads the sheet by: a yellow cell with dark amber figures, readable.
+                const bool work = HoursShownFor(kg1->Cells(col, row - 1)) || kg1->Cells(col, row).isEmpty();
+                style.Background = work ? QColor(Qt::white) : AbsenceHoursBackground;
+                style.Text = work ? QColor(Qt::black) : AbsenceHoursText;
             } else {
                 style.Background = QToolTip::palette().color(QPalette::ToolTipBase);
             }
@@ -496,6 +498,8 @@ void TFormqzmain::KodVilKolEditingDone()
         caption.clear();
     }
     kg2->SetCells(Kg2ColFreeCode, 1, caption);
+    // The caption is read whole in its column.
+    FitAutoColumns(kg2);
     // Every change of the code counts the whole sheet again, also when the code was cleared,
     // so no figure of an earlier code stays in the sheet or reaches a printout.
     if (SheetShown())
@@ -509,4 +513,13 @@ void TFormqzmain::NazVilKolEditingDone()
     if (caption.isEmpty() && !code.isEmpty())
         caption = CodeDayDescription(code);
     kg2->SetCells(Kg2ColFreeCode, 1, caption);
+    FitAutoColumns(kg2);
+}
+
+QString FreeColumnCaption(const QString& codeText, const QString& name)
+{
+    const QString code = NormalizedFreeColCode(codeText);
+    if (code.isEmpty())
+        return QString();
+    return !name.isEmpty() ? name : CodeDayDescription(code);
 }

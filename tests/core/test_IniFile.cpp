@@ -1,6 +1,7 @@
 #include "IniFile.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -312,4 +313,42 @@ TEST(IniFile, AFileTheProgramCreatesIsItsOwnersAlone)
     TIniFile ini(shared);
     ASSERT_TRUE(ini.WriteString(QStringLiteral("FormLQZ"), QStringLiteral("Launcher"), QStringLiteral("2")));
     EXPECT_EQ(Mode(shared), mode_t(0644));
+}
+
+TEST(IniFile, StaleWorkingCopiesOfASaveAreRemovedAndNothingElse)
+{
+    TempProgramFolder dir;
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const struct {
+        const char* Name;
+        bool Old;
+        bool Removed;
+    } cases[] = {
+        {"SETTINGS.INI.aB3xYz", true, true},
+        {"FIRM_SETTINGS.INI.Q9w8E7", true, true},
+        {"SETTINGS.INI.k2j4h6", false, false}, // another running copy may be saving it now
+        {"SETTINGS.INI", true, false},
+        {"SETTINGS.INI.bak", true, false},
+        {"SETTINGS.INI.aB3xYz7", true, false},
+        {"Installing.INI.aB3xYz", true, false}, // not written by the program
+        {"notes.txt.aB3xYz", true, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dir.Write(QString::fromLatin1(c.Name), "[Formqzmain]\nLeft=1\n"));
+        if (c.Old) {
+            QFile f(dir.File(QString::fromLatin1(c.Name)));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    QStringList expected;
+    for (const auto& c : cases)
+        if (c.Removed)
+            expected << QString::fromLatin1(c.Name);
+    QStringList removed = RemoveStaleWorkingCopies(dir.Path());
+    removed.sort();
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(dir.File(QString::fromLatin1(c.Name))), !c.Removed) << c.Name;
 }

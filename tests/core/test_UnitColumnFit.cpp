@@ -1,12 +1,15 @@
 // Columns without a stored width take the width of what they show, measured in the grid's
 // own font; header captions of the sheet grids wrap at word breaks in rows high enough.
+#include "IniFile.h"
 #include "TKGrid.h"
+#include "TestSupport.h"
 #include "UnitColumnFit.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -131,4 +134,110 @@ TEST(ColumnFit, AFitLeavesNoWorkForTheEventLoop)
         QCoreApplication::processEvents();
     EXPECT_EQ(resets, 0);
     EXPECT_GT(g.ColWidths(1), QFontMetrics(g.font()).horizontalAdvance("Дем’яненко-Вишневецька"));
+}
+
+TEST(ColumnFit, OnlyWidthsWiderThanTheirCaptionAreTakenAsTheUsersAndOnlyTheUsersAreStored)
+{
+    TempProgramFolder folder;
+    QTableWidget grid(0, 4);
+    grid.setObjectName(QStringLiteral("sgList"));
+    grid.setHorizontalHeaderLabels({"ПІБ", "Табельний номер", "Посада", "РНОКПП"});
+    const QString section = QStringLiteral("Form");
+    const int captionFit = CaptionWidth(&grid, 1);
+    ASSERT_GT(captionFit, QFontMetrics(grid.horizontalHeader()->font()).horizontalAdvance("Табельний номер"));
+    // What earlier versions stored at a close over an empty list, and one width of a hand.
+    const struct {
+        int Col;
+        int Stored; // -1: nothing stored
+        bool Taken;
+    } cases[] = {
+        {0, 5, false},          // narrower than its caption: cut on both sides
+        {1, captionFit, false}, // just the caption's fit: the program's, not the user's
+        {2, 260, true},         // wider than any caption: set by hand
+        {3, -1, false},
+    };
+    {
+        TIniFile ini(folder.File("SETTINGS.INI"));
+        for (const auto& c : cases)
+            if (c.Stored >= 0)
+                ini.WriteInteger(section, ColWidthKey(TGridKind::StringGrid, "sgList", c.Col), c.Stored);
+    }
+    const TIniFile ini(folder.File("SETTINGS.INI"));
+    const QList<int> restored =
+        RestoreHandSetWidths(ini, section, TGridKind::StringGrid, &grid, {0, 1, 2, 3});
+    QList<int> autoCols;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Col);
+        EXPECT_EQ(restored.contains(c.Col), c.Taken);
+        EXPECT_EQ(IsHandSetColumn(&grid, c.Col), c.Taken);
+        if (!c.Taken)
+            autoCols << c.Col;
+    }
+    EXPECT_EQ(grid.columnWidth(2), 260);
+    SetAutoColumns(&grid, autoCols);
+    // The list is filled: the columns no hand set fit their texts, the user's width stays.
+    const QStringList row = {"Дем’яненко-Вишневецька Я.І.", "12345", "Бухгалтер", "3114801234"};
+    grid.setRowCount(1);
+    for (int c = 0; c < 4; ++c)
+        grid.setItem(0, c, new QTableWidgetItem(row[c]));
+    FitAutoColumns(&grid);
+    for (int c : {0, 1, 3})
+        EXPECT_GT(grid.columnWidth(c), TextWidth(grid, row[c]) + 6) << c;
+    EXPECT_EQ(grid.columnWidth(2), 260);
+
+    // The user widens the tax number; only the two widths of the user's are stored, and
+    // the keys of the other columns go.
+    grid.setColumnWidth(3, 140);
+    EXPECT_TRUE(IsHandSetColumn(&grid, 3));
+    TIniFile out(folder.File("SETTINGS.INI"));
+    out.BeginUpdate();
+    StoreHandSetWidths(out, section, TGridKind::StringGrid, &grid);
+    ASSERT_TRUE(out.EndUpdate());
+    const TIniFile back(folder.File("SETTINGS.INI"));
+    EXPECT_FALSE(back.ValueExists(section, "sgsgListColWidths0"));
+    EXPECT_FALSE(back.ValueExists(section, "sgsgListColWidths1"));
+    EXPECT_EQ(back.ReadInteger(section, "sgsgListColWidths2", 0), 260);
+    EXPECT_EQ(back.ReadInteger(section, "sgsgListColWidths3", 0), 140);
+}
+
+TEST(ColumnFit, OnlyADragOfASheetColumnMakesItTheUsers)
+{
+    TKGrid g;
+    g.setObjectName(QStringLiteral("kgSheet"));
+    g.resize(700, 300);
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetFixedRows(1);
+    g.SetColSizing(true);
+    g.SetCells(0, 0, "ПІБ");
+    g.SetCells(1, 0, "Табельний номер");
+    g.SetCells(2, 0, "   Дні:");
+    g.show();
+    SetAutoColumns(&g, {0, 1, 2});
+    QCoreApplication::processEvents();
+    // A caption that starts with blanks is read whole on its line.
+    const QFontMetrics fm(g.font());
+    EXPECT_GE(g.ColWidths(2), fm.horizontalAdvance("   Дні:") + 6);
+    // Widths the program sets are no hand's: the next fit follows the texts again.
+    g.SetColWidths(0, 300);
+    EXPECT_FALSE(IsHandSetColumn(&g, 0));
+    g.SetCells(0, 1, "Коваль О.І.");
+    FitAutoColumns(&g);
+    EXPECT_LT(g.ColWidths(0), 300);
+
+    QWidget* header = nullptr;
+    for (QTableView* v : g.findChildren<QTableView*>())
+        if (v != &g && v->isVisible())
+            header = v->viewport();
+    ASSERT_NE(header, nullptr);
+    const int lineX = g.columnViewportPosition(1) + g.columnWidth(1);
+    const int dragged = g.ColWidths(1) + 40;
+    QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, QPoint(lineX, 5));
+    QTest::mouseMove(header, QPoint(lineX + 40, 5));
+    QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, QPoint(lineX + 40, 5));
+    EXPECT_TRUE(IsHandSetColumn(&g, 1));
+    EXPECT_EQ(g.ColWidths(1), dragged);
+    g.SetCells(1, 1, "7");
+    FitAutoColumns(&g);
+    EXPECT_EQ(g.ColWidths(1), dragged) << "the user's width stays";
 }

@@ -76,6 +76,23 @@ TEST_F(WaitWindows, ShowMarqueeSizesToTheTextAndReturnsAtOnce)
     }
 }
 
+TEST_F(WaitWindows, EachStepOfALongWorkNamesItselfInTheWindowShown)
+{
+    // The steps follow one another without the window closing between them.
+    const QString steps[] = {QStringLiteral("Пошук встановлених офісних програм."),
+                             QStringLiteral("Заповнення табеля…"), QStringLiteral("Збереження файлу…")};
+    for (const QString& step : steps) {
+        ShowMarqueeNow(step);
+        EXPECT_TRUE(MarqueeShown());
+        EXPECT_EQ(MarqueeShownText(), step);
+        EXPECT_EQ(Child(FormMarquee, "Label1")->text(), step);
+        EXPECT_EQ(FormMarquee->width(), TextWidth(FormMarquee, step) + 94) << "sized to the step's text";
+    }
+    CloseMarqueeNow();
+    EXPECT_FALSE(MarqueeShown());
+    EXPECT_FALSE(FormMarquee->Timer2->isActive());
+}
+
 TEST_F(WaitWindows, CounterMessageShowsTheNumberAndShowingAgainClearsIt)
 {
     ShowMarquee(QStringLiteral("Зачекайте"));

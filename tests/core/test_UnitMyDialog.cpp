@@ -209,15 +209,92 @@ TEST_F(MyDialog, ALongLineWrapsWithinTheScreenAndAPathInItIsShownWhole)
         EXPECT_LE(seen.Geometry.right(), screen.right());
         EXPECT_LE(seen.LabelNeededHeight, seen.Label.height()) << "the text is cut";
         EXPECT_LE(seen.Label.right(), seen.Geometry.width());
-        QString read = seen.LabelText;
-        read.remove(QChar(0x200B));
-        EXPECT_TRUE(read.contains(c.Whole));
+        // Every character is read, in its order: lines break only at blanks or after a separator.
+        static const QRegularExpression blanks(QStringLiteral("\\s"));
+        EXPECT_TRUE(QString(seen.LabelText).remove(blanks).contains(QString(c.Whole).remove(blanks)));
         // Every wrapped line fits the label's width in the label's own font.
         const QFontMetrics fm(seen.LabelFont);
         const QRect need = fm.boundingRect(QRect(0, 0, seen.Label.width(), 100000), Qt::TextWordWrap,
                                            seen.LabelText);
         EXPECT_LE(need.width(), seen.Label.width());
     }
+}
+
+TEST_F(MyDialog, AWrappedPathReadsFromTheLeftAndBreaksAfterItsSeparators)
+{
+    const QString folder = QStringLiteral("/home/buhgalter/Документи/Табелі підприємства/2024/березень/");
+    const QString name = QStringLiteral("Табель_повний_2024_03.xls");
+    // A name longer than a whole line has no place to break: it breaks where the line ends.
+    const QString endless =
+        QString(30, QLatin1Char('x')).replace(QLatin1String("x"), QStringLiteral("Дем’яненко"));
+    const struct {
+        QString Text;
+    } cases[] = {
+        {QStringLiteral("Не вдалося записати налаштування у файл ") + folder + folder.mid(1) + name},
+        {QStringLiteral("Файл налаштувань \"") + folder + folder.mid(1) + name +
+         QStringLiteral("\" не вдалося прочитати як текст.\nФайл не змінено.")},
+        {QStringLiteral("Не знайдено шаблон ") + folder + endless + QStringLiteral(".xls.")},
+    };
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        TSeen seen;
+        ShowDialog(c.Text, mtError, mbOK, &owner, CloseBox, &seen);
+        auto* label = FormMyDialog->findChild<QLabel*>(QStringLiteral("Label1"));
+        EXPECT_TRUE(label->alignment() & Qt::AlignLeft) << "a wrapped text starts at the left edge";
+        const QStringList lines = seen.LabelText.split(QLatin1Char('\n'));
+        ASSERT_GT(lines.size(), 1);
+        const QFontMetrics fm(seen.LabelFont);
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(fm.horizontalAdvance(lines[i]), seen.Label.width()) << lines[i].toStdString();
+            // A line ends at a blank, at a line break of the text or after a separator;
+            // inside a name only where the name alone is wider than a line.
+            if (i + 1 < lines.size() && !c.Text.contains(endless))
+                EXPECT_TRUE(lines[i].endsWith(QLatin1Char('/')) ||
+                            c.Text.contains(lines[i] + QLatin1Char(' ')) ||
+                            c.Text.contains(lines[i] + QLatin1Char('\n')))
+                    << lines[i].toStdString();
+        }
+        EXPECT_EQ(QString(seen.LabelText).remove(blanks), QString(c.Text).remove(blanks))
+            << "every character";
+        EXPECT_GE(seen.Label.height(), fm.height() * int(lines.size()));
+        EXPECT_LE(seen.Label.right(), seen.Geometry.width());
+    }
+    // A message that fits on its lines stays centred, as the dialog always showed it.
+    TSeen seen;
+    ShowDialog(QStringLiteral("Табель відсутній"), mtInformation, mbOK, &owner, CloseBox, &seen);
+    EXPECT_TRUE(FormMyDialog->findChild<QLabel*>(QStringLiteral("Label1"))->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(seen.LabelText, QStringLiteral("Табель відсутній"));
+}
+
+TEST(MessageLines, BreakAfterBlanksAndSeparatorsAndInsideOnlyAWordTooLongForALine)
+{
+    QFont font;
+    const QFontMetricsF fm(font);
+    const qreal width = fm.horizontalAdvance(QStringLiteral("/home/buhgalter/Документи/"));
+    const struct {
+        QString Text;
+        QStringList Lines;
+    } cases[] = {
+        {QStringLiteral("/home/buhgalter/Документи/Табель.xls"),
+         {QStringLiteral("/home/buhgalter/Документи/"), QStringLiteral("Табель.xls")}},
+        {QStringLiteral("C:\\Users\\buhgalter\\Документи"),
+         {QStringLiteral("C:\\Users\\buhgalter\\Документи")}},
+        {QStringLiteral("один\nдва"), {QStringLiteral("один"), QStringLiteral("два")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        const QStringList lines = WrapMessageLines(c.Text, fm, width);
+        for (const QString& l : lines)
+            EXPECT_LE(fm.horizontalAdvance(l), width);
+        if (fm.horizontalAdvance(c.Lines.first()) <= width)
+            EXPECT_EQ(lines, c.Lines);
+    }
+    // No character is lost when a word must be broken.
+    const QString word = QString(40, QLatin1Char('ж'));
+    const QStringList lines = WrapMessageLines(word, fm, width);
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()), word);
 }
 
 TEST_F(MyDialog, TheFixedCasesOfTheRules)

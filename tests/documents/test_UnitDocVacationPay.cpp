@@ -353,7 +353,8 @@ TEST_F(VacationPaySheet, MissingTemplateIsNamedBeforeExcelStarts)
     UsualAccruals();
     EXPECT_NO_THROW(CreateRozrVidpustka(Name, Guid));
     ASSERT_EQ(systemErrors.size(), 1);
-    EXPECT_TRUE(systemErrors[0].startsWith("Помилка|Не вдалось скопіювати шаблон"));
+    EXPECT_TRUE(systemErrors[0].startsWith("Помилка|Не знайдено шаблон")) << systemErrors[0].toStdString();
+    EXPECT_TRUE(systemErrors[0].contains("DovRazVidp.xls"));
     EXPECT_EQ(S().Started, 0);
 }
 

@@ -5,6 +5,8 @@
 #include "IniFile.h"
 #include "TestSupport.h"
 #include "UnitCalendarFill.h"
+#include "UnitMarquee.h"
+#include "UnitSaveSG.h"
 #include "UnitSelCalc.h"
 #include "UnitSelFormXLS.h"
 #include "UnitType.h"
@@ -214,6 +216,34 @@ TEST_F(PrintDialogTest, AMissingTemplateIsReportedAndNoWriterStarts)
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
     EXPECT_TRUE(dialogs.Calls[0].Text.contains("tqzfa3.xls"));
+    // Named as missing, not as a copy that failed.
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Не знайдено шаблон ")))
+        << dialogs.Calls[0].Text.toStdString();
+}
+
+TEST_F(PrintDialogTest, TheWaitWindowNamesTheFillAndThenTheSave)
+{
+    LibreOfficeFound = true;
+    QStringList seen;
+    bool askedOverWait = true;
+    SetSaveDialogAnswerer([&](TSaveDialog& d) {
+        askedOverWait = MarqueeShown();
+        d.FileName = folder.File("out.xls");
+        return true;
+    });
+    SetPrintWriterHook([&](bool, TTimeSheetForm, const QString&, const QString&) {
+        seen << (MarqueeShown() ? MarqueeShownText() : QStringLiteral("<none>"));
+        // The writer asks for the file's name once the sheet is filled, then stores it.
+        ChooseXlsSaveName();
+        seen << (MarqueeShown() ? MarqueeShownText() : QStringLiteral("<none>"));
+    });
+    dialog->show();
+    dialog->findChild<QRadioButton*>("RadioButton1")->click();
+    dialog->ui->Button2->click();
+    SetSaveDialogAnswerer({});
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Заповнення табеля…"), QStringLiteral("Збереження файлу…")}));
+    EXPECT_FALSE(askedOverWait) << "the question is not hidden behind the wait window";
+    EXPECT_FALSE(MarqueeShown()) << "the wait window goes when the work is done";
 }
 
 TEST_F(PrintDialogTest, FillDateIsTheDayAfterTheSheetAndFirmDataComeFromTheFirmFile)

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -132,7 +135,11 @@ TEST(DayCodePicker, FirstUseOpensOverTheMainWindowWithEveryDescriptionWhole)
         looked = true;
         const QRect o = owner.frameGeometry();
         EXPECT_EQ(f->frameGeometry().left(), o.left() + (o.width() - f->width()) / 2);
-        EXPECT_EQ(f->frameGeometry().top(), o.top() + (o.height() - f->height()) / 2);
+        // As tall as the screen lets it show the codes, it is centred as far as the screen allows.
+        const QRect avail = f->screen()->availableGeometry();
+        EXPECT_EQ(f->frameGeometry().top(),
+                  std::clamp(o.top() + (o.height() - f->height()) / 2, avail.top(),
+                             std::max(avail.top(), avail.bottom() + 1 - f->frameGeometry().height())));
         // Each description fits its cell: wrapped at the column's width (less the cell's
         // text margins), its lines are no taller than its row.
         const int margin = f->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sg1) + 1;
@@ -222,6 +229,7 @@ TEST(DayCodePicker, ClosingWithoutChoiceGivesFalseAndEmptiesTheChoice)
 TEST(DayCodePicker, PlaceAndColumnWidthsKeptInSettings)
 {
     TempProgramFolder folder;
+    int shownHeight = 0;
     {
         TFormCodeDay form;
         form.move(40, 50);
@@ -229,9 +237,14 @@ TEST(DayCodePicker, PlaceAndColumnWidthsKeptInSettings)
         auto* sg1 = form.findChild<QTableWidget*>("sg1");
         sg1->setColumnWidth(0, 44);
         sg1->setColumnWidth(1, 55);
-        WhenShown([](TFormCodeDay* f, QTableWidget*) { Button(f, "Button1")->click(); });
+        WhenShown([&shownHeight](TFormCodeDay* f, QTableWidget*) {
+            shownHeight = f->height();
+            Button(f, "Button1")->click();
+        });
         form.SelectCodeDay();
     }
+    // Shown, the window grew to show the codes the screen holds; that height is stored.
+    EXPECT_GT(shownHeight, 300);
     {
         TIniFile ini(folder.File("SETTINGS.INI"));
         for (const char* key : {"Left", "Top", "Height", "Width", "FullScreen", "sgsg1ColWidths0",
@@ -241,10 +254,10 @@ TEST(DayCodePicker, PlaceAndColumnWidthsKeptInSettings)
         EXPECT_EQ(ini.ReadInteger("FormCodeDay", "sgsg1ColWidths0", 0), 44);
         EXPECT_EQ(ini.ReadInteger("FormCodeDay", "sgsg1ColWidths1", 0), 55);
         EXPECT_EQ(ini.ReadInteger("FormCodeDay", "Width", 0), 700);
-        EXPECT_EQ(ini.ReadInteger("FormCodeDay", "Height", 0), 300);
+        EXPECT_EQ(ini.ReadInteger("FormCodeDay", "Height", 0), shownHeight);
     }
     TFormCodeDay again;
-    EXPECT_EQ(again.size(), QSize(700, 300));
+    EXPECT_EQ(again.size(), QSize(700, shownHeight));
     auto* sg1 = again.findChild<QTableWidget*>("sg1");
     EXPECT_EQ(sg1->columnWidth(0), 44);
     EXPECT_EQ(sg1->columnWidth(1), 55);
@@ -262,4 +275,46 @@ TEST(DayCodePicker, AnswererSeamTakesTheRowThroughTheSameChoice)
     EXPECT_FALSE(form.SelectCodeDay());
     EXPECT_EQ(form.CodeNV, QString());
     TFormCodeDay::SetAnswerer(nullptr);
+}
+
+TEST(DayCodePicker, ShowsAsManyCodesAsTheScreenHoldsAndScrollsToTheRest)
+{
+    TempProgramFolder folder;
+    // A place stored by an earlier close at the design's height, and one with none.
+    for (const QByteArray& stored :
+         {QByteArray(), QByteArray("[FormCodeDay]\nLeft=30\nTop=200\nWidth=603\nHeight=240\n")}) {
+        SCOPED_TRACE(stored.toStdString());
+        folder.Write("SETTINGS.INI", stored);
+        TFormCodeDay form;
+        struct {
+            QRect Window;
+            int RowsHeight = 0;
+            int ViewHeight = 0;
+            bool ScrollBar = false;
+        } seen;
+        WhenShown([&seen](TFormCodeDay* f, QTableWidget* sg1) {
+            seen.Window = f->frameGeometry();
+            for (int r = 0; r < sg1->rowCount(); ++r)
+                seen.RowsHeight += sg1->rowHeight(r);
+            seen.ViewHeight = sg1->viewport()->height();
+            seen.ScrollBar = sg1->verticalScrollBar()->isVisible();
+            Button(f, "Button1")->click();
+        });
+        form.SelectCodeDay();
+        const QRect avail = QApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(avail.contains(seen.Window))
+            << "within the screen " << seen.Window.y() << "+" << seen.Window.height() << " of " << avail.y()
+            << "+" << avail.height();
+        EXPECT_GT(seen.Window.height(), 240);
+        if (seen.RowsHeight <= seen.ViewHeight) {
+            EXPECT_FALSE(seen.ScrollBar);
+        } else {
+            // The screen is too low for all 32: the window reaches its bottom edge, the rest
+            // scrolls.
+            EXPECT_TRUE(seen.ScrollBar);
+            EXPECT_GE(seen.Window.bottom(), avail.bottom() - 40);
+        }
+        if (!stored.isEmpty())
+            EXPECT_EQ(seen.Window.top(), 200) << "a stored place is kept";
+    }
 }

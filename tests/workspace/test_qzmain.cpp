@@ -5,7 +5,9 @@
 #include "UnitCalendarPersonnel.h"
 #include "UnitColumnFit.h"
 #include "qzmain.h"
+#include "qzmain_timesheet.h"
 #include "ui_qzmain.h"
+#include "unitsettingsingl.h"
 
 #include "Automation.h"
 #include "DialogScript.h"
@@ -16,6 +18,7 @@
 #include "TestSupport.h"
 #include "UnitCodeDay.h"
 #include "UnitFunction.h"
+#include "UnitGridLayout.h"
 #include "UnitLang.h"
 #include "UnitMarquee.h"
 #include "UnitMyDialog.h"
@@ -25,17 +28,19 @@
 #include "VerifyBase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QTimer>
-#include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -289,9 +294,12 @@ TEST_F(MainWindowTest, SettingsRoundTripThroughTheSettingsFile)
         w.ui->PageControl1->setCurrentWidget(w.ui->TabSheet2);
         SortTabNomAsc = false;
         SortNameDesc = true;
+        // Widths the user sets: a list's column dragged, the sheet grids' lines dragged.
         w.sgPer->setColumnWidth(2, 150);
         w.kg1->SetColWidths(1, 230);
-        w.kg2->SetColWidths(21, 77);
+        emit w.kg1->ColumnSizedByUser(1, 230);
+        w.kg2->SetColWidths(21, 140);
+        emit w.kg2->ColumnSizedByUser(21, 140);
         w.ui->KodVilKol->setText(QStringLiteral("05"));
         w.ui->NazVilKol->setText(QStringLiteral("Кам'янка, \"нова\""));
         w.ui->cbShowFired->setChecked(true);
@@ -321,10 +329,11 @@ TEST_F(MainWindowTest, SettingsRoundTripThroughTheSettingsFile)
     EXPECT_EQ(ini.ReadString(s, "rb4c", ""), "1");
     EXPECT_EQ(ini.ReadString(s, "sgsgPerColWidths2", ""), "150");
     EXPECT_EQ(ini.ReadString(s, "kgkg1ColWidths1", ""), "230");
-    EXPECT_TRUE(ini.ValueExists(s, "sgsgESVColWidths0"));
-    EXPECT_TRUE(ini.ValueExists(s, "sgsgDepColWidths0"));
-    EXPECT_TRUE(ini.ValueExists(s, "kgkgcalColWidths7"));
-    EXPECT_TRUE(ini.ValueExists(s, "kgkgCDColWidths1"));
+    EXPECT_EQ(ini.ReadString(s, "kgkg2ColWidths21", ""), "140");
+    // Widths no hand set are not stored: they follow their lists at the next start.
+    for (const char* key : {"sgsgPerColWidths1", "sgsgESVColWidths0", "sgsgDepColWidths0",
+                            "kgkgcalColWidths7", "kgkgCDColWidths1", "kgkg1ColWidths2", "kgkg1ColWidths25"})
+        EXPECT_FALSE(ini.ValueExists(s, key)) << key;
     EXPECT_EQ(ini.ReadString(s, "KVK", ""), "05");
     EXPECT_EQ(ini.ReadString(s, "NVK", ""), QStringLiteral("Кам'янка, \"нова\""));
     EXPECT_EQ(ini.ReadString(s, "ShowFired", ""), "1");
@@ -349,7 +358,7 @@ TEST_F(MainWindowTest, SettingsRoundTripThroughTheSettingsFile)
     EXPECT_TRUE(SortNameDesc);
     EXPECT_EQ(w2.sgPer->columnWidth(2), 150);
     EXPECT_EQ(w2.kg1->ColWidths(1), 230);
-    EXPECT_EQ(w2.kg2->ColWidths(21), 77);
+    EXPECT_EQ(w2.kg2->ColWidths(21), 140);
     EXPECT_EQ(w2.kg1->ColWidths(25), 0);
     EXPECT_EQ(FreeColCode, QStringLiteral("05"));
     EXPECT_EQ(FreeColName, QStringLiteral("Кам'янка, \"нова\""));
@@ -760,4 +769,246 @@ TEST_F(MainWindowTest, LauncherButtonStartsTheProgramFoldersLauncherAndEndsThePr
     QDir::setCurrent(oldCwd);
     QTest::qWait(300);
     EXPECT_FALSE(QFile::exists(started));
+}
+
+namespace
+{
+// Eight employees with the long names, departments and positions a real firm has.
+void SeedEightEmployees()
+{
+    TSQLQuery q;
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', ?)",
+                             {QStringLiteral("Відділ матеріально-технічного постачання")}));
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', ?)",
+                             {QStringLiteral("Провідний інженер з охорони праці")}));
+    const char* const families[] = {"Дем`яненко-Вишневецька",
+                                    "Коваль",
+                                    "Іваненко",
+                                    "Антоненко",
+                                    "Зайцев",
+                                    "Кам`янський",
+                                    "Петренко",
+                                    "Шевчук"};
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(
+            ExecLocalSql(q,
+                         "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, depart, "
+                         "posada, date_start, date_end) VALUES ('', ?, ?, ?, ?, ?, ?, 'd1', 'p1', "
+                         "'2020-01-01', '--')",
+                         {QStringLiteral("g%1").arg(i), QStringLiteral("311480123%1").arg(i),
+                          QString::fromUtf8(families[i]), QStringLiteral("Ярослава"),
+                          QStringLiteral("Олександрівна"), QString::number(100 + i)}));
+}
+
+// Every column of the list that no hand sized is as wide as its texts need (within the cap).
+void ExpectListFitsItsTexts(const QTableWidget* grid, const QList<int>& except = {})
+{
+    for (int c = PerDrfo; c <= PerEnd; ++c) {
+        if (except.contains(c))
+            continue;
+        EXPECT_EQ(grid->columnWidth(c), std::min(ColumnTextWidth(grid, c), MaxFittedColumnWidth))
+            << "column " << c;
+    }
+}
+
+double Luminance(const QColor& c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+TEST_F(MainWindowTest, ColumnsFollowTheirListsOverRestartsAndOnlyWidthsSetByHandAreKept)
+{
+    // What an earlier version stored at its first close, while the lists were empty: every
+    // width, fitted to the captions alone or narrower than them.
+    folder.Write("SETTINGS.INI", "[Formqzmain]\nLeft=20\nTop=20\nWidth=1180\nHeight=700\n"
+                                 "sgsgPerColWidths1=60\nsgsgPerColWidths2=12\nsgsgPerColWidths4=50\n"
+                                 "kgkg1ColWidths1=30\nkgkg2ColWidths1=20\nkgkg2ColWidths21=25\n"
+                                 "kgkgHolColWidths0=20\nKVK=07\n");
+    CreateDataModules();
+    ASSERT_TRUE(VerifyDatabase());
+    SeedEightEmployees();
+    const auto start = [this](const std::function<void(TFormqzmain&)>& use) {
+        DialogScript dialogs;
+        dialogs.Answer(mrYes);
+        TFormqzmain w;
+        w.show();
+        w.Timer1Timer();
+        w.FinishPersonnelLoad();
+        ASSERT_EQ(w.sgPer->rowCount(), 8);
+        use(w);
+        EXPECT_TRUE(w.close());
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start([](TFormqzmain& w) {
+            ExpectListFitsItsTexts(w.sgPer);
+            // The captions of the sheet grids decide their empty columns, whatever was stored.
+            for (TKGrid* g : {w.kg1, w.kg2})
+                EXPECT_GE(g->ColWidths(1), CaptionWidth(g, 1)) << g->objectName().toStdString();
+            EXPECT_FALSE(IsHandSetColumn(w.kg2, 1));
+            EXPECT_GE(w.kg2->ColWidths(Kg2ColFreeCode),
+                      QFontMetrics(w.kg2->font()).horizontalAdvance(QStringLiteral("Відрядження")) + 6);
+        });
+        const TIniFile ini(folder.File("SETTINGS.INI"));
+        for (const QString& key : ini.ReadSection("Formqzmain"))
+            EXPECT_FALSE(key.contains("ColWidths")) << key.toStdString() << ": no width was set by hand";
+    }
+    // The user widens the position column and the ПІБ column of the totals by hand.
+    int totalsName = 0;
+    start([&totalsName](TFormqzmain& w) {
+        w.sgPer->setColumnWidth(PerPosada, 333);
+        w.kg2->SetColWidths(1, 210);
+        emit w.kg2->ColumnSizedByUser(1, 210); // as its grid line's drag reports it
+        totalsName = w.kg2->ColWidths(1);
+    });
+    EXPECT_EQ(totalsName, 210);
+    start([](TFormqzmain& w) {
+        EXPECT_EQ(w.sgPer->columnWidth(PerPosada), 333);
+        EXPECT_EQ(w.kg2->ColWidths(1), 210);
+        ExpectListFitsItsTexts(w.sgPer, {PerPosada});
+    });
+    const TIniFile ini(folder.File("SETTINGS.INI"));
+    EXPECT_EQ(ini.ReadInteger("Formqzmain", "sgsgPerColWidths5", 0), 333);
+    EXPECT_EQ(ini.ReadInteger("Formqzmain", "kgkg2ColWidths1", 0), 210);
+    EXPECT_FALSE(ini.ValueExists("Formqzmain", "sgsgPerColWidths1"));
+}
+
+TEST_F(MainWindowTest, EveryCaptionOfTheCalendarAndTheFreeColumnIsWholeWithEmptyLists)
+{
+    DialogScript dialogs;
+    CreateDataModules();
+    TFormqzmain w;
+    w.resize(1180, 700);
+    w.show();
+    w.ui->PageControl1->setCurrentWidget(w.ui->TabSheet3);
+    QCoreApplication::processEvents();
+    const struct {
+        TKGrid* Grid;
+        int Col;
+        QString Caption;
+    } cases[] = {{w.kgHol, 0, QStringLiteral("   Дні:")},
+                 {w.kgCD, 0, QStringLiteral("   З")},
+                 {w.kgCD, 1, QStringLiteral("   На")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Caption.toStdString());
+        ASSERT_EQ(c.Grid->RowCount() > 1 ? c.Grid->Cells(c.Col, 1) : QString(), QString()) << "an empty list";
+        EXPECT_EQ(c.Grid->Cells(c.Col, 0), c.Caption);
+        QFont bold = c.Grid->font();
+        bold.setBold(c.Grid->CellStyle(c.Col, 0).Bold);
+        const QFontMetrics fm(bold);
+        EXPECT_GE(c.Grid->ColWidths(c.Col), fm.horizontalAdvance(c.Caption) + 6) << "the caption on one line";
+        EXPECT_GE(c.Grid->RowHeights(0), fm.height());
+        // And the grid shows the column: its caption is not cut at the grid's edge.
+        int right = 0;
+        for (int k = 0; k <= c.Col; ++k)
+            right += c.Grid->ColWidths(k);
+        EXPECT_LE(right, c.Grid->viewport()->width());
+    }
+    // The free column's caption, the description of its code, is read whole.
+    w.ui->PageControl1->setCurrentWidget(w.ui->TabSheet2);
+    w.ui->KodVilKol->setText(QStringLiteral("07"));
+    w.KodVilKolEditingDone();
+    EXPECT_EQ(w.kg2->Cells(Kg2ColFreeCode, 1), QStringLiteral("Відрядження"));
+    QFont bold = w.kg2->font();
+    bold.setBold(true);
+    EXPECT_GE(w.kg2->ColWidths(Kg2ColFreeCode),
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("Відрядження")) + 6);
+}
+
+TEST_F(MainWindowTest, AbsenceHoursAreMarkedAndReadable)
+{
+    TFormqzmain w;
+    // One employee's block: an absence on day 1, work on day 2.
+    w.kg1->SetRowCount(6);
+    w.kg1->SetCells(4, 2, QStringLiteral("В"));
+    w.kg1->SetCells(4, 3, QStringLiteral("8"));
+    w.kg1->SetCells(5, 2, QStringLiteral("Р"));
+    w.kg1->SetCells(5, 3, QStringLiteral("8"));
+    const TKGridCellStyle absence = w.kg1->CellStyle(4, 3);
+    const TKGridCellStyle work = w.kg1->CellStyle(5, 3);
+    EXPECT_NE(absence.Background, work.Background) << "the mark keeps telling absence hours apart";
+    EXPECT_GE(Contrast(absence.Text, absence.Background), 4.5);
+    EXPECT_GE(Contrast(absence.Text, w.kg1->CurrentCellColor()), 4.5) << "also as the current cell";
+    EXPECT_GE(Contrast(work.Text, work.Background), 4.5);
+    // A day the month does not have carries no hours and no mark.
+    EXPECT_EQ(w.kg1->CellStyle(19, 3).Background, work.Background);
+}
+
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNamedOnceWithItsReasonAndLeftAsItIs)
+{
+    QByteArray noise;
+    for (int i = 0; i < 512; ++i)
+        noise.append(char((i * 73 + 11) % 256));
+    ASSERT_TRUE(folder.Write("SETTINGS.INI", noise));
+    CreateDataModules();
+    QString reason;
+    {
+        DialogScript dialogs;
+        TFormqzmain w;
+        EXPECT_TRUE(dialogs.Calls.isEmpty()) << "no message before the window shows";
+        w.show();
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        reason = dialogs.Calls[0].Text;
+        EXPECT_TRUE(reason.contains(QDir::toNativeSeparators(folder.File("SETTINGS.INI"))));
+        EXPECT_TRUE(reason.contains(QStringLiteral("не вдалося прочитати як текст")));
+        EXPECT_TRUE(reason.contains(QStringLiteral("Файл не змінено")));
+        w.Timer1Timer();
+        w.FinishPersonnelLoad();
+        EXPECT_EQ(dialogs.Calls.size(), 1) << "named once";
+        dialogs.Answer(mrYes);
+        EXPECT_TRUE(w.close());
+        ASSERT_EQ(dialogs.Calls.size(), 3);
+        EXPECT_EQ(dialogs.Calls[1].Text, LangExitQuestion);
+        EXPECT_TRUE(dialogs.Calls[2].Text.contains(reason)) << dialogs.Calls[2].Text.toStdString();
+    }
+    EXPECT_EQ(folder.Read("SETTINGS.INI"), noise) << "left untouched";
+}
+
+TEST_F(MainWindowTest, WorkingCopiesLeftByAStoppedSaveGoAtTheNextStart)
+{
+    ASSERT_TRUE(folder.Write("SETTINGS.INI", "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\n"));
+    for (const char* name : {"SETTINGS.INI.Ab12Cd", "FIRM_SETTINGS.INI.zz99YY", "notes.INI.Ab12Cd"}) {
+        ASSERT_TRUE(folder.Write(QString::fromLatin1(name), "[Formqzmain]\nLeft=1\n"));
+        QFile f(folder.File(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-2), QFileDevice::FileModificationTime));
+    }
+    TFormqzmain w;
+    EXPECT_FALSE(QFile::exists(folder.File("SETTINGS.INI.Ab12Cd")));
+    EXPECT_FALSE(QFile::exists(folder.File("FIRM_SETTINGS.INI.zz99YY")));
+    EXPECT_TRUE(QFile::exists(folder.File("notes.INI.Ab12Cd"))) << "not a file of ours";
+    EXPECT_EQ(w.pos(), QPoint(10, 10)) << "the settings themselves are read as always";
+}
+
+TEST_F(MainWindowTest, TheFirmBoxShowsANameSavedInTheSettingsAtOnce)
+{
+    folder.Write("FIRM_SETTINGS.INI", "[00000000]\nFirmName=ТОВ Стара назва\nEDRPOU=12345678\n");
+    DialogScript dialogs;
+    TFormqzmain w;
+    CreateDataModules();
+    Formoptionsingl = new TFormoptionsingl();
+    w.show();
+    EXPECT_EQ(w.ui->cb1->currentText(), QStringLiteral("ТОВ Стара назва"));
+    QTimer::singleShot(0, [] {
+        Formoptionsingl->findChild<QLineEdit*>(QStringLiteral("Edit8"))
+            ->setText(QStringLiteral("ТОВ «Нова зоря»"));
+        Formoptionsingl->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    });
+    w.ui->SpeedButton6->click();
+    EXPECT_EQ(w.ui->cb1->count(), 1);
+    EXPECT_EQ(w.ui->cb1->currentText(), QStringLiteral("ТОВ «Нова зоря»"));
+    delete Formoptionsingl;
+    Formoptionsingl = nullptr;
 }
