@@ -1,6 +1,8 @@
 // The executable: the application object, the program's windows created once in the
 // start-up order, and the message loop until the main window closes.
+#include "ProgramEnd.h"
 #include "ProgramForms.h"
+#include "TempFolders.h"
 #include "UnitApplication.h"
 #include "UnitType.h"
 #include "qzmain.h"
@@ -15,6 +17,11 @@ int main(int argc, char* argv[])
     // when the main window closes.
     app.setQuitOnLastWindowClosed(false);
     LoadProgramLanguage();
+
+    // Asked to end by the system, the program ends as when its main window closes, and
+    // leaves nothing of its own in the temporary folder; what a killed run left there goes now.
+    EndProgramOnSignals();
+    RemoveStaleTempFolders();
 
     ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     if (qEnvironmentVariableIsEmpty("UNO_PATH"))

@@ -2,6 +2,8 @@
 // driven by name (calls, property get and set) with one variant value type.
 #pragma once
 
+#include "TabelErrors.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
@@ -13,6 +15,14 @@ class TOleNative;
 class TOleVariant;
 
 using TOleArgs = QVector<TOleVariant>;
+
+// The program's office ended during a call (its process is gone, or its link broke): what
+// was open in it went with it, and the next use starts a new office.
+class EOfficeLostError : public EAutomationError
+{
+  public:
+    using EAutomationError::EAutomationError;
+};
 
 // A value of the automation world. Objects and natives are shared: copying a variant
 // that holds an object gives a second handle on the same object (as with COM).

@@ -3,7 +3,9 @@
 #include "AutomationUno.h"
 #include "AutomationUnoContext.h"
 
+#include "ProgramEnd.h"
 #include "TabelErrors.h"
+#include "TempFolders.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,10 +17,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -89,14 +91,19 @@ QString UnoErrorText(const uno::Exception& e)
     return message.isEmpty() ? QStringLiteral("(no text)") : message;
 }
 
+bool SessionLost();
+
 // The office's own text is English and internal: it goes to standard error for whoever
 // looks after the machine, and the person reads what the program was doing. `call` is the
 // office method or property asked for (empty where none), `what` the Ukrainian sentence.
+// A refusal that comes from the office having ended says that instead.
 [[noreturn]] void ThrowOfficeRefusal(const QString& call, const QString& technical,
                                      const QString& what = QStringLiteral("LibreOffice не виконав дію"))
 {
     std::fprintf(stderr, "tabel: LibreOffice%s%s: %s\n", call.isEmpty() ? "" : ", ", qUtf8Printable(call),
                  qUtf8Printable(technical));
+    if (SessionLost())
+        throw EOfficeLostError(QStringLiteral("LibreOffice несподівано завершив роботу."));
     throw EAutomationError(what + QLatin1Char('.'));
 }
 
@@ -129,7 +136,7 @@ class TUnoSession
 {
   public:
     QProcess* Process = nullptr;
-    QTemporaryDir* Profile = nullptr;
+    TOwnedTempDir* Profile = nullptr;
     Reference<uno::XComponentContext> LocalContext;
     Reference<uno::XComponentContext> RemoteContext;
     Reference<lang::XMultiComponentFactory> RemoteManager;
@@ -294,7 +301,13 @@ void TUnoSession::Start()
 {
     EnsureLocalContext(*this);
 
-    Profile = new QTemporaryDir(QDir::temp().filePath(QStringLiteral("tabel-office-XXXXXX")));
+    // Profiles and working folders of runs that were killed go before a new one is made.
+    static bool swept = false;
+    if (!swept) {
+        swept = true;
+        RemoveStaleTempFolders();
+    }
+    Profile = new TOwnedTempDir(QStringLiteral("tabel-office-"));
     if (!Profile->isValid()) {
         delete Profile;
         Profile = nullptr;
@@ -343,11 +356,15 @@ void TUnoSession::Start()
         Stop();
         ThrowOfficeRefusal(QStringLiteral("start"), why, QStringLiteral("Не вдалось запустити LibreOffice"));
     }
+    SetProcessToEndWithProgram(Process->processId());
 
     Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(LocalContext);
     const OUString url = ToOU(QStringLiteral("uno:") + connect);
-    // The first start of a fresh profile takes several seconds.
+    // The first start of a fresh profile takes several seconds; a seeded one well under
+    // one. The office is asked again soon after each refusal, and less often the longer
+    // it takes, so the link is made about as soon as the office listens.
     QDeadlineTimer deadline(120000);
+    int pause = 2; // ms
     for (;;) {
         try {
             RemoteContext.set(resolver->resolve(url), UNO_QUERY_THROW);
@@ -359,10 +376,15 @@ void TUnoSession::Start()
         }
         // A fresh profile makes the office end once with the code that asks for a
         // restart; its launcher would restart it, so do we.
-        if (Process->waitForFinished(100) && Process->exitStatus() == QProcess::NormalExit &&
-            Process->exitCode() == 81 && !deadline.hasExpired()) {
-            if (StartProcess())
+        const bool ended = Process->waitForFinished(pause);
+        pause = std::min(pause * 2, 40);
+        if (ended && Process->exitStatus() == QProcess::NormalExit && Process->exitCode() == 81 &&
+            !deadline.hasExpired()) {
+            if (StartProcess()) {
+                SetProcessToEndWithProgram(Process->processId());
+                pause = 2;
                 continue;
+            }
         }
         if (Process->state() != QProcess::Running || deadline.hasExpired()) {
             const QString output = QString::fromLocal8Bit(Process->readAll()).trimmed();
@@ -413,16 +435,19 @@ void TUnoSession::Stop()
         delete Process;
         Process = nullptr;
     }
-    if (Profile) {
-        const QString path = Profile->path();
-        delete Profile; // removes the private profile
-        Profile = nullptr;
-        // The office's last writes into its profile may still land while it goes.
-        for (int attempt = 0; attempt < 20 && QDir(path).exists(); ++attempt) {
-            QThread::msleep(100);
-            QDir(path).removeRecursively();
-        }
-    }
+    SetProcessToEndWithProgram(0);
+    // Removes the private profile (the office's last writes into it, should they still
+    // land while it goes, with it).
+    delete Profile;
+    Profile = nullptr;
+}
+
+// A session was started and its office no longer answers: the process ended, or the link
+// to it broke.
+bool SessionLost()
+{
+    TUnoSession& s = Session();
+    return s.Process && !s.Alive();
 }
 
 TUnoSession& RunningSession()
@@ -998,8 +1023,9 @@ TOleVariant FromAny(const Any& value)
 namespace
 {
 
-// The batch component, loaded into the office on first use from the folder beside the
-// program (an installed copy) or the build's own.
+// The batch component, loaded into the office on first use from the folder "office"
+// beside the program, and from nowhere else: the program trusts no other folder to hold
+// code that the office runs.
 Reference<task::XJob> CallBatchOf(TUnoSession& s)
 {
     if (s.CallBatchAsked)
@@ -1010,10 +1036,8 @@ Reference<task::XJob> CallBatchOf(TUnoSession& s)
         s.CallBatch.set(s.RemoteManager->createInstanceWithContext(service, s.RemoteContext), UNO_QUERY);
         if (s.CallBatch.is())
             return s.CallBatch;
-        QString file =
+        const QString file =
             QCoreApplication::applicationDirPath() + QStringLiteral("/office/tabel-office.components");
-        if (!QFileInfo::exists(file))
-            file = QStringLiteral(TABEL_OFFICE_DIR "/tabel-office.components");
         if (!QFileInfo::exists(file)) {
             std::fprintf(stderr, "tabel: %s: no such file; LibreOffice is driven call by call\n",
                          qPrintable(file));

@@ -19,10 +19,13 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <QSet>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 TFormSaveSG* FormSaveSG = nullptr;
 
@@ -620,6 +623,15 @@ QString StoreWorkingFile(const QString& path)
     return info.absoluteDir().filePath(QStringLiteral(".~") + info.fileName() + QStringLiteral(".part"));
 }
 
+void RemoveStaleOfficeLock(const QString& path)
+{
+    const QFileInfo info(path);
+    const QFileInfo lock(
+        info.absoluteDir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#')));
+    if (lock.isFile() && !lock.isSymLink() && lock.ownerId() == ::geteuid())
+        QFile::remove(lock.filePath());
+}
+
 QString StoreFailureText(const QString& path, bool officeAnswers, const QString& office)
 {
     const QFileInfo info(path);
@@ -631,6 +643,36 @@ QString StoreFailureText(const QString& path, bool officeAnswers, const QString&
 
 namespace
 {
+
+// The office's temporary files of a store in the folder ("lu….tmp").
+QSet<QString> OfficeTempFiles(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral("lu*.tmp")}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+// What a store that the office never finished leaves beside the chosen name: our working
+// file, the office's lock of it and the temporary files the office made while storing.
+// Only these: anything that was in the folder before the store stays.
+void RemoveStoreLeftovers(const QString& folder, const QString& part, const QSet<QString>& tempsBefore)
+{
+    const QDir dir(folder);
+    const QString partName = QFileInfo(part).fileName();
+    QStringList names{partName, QStringLiteral(".~lock.") + partName + QLatin1Char('#')};
+    for (const QString& name : OfficeTempFiles(folder))
+        if (!tempsBefore.contains(name))
+            names << name;
+    for (const QString& name : std::as_const(names)) {
+        const QFileInfo file(dir.filePath(name));
+        if (!file.exists() || file.isSymLink() || file.ownerId() != ::geteuid())
+            continue;
+        if (file.isDir())
+            QDir(file.filePath()).removeRecursively();
+        else
+            QFile::remove(file.filePath());
+    }
+}
 
 // Stores the open document at the path through a working file beside it.
 void StoreDocumentCalc(const QString& path)
@@ -648,8 +690,14 @@ void StoreDocumentCalc(const QString& path)
         QFile::remove(part);
     const TOleArgs storeArgs{MakeCalcPropertyValue("FilterName", "MS Excel 97"),
                              MakeCalcPropertyValue("Overwrite", true)};
+    const QSet<QString> tempsBefore = OfficeTempFiles(folder);
     try {
         CalcState().Document.Call("storeToURL", {CalcFileUrl(part), TOleVariant(storeArgs)});
+    } catch (const EOfficeLostError& e) {
+        LogOfficeText(QStringLiteral("LibreOffice, ") + QDir::toNativeSeparators(target), e.Message);
+        RemoveStoreLeftovers(folder, part, tempsBefore);
+        throw ESheetOfficeLost(
+            QStringLiteral("Не вдалось зберегти файл %1").arg(QDir::toNativeSeparators(target)));
     } catch (const ETabelError& e) {
         LogOfficeText(QStringLiteral("LibreOffice, ") + QDir::toNativeSeparators(target), e.Message);
         QFile::remove(part);
@@ -677,6 +725,8 @@ bool SaveDocumentCalc()
             StoreDocumentCalc(name);
             SavedFile() = QFileInfo(name).absoluteFilePath();
             return true;
+        } catch (const ESheetOfficeLost&) {
+            throw; // the document went with the office: nothing is left to store
         } catch (const ESheetOutputError& e) {
             // The document stays filled: the user picks another place or name at once.
             MyMessageDlg(QStringLiteral("Помилка"), e.Message, mtError, mbOK);

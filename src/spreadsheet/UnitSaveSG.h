@@ -53,6 +53,19 @@ class ESheetSaveError : public EAutomationError
     using EAutomationError::EAutomationError;
 };
 
+// The office ended in the middle of a printout (killed, crashed) and the filled document
+// went with it. `What` says what could not be done ("Не вдалось зберегти файл …"); the
+// sheet the printout is made from is still whole, so it can be filled again.
+class ESheetOfficeLost : public ESheetOutputError
+{
+  public:
+    explicit ESheetOfficeLost(const QString& what)
+        : ESheetOutputError(what + QStringLiteral(": LibreOffice несподівано завершив роботу.")), What(what)
+    {
+    }
+    QString What;
+};
+
 // --- text towards the servers ---
 
 // The text as it reaches Calc: UTF-16, without loss.
@@ -179,7 +192,8 @@ void SetPaperFormatCalc(int format);
 // renamed when whole, so a failed store never leaves a half-written file there. A failed
 // store is reported in one sentence naming the file and the cause, and the dialog comes
 // again with the document still filled; returns false when the user cancelled: nothing is
-// stored. The stored file is in SavedFileCalc().
+// stored. The stored file is in SavedFileCalc(). When the office ends during the store,
+// what it left beside the chosen name is removed and ESheetOfficeLost is raised.
 bool SaveDocumentCalc();
 QString SavedFileCalc();
 // Checks that the open document is the template of a writer: a sheet that holds each text
@@ -258,6 +272,9 @@ void CloseExcel(TExcelRun& run);
 // does not answer (officeAnswers false). The office's own text is not part of it.
 QString StoreFailureText(const QString& path, bool officeAnswers,
                          const QString& office = QStringLiteral("LibreOffice"));
+// Removes the lock file that an office which ended left beside a file it had open (a
+// template's working copy), so that a new office opens the file again.
+void RemoveStaleOfficeLock(const QString& path);
 // The working file a store writes before it renames it to the chosen name; a stale one of
 // the same name (a store that was killed half-way) is removed by the next store.
 QString StoreWorkingFile(const QString& path);

@@ -2,8 +2,9 @@
 #include "UnitSaveSGTimeSheet.h"
 
 #include "TKGrid.h"
-#include "UnitFunction.h"
 #include "TabelErrors.h"
+#include "UnitFunction.h"
+#include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
 
 #include <QDir>
@@ -524,6 +525,10 @@ bool TWriter::Run(const QString& path, const QString& paper)
     } catch (const ESheetOutputError&) {
         t.Abandon();
         throw;
+    } catch (const EOfficeLostError&) {
+        t.Abandon();
+        throw ESheetOfficeLost(QStringLiteral("Не вдалось заповнити табель за шаблоном %1")
+                                   .arg(QDir::toNativeSeparators(templateName)));
     } catch (const ETabelError& e) {
         t.Abandon();
         std::fprintf(stderr, "tabel: %s: %s\n", qPrintable(path), qPrintable(e.Message));
@@ -544,8 +549,24 @@ bool TWriter::Run(const QString& path, const QString& paper)
 bool WriteTimeSheet(TTimeSheetTarget& target, TTimeSheetForm form, const TTimeSheetInput& input,
                     const QString& templatePath, const QString& paper)
 {
-    TWriter writer(target, form, input);
-    return writer.Run(templatePath, paper);
+    // An office that ends half-way (killed, crashed) takes the filled document with it,
+    // but not the sheet it was filled from: a new office fills the printout again, and the
+    // save dialog comes again. Should that office end too, the run ends with the message.
+    for (bool again = false;; again = true) {
+        TWriter writer(target, form, input);
+        try {
+            return writer.Run(templatePath, paper);
+        } catch (const ESheetOfficeLost& e) {
+            if (again)
+                throw;
+            MyMessageDlg(QStringLiteral("Помилка"),
+                         e.What + QStringLiteral(": LibreOffice несподівано завершив роботу, тож програма "
+                                                 "запустить його знову й заповнить табель ще раз."),
+                         mtError, mbOK);
+            // The working copy was open in the office that ended; its lock went nowhere.
+            RemoveStaleOfficeLock(templatePath);
+        }
+    }
 }
 
 bool GridNumber(const QString& text, double* value)

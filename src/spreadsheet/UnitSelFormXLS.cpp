@@ -323,7 +323,7 @@ bool TFormSelFormXLS::RenewWorkingCopies()
 {
     // The working copies live in a folder of this run: the program folder may not be
     // writable, and a copy that failed must never leave an old one to be filled.
-    m_work = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("tabel-print-XXXXXX")));
+    m_work = std::make_unique<TOwnedTempDir>(QStringLiteral("tabel-print-"));
     if (!m_work->isValid()) {
         MyMessageDlg(QStringLiteral("Помилка"),
                      QStringLiteral("Не вдалось створити тимчасову теку для друку."), mtError, mbOK, this);

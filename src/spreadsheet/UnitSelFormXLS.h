@@ -3,11 +3,11 @@
 // time-sheet writers through the chosen office suite.
 #pragma once
 
+#include "TempFolders.h"
 #include "UnitSaveSGTimeSheet.h"
 
 #include <QDialog>
 #include <QString>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -66,6 +66,6 @@ class TFormSelFormXLS : public QDialog
     void Create(int blank);
     void Print(bool excel);
     bool RenewWorkingCopies();
-    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<TOwnedTempDir> m_work;
 };
 extern TFormSelFormXLS* FormSelFormXLS;

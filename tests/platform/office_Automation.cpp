@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -341,4 +343,105 @@ TEST(OfficeAutomation, SessionRunsOnASeededPrivateProfileThatGoesWithIt)
         ShutdownOfficeSession();
         EXPECT_FALSE(QDir(profile).exists()) << "the private profile is removed with the session";
     }
+}
+
+namespace
+{
+
+// Whether the process has gone (a zombie counts as gone: it runs nothing).
+bool ProcessGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+// A program ended by SIGTERM ends its office and removes its temporary folders (the
+// office's profile, the printout's working folder): when it waits in its event loop, by
+// its own clean-up; when it is held in a long call and asked again, at once.
+TEST(OfficeAutomation, AProgramEndedBySignalLeavesNoOfficeAndNoTemporaryFolders)
+{
+    struct Case {
+        const char* what;
+        QStringList args;
+        int times; // signals sent
+    } cases[] = {{"in its event loop", {}, 1}, {"held in a call", {QStringLiteral("--held")}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess child;
+        child.start(QStringLiteral(TABEL_SIGNAL_CHILD), c.args);
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray out;
+        while (out.count('\n') < 2 && child.waitForReadyRead(120000))
+            out += child.readAllStandardOutput();
+        const QList<QByteArray> lines = out.split('\n');
+        ASSERT_GE(lines.size(), 2) << out.toStdString();
+        const qint64 office = lines[0].toLongLong();
+        const QString work = QString::fromLocal8Bit(lines[1]);
+        ASSERT_GT(office, 0);
+        const QString profile =
+            QUrl(ArgumentValue(OfficeCommandLine(office), QStringLiteral("-env:UserInstallation=")))
+                .toLocalFile();
+        ASSERT_TRUE(profile.contains(QStringLiteral("/tabel-office-"))) << profile.toStdString();
+        ASSERT_TRUE(QFileInfo(profile).isDir());
+        ASSERT_TRUE(work.contains(QStringLiteral("/tabel-print-"))) << work.toStdString();
+        ASSERT_TRUE(QFileInfo(work).isDir());
+
+        for (int k = 0; k < c.times; ++k) {
+            if (k > 0)
+                QThread::msleep(200); // two signals, not one merged
+            ::kill(pid_t(child.processId()), SIGTERM);
+        }
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 128 + SIGTERM);
+        for (int wait = 0; wait < 100 && !ProcessGone(office); ++wait)
+            QThread::msleep(50);
+        EXPECT_TRUE(ProcessGone(office)) << "soffice " << office << " still runs";
+        EXPECT_FALSE(QFileInfo::exists(profile)) << profile.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(work)) << work.toStdString();
+    }
+}
+
+// A batch takes names as single calls take them: methods and properties in another letter
+// case, and several properties set together.
+TEST(OfficeAutomation, ABatchTakesNamesInAnyLetterCase)
+{
+    TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+    ASSERT_TRUE(OfficeTakesBatches());
+    TOleVariant document = NewCalcDocument(manager);
+    ASSERT_TRUE(document.IsObject());
+    TOleVariant sheet = document.Call("getSheets").Call("getByIndex", {0});
+
+    TOleBatch batch;
+    const TOleBatch::TRef range = batch.Call(sheet, "GetCellRangeByPosition", {0, 0, 1, 1});
+    batch.SetProperties(range, {{QStringLiteral("charheight"), 14}, {QStringLiteral("HORIJUSTIFY"), 2}});
+    batch.Set(range, "istextwrapped", true);
+    batch.Call(batch.Call(sheet, "getcellbyposition", {0, 0}), "SETSTRING", {QStringLiteral("Ґанок")});
+    // A method name without arguments reads, and a property name read as a call gives it.
+    const TOleBatch::TRef text = batch.Call(batch.Call(sheet, "getCellByPosition", {0, 0}), "string");
+    const TOleBatch::TRef height = batch.Get(range, "charHeight");
+    const TOleBatch::TRef merged = batch.Get(range, "getismerged");
+    batch.Keep(text);
+    batch.Keep(height);
+    batch.Keep(merged);
+    const TOleArgs read = batch.Run();
+    EXPECT_EQ(read[text].ToString(), QStringLiteral("Ґанок"));
+    EXPECT_DOUBLE_EQ(read[height].ToDouble(), 14.0);
+    EXPECT_FALSE(read[merged].ToBool());
+
+    const TOleVariant single = sheet.Call("getCellRangeByPosition", {0, 0, 1, 1});
+    EXPECT_DOUBLE_EQ(single.Get("CharHeight").ToDouble(), 14.0);
+    EXPECT_EQ(single.Get("HoriJustify").ToInt(), 2);
+    EXPECT_TRUE(single.Get("IsTextWrapped").ToBool());
+    EXPECT_EQ(sheet.Call("getCellByPosition", {0, 0}).Call("getString").ToString(), QStringLiteral("Ґанок"));
+    // A name that is nothing of the object's stays refused.
+    batch.Call(batch.Call(sheet, "getCellByPosition", {0, 0}), "noSuchMethodHere");
+    EXPECT_THROW(batch.Run(), EAutomationError);
+    document.Call("close", {true});
 }

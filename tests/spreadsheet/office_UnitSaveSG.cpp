@@ -1,14 +1,27 @@
 // The Calc primitives against the program's own headless LibreOffice: a small workbook is
-// filled, stored through the save dialog as "MS Excel 97", and read back.
+// filled, stored through the save dialog as "MS Excel 97", and read back; and a printout
+// whose office is killed in the middle of its store.
 #include "TabelErrors.h"
+#include "TimeSheetFixture.h"
+#include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
+#include "UnitSaveSGCalc.h"
 #include "UnitSelCalc.h"
+#include "XlsReadBack.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -201,4 +214,142 @@ TEST(OfficeProbes, LibreOfficeIsFoundHereAndItsDesktopStaysForTheFirstRun)
     EXPECT_TRUE(CalcState().Desktop.IsObject());
     EXPECT_TRUE(CalcState().BorderLine.IsObject());
     EXPECT_TRUE(OfficeSessionRunning());
+}
+
+namespace
+{
+
+// Kills the process the moment anything is made in the folder: there, the first thing
+// made is the office's own first write of a store.
+class KillOnFirstWrite
+{
+  public:
+    KillOnFirstWrite(const QString& folder, qint64 pid)
+        : m_watch(::inotify_init1(IN_CLOEXEC)), m_stop(::eventfd(0, EFD_CLOEXEC))
+    {
+        ::inotify_add_watch(m_watch, QFile::encodeName(folder).constData(), IN_CREATE);
+        m_thread = std::thread([this, pid] {
+            pollfd fds[2] = {{m_watch, POLLIN, 0}, {m_stop, POLLIN, 0}};
+            while (::poll(fds, 2, -1) < 0) {
+            }
+            if (fds[0].revents & POLLIN) {
+                ::kill(pid_t(pid), SIGKILL);
+                m_killed = true;
+                alignas(inotify_event) char buffer[4096];
+                const ssize_t n = ::read(m_watch, buffer, sizeof buffer);
+                if (n >= ssize_t(sizeof(inotify_event)))
+                    m_first = QFile::decodeName(reinterpret_cast<inotify_event*>(buffer)->name);
+            }
+        });
+    }
+    ~KillOnFirstWrite()
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_watch);
+        ::close(m_stop);
+    }
+    bool Killed() const { return m_killed; }
+    QString First() const { return m_first; } // the name whose making set it off
+
+  private:
+    int m_watch, m_stop;
+    std::atomic<bool> m_killed{false};
+    QString m_first;
+    std::thread m_thread;
+};
+
+QString ProfileOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& a : f.readAll().split('\0'))
+        if (a.startsWith("-env:UserInstallation="))
+            return QUrl(QString::fromLocal8Bit(a.mid(22))).toLocalFile();
+    return {};
+}
+
+} // namespace
+
+// The office is killed while it stores the printout: the user reads one sentence, the
+// save dialog comes again, and a new office writes the whole workbook from the sheet,
+// which stays as it was; the killed store leaves nothing in the folder, and the killed
+// office's profile is gone.
+TEST(CalcPrintout, AnOfficeKilledWhileStoringIsReplacedAndThePrintoutWrittenAgain)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("табелі"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString work = dir.filePath(QStringLiteral("tqzfa4c.xls"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TABEL_SOURCE_DIR "/templates/tqzfa4.xls"), work));
+    QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    auto sheet = fixture::MakeSheet(fixture::TwoEmployees());
+    const TTimeSheetInput in = fixture::MakeInput(*sheet);
+    const QString gridBefore = sheet->kg1->Cells(1, 2) + sheet->kg1->Cells(6, 3) + sheet->kg2->Cells(3, 4);
+
+    QStringList messages;
+    SetMyDialogAnswerer([&messages](const TMyDialogCall& c) {
+        messages << c.Text;
+        return mrOK;
+    });
+    const QString out = QDir(folder).filePath(QStringLiteral("Табель_2024_06.xls"));
+    int asked = 0;
+    qint64 killedPid = 0;
+    QString killedProfile;
+    std::unique_ptr<KillOnFirstWrite> killer;
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QStringList leftAtRetry{QStringLiteral("(not asked again)")};
+    SetSaveDialogAnswerer([&](TSaveDialog& d) {
+        if (++asked == 1) {
+            killedPid = OfficeSessionProcessId();
+            killedProfile = ProfileOf(killedPid);
+            killer = std::make_unique<KillOnFirstWrite>(folder, killedPid);
+        } else {
+            leftAtRetry = QDir(folder).entryList(everything);
+        }
+        d.FileName = out;
+        return true;
+    });
+    TCalcTimeSheetTarget target;
+    EXPECT_TRUE(WriteTimeSheet(target, TTimeSheetForm::Short, in, work, QStringLiteral("A4")));
+    SetSaveDialogAnswerer(nullptr);
+    SetMyDialogAnswerer(nullptr);
+    ASSERT_TRUE(killer);
+    EXPECT_TRUE(killer->Killed());
+    // What the store had begun to write when the office was killed is gone before the
+    // user is asked again.
+    EXPECT_FALSE(killer->First().isEmpty());
+    EXPECT_EQ(leftAtRetry, QStringList());
+    killer.reset();
+
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("Не вдалось зберегти файл %1: LibreOffice несподівано завершив роботу, тож "
+                             "програма запустить його знову й заповнить табель ще раз.")
+                  .arg(out));
+    EXPECT_EQ(target.SavedFile(), out);
+    EXPECT_NE(OfficeSessionProcessId(), killedPid);
+    EXPECT_TRUE(OfficeSessionRunning());
+    ASSERT_FALSE(killedProfile.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(killedProfile)) << killedProfile.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(everything), QStringList{QStringLiteral("Табель_2024_06.xls")});
+    EXPECT_EQ(sheet->kg1->Cells(1, 2) + sheet->kg1->Cells(6, 3) + sheet->kg2->Cells(3, 4), gridBefore);
+
+    // The whole workbook: head, both employees, the totals, the signatories, the merges.
+    const XlsReadBack x(out);
+    EXPECT_EQ(x.Text(2, 1), QStringLiteral("ТОВ \"Світанок\""));
+    EXPECT_EQ(x.Text(7, 26), QStringLiteral("01.06.2024"));
+    EXPECT_EQ(x.Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
+    EXPECT_EQ(x.Text(23, 7), QStringLiteral("8"));
+    EXPECT_EQ(x.Text(26, 4), QStringLiteral("Коваленко Ольга Іванівна"));
+    EXPECT_EQ(x.Text(28, 21), QStringLiteral("111"));
+    EXPECT_EQ(x.Text(30, 1), QStringLiteral("Разом:"));
+    EXPECT_EQ(x.Text(31, 21), QStringLiteral("262"));
+    EXPECT_EQ(x.Text(33, 22), QStringLiteral("Працівник кадрової служби"));
+    EXPECT_EQ(x.Area(26, 3), QStringLiteral("26,3:29,3"));
+    EXPECT_EQ(x.Area(30, 1), QStringLiteral("30,1:31,20"));
+    EXPECT_EQ(x.PageInt("Width"), 29700);
 }

@@ -17,6 +17,8 @@
 //              result back.
 // The answer is a sequence<any> with the results sent back at their steps' places (void
 // elsewhere).
+// Names are taken as a single late-bound call takes them: in any letter case, a method
+// name without arguments may read a property and a property name may call its method.
 // A call that fails ends the batch: the office's exception comes back wrapped, its
 // message the name of the failed call, its target exception the office's own.
 #include <cppuhelper/exc_hlp.hxx>
@@ -25,6 +27,7 @@
 #include <rtl/ustring.hxx>
 
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/XExactName.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
@@ -91,17 +94,34 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
                 if (!adapter.is())
                     adapter = Adapter(invocations, target >= 0 ? results[target] : objects[-target - 1]);
                 if (kind == 2) {
-                    SetProperties(target >= 0 ? results[target] : objects[-target - 1], params);
+                    SetProperties(target >= 0 ? results[target] : objects[-target - 1], adapter, params);
                 } else if (kind == 3) {
-                    results[i] = adapter->getValue(name);
+                    if (adapter->hasProperty(name)) {
+                        results[i] = adapter->getValue(name);
+                    } else {
+                        const OUString exact = ExactName(adapter, name);
+                        if (!adapter->hasProperty(exact) && adapter->hasMethod(exact))
+                            results[i] = Invoke(adapter, exact, {});
+                        else
+                            results[i] = adapter->getValue(exact);
+                    }
                 } else if (kind == 1) {
                     if (params.getLength() != 1)
                         throw lang::IllegalArgumentException("one value expected", Self(), 1);
-                    adapter->setValue(name, params[0]);
+                    adapter->setValue(adapter->hasProperty(name) ? name : ExactName(adapter, name),
+                                      params[0]);
+                } else if (adapter->hasMethod(name)) {
+                    results[i] = Invoke(adapter, name, params);
                 } else {
-                    Sequence<sal_Int16> outIndex;
-                    Sequence<Any> outParams;
-                    results[i] = adapter->invoke(name, params, outIndex, outParams);
+                    const OUString exact = ExactName(adapter, name);
+                    if (adapter->hasMethod(exact))
+                        results[i] = Invoke(adapter, exact, params);
+                    else if (!params.hasElements() && adapter->hasProperty(exact))
+                        results[i] = adapter->getValue(exact);
+                    else
+                        throw lang::WrappedTargetException(
+                            name, Self(),
+                            Any(lang::IllegalArgumentException("no method " + name, Self(), 0)));
                 }
             } catch (const uno::RuntimeException&) {
                 throw; // the bridge or the office itself failing
@@ -126,7 +146,24 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
     }
 
   private:
-    void SetProperties(const Any& object, const Sequence<Any>& params)
+    static Any Invoke(const Reference<script::XInvocation>& adapter, const OUString& name,
+                      const Sequence<Any>& params)
+    {
+        Sequence<sal_Int16> outIndex;
+        Sequence<Any> outParams;
+        return adapter->invoke(name, params, outIndex, outParams);
+    }
+
+    // The member's name as the object spells it (the name itself when it has none such).
+    static OUString ExactName(const Reference<script::XInvocation>& adapter, const OUString& name)
+    {
+        const Reference<beans::XExactName> exact(adapter, uno::UNO_QUERY);
+        const OUString found = exact.is() ? exact->getExactName(name) : OUString();
+        return found.isEmpty() ? name : found;
+    }
+
+    void SetProperties(const Any& object, const Reference<script::XInvocation>& adapter,
+                       const Sequence<Any>& params)
     {
         Sequence<Any> names, values;
         if (params.getLength() != 2 || !(params[0] >>= names) || !(params[1] >>= values) ||
@@ -142,6 +179,8 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             OUString name;
             if (!(names[k] >>= name))
                 throw lang::IllegalArgumentException("a name expected", Self(), 1);
+            if (!info->hasPropertyByName(name))
+                name = ExactName(adapter, name);
             Any value = values[k];
             const uno::Type type = info->getPropertyByName(name).Type;
             if (type.getTypeClass() != uno::TypeClass_ANY && value.getValueType() != type)
