@@ -682,6 +682,7 @@ void StoreDocumentCalc(const QString& path)
     const QString part = StoreWorkingFile(target);
     // A file that is open elsewhere keeps its lock beside it; replacing it under the other
     // program would lose what that program writes next.
+    const QString folder = info.absolutePath();
     if (!DocumentLockFile(target).isEmpty())
         throw ESheetOutputError(StoreFailureText(target, true));
     // Our own working file left by a store that was killed half-way.
