@@ -292,8 +292,8 @@ void AnswerQuestion(std::shared_ptr<TAnswering> a)
     }
     ++a->Answers;
     for (QLabel* label : dialog->findChildren<QLabel*>())
-        if (label->text().startsWith("Видалити"))
-            a->Asked = label->text();
+        if (label->text().startsWith("Видалити")) // a long question is wrapped at a blank
+            a->Asked = QString(label->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
     a->NoFocused = no->hasFocus();
     if (a->Yes)
         dialog->findChild<QPushButton*>("SpeedButtonYes")->click();
