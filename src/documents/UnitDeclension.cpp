@@ -775,6 +775,8 @@ const PartRules kFemaleFamily{FemaleFamilyRule, FemaleFamilyClasses, u'4'};
 const PartRules kFemaleName{FemaleNameRule, nullptr, u'5'};
 const PartRules kFemalePatronymic{FemalePatronymicRule, nullptr, u'6'};
 
+} // namespace
+
 bool IsWhollyCapitals(const QString& s)
 {
     int letters = 0;
@@ -787,6 +789,9 @@ bool IsWhollyCapitals(const QString& s)
     }
     return letters >= 2;
 }
+
+namespace
+{
 
 void DeclinePiece(QString& piece, const PartRules& part, NameCase c)
 {

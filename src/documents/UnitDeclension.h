@@ -47,6 +47,9 @@ QString DeclensionDictionaryFolder();
 // "й" included, "щ" not).
 bool IsConsonantLetter(QChar c);
 
+// A word written in capitals only (at least two letters): "ОЛІЙНИК", not "О." or "Олійник".
+bool IsWhollyCapitals(const QString& s);
+
 // One name part each, changed in place.
 void MaleFamilyAccusative(QString& text);
 void MaleFamilyDative(QString& text);

@@ -2,6 +2,7 @@
 #include "UnitSaveWord.h"
 
 #include "FileLock.h"
+#include "UnitDeclension.h"
 #include "TabelErrors.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
@@ -592,22 +593,6 @@ QString UnbrokenFirmName(const QString& firmName)
     return firm;
 }
 
-namespace
-{
-bool IsCapitalWord(const QString& word)
-{
-    int letters = 0;
-    for (const QChar c : word) {
-        if (!c.isLetter())
-            continue;
-        if (!c.isUpper())
-            return false;
-        ++letters;
-    }
-    return letters >= 2;
-}
-} // namespace
-
 bool IsSignatureForm(const QString& name)
 {
     if (name.contains(QLatin1Char('.')))
@@ -615,7 +600,7 @@ bool IsSignatureForm(const QString& name)
     const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     int capital = 0;
     for (const QString& w : words)
-        if (IsCapitalWord(w))
+        if (IsWhollyCapitals(w))
             ++capital;
     return capital > 0 && capital < words.size();
 }
