@@ -2,13 +2,14 @@
 #include "UnitSaveSGTimeSheet.h"
 
 #include "TKGrid.h"
-#include "UnitFunction.h"
 #include "TabelErrors.h"
+#include "UnitFunction.h"
 #include "UnitSaveSG.h"
 
 #include <QDir>
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <cstdio>
@@ -125,6 +126,7 @@ class TWriter
     }
     void Pages(const QString& paper);
     void Flush();
+    QVector<TSheetColumnTexts> OneLineTexts() const;
 
     TTimeSheetTarget& t;
     TTimeSheetForm form;
@@ -137,7 +139,7 @@ class TWriter
     // Places (row within the block, column) whose hours are set apart in every block:
     // marked in the first block before it is copied.
     QSet<QPair<int, int>> commonSetApart;
-    bool numbersShrunk = false;            // the salary column already shrinks its numbers
+    bool numbersShrunk = false; // the salary column already shrinks its numbers
 };
 
 void TWriter::Header()
@@ -307,6 +309,35 @@ void TWriter::Flush()
             w.kind == TCellWrite::Number ? TOleVariant(w.Amount) : TOleVariant(w.Value);
     t.SetBlock(first, 1, block);
     writes.clear();
+}
+
+// A number as the office shows it in a cell of the general format: decimals give way to
+// the column's width, the whole part never does.
+QString ShownNumber(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    while (text.contains(QLatin1Char('.')) &&
+           (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+        text.chop(1);
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The row numbers, the personnel numbers and every totals column of the employee and
+// totals rows: each text on one line, a wrapped or hashed number being misread.
+QVector<TSheetColumnTexts> TWriter::OneLineTexts() const
+{
+    const int totalsRow = 4 * Employees() + L.FirstRow;
+    QMap<int, QSet<QString>> byCol;
+    for (const TCellWrite& w : writes) {
+        const bool numbers = (w.Col == 1 || w.Col == 2) && w.Row < totalsRow; // "Разом:" spans columns
+        if (!numbers && w.Col < 21)
+            continue;
+        byCol[w.Col].insert(w.kind == TCellWrite::Number ? ShownNumber(w.Amount) : w.Value);
+    }
+    QVector<TSheetColumnTexts> columns;
+    for (auto it = byCol.cbegin(); it != byCol.cend(); ++it)
+        columns.append({it.key(), L.FirstRow, QStringList(it.value().cbegin(), it.value().cend())});
+    return columns;
 }
 
 void TWriter::BlockMerges(int a)
@@ -493,7 +524,8 @@ bool TWriter::Run(const QString& path, const QString& paper)
         throw;
     } catch (const ETabelError& e) {
         std::fprintf(stderr, "tabel: %s: %s\n", qPrintable(path), qPrintable(e.Message));
-        throw ESheetOutputError(QStringLiteral("Не вдалось відкрити шаблон %1.").arg(QDir::toNativeSeparators(templateName)));
+        throw ESheetOutputError(
+            QStringLiteral("Не вдалось відкрити шаблон %1.").arg(QDir::toNativeSeparators(templateName)));
     }
     try {
         t.CheckTemplate(templateName, Anchors(L));
@@ -501,17 +533,21 @@ bool TWriter::Run(const QString& path, const QString& paper)
         if (!excel)
             t.Border(10, 1, L.HeaderLast, L.Columns);
         t.InsertRows(L.FirstRow + 1, in.Kg1->RowCount());
+        QVector<TSheetColumnTexts> oneLine;
         if (t.Batches()) {
             // Formats first, then every value in one block: copies of the first formatted
             // block would otherwise carry its texts over the others.
             MergesAndBorders();
             Contents();
+            oneLine = OneLineTexts();
             Flush();
         } else {
             Contents();
+            oneLine = OneLineTexts();
             Flush();
             MergesAndBorders();
         }
+        t.WidenColumns(oneLine);
         const int n = Employees();
         if (!numbersShrunk)
             t.ShrinkNumbers(L.FirstRow, L.RateCol, L.FirstRow + 4 * n + 1, L.RateCol);
