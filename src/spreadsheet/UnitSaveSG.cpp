@@ -464,43 +464,47 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
     RequireDocument();
     if (texts.isEmpty())
         return {};
-    // Below and right of any printout of ours, within what a workbook holds.
-    constexpr int spareRow = 65000, spareCol = 250;
-    TOleBatch& b = CalcState().Batch;
-    const TOleBatch::TRef cell = QueuedRange(spareRow, spareCol, spareRow, spareCol);
-    const TOleBatch::TRef row = b.Call(cell, "getRows");
-    const TOleBatch::TRef column = b.Call(cell, "getColumns");
-    const TOleBatch::TRef oldHeight = b.Get(row, "Height");
-    const TOleBatch::TRef oldWidth = b.Get(column, "Width");
-    b.Keep(oldHeight);
-    b.Keep(oldWidth);
-    b.Set(column, QStringLiteral("Width"), width);
-    b.SetProperties(cell, {{QStringLiteral("CharFontName"), fontName},
-                           {QStringLiteral("CharHeight"), pointSize},
-                           {QStringLiteral("IsTextWrapped"), true}});
-    const TOleBatch::TRef text = b.Call(cell, "getCellByPosition", {0, 0});
-    // The fill keeps the office from fitting rows; here the fitting is what is asked for.
-    const TOleVariant& document = CalcState().Document;
-    b.Call(document, "removeActionLock");
-    b.Set(document, QStringLiteral("IsAdjustHeightEnabled"), true);
-    QVector<TOleBatch::TRef> asked;
-    for (const QString& t : texts) {
-        b.Call(text, "setString", {StrToOleCalc(t)});
-        b.Set(row, QStringLiteral("OptimalHeight"), true);
-        asked.append(b.Get(row, "Height"));
-        b.Keep(asked.last());
-    }
-    b.Set(document, QStringLiteral("IsAdjustHeightEnabled"), false);
-    b.Call(document, "addActionLock");
-    const TOleArgs answers = b.Run();
+    TCalcState& s = CalcState();
+    // An empty sheet of its own: a cell of the printout's sheet would lay out, and keep,
+    // what the printout does not hold, and a filled sheet makes each fitting dearer.
+    const TOleArgs loadArgs{MakeCalcPropertyValue("Hidden", true)};
+    const TOleVariant scratch =
+        s.Desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0, loadArgs});
+    if (!scratch.IsObject())
+        throw EAutomationError(QStringLiteral("LibreOffice не створив аркуш для вимірювання тексту"));
     QVector<int> heights;
-    for (TOleBatch::TRef a : asked)
-        heights.append(answers[a].ToInt());
-    // The spare cell empty and unformatted again, its row and column as they were.
-    const TOleBatch::TRef again = QueuedRange(spareRow, spareCol, spareRow, spareCol);
-    b.Call(again, "clearContents", {4 | 32}); // its text and its own formatting
-    b.Set(b.Call(again, "getRows"), QStringLiteral("Height"), answers[oldHeight].ToInt());
-    b.Set(b.Call(again, "getColumns"), QStringLiteral("Width"), answers[oldWidth].ToInt());
+    try {
+        TOleBatch& b = s.Batch;
+        const TOleBatch::TRef sheet = b.Call(b.Call(scratch, "getSheets"), "getByIndex", {0});
+        const TOleBatch::TRef cell = b.Call(sheet, "getCellRangeByPosition", {0, 0, 0, 0});
+        const TOleBatch::TRef row = b.Call(cell, "getRows");
+        b.Set(b.Call(cell, "getColumns"), QStringLiteral("Width"), width);
+        b.SetProperties(cell, {{QStringLiteral("CharFontName"), fontName},
+                               {QStringLiteral("CharHeight"), pointSize},
+                               {QStringLiteral("IsTextWrapped"), true}});
+        const TOleBatch::TRef text = b.Call(cell, "getCellByPosition", {0, 0});
+        QVector<TOleBatch::TRef> asked;
+        for (const QString& t : texts) {
+            b.Call(text, "setString", {StrToOleCalc(t)});
+            b.Set(row, QStringLiteral("OptimalHeight"), true);
+            asked.append(b.Get(row, "Height"));
+            b.Keep(asked.last());
+        }
+        const TOleArgs answers = b.Run();
+        for (TOleBatch::TRef a : asked)
+            heights.append(answers[a].ToInt());
+    } catch (...) {
+        try {
+            scratch.Call("close", {true});
+        } catch (const ETabelError&) {
+        }
+        throw;
+    }
+    try {
+        scratch.Call("close", {true});
+    } catch (const ETabelError&) {
+        // closed with the office
+    }
     return heights;
 }
 

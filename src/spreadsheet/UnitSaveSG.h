@@ -140,8 +140,8 @@ QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
 // The font of the cell: its name and its size in points.
 QPair<QString, double> CellFontCalc(int row, int col);
 // The height (1/100 mm) the office gives one row holding each text wrapped in a cell
-// `width` wide (1/100 mm), in the font of that name and size; measured in a spare cell far
-// from any printout, which is left as it was.
+// `width` wide (1/100 mm), in the font of that name and size; measured on a sheet of its
+// own, so that the open document is left as it was.
 QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
                                     double pointSize);
 // Each row (from 1) gets its height (1/100 mm), kept as set.

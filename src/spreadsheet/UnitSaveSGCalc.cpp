@@ -187,6 +187,34 @@ void TCalcTimeSheetTarget::WidenColumns(const QVector<TSheetColumnTexts>& column
     SetColumnWidthsCalc(widened);
 }
 
+void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int width = RangeSizeCalc(row, col, row, col).width();
+    const QPair<QString, double> font = CellFontCalc(row, col);
+    // Many blocks share a department and a position: each text is measured once. A text
+    // that wraps is measured by the office itself too, whose line breaks now and then
+    // differ from ours by a word.
+    QStringList wrapped;
+    for (const QString& text : texts) {
+        if (m_heights.contains(text))
+            continue;
+        const int lines = TextLinesIn(text, font.first, font.second, width);
+        m_heights.insert(text, TextLinesHeight(lines, font.first, font.second));
+        // The office is asked only where its breaks could need more than its rows hold:
+        // a text of three lines or more, or one whose lines are nearly full.
+        if (lines >= 3 ||
+            (lines == 2 && TextLinesIn(text, font.first, font.second, width * 95 / 100) > lines))
+            wrapped.append(text);
+    }
+    const QVector<int> office = WrappedTextHeightsCalc(wrapped, width, font.first, font.second);
+    for (int i = 0; i < wrapped.size(); ++i)
+        // Measured on a plain sheet, whose cells keep a little less room about the text
+        // than the template's.
+        m_heights[wrapped[i]] = std::max(m_heights.value(wrapped[i]), office.value(i) + kCellMargin);
+}
+
 void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& texts)
 {
     if (texts.isEmpty())
@@ -195,27 +223,16 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
     // height from the template's row), so one measure serves all the texts.
     const TSheetText& first = texts.first();
     const QSize cell = RangeSizeCalc(first.Row1, col, first.Row2, col);
-    const QPair<QString, double> font = CellFontCalc(first.Row1, col);
-    // Many blocks share a department and a position: each text is measured once. A text
-    // that takes more than one line is measured by the office itself, whose line breaks
-    // now and then differ from ours by a word.
-    QHash<QString, int> heights;
-    QStringList wrapped;
-    for (const TSheetText& t : texts) {
-        if (heights.contains(t.Text))
-            continue;
-        const int lines = TextLinesIn(t.Text, font.first, font.second, cell.width());
-        heights.insert(t.Text, TextLinesHeight(lines, font.first, font.second));
-        if (lines >= 2)
-            wrapped.append(t.Text);
-    }
-    const QVector<int> office = WrappedTextHeightsCalc(wrapped, cell.width(), font.first, font.second);
-    for (int i = 0; i < wrapped.size(); ++i)
-        heights[wrapped[i]] = std::max(heights.value(wrapped[i]), office.value(i));
+    QStringList unmeasured; // none when the writer told them before the fill
+    for (const TSheetText& t : texts)
+        if (!m_heights.contains(t.Text))
+            unmeasured.append(t.Text);
+    unmeasured.removeDuplicates();
+    MeasureTexts(first.Row1, col, unmeasured);
     QVector<QPair<int, int>> grown;
     for (const TSheetText& t : texts) {
         const int rows = t.Row2 - t.Row1 + 1;
-        const int needed = heights.value(t.Text);
+        const int needed = m_heights.value(t.Text);
         if (rows <= 0 || needed <= cell.height())
             continue;
         // The rows share the growth; each keeps at least its own height. The office keeps a
@@ -380,7 +397,7 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
             h.Blocks.append(block);
             sum += block;
         }
-        if (std::abs(all - sum) > blockRows * n) { // more than the rounding of each row
+        if (std::abs(all - sum) > 2 * blockRows * n) { // more than the rounding of each row
             h.Blocks.clear();
             QVector<TCalcBlock> blocks;
             for (int b : page.BlockStarts)

@@ -4,6 +4,7 @@
 
 #include "UnitSaveSGTimeSheet.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSize>
 #include <QString>
@@ -33,6 +34,7 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     void HorizontalRange(int row1, int col1, int row2, int col2) override;
     void ShrinkNumbers(int row1, int col1, int row2, int col2) override;
     void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) override;
+    void MeasureTexts(int row, int col, const QStringList& texts) override;
     void KeepTextsWhole(int col, const QVector<TSheetText>& texts) override;
     void WidenColumns(const QVector<TSheetColumnTexts>& columns) override;
     void SetPage(const TSheetPageLayout& layout) override;
@@ -47,7 +49,8 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
   private:
     bool m_batches;
     QString m_saved;
-    QMap<int, int> m_grown; // rows made taller for their texts, and their heights (1/100 mm)
+    QHash<QString, int> m_heights; // what each text needs in the names column (1/100 mm)
+    QMap<int, int> m_grown;        // rows made taller for their texts, and their heights (1/100 mm)
 };
 
 // The printed scale (percent) that lays a printout on its pages: the table fills the

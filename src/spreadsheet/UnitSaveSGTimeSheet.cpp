@@ -91,6 +91,18 @@ class TWriter
                !Kg1(col, r).isEmpty();
     }
     void MarkEveryBlocksHours();
+    // The texts of the names column: the name from the grid's row r on, the department
+    // and the position from row r on.
+    QString NameText(int r) const { return Name(Kg1(1, r)) + QLatin1Char(' ') + Name(Kg1(1, r + 1)); }
+    QString PlaceText(int r) const
+    {
+        QString text;
+        if (in.PrintDepartments)
+            text += Shown(Kg1(1, r)) + QLatin1Char(' ');
+        if (in.PrintPositions)
+            text += Shown(Kg1(1, r + 1));
+        return text;
+    }
 
     void Header();
     void Contents(); // employee rows, totals and "Разом:"
@@ -186,16 +198,12 @@ void TWriter::EmployeeRow(int r)
     Put(row, 2, Kg1(2, r));
     Put(row, 3, Kg1(3, r));
     if (p == 1 || p == 2) {
-        const QString text = Name(Kg1(1, r)) + QLatin1Char(' ') + Name(Kg1(1, r + 1));
+        const QString text = NameText(r);
         Put(row, 4, text);
         if (p == 1) // the name, over the block's first two rows
             wholeTexts.append({row, row + 1, text});
     } else {
-        QString text;
-        if (in.PrintDepartments)
-            text += Shown(Kg1(1, r)) + QLatin1Char(' ');
-        if (in.PrintPositions)
-            text += Shown(Kg1(1, r + 1));
+        const QString text = PlaceText(r);
         Put(row, 4, text);
         if (p == 3) // the department and the position, over the last two
             wholeTexts.append({row, row + 1, text});
@@ -532,6 +540,14 @@ bool TWriter::Run(const QString& path, const QString& paper)
         Header();
         if (!excel)
             t.Border(10, 1, L.HeaderLast, L.Columns);
+        {
+            // Measured while the sheet is still the template's: the measure then costs the
+            // same however many employees follow.
+            QStringList texts;
+            for (int r = 2; r + 2 < in.Kg1->RowCount(); r += 4)
+                texts << NameText(r) << PlaceText(r + 2);
+            t.MeasureTexts(L.FirstRow, 4, texts);
+        }
         t.InsertRows(L.FirstRow + 1, in.Kg1->RowCount());
         QVector<TSheetColumnTexts> oneLine;
         if (t.Batches()) {

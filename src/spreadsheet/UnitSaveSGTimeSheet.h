@@ -110,6 +110,15 @@ class TTimeSheetTarget
         Q_UNUSED(row2);
         Q_UNUSED(col2);
     }
+    // The texts the column will hold (in cells formatted as the template's row), told
+    // before the rows are inserted, for a road that measures them in the office while the
+    // sheet is small.
+    virtual void MeasureTexts(int row, int col, const QStringList& texts)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(col);
+        Q_UNUSED(texts);
+    }
     // The rows of each text grow where the text needs more lines than they hold; the
     // column keeps its width.
     virtual void KeepTextsWhole(int col, const QVector<TSheetText>& texts)
