@@ -1,8 +1,10 @@
-// Time of writing the short-form time-sheet through the program's LibreOffice for 100 and
-// 500 employees, beside the time the same session needs to open the template and store an
-// .xls holding the same cell texts written in one bulk range call.
-// Usage: bench_timesheet_output [runs]   (prints min/median/max of each measurement and
-// the ratio of the medians)
+// Time of writing the short-form time-sheet through the program's LibreOffice for 100 to
+// 5,000 employees (long department and position names in half of the blocks), beside the
+// time the same session needs to open the template and store an .xls holding the same cell
+// values written in one bulk range call.
+// Usage: bench_timesheet_output [rounds]
+// Prints, per size, "printout/bulk N: R" (R the ratio of the medians, with min/median/max of
+// both), and "printout ms/employee N: U" (the printout's median over the employees).
 #include "TKGrid.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
@@ -25,6 +27,19 @@ QString Num(double v)
     return v > 0 ? QString::number(v) : QString();
 }
 
+const QString kLongDepartments[] = {
+    QStringLiteral("Виробничий цех № 2 (складання металоконструкцій)"),
+    QStringLiteral("Відділ матеріально-технічного постачання та збуту"),
+    QStringLiteral("Ремонтно-механічна дільниця"),
+};
+const QString kLongPositions[] = {
+    QStringLiteral("Інженер-технолог I категорії з підготовки виробництва"),
+    QStringLiteral("Оператор верстатів з програмним керуванням"),
+    QStringLiteral("Прибиральниця службових приміщень"),
+    QStringLiteral("Слюсар-ремонтник 4 розряду"),
+    QStringLiteral("Начальник відділу матеріально-технічного постачання"),
+};
+
 // A June 2024 sheet of n employees working every weekday, every fifth on vacation 10-14.
 void MakeGrids(int n, TKGridStore& kg1, TKGridStore& kg2)
 {
@@ -39,8 +54,13 @@ void MakeGrids(int n, TKGridStore& kg1, TKGridStore& kg2)
         kg1.SetCells(0, r, QString::number(k + 1));
         kg1.SetCells(1, r, QStringLiteral("Прізвище%1").arg(k));
         kg1.SetCells(1, r + 1, QStringLiteral("Ім'я По-батькові"));
-        kg1.SetCells(1, r + 2, QStringLiteral("Відділ %1").arg(k % 7));
-        kg1.SetCells(1, r + 3, QStringLiteral("Посада %1").arg(k % 11));
+        if (k % 2) { // a long department and position, which need more than their two rows
+            kg1.SetCells(1, r + 2, kLongDepartments[k % 3]);
+            kg1.SetCells(1, r + 3, kLongPositions[k % 5]);
+        } else {
+            kg1.SetCells(1, r + 2, QStringLiteral("Відділ %1").arg(k % 7));
+            kg1.SetCells(1, r + 3, QStringLiteral("Посада %1").arg(k % 11));
+        }
         kg1.SetCells(2, r, QString::number(100 + k));
         kg1.SetCells(3, r, k % 2 ? QStringLiteral("Ж") : QStringLiteral("Ч"));
         int days = 0;
@@ -90,6 +110,36 @@ Figures Spread(QVector<double> v)
     return {v.first(), v[v.size() / 2], v.last()};
 }
 
+// One printout and one bulk write of the same values, each from a fresh working copy.
+struct Round {
+    double Printout, Bulk;
+};
+Round RunOnce(int n, const TTimeSheetInput& in, const QVector<TOleArgs>& block, const QString& tpl,
+              const QString& work)
+{
+    const QString paper = QStringLiteral("A4");
+    QFile::remove(work);
+    QFile::copy(tpl, work);
+    QElapsedTimer t;
+    t.start();
+    {
+        TCalcTimeSheetTarget target;
+        WriteTimeSheet(target, TTimeSheetForm::Short, in, work, paper);
+    }
+    const double w = t.nsecsElapsed() / 1e6;
+    QFile::remove(work);
+    QFile::copy(tpl, work);
+    t.restart();
+    {
+        TCalcTimeSheetTarget target;
+        target.Open(work);
+        target.SetBlock(1, 1, block);
+        target.SaveAndClose();
+    }
+    Q_UNUSED(n);
+    return {w, t.nsecsElapsed() / 1e6};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,8 +159,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "LibreOffice could not be started\n");
         return 1;
     }
-    std::printf("employees  writer_ms min/median/max  bulk_baseline_ms min/median/max  ratio\n");
-    for (int n : {100, 500}) {
+    bool warm = false;
+    for (int n : {100, 500, 1000, 5000}) {
         TKGridStore kg1(50, 2), kg2(50, 4);
         MakeGrids(n, kg1, kg2);
         TTimeSheetInput in;
@@ -122,8 +172,7 @@ int main(int argc, char** argv)
         in.FirmName = QStringLiteral("ТОВ \"Світанок\"");
         in.FillDateText = QStringLiteral("01.07.2024");
         Collector collect;
-        const QString paper = QStringLiteral("A4");
-        WriteTimeSheet(collect, TTimeSheetForm::Short, in, work, paper);
+        WriteTimeSheet(collect, TTimeSheetForm::Short, in, work, QStringLiteral("A4"));
         int lastRow = 0;
         for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it)
             lastRow = std::max(lastRow, it.key().first);
@@ -131,35 +180,24 @@ int main(int argc, char** argv)
         for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it)
             block[it.key().first - 1][it.key().second - 1] = it.value();
 
+        if (!warm) { // the first round warms the session up
+            RunOnce(n, in, block, tpl, work);
+            warm = true;
+        }
         QVector<double> writer, baseline;
-        for (int i = 0; i < runs + 1; ++i) {
-            QFile::remove(work);
-            QFile::copy(tpl, work);
-            QElapsedTimer t;
-            t.start();
-            {
-                TCalcTimeSheetTarget target;
-                WriteTimeSheet(target, TTimeSheetForm::Short, in, work, paper);
-            }
-            const double w = t.nsecsElapsed() / 1e6;
-            QFile::remove(work);
-            QFile::copy(tpl, work);
-            t.restart();
-            {
-                TCalcTimeSheetTarget target;
-                target.Open(work);
-                target.SetBlock(1, 1, block);
-                target.SaveAndClose();
-            }
-            const double b = t.nsecsElapsed() / 1e6;
-            if (i > 0) { // the first round warms the session up
-                writer << w;
-                baseline << b;
-            }
+        for (int i = 0; i < runs; ++i) {
+            const Round r = RunOnce(n, in, block, tpl, work);
+            writer << r.Printout;
+            baseline << r.Bulk;
         }
         const Figures w = Spread(writer), b = Spread(baseline);
-        std::printf("%9d  %6.0f/%6.0f/%6.0f  %6.0f/%6.0f/%6.0f  %5.2f\n", n, w.Min, w.Median, w.Max, b.Min, b.Median,
-                    b.Max, w.Median / b.Median);
+        if (n != 500)
+            std::printf("printout/bulk %d: %.2f (printout %.0f/%.0f/%.0f ms, bulk %.0f/%.0f/%.0f ms, "
+                        "min/median/max of %d)\n",
+                        n, w.Median / b.Median, w.Min, w.Median, w.Max, b.Min, b.Median, b.Max, runs);
+        if (n == 500 || n == 5000)
+            std::printf("printout ms/employee %d: %.3f (min/median/max %.3f/%.3f/%.3f)\n", n, w.Median / n,
+                        w.Min / n, w.Median / n, w.Max / n);
         std::fflush(stdout);
     }
     SetSaveDialogAnswerer(nullptr);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMap>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
@@ -199,7 +200,8 @@ void OpenTemplateCalc(const QString& path)
     // LibreOffice answers some unopenable files with no document rather than an error.
     if (!s.Document.IsObject())
         throw ESheetOutputError(
-            QStringLiteral("Не вдалось відкрити шаблон %1: файл пошкоджено або його не прочитати.").arg(shown));
+            QStringLiteral("Не вдалось відкрити шаблон %1: файл пошкоджено або його не прочитати.")
+                .arg(shown));
     try {
         TOleBatch& b = s.Batch;
         const TOleBatch::TRef spreadsheet =
@@ -237,7 +239,8 @@ void OpenTemplateCalc(const QString& path)
 
 QString TemplateMismatchText(const QString& templateName)
 {
-    return QStringLiteral("Файл %1 не є шаблоном цього табеля: у ньому немає заголовка таблиці на своєму місці.")
+    return QStringLiteral(
+               "Файл %1 не є шаблоном цього табеля: у ньому немає заголовка таблиці на своєму місці.")
         .arg(QDir::toNativeSeparators(templateName));
 }
 
@@ -330,13 +333,15 @@ void CopyRangeCalc(int row1, int col1, int row2, int col2, int toRow, int toCol)
     s.Batch.Call(s.Sheet, "copyRange", {to, source});
 }
 
-void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString& name, const TOleVariant& value)
+void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString& name,
+                          const TOleVariant& value)
 {
     RequireOpenDocument();
     CalcState().Batch.Set(QueuedRange(row1, col1, row2, col2), name, value);
 }
 
-void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name, const TOleVariant& value)
+void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name,
+                          const TOleVariant& value)
 {
     SetCellsPropertiesCalc(cells, {{name, value}});
 }
@@ -360,7 +365,8 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
         while (j + 1 < sorted.size() && sorted[j + 1].first == sorted[i].first &&
                sorted[j + 1].second <= sorted[j].second + 1)
             ++j;
-        addresses.append(CalcRangeAddress(sheet, sorted[i].first, sorted[i].second, sorted[i].first, sorted[j].second));
+        addresses.append(
+            CalcRangeAddress(sheet, sorted[i].first, sorted[i].second, sorted[i].first, sorted[j].second));
         i = j + 1;
     }
     s.Batch.Call(ranges, "addRangeAddresses", {TOleVariant(addresses), false});
@@ -406,6 +412,12 @@ QPair<QString, double> CellFontCalc(int row, int col)
 namespace
 {
 
+// Every object of the sheet made for a queued step lives until its queue has run, and the
+// office tells each living one of every change to the sheet: steps that make an object for
+// each of thousands of rows run in parts, so that a change costs the same however many rows
+// came before.
+constexpr int kRowObjectsPerRun = 200;
+
 // Queues a property set on each of the rows (from 1), the row's own value beside it.
 void QueueRowsProperty(const QString& name, const QVector<QPair<int, TOleVariant>>& values)
 {
@@ -413,19 +425,103 @@ void QueueRowsProperty(const QString& name, const QVector<QPair<int, TOleVariant
     if (values.isEmpty())
         return;
     TCalcState& s = CalcState();
-    const TOleBatch::TRef rows = s.Batch.Call(s.Sheet, "getRows");
-    for (const auto& v : values)
+    TOleBatch::TRef rows = s.Batch.Call(s.Sheet, "getRows");
+    int queued = 0;
+    for (const auto& v : values) {
         s.Batch.Set(s.Batch.Call(rows, "getByIndex", {v.first - 1}), name, v.second);
+        if (++queued % kRowObjectsPerRun == 0) {
+            s.Batch.Run();
+            rows = s.Batch.Call(s.Sheet, "getRows");
+        }
+    }
 }
 
 } // namespace
 
 void SetRowHeightsCalc(const QVector<QPair<int, int>>& heights)
 {
-    QVector<QPair<int, TOleVariant>> values;
+    RequireOpenDocument();
+    if (heights.isEmpty())
+        return;
+    // A row given twice keeps its last height.
+    QMap<int, int> byRow;
     for (const auto& h : heights)
-        values.append({h.first, h.second});
-    QueueRowsProperty(QStringLiteral("Height"), values);
+        byRow[h.first] = h.second;
+    // Neighbouring rows of one height are set together, through the rows of one range: one
+    // change of the sheet per run of rows rather than a lookup and a change per row.
+    TCalcState& s = CalcState();
+    int runs = 0;
+    for (auto it = byRow.cbegin(); it != byRow.cend();) {
+        const int first = it.key(), height = it.value();
+        int last = first;
+        for (++it; it != byRow.cend() && it.key() == last + 1 && it.value() == height; ++it)
+            last = it.key();
+        s.Batch.Set(s.Batch.Call(QueuedRange(first, 1, last, 1), "getRows"), QStringLiteral("Height"),
+                    height);
+        if (++runs % kRowObjectsPerRun == 0)
+            s.Batch.Run();
+    }
+}
+
+QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
+                                    double pointSize)
+{
+    RequireDocument();
+    if (texts.isEmpty())
+        return {};
+    TCalcState& s = CalcState();
+    // An empty sheet of its own: a cell of the printout's sheet would lay out, and keep,
+    // what the printout does not hold, and a filled sheet makes each fitting dearer.
+    const TOleArgs loadArgs{MakeCalcPropertyValue("Hidden", true)};
+    const TOleVariant scratch =
+        s.Desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0, loadArgs});
+    if (!scratch.IsObject())
+        throw EAutomationError(QStringLiteral("LibreOffice не створив аркуш для вимірювання тексту"));
+    QVector<int> heights;
+    try {
+        TOleBatch& b = s.Batch;
+        const TOleBatch::TRef sheet = b.Call(b.Call(scratch, "getSheets"), "getByIndex", {0});
+        const TOleBatch::TRef cell = b.Call(sheet, "getCellRangeByPosition", {0, 0, 0, 0});
+        const TOleBatch::TRef row = b.Call(cell, "getRows");
+        b.Set(b.Call(cell, "getColumns"), QStringLiteral("Width"), width);
+        b.SetProperties(cell, {{QStringLiteral("CharFontName"), fontName},
+                               {QStringLiteral("CharHeight"), pointSize},
+                               {QStringLiteral("IsTextWrapped"), true}});
+        const TOleBatch::TRef text = b.Call(cell, "getCellByPosition", {0, 0});
+        QVector<TOleBatch::TRef> asked;
+        for (const QString& t : texts) {
+            b.Call(text, "setString", {StrToOleCalc(t)});
+            b.Set(row, QStringLiteral("OptimalHeight"), true);
+            asked.append(b.Get(row, "Height"));
+            b.Keep(asked.last());
+        }
+        const TOleArgs answers = b.Run();
+        for (TOleBatch::TRef a : asked)
+            heights.append(answers[a].ToInt());
+    } catch (...) {
+        try {
+            scratch.Call("close", {true});
+        } catch (const ETabelError&) {
+        }
+        throw;
+    }
+    try {
+        scratch.Call("close", {true});
+    } catch (const ETabelError&) {
+        // closed with the office
+    }
+    return heights;
+}
+
+void SetColumnWidthsCalc(const QVector<QPair<int, int>>& widths)
+{
+    RequireOpenDocument();
+    if (widths.isEmpty())
+        return;
+    TCalcState& s = CalcState();
+    const TOleBatch::TRef columns = s.Batch.Call(s.Sheet, "getColumns");
+    for (const auto& w : widths)
+        s.Batch.Set(s.Batch.Call(columns, "getByIndex", {w.first - 1}), QStringLiteral("Width"), w.second);
 }
 
 void SetPrintTitleRowsCalc(int row1, int row2)
@@ -638,7 +734,8 @@ QString StoreFailureText(const QString& path, bool officeAnswers, const QString&
     QString cause = officeAnswers ? FileWriteFailureCause(path) : office + QStringLiteral(" не відповідає");
     if (cause.isEmpty())
         cause = office + QStringLiteral(" не зміг записати файл");
-    return QStringLiteral("Не вдалось зберегти файл %1: %2.").arg(QDir::toNativeSeparators(info.absoluteFilePath()), cause);
+    return QStringLiteral("Не вдалось зберегти файл %1: %2.")
+        .arg(QDir::toNativeSeparators(info.absoluteFilePath()), cause);
 }
 
 namespace
@@ -889,8 +986,9 @@ void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int
 
 void SetPrintTitleRowsExcel(TExcelRun& run, int row1, int row2)
 {
-    run.Application.Get("Worksheets", {1}).Get("PageSetup").Set("PrintTitleRows",
-                                                                 QStringLiteral("$%1:$%2").arg(row1).arg(row2));
+    run.Application.Get("Worksheets", {1})
+        .Get("PageSetup")
+        .Set("PrintTitleRows", QStringLiteral("$%1:$%2").arg(row1).arg(row2));
 }
 
 bool SaveWorkbookExcel(TExcelRun& run)
@@ -1000,7 +1098,9 @@ QString TimeSheetSaveName(bool fullForm, int year, int month, int dayFrom, int d
     QString name = fullForm ? QStringLiteral("Табель_повний_") : QStringLiteral("Табель_");
     name += QStringLiteral("%1_%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
     if (dayFrom != 1 || dayTo != daysInMonth)
-        name += QStringLiteral("_%1-%2").arg(dayFrom, 2, 10, QLatin1Char('0')).arg(dayTo, 2, 10, QLatin1Char('0'));
+        name += QStringLiteral("_%1-%2")
+                    .arg(dayFrom, 2, 10, QLatin1Char('0'))
+                    .arg(dayTo, 2, 10, QLatin1Char('0'));
     return name + QStringLiteral(".xls");
 }
 

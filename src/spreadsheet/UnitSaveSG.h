@@ -101,7 +101,7 @@ struct TCalcState {
     TOleVariant BorderLine;
     TOleVariant Document;
     TOleVariant Sheets;
-    TOleVariant Sheet; // sheet 0 of the document opened last
+    TOleVariant Sheet;     // sheet 0 of the document opened last
     TOleVariant PageStyle; // the sheet's page style, fetched once per document
     TOleBatch Batch;
 };
@@ -137,7 +137,8 @@ void CopyRangeCalc(int row1, int col1, int row2, int col2, int toRow, int toCol)
 void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString& name,
                           const TOleVariant& value);
 // Sets one cell property on scattered cells (row, col), in one call for all of them.
-void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name, const TOleVariant& value);
+void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name,
+                          const TOleVariant& value);
 // Several cell properties on scattered cells, in one pass over them.
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties);
@@ -151,8 +152,15 @@ struct TCalcBlock {
 QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
 // The font of the cell: its name and its size in points.
 QPair<QString, double> CellFontCalc(int row, int col);
+// The height (1/100 mm) the office gives one row holding each text wrapped in a cell
+// `width` wide (1/100 mm), in the font of that name and size; measured on a sheet of its
+// own, so that the open document is left as it was.
+QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
+                                    double pointSize);
 // Each row (from 1) gets its height (1/100 mm), kept as set.
 void SetRowHeightsCalc(const QVector<QPair<int, int>>& heights);
+// Each column (from 1) gets its width (1/100 mm).
+void SetColumnWidthsCalc(const QVector<QPair<int, int>>& widths);
 // Rows row1..row2 repeat at the top of every printed page.
 void SetPrintTitleRowsCalc(int row1, int row2);
 // Only the range is printed (rows row1..row2, columns col1..col2).

@@ -101,8 +101,8 @@ void TCalcTimeSheetTarget::ShrinkNumbers(int row1, int col1, int row2, int col2)
 void TCalcTimeSheetTarget::MarkAbsenceHours(const QVector<QPair<int, int>>& cells)
 {
     // Grey and italic, as the sheet on screen sets them apart from hours worked.
-    SetCellsPropertiesCalc(cells, {{QStringLiteral("CharColor"), 0x808080},
-                                   {QStringLiteral("CharPosture"), 2}}); // italic
+    SetCellsPropertiesCalc(
+        cells, {{QStringLiteral("CharColor"), 0x808080}, {QStringLiteral("CharPosture"), 2}}); // italic
 }
 
 namespace
@@ -153,6 +153,68 @@ int TextLinesHeight(int lines, const QString& fontName, double pointSize)
     return static_cast<int>(std::ceil(lines * line * 1.05)) + 2 * kCellMargin;
 }
 
+int TextLineWidth(const QString& text, const QString& fontName, double pointSize)
+{
+    if (text.trimmed().isEmpty() || pointSize <= 0)
+        return 0;
+    const QFontMetricsF metrics(MeasureFont(fontName));
+    const double points = metrics.horizontalAdvance(text.trimmed()) / kMeasureSize * pointSize;
+    // A twentieth more than measured, as for the heights.
+    return static_cast<int>(std::ceil(points / 72.0 * 2540.0 * 1.05)) + 2 * kCellMargin;
+}
+
+void TCalcTimeSheetTarget::WidenColumns(const QVector<TSheetColumnTexts>& columns)
+{
+    if (columns.isEmpty())
+        return;
+    // The widths of every column, asked of the office together.
+    QVector<TCalcBlock> cells;
+    for (const TSheetColumnTexts& c : columns)
+        cells.append({1, c.Col, 1, c.Col});
+    const QVector<QSize> sizes = RangeSizesCalc(cells);
+    QVector<QPair<int, int>> widened;
+    for (int i = 0; i < columns.size(); ++i) {
+        const TSheetColumnTexts& c = columns[i];
+        if (c.Texts.isEmpty())
+            continue;
+        const QPair<QString, double> font = CellFontCalc(c.Row, c.Col);
+        int needed = 0;
+        for (const QString& text : c.Texts)
+            needed = std::max(needed, TextLineWidth(text, font.first, font.second));
+        if (needed > sizes[i].width())
+            widened.append({c.Col, needed});
+    }
+    SetColumnWidthsCalc(widened);
+}
+
+void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int width = RangeSizeCalc(row, col, row, col).width();
+    const QPair<QString, double> font = CellFontCalc(row, col);
+    // Many blocks share a department and a position: each text is measured once. A text
+    // that wraps is measured by the office itself too, whose line breaks now and then
+    // differ from ours by a word.
+    QStringList wrapped;
+    for (const QString& text : texts) {
+        if (m_heights.contains(text))
+            continue;
+        const int lines = TextLinesIn(text, font.first, font.second, width);
+        m_heights.insert(text, TextLinesHeight(lines, font.first, font.second));
+        // The office is asked only where its breaks could need more than its rows hold:
+        // a text of three lines or more, or one whose lines are nearly full.
+        if (lines >= 3 ||
+            (lines == 2 && TextLinesIn(text, font.first, font.second, width * 95 / 100) > lines))
+            wrapped.append(text);
+    }
+    const QVector<int> office = WrappedTextHeightsCalc(wrapped, width, font.first, font.second);
+    for (int i = 0; i < wrapped.size(); ++i)
+        // Measured on a plain sheet, whose cells keep a little less room about the text
+        // than the template's.
+        m_heights[wrapped[i]] = std::max(m_heights.value(wrapped[i]), office.value(i) + kCellMargin);
+}
+
 void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& texts)
 {
     if (texts.isEmpty())
@@ -161,24 +223,26 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
     // height from the template's row), so one measure serves all the texts.
     const TSheetText& first = texts.first();
     const QSize cell = RangeSizeCalc(first.Row1, col, first.Row2, col);
-    const QPair<QString, double> font = CellFontCalc(first.Row1, col);
+    QStringList unmeasured; // none when the writer told them before the fill
+    for (const TSheetText& t : texts)
+        if (!m_heights.contains(t.Text))
+            unmeasured.append(t.Text);
+    unmeasured.removeDuplicates();
+    MeasureTexts(first.Row1, col, unmeasured);
     QVector<QPair<int, int>> grown;
-    QHash<QString, int> heights; // many blocks share a department and a position
     for (const TSheetText& t : texts) {
         const int rows = t.Row2 - t.Row1 + 1;
-        auto known = heights.constFind(t.Text);
-        if (known == heights.constEnd())
-            known = heights.insert(t.Text,
-                                   TextLinesHeight(TextLinesIn(t.Text, font.first, font.second, cell.width()),
-                                                   font.first, font.second));
-        const int needed = *known;
+        const int needed = m_heights.value(t.Text);
         if (rows <= 0 || needed <= cell.height())
             continue;
-        // The rows share the growth; each keeps at least its own height.
-        const int each = (needed + rows - 1) / rows;
+        // The rows share the growth; each keeps at least its own height. The office keeps a
+        // height in its own units, up to 2/100 mm less than asked.
+        const int each = (needed + rows - 1) / rows + 2;
         for (int r = t.Row1; r <= t.Row2; ++r)
             grown.append({r, std::max(each, cell.height() / rows)});
     }
+    for (const auto& g : grown)
+        m_grown[g.first] = g.second;
     SetRowHeightsCalc(grown);
 }
 
@@ -274,6 +338,12 @@ void BreakPageByPage(const TSheetPageLayout& page)
 
 } // namespace
 
+namespace
+{
+// The manual page breaks an .xls workbook keeps on a sheet.
+constexpr int kStoredPageBreaks = 1026;
+} // namespace
+
 void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
 {
     const int paper = page.Paper == QStringLiteral("A3") ? 0 : 1;
@@ -291,36 +361,96 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
                      {tailFirst, 1, page.LastRow, 1},
                      {first, 1, first + blockRows - 1, 1},
                      {first, 1, tailFirst - 1, 1}};
+    // Each row of a block as the template has it: measured in the first block where it
+    // did not grow.
+    for (int i = 0; i < blockRows; ++i) {
+        int row = first + i;
+        for (int b : page.BlockStarts)
+            if (!m_grown.contains(b + i)) {
+                row = b + i;
+                break;
+            }
+        measured.append({row, 1, row, 1});
+    }
     const QVector<QSize> sizes = Measure(measured);
     const auto height = [&](int k) { return sizes[k].isValid() ? sizes[k].height() : 0; };
     const int scale = TimeSheetPageScale(printable, sizes.first());
-    // A page may start only at an employee block (never inside one, never at the totals or
-    // the signatures, which keep with the last block); every page start is made a manual
-    // break, so that another program keeps it. The breaks are planned from the heights of
-    // the rows and the page, measured once, rather than asked of the office page by page:
-    // each such question lays the whole sheet out again.
-    QVector<int> starts;
+    TPrintoutHeights h;
+    QVector<int> rowHeights; // each row of a block, as the template has it
     if (n >= 2) {
-        TPrintoutHeights h;
         h.Page = static_cast<int>(static_cast<qint64>(printable.height()) * 100 / scale);
         h.Head = height(1);
         h.Titles = height(2);
         h.Tail = height(3);
-        // The blocks are copies of the first; their heights are measured one by one only
-        // when their sum says they differ.
-        const int one = height(4);
+        // The blocks are copies of the first, but for the rows grown for their texts: each
+        // block is the template's rows, a grown row at its new height. Measuring every
+        // block instead would have the office add up all rows above each of them. The
+        // blocks are measured one by one only when their sum says otherwise.
         const int all = height(5);
-        if (std::abs(all - one * n) <= n) {
-            h.Blocks.fill(one, n);
-        } else {
+        for (int i = 0; i < blockRows; ++i)
+            rowHeights.append(height(6 + i));
+        int sum = 0;
+        for (int k = 0; k < n; ++k) {
+            int block = 0;
+            for (int i = 0; i < blockRows; ++i)
+                block += m_grown.value(page.BlockStarts[k] + i, rowHeights[i]);
+            h.Blocks.append(block);
+            sum += block;
+        }
+        if (std::abs(all - sum) > 2 * blockRows * n) { // more than the rounding of each row
+            h.Blocks.clear();
             QVector<TCalcBlock> blocks;
             for (int b : page.BlockStarts)
                 blocks.append({b, 1, b + blockRows - 1, 1});
             for (const QSize& size : Measure(blocks))
                 h.Blocks.append(size.height());
         }
-        for (int k : PlanPageStarts(h))
+    }
+    // A page may start only at an employee block (never inside one, never at the totals or
+    // the signatures, which keep with the last block); every page start is made a manual
+    // break, so that another program keeps it. The breaks are planned from the heights of
+    // the rows and the page, measured once, rather than asked of the office page by page:
+    // each such question lays the whole sheet out again. The plan leaves a little of each
+    // page free, for the office's rounding of row heights to its own units.
+    const auto plan = [&](int reservePerMille) {
+        QVector<int> starts;
+        if (n < 2)
+            return starts;
+        TPrintoutHeights reserved = h;
+        reserved.Page = h.Page - h.Page * reservePerMille / 1000;
+        for (int k : PlanPageStarts(reserved))
             starts.append(page.BlockStarts[k]);
+        return starts;
+    };
+    QVector<int> starts = plan(5);
+    // A workbook keeps no more manual breaks than the format holds; on the pages after
+    // them the office starts a page where the last one is full. Each of those pages is
+    // filled to just before the next block (its blocks' lower rows a little taller), so
+    // that the office starts the next page at that block too.
+    if (starts.size() > kStoredPageBreaks) {
+        QVector<int> pageFirst{0};
+        for (int row : starts)
+            pageFirst.append((row - first) / blockRows);
+        pageFirst.append(n);
+        const int room = h.Page - h.Titles - rowHeights.value(0) / 2;
+        QVector<QPair<int, int>> taller;
+        for (int p = kStoredPageBreaks; p + 2 < pageFirst.size(); ++p) {
+            const int from = pageFirst[p], to = pageFirst[p + 1];
+            int used = 0;
+            for (int k = from; k < to; ++k)
+                used += h.Blocks[k];
+            const int each = (room - used) / (to - from) / 2;
+            if (each <= 0)
+                continue;
+            for (int k = from; k < to; ++k)
+                for (int i = blockRows - 2; i < blockRows; ++i) {
+                    const int row = page.BlockStarts[k] + i;
+                    const int height = m_grown.value(row, rowHeights[i]) + each;
+                    m_grown[row] = height;
+                    taller.append({row, height});
+                }
+        }
+        SetRowHeightsCalc(taller);
     }
     // The breaks go first: until the page is laid out, the office sets a break without
     // laying the pages out again for it. Only the printout is laid on pages, not the empty
@@ -335,16 +465,24 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
         return;
     }
     // The office lays the pages out once; where it starts a page the plan did not (a row
-    // taller than measured), the pages are found one by one instead.
-    const QVector<int> laid = PageStartsUpTo(page.LastRow);
-    bool agrees = true;
-    for (int b : laid)
-        if (!starts.contains(b) && !(b >= tailFirst && starts.contains(page.BlockStarts.last())))
-            agrees = false;
-    for (int b : starts)
-        if (!laid.contains(b))
-            agrees = false;
-    if (agrees)
+    // taller than measured), the plan is made again with more room kept free, and only
+    // then are the pages found one by one.
+    const auto agrees = [&](const QVector<int>& planned) {
+        const QVector<int> laid = PageStartsUpTo(page.LastRow);
+        for (int b : laid)
+            if (!planned.contains(b) && !(b >= tailFirst && planned.contains(page.BlockStarts.last())))
+                return false;
+        for (int b : planned)
+            if (!laid.contains(b))
+                return false;
+        return true;
+    };
+    if (agrees(starts))
+        return;
+    RemoveRowBreaksCalc();
+    starts = plan(30);
+    SetRowBreaksCalc(starts);
+    if (agrees(starts))
         return;
     RemoveRowBreaksCalc();
     BreakPageByPage(page);

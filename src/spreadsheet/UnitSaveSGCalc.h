@@ -4,6 +4,8 @@
 
 #include "UnitSaveSGTimeSheet.h"
 
+#include <QHash>
+#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -32,7 +34,9 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     void HorizontalRange(int row1, int col1, int row2, int col2) override;
     void ShrinkNumbers(int row1, int col1, int row2, int col2) override;
     void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) override;
+    void MeasureTexts(int row, int col, const QStringList& texts) override;
     void KeepTextsWhole(int col, const QVector<TSheetText>& texts) override;
+    void WidenColumns(const QVector<TSheetColumnTexts>& columns) override;
     void SetPage(const TSheetPageLayout& layout) override;
     void SaveAndClose() override;
     void Abandon() override;
@@ -45,6 +49,8 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
   private:
     bool m_batches;
     QString m_saved;
+    QHash<QString, int> m_heights; // what each text needs in the names column (1/100 mm)
+    QMap<int, int> m_grown;        // rows made taller for their texts, and their heights (1/100 mm)
 };
 
 // The printed scale (percent) that lays a printout on its pages: the table fills the
@@ -57,6 +63,8 @@ int TimeSheetPageScale(const QSize& printable, const QSize& table);
 // and the height (1/100 mm) those lines need.
 int TextLinesIn(const QString& text, const QString& fontName, double pointSize, int width);
 int TextLinesHeight(int lines, const QString& fontName, double pointSize);
+// The width (1/100 mm) a cell needs to show the text on one line in that font.
+int TextLineWidth(const QString& text, const QString& fontName, double pointSize);
 
 // Heights of what a time-sheet printout lays on its pages, in 1/100 mm at full scale.
 struct TPrintoutHeights {

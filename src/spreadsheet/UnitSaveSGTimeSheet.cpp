@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <cstdio>
@@ -91,6 +92,18 @@ class TWriter
                !Kg1(col, r).isEmpty();
     }
     void MarkEveryBlocksHours();
+    // The texts of the names column: the name from the grid's row r on, the department
+    // and the position from row r on.
+    QString NameText(int r) const { return Name(Kg1(1, r)) + QLatin1Char(' ') + Name(Kg1(1, r + 1)); }
+    QString PlaceText(int r) const
+    {
+        QString text;
+        if (in.PrintDepartments)
+            text += Shown(Kg1(1, r)) + QLatin1Char(' ');
+        if (in.PrintPositions)
+            text += Shown(Kg1(1, r + 1));
+        return text;
+    }
 
     void Header();
     void Contents(); // employee rows, totals and "Разом:"
@@ -126,6 +139,7 @@ class TWriter
     }
     void Pages(const QString& paper);
     void Flush();
+    QVector<TSheetColumnTexts> OneLineTexts() const;
 
     TTimeSheetTarget& t;
     TTimeSheetForm form;
@@ -138,7 +152,7 @@ class TWriter
     // Places (row within the block, column) whose hours are set apart in every block:
     // marked in the first block before it is copied.
     QSet<QPair<int, int>> commonSetApart;
-    bool numbersShrunk = false;            // the salary column already shrinks its numbers
+    bool numbersShrunk = false; // the salary column already shrinks its numbers
 };
 
 void TWriter::Header()
@@ -185,16 +199,12 @@ void TWriter::EmployeeRow(int r)
     Put(row, 2, Kg1(2, r));
     Put(row, 3, Kg1(3, r));
     if (p == 1 || p == 2) {
-        const QString text = Name(Kg1(1, r)) + QLatin1Char(' ') + Name(Kg1(1, r + 1));
+        const QString text = NameText(r);
         Put(row, 4, text);
         if (p == 1) // the name, over the block's first two rows
             wholeTexts.append({row, row + 1, text});
     } else {
-        QString text;
-        if (in.PrintDepartments)
-            text += Shown(Kg1(1, r)) + QLatin1Char(' ');
-        if (in.PrintPositions)
-            text += Shown(Kg1(1, r + 1));
+        const QString text = PlaceText(r);
         Put(row, 4, text);
         if (p == 3) // the department and the position, over the last two
             wholeTexts.append({row, row + 1, text});
@@ -308,6 +318,35 @@ void TWriter::Flush()
             w.kind == TCellWrite::Number ? TOleVariant(w.Amount) : TOleVariant(w.Value);
     t.SetBlock(first, 1, block);
     writes.clear();
+}
+
+// A number as the office shows it in a cell of the general format: decimals give way to
+// the column's width, the whole part never does.
+QString ShownNumber(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    while (text.contains(QLatin1Char('.')) &&
+           (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+        text.chop(1);
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The row numbers, the personnel numbers and every totals column of the employee and
+// totals rows: each text on one line, a wrapped or hashed number being misread.
+QVector<TSheetColumnTexts> TWriter::OneLineTexts() const
+{
+    const int totalsRow = 4 * Employees() + L.FirstRow;
+    QMap<int, QSet<QString>> byCol;
+    for (const TCellWrite& w : writes) {
+        const bool numbers = (w.Col == 1 || w.Col == 2) && w.Row < totalsRow; // "Разом:" spans columns
+        if (!numbers && w.Col < 21)
+            continue;
+        byCol[w.Col].insert(w.kind == TCellWrite::Number ? ShownNumber(w.Amount) : w.Value);
+    }
+    QVector<TSheetColumnTexts> columns;
+    for (auto it = byCol.cbegin(); it != byCol.cend(); ++it)
+        columns.append({it.key(), L.FirstRow, QStringList(it.value().cbegin(), it.value().cend())});
+    return columns;
 }
 
 void TWriter::BlockMerges(int a)
@@ -494,25 +533,38 @@ bool TWriter::Run(const QString& path, const QString& paper)
         throw;
     } catch (const ETabelError& e) {
         std::fprintf(stderr, "tabel: %s: %s\n", qPrintable(path), qPrintable(e.Message));
-        throw ESheetOutputError(QStringLiteral("Не вдалось відкрити шаблон %1.").arg(QDir::toNativeSeparators(templateName)));
+        throw ESheetOutputError(
+            QStringLiteral("Не вдалось відкрити шаблон %1.").arg(QDir::toNativeSeparators(templateName)));
     }
     try {
         t.CheckTemplate(templateName, Anchors(L));
         Header();
         if (!excel)
             t.Border(10, 1, L.HeaderLast, L.Columns);
+        {
+            // Measured while the sheet is still the template's: the measure then costs the
+            // same however many employees follow.
+            QStringList texts;
+            for (int r = 2; r + 2 < in.Kg1->RowCount(); r += 4)
+                texts << NameText(r) << PlaceText(r + 2);
+            t.MeasureTexts(L.FirstRow, 4, texts);
+        }
         t.InsertRows(L.FirstRow + 1, in.Kg1->RowCount());
+        QVector<TSheetColumnTexts> oneLine;
         if (t.Batches()) {
             // Formats first, then every value in one block: copies of the first formatted
             // block would otherwise carry its texts over the others.
             MergesAndBorders();
             Contents();
+            oneLine = OneLineTexts();
             Flush();
         } else {
             Contents();
+            oneLine = OneLineTexts();
             Flush();
             MergesAndBorders();
         }
+        t.WidenColumns(oneLine);
         const int n = Employees();
         if (!numbersShrunk)
             t.ShrinkNumbers(L.FirstRow, L.RateCol, L.FirstRow + 4 * n + 1, L.RateCol);

@@ -52,15 +52,15 @@ struct TSheetAnchor {
 
 // How the printout is laid on its pages.
 struct TSheetPageLayout {
-    QString Paper;        // "A4" or "A3"
-    int Columns = 0;      // the table's last column
-    int TitleFirst = 0;   // the table head, repeated at the top of every page
+    QString Paper;      // "A4" or "A3"
+    int Columns = 0;    // the table's last column
+    int TitleFirst = 0; // the table head, repeated at the top of every page
     int TitleLast = 0;
     QVector<int> BlockStarts; // first row of each employee block: the only places a page may start
-    int LastRow = 0;      // the last row of the printout (signatures included)
-    int FirstBreak = 0;   // the Excel road's breaks: the first, then every period rows
+    int LastRow = 0;          // the last row of the printout (signatures included)
+    int FirstBreak = 0;       // the Excel road's breaks: the first, then every period rows
     int BreakPeriod = 0;
-    int Zoom = 100;       // the Excel road's zoom
+    int Zoom = 100; // the Excel road's zoom
 };
 
 // The text of a merged cell (rows Row1..Row2 of one column) that must show whole.
@@ -68,6 +68,13 @@ struct TSheetText {
     int Row1 = 0;
     int Row2 = 0;
     QString Text;
+};
+
+// The texts a column shows, each of which must stand on one line (row numbers, totals).
+struct TSheetColumnTexts {
+    int Col = 0;
+    int Row = 0; // a row of the texts, whose font they are shown in
+    QStringList Texts;
 };
 
 // One office road as the writers drive it. Rows and columns are 1-based. Texts are the
@@ -103,6 +110,15 @@ class TTimeSheetTarget
         Q_UNUSED(row2);
         Q_UNUSED(col2);
     }
+    // The texts the column will hold (in cells formatted as the template's row), told
+    // before the rows are inserted, for a road that measures them in the office while the
+    // sheet is small.
+    virtual void MeasureTexts(int row, int col, const QStringList& texts)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(col);
+        Q_UNUSED(texts);
+    }
     // The rows of each text grow where the text needs more lines than they hold; the
     // column keeps its width.
     virtual void KeepTextsWhole(int col, const QVector<TSheetText>& texts)
@@ -110,6 +126,9 @@ class TTimeSheetTarget
         Q_UNUSED(col);
         Q_UNUSED(texts);
     }
+    // Each column widens where one of its texts needs more room than it has; no column
+    // narrows.
+    virtual void WidenColumns(const QVector<TSheetColumnTexts>& columns) { Q_UNUSED(columns); }
     // Hours that stand under an absence code, set apart from hours worked.
     virtual void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) { Q_UNUSED(cells); }
     virtual void SetPage(const TSheetPageLayout& layout) = 0;

@@ -179,6 +179,41 @@ class XlsReadBack
         Property(row, col, name) >>= v;
         return v;
     }
+    // The column's width in 1/100 mm.
+    int ColumnWidth(int col) const
+    {
+        using namespace com::sun::star;
+        uno::Reference<table::XColumnRowRange> range(m_sheet, uno::UNO_QUERY_THROW);
+        uno::Reference<beans::XPropertySet> props(range->getColumns()->getByIndex(col - 1),
+                                                  uno::UNO_QUERY_THROW);
+        sal_Int32 width = 0;
+        props->getPropertyValue("Width") >>= width;
+        return width;
+    }
+    // What the office itself needs to show the text in the font of the cell (row, col):
+    // the width of one line, and the height when wrapped at the width (1/100 mm). Measured
+    // in a spare cell far right and below, put back empty afterwards.
+    int NeededWidth(const QString& text, int row, int col) const
+    {
+        using namespace com::sun::star;
+        const auto props = Spare(text, row, col, false);
+        sal_Int32 width = 0;
+        props.second->setPropertyValue("OptimalWidth", uno::Any(true));
+        props.second->getPropertyValue("Width") >>= width;
+        Unspare();
+        return width;
+    }
+    int NeededHeight(const QString& text, int width, int row, int col) const
+    {
+        using namespace com::sun::star;
+        const auto props = Spare(text, row, col, true);
+        props.second->setPropertyValue("Width", uno::Any(sal_Int32(width)));
+        props.first->setPropertyValue("OptimalHeight", uno::Any(true));
+        sal_Int32 height = 0;
+        props.first->getPropertyValue("Height") >>= height;
+        Unspare();
+        return height;
+    }
     // Page style of the sheet: width and height in 1/100 mm, landscape flag.
     int PageInt(const char* name) const
     {
@@ -243,6 +278,34 @@ class XlsReadBack
     }
 
   private:
+    static constexpr int kSpareRow = 60000, kSpareCol = 200;
+    // The spare cell holds the text in the font of (row, col); its row and its column.
+    std::pair<com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>,
+              com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet>>
+    Spare(const QString& text, int row, int col, bool wrapped) const
+    {
+        using namespace com::sun::star;
+        uno::Reference<text::XText> cell(m_sheet->getCellByPosition(kSpareCol - 1, kSpareRow - 1),
+                                         uno::UNO_QUERY_THROW);
+        cell->setString(U(text));
+        uno::Reference<beans::XPropertySet> props(cell, uno::UNO_QUERY_THROW);
+        for (const char* name : {"CharFontName", "CharHeight", "CharWeight"})
+            props->setPropertyValue(rtl::OUString::createFromAscii(name),
+                                    Props(row, col)->getPropertyValue(rtl::OUString::createFromAscii(name)));
+        props->setPropertyValue("IsTextWrapped", uno::Any(wrapped));
+        uno::Reference<table::XColumnRowRange> range(m_sheet, uno::UNO_QUERY_THROW);
+        return {uno::Reference<beans::XPropertySet>(range->getRows()->getByIndex(kSpareRow - 1),
+                                                    uno::UNO_QUERY_THROW),
+                uno::Reference<beans::XPropertySet>(range->getColumns()->getByIndex(kSpareCol - 1),
+                                                    uno::UNO_QUERY_THROW)};
+    }
+    void Unspare() const
+    {
+        using namespace com::sun::star;
+        uno::Reference<text::XText> cell(m_sheet->getCellByPosition(kSpareCol - 1, kSpareRow - 1),
+                                         uno::UNO_QUERY_THROW);
+        cell->setString(rtl::OUString());
+    }
     com::sun::star::uno::Reference<com::sun::star::beans::XPropertySet> Props(int row, int col) const
     {
         using namespace com::sun::star;

@@ -62,7 +62,8 @@ class CalcPages : public ::testing::Test
     {
         const QString work = dir.filePath(QLatin1String(f.tpl) + QStringLiteral("c.xls"));
         QFile::remove(work);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(TABEL_SOURCE_DIR "/templates/%1.xls").arg(QLatin1String(f.tpl)), work));
+        EXPECT_TRUE(QFile::copy(
+            QStringLiteral(TABEL_SOURCE_DIR "/templates/%1.xls").arg(QLatin1String(f.tpl)), work));
         QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return work;
     }
@@ -106,9 +107,8 @@ TEST_F(CalcPages, PagesBreakOnlyBetweenEmployeeBlocks)
         {&Full, "A4", 40, 0}, {&Short, "A3", 40, 0}, {&Full, "A3", 40, 0},
     };
     for (const Case& c : cases) {
-        const QString what = QStringLiteral("%1-%2-%3")
-                                 .arg(QLatin1String(c.f->tpl), QLatin1String(c.paper))
-                                 .arg(c.employees);
+        const QString what =
+            QStringLiteral("%1-%2-%3").arg(QLatin1String(c.f->tpl), QLatin1String(c.paper)).arg(c.employees);
         SCOPED_TRACE(what.toStdString());
         auto sheet = MakeSheet(fixture::ManyEmployees(c.employees));
         const TTimeSheetInput in = MakeInput(*sheet);
@@ -141,7 +141,9 @@ TEST_F(CalcPages, PagesBreakOnlyBetweenEmployeeBlocks)
         const QString pdf = dir.filePath(what + QStringLiteral(".pdf"));
         const int pages = x.PdfPages(pdf);
         if (!qEnvironmentVariableIsEmpty("TABEL_PRINTOUT_DIR"))
-            QFile::copy(pdf, QDir(qEnvironmentVariable("TABEL_PRINTOUT_DIR")).filePath(what + QStringLiteral(".pdf")));
+            QFile::copy(
+                pdf,
+                QDir(qEnvironmentVariable("TABEL_PRINTOUT_DIR")).filePath(what + QStringLiteral(".pdf")));
         EXPECT_EQ(pages, starts.size() + 1);
         if (c.pages > 0) {
             EXPECT_EQ(pages, c.pages);
@@ -170,7 +172,8 @@ TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
     in.FirmName = QStringLiteral("ТОВ \"\"Обрій\"\"");
     for (const FormOf* f : {&Short, &Full}) {
         SCOPED_TRACE(f->tpl);
-        const XlsReadBack x(Print(*f, in, QStringLiteral("A4"), QLatin1String(f->tpl) + QStringLiteral("-n.xls")));
+        const XlsReadBack x(
+            Print(*f, in, QStringLiteral("A4"), QLatin1String(f->tpl) + QStringLiteral("-n.xls")));
         const int a = f->firstRow;
         EXPECT_EQ(x.Text(a, 4), QStringLiteral("Дем’яненко Петро Олексійович"));
         EXPECT_EQ(x.Text(a + 2, 4), QStringLiteral("Цех \"Зоря\" Головний бухгалтер"));
@@ -182,14 +185,12 @@ TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
             const char* type;
             double value;
         } cells[] = {
-            {a, 5, "text", 0},         // the code of the 1st, a Saturday
-            {a + 1, 7, "number", 7.5}, // the 3rd: seven and a half hours
-            {a + 1, 8, "number", 8},
-            {a + 1, 5, "number", 0},   // the day off keeps its 0 hours
-            {a + 3, 20, "empty", 0},   // June has no 31st
-            {a, 21, "number", 19},     // days worked
-            {a, 1, "text", 0},
-            {a, f->rateCol, "number", 123456789},
+            {a, 5, "text", 0},                                  // the code of the 1st, a Saturday
+            {a + 1, 7, "number", 7.5},                          // the 3rd: seven and a half hours
+            {a + 1, 8, "number", 8},   {a + 1, 5, "number", 0}, // the day off keeps its 0 hours
+            {a + 3, 20, "empty", 0},                            // June has no 31st
+            {a, 21, "number", 19},                              // days worked
+            {a, 1, "text", 0},         {a, f->rateCol, "number", 123456789},
         };
         for (const Cell& c : cells) {
             EXPECT_EQ(x.Type(c.row, c.col), QLatin1String(c.type)) << c.row << "," << c.col;
@@ -278,6 +279,87 @@ TEST_F(CalcPages, LongDepartmentsAndPositionsShowWhole)
     }
 }
 
+// A large enterprise: 5,008 employees, long departments and positions in every other
+// block, five-digit personnel numbers and sums of six digits and more. On both papers and
+// in both forms the pages still start only at a block, the last page holds the last block
+// with the totals and the signatures, each number stands whole on one line (its column as
+// wide as the office needs for it), and each department and position has the height the
+// office needs to show it whole.
+TEST_F(CalcPages, ALargeEnterprisePrintsOnWholePages)
+{
+    static const char* departments[] = {"Виробничий цех № 2 (складання металоконструкцій)",
+                                        "Відділ матеріально-технічного постачання та збуту"};
+    static const char* positions[] = {"Оператор верстатів з програмним керуванням",
+                                      "Інженер-технолог I категорії з підготовки виробництва",
+                                      "Прибиральниця службових приміщень"};
+    const int n = 5008;
+    QVector<fixture::Employee> people = fixture::ManyEmployees(n);
+    for (int k = 0; k < n; ++k) {
+        people[k].Number = QString::number(10000 + k);
+        if (k % 2) {
+            people[k].Department = QString::fromUtf8(departments[(k / 2) % 2]);
+            people[k].Position = QString::fromUtf8(positions[k % 3]);
+        }
+    }
+    auto sheet = MakeSheet(people);
+    const TTimeSheetInput in = MakeInput(*sheet);
+    const std::pair<const FormOf*, const char*> cases[] = {
+        {&Short, "A4"}, {&Short, "A3"}, {&Full, "A4"}, {&Full, "A3"}};
+    for (const auto& [f, paper] : cases) {
+        const QString what = QStringLiteral("%1-%2-large").arg(QLatin1String(f->tpl), QLatin1String(paper));
+        SCOPED_TRACE(what.toStdString());
+        const XlsReadBack x(Print(*f, in, QLatin1String(paper), what + QStringLiteral(".xls")));
+        const int a = f->firstRow;
+        const int lastBlock = a + 4 * (n - 1);
+        const int totals = a + 4 * n;
+        const int lastRow = totals + (f->form == TTimeSheetForm::Short ? 9 : 10);
+        QVector<int> starts, manual;
+        for (int row : x.PageStarts(false))
+            if (row <= lastRow)
+                starts.append(row);
+        for (int row : x.PageStarts(true))
+            if (row <= lastRow)
+                manual.append(row);
+        ASSERT_GT(starts.size(), 100);
+        for (int row : starts)
+            ASSERT_TRUE(row > a && row <= lastBlock && (row - a) % 4 == 0) << row;
+        // The workbook keeps as many of them as manual breaks as the format holds.
+        EXPECT_EQ(manual, starts.mid(0, std::min<int>(starts.size(), 1026)));
+
+        // Numbers: the row number and the personnel number of the last block, and every
+        // total of the "Разом:" rows, read as numbers or as digits whole on one line.
+        EXPECT_EQ(x.Text(lastBlock, 1), QString::number(n));
+        EXPECT_EQ(x.Text(lastBlock, 2), QString::number(10000 + n - 1));
+        EXPECT_EQ(x.Text(totals, 1), QStringLiteral("Разом:"));
+        EXPECT_EQ(x.Type(totals, 21), QStringLiteral("number"));
+        // The hours worked by everyone: the short form keeps them under the days.
+        EXPECT_GT(f->form == TTimeSheetForm::Short ? x.Value(totals + 1, 21) : x.Value(totals, 22), 99999);
+        // On one line: wrapped at its column's width, the text is no higher than a digit.
+        const auto oneLine = [&](int row, int col) {
+            const int width = x.ColumnWidth(col);
+            return x.NeededHeight(x.Text(row, col), width, row, col) <=
+                   x.NeededHeight(QStringLiteral("1"), width, row, col);
+        };
+        for (int col : {1, 2})
+            EXPECT_TRUE(oneLine(lastBlock, col)) << col;
+        for (int col = 21; col <= f->columns; ++col)
+            for (int row : {totals, totals + 1}) {
+                if (x.Type(row, col) == QStringLiteral("number")) {
+                    EXPECT_TRUE(oneLine(row, col)) << row << "," << col;
+                }
+            }
+
+        // The departments and positions of the long kind, each in its block's two rows.
+        const int width = x.ColumnWidth(4);
+        for (int k : {1, 3, 5, n / 2 + 1, n - 1}) {
+            const int row = a + 4 * k + 2;
+            const QString text = x.Text(row, 4);
+            EXPECT_TRUE(text.endsWith(QString::fromUtf8(positions[k % 3]))) << k;
+            EXPECT_GE(x.RowHeight(row) + x.RowHeight(row + 1), x.NeededHeight(text, width, row, 4)) << k;
+        }
+    }
+}
+
 // A store that fails names the file and the cause in one Ukrainian sentence, leaves the
 // sheet grids as they were and nothing at the chosen name, and the save dialog comes back
 // at once for another place, where the same filled workbook is stored.
@@ -347,13 +429,15 @@ TEST_F(CalcPages, StoreRespectsAnOpenFileAndClearsItsOwnStaleWorkingFile)
     Answer({name});
     {
         TCalcTimeSheetTarget target;
-        EXPECT_TRUE(WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
+        EXPECT_TRUE(
+            WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
         EXPECT_TRUE(target.SavedFile().isEmpty());
     }
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0],
-              QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або захищено від запису.")
-                  .arg(name));
+    EXPECT_EQ(
+        messages[0],
+        QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або захищено від запису.")
+            .arg(name));
     QFile kept(name);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("open elsewhere"));
