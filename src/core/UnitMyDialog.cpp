@@ -139,6 +139,12 @@ QStringList WrapMessageLines(const QString& text, const QFontMetricsF& fm, qreal
 {
     QStringList out;
     const auto fits = [&](const QString& s) { return fm.horizontalAdvance(s) <= width; };
+    // Blanks at the end of a line take no room: the line breaks there.
+    const auto withoutEndBlanks = [](QString s) {
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        return s;
+    };
     for (const QString& line : TextLines(text)) {
         // Pieces that end where a line may break: after a run of blanks, or after a path
         // separator, so a path breaks after a folder's name rather than inside it.
@@ -157,22 +163,17 @@ QStringList WrapMessageLines(const QString& text, const QFontMetricsF& fm, qreal
             pieces << piece;
         QString current;
         const auto flush = [&] {
-            while (current.endsWith(QLatin1Char(' ')))
-                current.chop(1);
-            out << current;
+            out << withoutEndBlanks(current);
             current.clear();
         };
         for (const QString& p : pieces) {
-            QString candidate = current + p;
-            while (candidate.endsWith(QLatin1Char(' ')))
-                candidate.chop(1);
-            if (fits(candidate)) {
+            if (fits(withoutEndBlanks(current + p))) {
                 current += p;
                 continue;
             }
             if (!current.isEmpty())
                 flush();
-            if (fits(QString(p).remove(QRegularExpression(QStringLiteral(" +$"))))) {
+            if (fits(withoutEndBlanks(p))) {
                 current = p;
                 continue;
             }
