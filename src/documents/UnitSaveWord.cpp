@@ -608,12 +608,10 @@ bool IsSignatureForm(const QString& name)
 QString SignatoryShortName(const QString& fullName, bool surnameFirst)
 {
     const QStringList words = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString single = words.join(QLatin1Char(' '));
     if (words.size() != 3 || IsSignatureForm(fullName))
-        return words.join(QLatin1Char(' '));
-    const auto initial = [](const QString& w) { return w.left(1) + QLatin1Char('.'); };
-    if (surnameFirst)
-        return words[0] + QLatin1Char(' ') + initial(words[1]) + QLatin1Char(' ') + initial(words[2]);
-    return initial(words[1]) + QLatin1Char(' ') + initial(words[2]) + QLatin1Char(' ') + words[0];
+        return single;
+    return surnameFirst ? SurnameThenInitials(single) : InitialsThenSurname(single);
 }
 
 QString ShortPersonName(const QString& fullName)
