@@ -122,13 +122,60 @@ constexpr int kCellMargin = 60;
 
 } // namespace
 
+namespace
+{
+
+// A cell's width (1/100 mm) as a line width in the measuring font's units.
+double LineLimit(double pointSize, int width)
+{
+    const double points = std::max(1, width - 2 * kCellMargin) / 2540.0 * 72.0;
+    return points * kMeasureSize / pointSize;
+}
+
+// Whether the text surely stands on one line of a cell `limit` wide (measuring units),
+// from the widths of its words, each measured once: a list of names repeats its first
+// names and patronymics, and laying every text out costs far more. A text near the limit
+// is left to the layout.
+class TOneLineCheck
+{
+  public:
+    TOneLineCheck(const QString& fontName, double limit)
+        : m_metrics(MeasureFont(fontName)), m_space(m_metrics.horizontalAdvance(QLatin1Char(' '))),
+          m_limit(limit)
+    {
+    }
+    bool SurelyFits(const QString& text)
+    {
+        const QString trimmed = text.trimmed();
+        if (trimmed.contains(QLatin1Char('\n')) || trimmed.contains(QChar::LineSeparator))
+            return false;
+        double advance = 0;
+        const QStringList words = trimmed.split(QLatin1Char(' '));
+        for (const QString& word : words) {
+            auto it = m_words.constFind(word);
+            if (it == m_words.cend())
+                it = m_words.insert(word, m_metrics.horizontalAdvance(word));
+            advance += it.value() + m_space;
+            if (advance > m_limit * 0.9)
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    QFontMetricsF m_metrics;
+    double m_space;
+    double m_limit;
+    QHash<QString, double> m_words;
+};
+
+} // namespace
+
 int TextLinesIn(const QString& text, const QString& fontName, double pointSize, int width)
 {
     if (text.trimmed().isEmpty() || pointSize <= 0)
         return 0;
-    // The cell's width in the font's measuring units.
-    const double points = std::max(1, width - 2 * kCellMargin) / 2540.0 * 72.0;
-    const double limit = points * kMeasureSize / pointSize;
+    const double limit = LineLimit(pointSize, width);
     QTextLayout layout(text.trimmed(), MeasureFont(fontName));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -197,9 +244,15 @@ void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& tex
     // that wraps is measured by the office itself too, whose line breaks now and then
     // differ from ours by a word.
     QStringList wrapped;
+    TOneLineCheck oneLine(font.first, font.second > 0 ? LineLimit(font.second, width) : 0);
+    const int oneLineHeight = TextLinesHeight(1, font.first, font.second);
     for (const QString& text : texts) {
         if (m_heights.contains(text))
             continue;
+        if (font.second > 0 && !text.trimmed().isEmpty() && oneLine.SurelyFits(text)) {
+            m_heights.insert(text, oneLineHeight);
+            continue;
+        }
         const int lines = TextLinesIn(text, font.first, font.second, width);
         m_heights.insert(text, TextLinesHeight(lines, font.first, font.second));
         // The office is asked only where its breaks could need more than its rows hold:
