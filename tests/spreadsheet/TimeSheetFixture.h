@@ -21,9 +21,10 @@ struct Employee {
     QMap<int, QString> Hours;    // day -> hours as the grid shows them ("7,5"), for a worked day
 };
 
+// A count or a sum as the program's totals write it: every digit, a decimal comma.
 inline QString Num(double v)
 {
-    return v > 0 ? QString::number(v).replace(QLatin1Char('.'), QLatin1Char(',')) : QString();
+    return v > 0 ? QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')) : QString();
 }
 
 struct Sheet {

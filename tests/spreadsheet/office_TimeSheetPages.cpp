@@ -158,6 +158,20 @@ TEST_F(CalcPages, PagesBreakOnlyBetweenEmployeeBlocks)
 // Counts of days and hours, totals and the salary are numeric cells; codes, names and
 // texts stay text; a fraction stays; empty stays empty; stored names read as a person
 // writes them; hours under an absence code are grey and italic; the salary column shrinks
+
+// The printed text of the workbook: exported to PDF and read back by pdftotext.
+QString PdfText(const XlsReadBack& x, const QString& pdf)
+{
+    x.ExportPdf(pdf);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(60000) || text.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << qPrintable(pdf);
+        return QString();
+    }
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 // a long amount to its cell.
 TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
 {
@@ -166,6 +180,7 @@ TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
     people[0].Department = QStringLiteral("Цех \"\"Зоря\"\"");
     people[0].Hours[3] = QStringLiteral("7,5");
     people[0].Rate = QStringLiteral("123456789");
+    people[1].Rate = QStringLiteral("3071021211"); // a total of ten digits: 3194478000
     auto sheet = MakeSheet(people);
     TTimeSheetInput in = MakeInput(*sheet);
     in.SignatoryName[0] = QStringLiteral("Дем`яненко О.В.");
@@ -199,6 +214,12 @@ TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
         }
         EXPECT_TRUE(x.Bool(a, f->rateCol, "ShrinkToFit"));
         EXPECT_FALSE(x.Bool(a, f->rateCol, "IsTextWrapped"));
+        // As printed, each amount and the salary total stand in all their digits, not
+        // rounded to a power of ten for want of room.
+        const QString printed = PdfText(x, dir.filePath(QLatin1String(f->tpl) + QStringLiteral("-n.pdf")));
+        for (const char* amount : {"123456789", "3071021211", "3194478000"})
+            EXPECT_TRUE(printed.contains(QLatin1String(amount))) << amount;
+        EXPECT_FALSE(printed.contains(QRegularExpression(QStringLiteral("\\d[eE][+-]\\d"))));
         // The second employee's vacation hours (10th to 14th) are grey and italic; hours
         // worked are not.
         const int vacation = a + 4 + 1;
