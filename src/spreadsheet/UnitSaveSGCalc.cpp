@@ -132,40 +132,85 @@ double LineLimit(double pointSize, int width)
     return points * kMeasureSize / pointSize;
 }
 
-// Whether the text surely stands on one line of a cell `limit` wide (measuring units),
-// from the widths of its words, each measured once: a list of names repeats its first
-// names and patronymics, and laying every text out costs far more. A text near the limit
-// is left to the layout.
-class TOneLineCheck
+// The apostrophes a Ukrainian name is written with.
+bool IsApostrophe(QChar ch)
+{
+    return ch == QLatin1Char('\'') || ch == QLatin1Char('`') || ch == QChar(0x2019) || ch == QChar(0x02BC);
+}
+
+// The lines a text takes in a cell, counted from the widths of its words, each measured
+// once: a list of names repeats its first names and patronymics, and laying every text
+// out costs far more. The words go on a line while they fit, as the layout puts them. The
+// count is trusted only where a line a little narrower and one a little wider give the
+// same count (the layout's measure of a whole line differs from the sum of its words by
+// the kerning about the blanks); elsewhere, and for a word longer than a line, it gives
+// 0 and the text is laid out.
+class TWordLines
 {
   public:
-    TOneLineCheck(const QString& fontName, double limit)
-        : m_metrics(MeasureFont(fontName)), m_space(m_metrics.horizontalAdvance(QLatin1Char(' '))),
-          m_limit(limit)
+    explicit TWordLines(const QString& fontName)
+        : m_metrics(MeasureFont(fontName)), m_space(m_metrics.horizontalAdvance(QLatin1Char(' ')))
     {
     }
-    bool SurelyFits(const QString& text)
+    int Lines(const QString& text, double limit)
     {
         const QString trimmed = text.trimmed();
-        if (trimmed.contains(QLatin1Char('\n')) || trimmed.contains(QChar::LineSeparator))
-            return false;
-        double advance = 0;
-        const QStringList words = trimmed.split(QLatin1Char(' '));
-        for (const QString& word : words) {
-            auto it = m_words.constFind(word);
-            if (it == m_words.cend())
-                it = m_words.insert(word, m_metrics.horizontalAdvance(word));
-            advance += it.value() + m_space;
-            if (advance > m_limit * 0.9)
-                return false;
+        if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('\n')) ||
+            trimmed.contains(QChar::LineSeparator))
+            return 0;
+        // The pieces between the places a line may break: after a blank (which the line
+        // then loses) or after a hyphen.
+        QVector<TPiece> pieces;
+        for (const QString& word : trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            int from = 0;
+            for (int i = 0; i < word.size(); ++i) {
+                const QChar ch = word[i];
+                if (ch == QLatin1Char('-') && i + 1 < word.size() && word[i + 1].isLetter()) {
+                    pieces.append({Width(word.mid(from, i + 1 - from)), from == 0});
+                    from = i + 1;
+                } else if (!ch.isLetterOrNumber() && !IsApostrophe(ch) &&
+                           !QStringLiteral("-(),.№").contains(ch)) {
+                    return 0; // a slash, a quote or a dash: the layout knows where it breaks
+                }
+            }
+            pieces.append({Width(word.mid(from)), from == 0});
         }
-        return true;
+        const int narrow = Greedy(pieces, limit * 0.97), wide = Greedy(pieces, limit * 1.03);
+        return narrow == wide && narrow > 0 ? narrow : 0;
     }
 
   private:
+    struct TPiece {
+        double Width;
+        bool AfterBlank; // a word's first piece; the others follow a hyphen
+    };
+    double Width(const QString& piece)
+    {
+        auto it = m_words.constFind(piece);
+        if (it == m_words.cend())
+            it = m_words.insert(piece, m_metrics.horizontalAdvance(piece));
+        return it.value();
+    }
+    int Greedy(const QVector<TPiece>& pieces, double limit) const
+    {
+        int lines = 0;
+        double used = 0;
+        for (const TPiece& p : pieces) {
+            if (p.Width > limit)
+                return -1; // broken inside the piece: left to the layout
+            const double joined = used + (p.AfterBlank ? m_space : 0) + p.Width;
+            if (lines == 0 || joined > limit) {
+                ++lines;
+                used = p.Width;
+            } else {
+                used = joined;
+            }
+        }
+        return lines;
+    }
+
     QFontMetricsF m_metrics;
     double m_space;
-    double m_limit;
     QHash<QString, double> m_words;
 };
 
@@ -188,6 +233,13 @@ int TextLinesIn(const QString& text, const QString& fontName, double pointSize, 
     }
     layout.endLayout();
     return lines;
+}
+
+int WordLinesIn(const QString& text, const QString& fontName, double pointSize, int width)
+{
+    if (pointSize <= 0)
+        return 0;
+    return TWordLines(fontName).Lines(text, LineLimit(pointSize, width));
 }
 
 int TextLinesHeight(int lines, const QString& fontName, double pointSize)
@@ -244,21 +296,21 @@ void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& tex
     // that wraps is measured by the office itself too, whose line breaks now and then
     // differ from ours by a word.
     QStringList wrapped;
-    TOneLineCheck oneLine(font.first, font.second > 0 ? LineLimit(font.second, width) : 0);
-    const int oneLineHeight = TextLinesHeight(1, font.first, font.second);
+    TWordLines words(font.first);
+    const double limit = font.second > 0 ? LineLimit(font.second, width) : 0;
+    const double nearlyFull = font.second > 0 ? LineLimit(font.second, width * 95 / 100) : 0;
+    const auto linesIn = [&](const QString& text, double at, int cellWidth) {
+        const int counted = at > 0 ? words.Lines(text, at) : 0;
+        return counted > 0 ? counted : TextLinesIn(text, font.first, font.second, cellWidth);
+    };
     for (const QString& text : texts) {
         if (m_heights.contains(text))
             continue;
-        if (font.second > 0 && !text.trimmed().isEmpty() && oneLine.SurelyFits(text)) {
-            m_heights.insert(text, oneLineHeight);
-            continue;
-        }
-        const int lines = TextLinesIn(text, font.first, font.second, width);
+        const int lines = linesIn(text, limit, width);
         m_heights.insert(text, TextLinesHeight(lines, font.first, font.second));
         // The office is asked only where its breaks could need more than its rows hold:
         // a text of three lines or more, or one whose lines are nearly full.
-        if (lines >= 3 ||
-            (lines == 2 && TextLinesIn(text, font.first, font.second, width * 95 / 100) > lines))
+        if (lines >= 3 || (lines == 2 && linesIn(text, nearlyFull, width * 95 / 100) > lines))
             wrapped.append(text);
     }
     const QVector<int> office = WrappedTextHeightsCalc(wrapped, width, font.first, font.second);

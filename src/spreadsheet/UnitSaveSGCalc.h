@@ -63,6 +63,10 @@ int TimeSheetPageScale(const QSize& printable, const QSize& table);
 // and the height (1/100 mm) those lines need.
 int TextLinesIn(const QString& text, const QString& fontName, double pointSize, int width);
 int TextLinesHeight(int lines, const QString& fontName, double pointSize);
+// The same count made from the widths of the text's words alone, where that is sure to
+// agree with the layout; 0 where only the layout can tell (a hyphen or a bracket in a
+// word, a word longer than a line, a break that falls near the cell's edge).
+int WordLinesIn(const QString& text, const QString& fontName, double pointSize, int width);
 // The width (1/100 mm) a cell needs to show the text on one line in that font.
 int TextLineWidth(const QString& text, const QString& fontName, double pointSize);
 

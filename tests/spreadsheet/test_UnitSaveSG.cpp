@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -112,6 +112,52 @@ TEST(CalcTextLines, LongTextsWrapToMoreLinesAndNeedMoreHeight)
     EXPECT_EQ(TextLinesHeight(0, arial, 10), 0);
     EXPECT_LT(TextLinesHeight(2, arial, 10), 989);
     EXPECT_GT(TextLinesHeight(3, arial, 10), 989);
+}
+
+// The count from the words' widths, which spares the layout of thousands of names, gives
+// the layout's count wherever it gives one: for real full names, their cases and the
+// departments and positions of a printout, at the names column's width and at widths
+// where the names break in other places. Most of them are counted without a layout.
+TEST(CalcTextLines, TheCountFromWordWidthsAgreesWithTheLayout)
+{
+    QFile file(QStringLiteral(TABEL_SOURCE_DIR "/tests/data/declension_names.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList texts{QStringLiteral("Виробничий цех № 2 (складання металоконструкцій)"),
+                      QStringLiteral("Оператор верстатів з програмним керуванням"),
+                      QStringLiteral("Відділ кадрів Інспектор з кадрів"),
+                      QStringLiteral("Дем’яненко Олег"),
+                      QStringLiteral("Коваленко-Бондаренко Василь Петрович"),
+                      QString(40, QChar(0x0416)),
+                      QStringLiteral("Інженер-технолог I категорії з підготовки виробництва"),
+                      QStringLiteral("Відділ матеріально-технічного постачання та збуту"),
+                      QStringLiteral("Слюсар-ремонтник 4 розряду"),
+                      QStringLiteral("Цех \"Зоря\" Головний бухгалтер")};
+    for (int k = 0; k < 200; k += 7)
+        texts << QStringLiteral("Прізвище%1 Ім'я По-батькові").arg(k)
+              << QStringLiteral("Відділ %1 Посада %2").arg(k % 7).arg(k);
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')) || line.isEmpty())
+            continue;
+        texts << line.split(QLatin1Char('\t')).mid(1);
+    }
+    ASSERT_GT(texts.size(), 1000);
+    const QString arial = QStringLiteral("Arial");
+    int counted = 0, asked = 0;
+    for (int width : {1500, 2500, 4000, 6000})
+        for (double size : {8.0, 10.0})
+            for (const QString& text : texts) {
+                const int words = WordLinesIn(text, arial, size, width);
+                ++asked;
+                if (words == 0)
+                    continue;
+                ++counted;
+                EXPECT_EQ(words, TextLinesIn(text, arial, size, width)) << qPrintable(text) << " " << width;
+            }
+    EXPECT_GT(counted, asked / 2);
+    EXPECT_GT(WordLinesIn(QStringLiteral("Коваленко-Бондаренко Василь"), arial, 10, 4000), 0);
+    EXPECT_EQ(WordLinesIn(QStringLiteral("Бухгалтер/касир"), arial, 10, 4000), 0);
+    EXPECT_EQ(WordLinesIn(QString(40, QChar(0x0416)), arial, 10, 4000), 0);
+    EXPECT_EQ(WordLinesIn(QString(), arial, 10, 4000), 0);
 }
 
 TEST(CalcFileUrl, EncodesWhatAUrlCannotHoldRaw)
@@ -306,7 +352,8 @@ TEST(SaveDialog, OffersANameOfTheFormAndThePeriod)
         {false, 2024, 2, 16, 29, 29, "Табель_2024_02_16-29.xls"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimeSheetSaveName(c.full, c.year, c.month, c.from, c.to, c.length), QString::fromUtf8(c.name));
+        EXPECT_EQ(TimeSheetSaveName(c.full, c.year, c.month, c.from, c.to, c.length),
+                  QString::fromUtf8(c.name));
 }
 
 // The real dialog opens in the folder of the last choice (else the documents folder) and
