@@ -9,6 +9,7 @@
 #include "UnitMyDialog.h"
 #include "UnitSelFormXLS.h"
 #include "UnitType.h"
+#include "XlsMergedCells.h"
 #include "ui_UnitSaveSG.h"
 
 #include <QApplication>
@@ -646,6 +647,23 @@ void MergeCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int
                             {QStringLiteral("CharHeight"), charHeight}});
 }
 
+void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
+                           double charHeight)
+{
+    RequireOpenDocument();
+    CalcState().Batch.SetProperties(QueuedRange(row1, col1, row2, col2),
+                                    {{QStringLiteral("HoriJustify"), horiJustify},
+                                     {QStringLiteral("VertJustify"), vertJustify},
+                                     {QStringLiteral("IsTextWrapped"), true},
+                                     {QStringLiteral("CharHeight"), charHeight}});
+}
+
+void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges)
+{
+    RequireOpenDocument();
+    CalcState().StoredMerges = ranges;
+}
+
 // A line of the width (1/100 mm) for the borders.
 TOleVariant CalcBorderLine(int width)
 {
@@ -801,6 +819,19 @@ void StoreDocumentCalc(const QString& path)
         QFile::remove(part);
         throw ESheetOutputError(StoreFailureText(target, OfficeSessionRunning()));
     }
+    const QVector<TCalcBlock>& merges = CalcState().StoredMerges;
+    if (!merges.isEmpty()) {
+        QVector<TXlsArea> areas;
+        areas.reserve(merges.size());
+        for (const TCalcBlock& m : merges)
+            areas.append({m.Row1, m.Col1, m.Row2, m.Col2});
+        QString why;
+        if (!AddMergedCellsToXls(part, kSheetIndex, areas, &why)) {
+            LogOfficeText(QDir::toNativeSeparators(target), why);
+            QFile::remove(part);
+            throw ESheetOutputError(StoreFailureText(target, true));
+        }
+    }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         LogOfficeText(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(error)));
@@ -858,6 +889,7 @@ void CloseDocumentCalc()
         }
     }
     s.Batch.Clear(); // changes to a document closed unsaved
+    s.StoredMerges.clear();
     s.PageStyle = TOleVariant();
     s.Document = TOleVariant();
     s.Sheets = TOleVariant();

@@ -85,6 +85,11 @@ QString CalcFileUrl(const QString& path);
 
 // --- Calc ---
 
+// A block of cells, rows and columns from 1.
+struct TCalcBlock {
+    int Row1, Col1, Row2, Col2;
+};
+
 // The Calc state, one for the whole program. The start-up probe fills the first three;
 // OpenTemplateCalc replaces them and fills the rest; CloseDocumentCalc releases the
 // document and the service manager and keeps the desktop and the border line.
@@ -104,6 +109,7 @@ struct TCalcState {
     TOleVariant Sheet;     // sheet 0 of the document opened last
     TOleVariant PageStyle; // the sheet's page style, fetched once per document
     TOleBatch Batch;
+    QVector<TCalcBlock> StoredMerges; // see SetStoredMergesCalc
 };
 TCalcState& CalcState();
 
@@ -144,10 +150,6 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties);
 // The printed size of the range in 1/100 mm (width: its columns, height: its rows).
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
-// A block of cells, rows and columns from 1.
-struct TCalcBlock {
-    int Row1, Col1, Row2, Col2;
-};
 // The printed sizes of the ranges, asked of the office together.
 QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
 // The font of the cell: its name and its size in points.
@@ -186,6 +188,15 @@ void InsertRowsCalc(int index, int count);
 // vertical 1 top), text wrapped, the character height in points.
 void MergeCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
                     double charHeight);
+// The same cell format as MergeCellsCalc gives, with the range left unmerged in the
+// document: for ranges that the store merges in the file (SetStoredMergesCalc).
+void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
+                           double charHeight);
+// Ranges of sheet 0 that the next store of the open document merges in the workbook file it
+// writes, beside the document's own merged ranges. The office's Excel 97 export takes a time
+// that grows with the square of the merged ranges of a sheet; a printout of thousands of
+// employee blocks keeps its own merges out of the document and has them written here.
+void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges);
 // A thin line around every cell of the range and a thick outline around the whole range,
 // and the character height. Calling it twice gives the same borders.
 void BorderRangeCalc(int row1, int col1, int row2, int col2, double charHeight);

@@ -33,6 +33,7 @@ TCalcTimeSheetTarget::~TCalcTimeSheetTarget()
 
 bool TCalcTimeSheetTarget::Open(const QString& path)
 {
+    m_merges.clear();
     OpenTemplateCalc(path);
     return true;
 }
@@ -68,6 +69,14 @@ void TCalcTimeSheetTarget::SetBlock(int row, int col, const QVector<TOleArgs>& r
 
 void TCalcTimeSheetTarget::CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol)
 {
+    // The copy carries the merges of the range, as a copy in the office would.
+    const int down = toRow - row1, right = toCol - col1;
+    const qsizetype merges = m_merges.size();
+    for (qsizetype i = 0; i < merges; ++i) {
+        const TXlsArea m = m_merges[i];
+        if (m.Row1 >= row1 && m.Row2 <= row2 && m.Col1 >= col1 && m.Col2 <= col2)
+            m_merges.append({m.Row1 + down, m.Col1 + right, m.Row2 + down, m.Col2 + right});
+    }
     CopyRangeCalc(row1, col1, row2, col2, toRow, toCol);
 }
 
@@ -78,7 +87,9 @@ void TCalcTimeSheetTarget::InsertRows(int aboveRow, int count)
 
 void TCalcTimeSheetTarget::Merge(int row1, int col1, int row2, int col2, int horizontal, int vertical)
 {
-    MergeCellsCalc(row1, col1, row2, col2, horizontal, vertical, 10);
+    // Merged in the stored file, not in the office's document: see SetStoredMergesCalc.
+    FormatMergedCellsCalc(row1, col1, row2, col2, horizontal, vertical, 10);
+    m_merges.append({row1, col1, row2, col2});
 }
 
 void TCalcTimeSheetTarget::Border(int row1, int col1, int row2, int col2)
@@ -598,6 +609,11 @@ void TCalcTimeSheetTarget::SaveAndClose()
 {
     m_saved.clear();
     try {
+        QVector<TCalcBlock> merges;
+        merges.reserve(m_merges.size());
+        for (const TXlsArea& m : std::as_const(m_merges))
+            merges.append({m.Row1, m.Col1, m.Row2, m.Col2});
+        SetStoredMergesCalc(merges);
         if (SaveDocumentCalc())
             m_saved = SavedFileCalc();
     } catch (...) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnitSaveSGTimeSheet.h"
+#include "XlsMergedCells.h"
 
 #include <QHash>
 #include <QMap>
@@ -51,6 +52,7 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     QString m_saved;
     QHash<QString, int> m_heights; // what each text needs in the names column (1/100 mm)
     QMap<int, int> m_grown;        // rows made taller for their texts, and their heights (1/100 mm)
+    QVector<TXlsArea> m_merges;    // merged in the stored file
 };
 
 // The printed scale (percent) that lays a printout on its pages: the table fills the

@@ -1,0 +1,316 @@
+// Merged ranges written into a stored workbook: the compound file read and written again,
+// and the MERGEDCELLS records put into the right sheet with every position after them moved.
+#include "XlsMergedCells.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+quint16 U16(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+quint32 U32(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+
+QByteArray Record(quint16 id, const QByteArray& data)
+{
+    QByteArray r(4, '\0');
+    qToLittleEndian<quint16>(id, r.data());
+    qToLittleEndian<quint16>(static_cast<quint16>(data.size()), r.data() + 2);
+    return r + data;
+}
+QByteArray Le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
+
+struct TRec {
+    qsizetype At;
+    quint16 Id;
+    QByteArray Data;
+};
+QVector<TRec> Records(const QByteArray& s)
+{
+    QVector<TRec> out;
+    for (qsizetype at = 0; at + 4 <= s.size();) {
+        const quint16 len = U16(s, at + 2);
+        out.append({at, U16(s, at), s.mid(at + 4, len)});
+        at += 4 + len;
+    }
+    return out;
+}
+
+// Every merged range of the sheet that starts at the stream position, as "r1,c1:r2,c2".
+QStringList MergesOfSheet(const QByteArray& stream, qsizetype sheetAt)
+{
+    QStringList merges;
+    int depth = 0;
+    for (const TRec& r : Records(stream)) {
+        if (r.At < sheetAt)
+            continue;
+        if (r.Id == 0x0809)
+            ++depth;
+        if (r.Id == 0x000A && --depth == 0)
+            break;
+        if (r.Id != 0x00E5 || depth != 1)
+            continue;
+        const int count = U16(r.Data, 0);
+        for (int i = 0; i < count; ++i)
+            merges << QStringLiteral("%1,%2:%3,%4")
+                          .arg(U16(r.Data, 2 + 8 * i) + 1)
+                          .arg(U16(r.Data, 6 + 8 * i) + 1)
+                          .arg(U16(r.Data, 4 + 8 * i) + 1)
+                          .arg(U16(r.Data, 8 + 8 * i) + 1);
+    }
+    return merges;
+}
+
+QVector<qsizetype> SheetStarts(const QByteArray& stream)
+{
+    QVector<qsizetype> starts;
+    for (const TRec& r : Records(stream)) {
+        if (r.Id == 0x000A)
+            break;
+        if (r.Id == 0x0085)
+            starts.append(U32(r.Data, 0));
+    }
+    return starts;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A directory entry: the root or a stream, its siblings and child as given.
+QByteArray Entry(const QString& name, int type, quint32 left, quint32 right, quint32 child)
+{
+    QByteArray raw(128, '\0');
+    for (int i = 0; i < name.size(); ++i)
+        qToLittleEndian<quint16>(name[i].unicode(), raw.data() + 2 * i);
+    qToLittleEndian<quint16>(static_cast<quint16>(2 * name.size() + 2), raw.data() + 64);
+    raw[66] = static_cast<char>(type);
+    raw[67] = 1; // black
+    qToLittleEndian<quint32>(left, raw.data() + 68);
+    qToLittleEndian<quint32>(right, raw.data() + 72);
+    qToLittleEndian<quint32>(child, raw.data() + 76);
+    return raw;
+}
+
+constexpr quint32 kNone = 0xFFFFFFFF;
+
+// Two sheets: the first with its window records and, if asked, a merged range of its own;
+// each with a row-block index whose positions point into its own part.
+QByteArray TwoSheetWorkbook(bool firstHasMerges, bool firstHasWindow)
+{
+    const QByteArray bof = Record(0x0809, QByteArray(16, '\0'));
+    const QByteArray eof = Record(0x000A, QByteArray());
+    const auto boundSheet = [](quint32 at) {
+        return Record(0x0085, Le32(at) + QByteArray("\0\0\x01\0A", 5));
+    };
+    const qsizetype globals = bof.size() + 2 * boundSheet(0).size() + eof.size();
+    const auto sheet = [&](qsizetype start, bool merges, bool window) {
+        // INDEX: reserved, first row, last row, DEFCOLWIDTH position, one DBCELL position.
+        const qsizetype index = 4 + 20;
+        const qsizetype defColWidth = start + bof.size() + index;
+        QByteArray s = bof;
+        s += Record(0x020B, Le32(0) + Le32(0) + Le32(1) + Le32(static_cast<quint32>(defColWidth)) +
+                                Le32(static_cast<quint32>(defColWidth + 6)));
+        s += Record(0x0055, QByteArray(2, '\x08')); // DEFCOLWIDTH
+        s += Record(0x00D7, QByteArray(6, '\0'));   // DBCELL
+        if (window)
+            s += Record(0x023E, QByteArray(18, '\0')) + Record(0x001D, QByteArray(15, '\0'));
+        if (merges)
+            s += Record(0x00E5, QByteArray::fromHex("0100"
+                                                    "00000100"
+                                                    "00000000"));
+        s += Record(0x0090, QByteArray(2, '\0')); // something after the merges
+        return s + eof;
+    };
+    const QByteArray first = sheet(globals, firstHasMerges, firstHasWindow);
+    const QByteArray second = sheet(globals + first.size(), false, true);
+    return bof + boundSheet(static_cast<quint32>(globals)) +
+           boundSheet(static_cast<quint32>(globals + first.size())) + eof + first + second;
+}
+
+} // namespace
+
+TEST(XlsMergedCells, TheSheetGetsTheRangesAndThePositionsAfterThemMove)
+{
+    struct Case {
+        bool merges, window;
+        const char* placed; // the record the ranges follow
+    } cases[] = {{true, true, "after the sheet's own merges"},
+                 {false, true, "after the window settings"},
+                 {false, false, "before the sheet's end"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed);
+        const QByteArray before = TwoSheetWorkbook(c.merges, c.window);
+        QByteArray after = before;
+        QString error;
+        ASSERT_TRUE(AddMergedCellsToWorkbook(&after, 0, {{22, 1, 25, 1}, {30, 1, 31, 20}}, &error))
+            << error.toStdString();
+        const qsizetype added = after.size() - before.size();
+        EXPECT_EQ(added, 4 + 2 + 2 * 8);
+
+        const QVector<qsizetype> was = SheetStarts(before), now = SheetStarts(after);
+        ASSERT_EQ(now.size(), 2);
+        EXPECT_EQ(now[0], was[0]);
+        EXPECT_EQ(now[1], was[1] + added);
+        QStringList expected;
+        if (c.merges)
+            expected << QStringLiteral("1,1:2,1");
+        expected << QStringLiteral("22,1:25,1") << QStringLiteral("30,1:31,20");
+        EXPECT_EQ(MergesOfSheet(after, now[0]), expected);
+        EXPECT_TRUE(MergesOfSheet(after, now[1]).isEmpty());
+
+        // The records follow one another as before, the ranges where the case says.
+        QVector<quint16> ids;
+        for (const TRec& r : Records(after))
+            if (r.At >= now[0] && r.At < now[1])
+                ids << r.Id;
+        const qsizetype ours = ids.lastIndexOf(0x00E5);
+        ASSERT_GE(ours, 1);
+        EXPECT_EQ(ids[ours - 1], c.merges ? 0x00E5 : c.window ? 0x001D : 0x0090);
+
+        // Each sheet's row-block index still points at its own records.
+        for (qsizetype start : now) {
+            const QVector<TRec> recs = Records(after.mid(start));
+            ASSERT_EQ(recs[1].Id, 0x020B);
+            EXPECT_EQ(U16(after, U32(recs[1].Data, 12)), 0x0055);
+            EXPECT_EQ(U16(after, U32(recs[1].Data, 16)), 0x00D7);
+        }
+    }
+}
+
+TEST(XlsMergedCells, ManyRangesGoInRecordsExcelReads)
+{
+    QByteArray stream = TwoSheetWorkbook(false, true);
+    QVector<TXlsArea> areas;
+    for (int k = 0; k < 2500; ++k)
+        areas.append({22 + 2 * k, 21, 23 + 2 * k, 21});
+    ASSERT_TRUE(AddMergedCellsToWorkbook(&stream, 0, areas, nullptr));
+    int records = 0;
+    for (const TRec& r : Records(stream))
+        if (r.Id == 0x00E5) {
+            ++records;
+            EXPECT_LE(r.Data.size(), 8224); // a record's limit
+        }
+    EXPECT_EQ(records, 3); // 1027 + 1027 + 446
+    const QStringList merges = MergesOfSheet(stream, SheetStarts(stream)[0]);
+    ASSERT_EQ(merges.size(), 2500);
+    EXPECT_EQ(merges.last(), QStringLiteral("5020,21:5021,21"));
+}
+
+TEST(XlsMergedCells, WhatTheFormatCannotHoldIsRefusedAndTheStreamKept)
+{
+    const QByteArray before = TwoSheetWorkbook(false, true);
+    struct Case {
+        int sheet;
+        TXlsArea area;
+        QByteArray stream;
+    } cases[] = {{2, {1, 1, 2, 1}, before},
+                 {0, {65536, 1, 65537, 1}, before},
+                 {0, {1, 256, 1, 257}, before},
+                 {0, {5, 1, 4, 1}, before},
+                 {0, {1, 1, 2, 1}, QByteArray("not a workbook at all")}};
+    for (Case& c : cases) {
+        const QByteArray kept = c.stream;
+        QString error;
+        EXPECT_FALSE(AddMergedCellsToWorkbook(&c.stream, c.sheet, {c.area}, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(c.stream, kept);
+    }
+}
+
+TEST(XlsMergedCells, StreamsOfEverySizeComeBackAsTheyWere)
+{
+    // The root, then five streams in a chain of right siblings; the largest needs more of
+    // the sector table than the header lists.
+    const qsizetype sizes[] = {0, 100, 4095, 4096, 9 * 1024 * 1024 + 7};
+    TCompoundFile file;
+    file.Entries.append({Entry(QStringLiteral("Root Entry"), 5, kNone, kNone, 1), QByteArray()});
+    file.Entries[0].Raw.replace(80, 16, QByteArray(16, '\x11')); // the root's class
+    for (int i = 0; i < 5; ++i) {
+        QByteArray data(sizes[i], '\0');
+        for (qsizetype k = 0; k < data.size(); ++k)
+            data[k] = static_cast<char>((k * 31 + i) % 251);
+        file.Entries.append(
+            {Entry(QStringLiteral("S%1").arg(i), 2, kNone, i < 4 ? i + 2 : kNone, kNone), data});
+    }
+    const QByteArray bytes = WriteCompoundFile(file);
+    EXPECT_GT(U32(bytes, 72), 0u); // sectors of their own list the table's sectors
+
+    TCompoundFile back;
+    QString error;
+    ASSERT_TRUE(ReadCompoundFile(bytes, &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.Entries.first().Raw,
+              file.Entries.first().Raw.left(116) + back.Entries.first().Raw.mid(116));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const TCompoundFile::TEntry* s = back.Stream(QStringLiteral("S%1").arg(i));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Data, file.Entries[i + 1].Data);
+        EXPECT_EQ(s->Raw.mid(0, 116), file.Entries[i + 1].Raw.mid(0, 116)); // name, links, times
+    }
+    // Written again, the file is the same.
+    EXPECT_EQ(WriteCompoundFile(back), bytes);
+
+    // Cut short or broken, it is refused.
+    for (const QByteArray& broken : {bytes.left(4000), QByteArray(600, '\0'), bytes.left(511)}) {
+        TCompoundFile none;
+        EXPECT_FALSE(ReadCompoundFile(broken, &none, &error));
+    }
+}
+
+TEST(XlsMergedCells, TheTemplateKeepsAllButItsNewMerges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xls"));
+    const QByteArray original = ReadAll(QStringLiteral(TABEL_SOURCE_DIR "/templates/tqzfa4.xls"));
+    ASSERT_FALSE(original.isEmpty());
+    WriteAll(path, original);
+    TCompoundFile before;
+    ASSERT_TRUE(ReadCompoundFile(original, &before, nullptr));
+    const TCompoundFile::TEntry* wasWorkbook = before.Stream(QStringLiteral("Workbook"));
+    ASSERT_NE(wasWorkbook, nullptr);
+    const QStringList own = MergesOfSheet(wasWorkbook->Data, SheetStarts(wasWorkbook->Data)[0]);
+
+    QString error;
+    ASSERT_TRUE(AddMergedCellsToXls(path, 0, {{22, 1, 25, 1}, {22, 21, 23, 21}}, &error))
+        << error.toStdString();
+    TCompoundFile after;
+    ASSERT_TRUE(ReadCompoundFile(ReadAll(path), &after, &error)) << error.toStdString();
+    ASSERT_GE(after.Entries.size(), before.Entries.size());
+    for (const TCompoundFile::TEntry& e : before.Entries)
+        if (e.Type() == 2 && e.Name() != QStringLiteral("Workbook")) {
+            SCOPED_TRACE(e.Name().toStdString());
+            ASSERT_NE(after.Stream(e.Name()), nullptr);
+            EXPECT_EQ(after.Stream(e.Name())->Data, e.Data);
+        }
+    const QByteArray workbook = after.Stream(QStringLiteral("Workbook"))->Data;
+    const QStringList added{QStringLiteral("22,1:25,1"), QStringLiteral("22,21:23,21")};
+    EXPECT_EQ(MergesOfSheet(workbook, SheetStarts(workbook)[0]), own + added);
+
+    // A file that is no workbook stays as it was.
+    const QString other = dir.filePath(QStringLiteral("other.xls"));
+    WriteAll(other, "plain text");
+    EXPECT_FALSE(AddMergedCellsToXls(other, 0, {{1, 1, 2, 1}}, &error));
+    EXPECT_EQ(ReadAll(other), QByteArray("plain text"));
+}
