@@ -301,7 +301,10 @@ void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& tex
 {
     if (texts.isEmpty())
         return;
-    const int width = RangeSizeCalc(row, col, row, col).width();
+    // The printed page wraps a line that all but fills its cell (from about 99.5 % of the
+    // line, seen on both papers), which the office's own measure keeps whole: every text is
+    // measured in 99 % of the cell's width.
+    const int width = RangeSizeCalc(row, col, row, col).width() * 99 / 100;
     const QPair<QString, double> font = CellFontCalc(row, col);
     // Many blocks share a department and a position: each text is measured once. A text
     // that wraps is measured by the office itself too, whose line breaks now and then

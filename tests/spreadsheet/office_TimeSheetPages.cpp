@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMultiMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -155,10 +156,6 @@ TEST_F(CalcPages, PagesBreakOnlyBetweenEmployeeBlocks)
     }
 }
 
-// Counts of days and hours, totals and the salary are numeric cells; codes, names and
-// texts stay text; a fraction stays; empty stays empty; stored names read as a person
-// writes them; hours under an absence code are grey and italic; the salary column shrinks
-
 // The printed text of the workbook: exported to PDF and read back by pdftotext.
 QString PdfText(const XlsReadBack& x, const QString& pdf)
 {
@@ -172,6 +169,36 @@ QString PdfText(const XlsReadBack& x, const QString& pdf)
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// Where each printed word stands: its page and its box, from pdftotext's word boxes.
+struct TPrintedWord {
+    int Page;
+    double Top, Bottom;
+};
+QMultiMap<QString, TPrintedWord> PrintedWords(const QString& pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QMultiMap<QString, TPrintedWord> words;
+    if (!text.waitForFinished(60000) || text.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << qPrintable(pdf);
+        return words;
+    }
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    int page = 0;
+    for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (m.hasMatch())
+            words.insert(m.captured(3), {page, m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+// Counts of days and hours, totals and the salary are numeric cells; codes, names and
+// texts stay text; a fraction stays; empty stays empty; stored names read as a person
+// writes them; hours under an absence code are grey and italic; the salary column shrinks
 // a long amount to its cell.
 TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
 {
@@ -268,9 +295,13 @@ TEST_F(CalcPages, HoursAreSetApartInExactlyTheBlocksThatHaveThem)
 // that block only, as much as the text needs.
 TEST_F(CalcPages, LongDepartmentsAndPositionsShowWhole)
 {
-    QVector<fixture::Employee> people = fixture::ManyEmployees(3);
+    QVector<fixture::Employee> people = fixture::ManyEmployees(5);
     people[1].Department = QStringLiteral("Виробничий цех № 2 (складання металоконструкцій)");
     people[1].Position = QStringLiteral("Інженер-технолог I категорії з підготовки виробництва");
+    // A line of this text all but fills the full form's names column ("дільниця
+    // Прибиральниця" is a quarter of a percent short of it): printed, it wraps.
+    people[3].Department = QStringLiteral("Ремонтно-механічна дільниця");
+    people[3].Position = QStringLiteral("Прибиральниця службових приміщень");
     auto sheet = MakeSheet(people);
     const TTimeSheetInput in = MakeInput(*sheet);
     for (const auto& [f, paper] : {std::pair{&Short, "A4"}, std::pair{&Full, "A3"}}) {
@@ -291,8 +322,16 @@ TEST_F(CalcPages, LongDepartmentsAndPositionsShowWhole)
         EXPECT_LT(span(b + 4 + 2), span(b + 2));
         // The taller blocks still start pages only at a block.
         for (int row : x.PageStarts(true))
-            EXPECT_TRUE(row == b || row == b + 4) << row;
+            EXPECT_TRUE(row == b || row == b + 4 || row == b + 8 || row == b + 12) << row;
         x.PdfPages(dir.filePath(name + QStringLiteral(".pdf")));
+        // On the page the fourth block's text ends above the fifth block's name.
+        const auto words = PrintedWords(dir.filePath(name + QStringLiteral(".pdf")));
+        ASSERT_EQ(words.count(QStringLiteral("приміщень")), 1);
+        ASSERT_EQ(words.count(QStringLiteral("Ткаченко")), 1);
+        const TPrintedWord last = words.value(QStringLiteral("приміщень"));
+        const TPrintedWord next = words.value(QStringLiteral("Ткаченко"));
+        EXPECT_TRUE(last.Page < next.Page || (last.Page == next.Page && last.Bottom <= next.Top))
+            << last.Page << ":" << last.Bottom << " " << next.Page << ":" << next.Top;
         if (!qEnvironmentVariableIsEmpty("TABEL_PRINTOUT_DIR"))
             QFile::copy(
                 dir.filePath(name + QStringLiteral(".pdf")),
