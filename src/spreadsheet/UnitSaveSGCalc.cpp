@@ -34,6 +34,7 @@ TCalcTimeSheetTarget::~TCalcTimeSheetTarget()
 bool TCalcTimeSheetTarget::Open(const QString& path)
 {
     m_merges.clear();
+    m_pendingHeights.clear();
     OpenTemplateCalc(path);
     return true;
 }
@@ -362,7 +363,9 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
     }
     for (const auto& g : grown)
         m_grown[g.first] = g.second;
-    SetRowHeightsCalc(grown);
+    // Set with the page layout's own heights: each change of a row's height costs the
+    // office as much again, and the rows that fill the last pages are often these.
+    m_pendingHeights += grown;
 }
 
 int TimeSheetPageScale(const QSize& printable, const QSize& table)
@@ -468,6 +471,8 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
     const int paper = page.Paper == QStringLiteral("A3") ? 0 : 1;
     const QSize printable = PrintableAreaCalc(paper);
     const int n = page.BlockStarts.size();
+    if (n < 2)
+        SetPendingHeights();
     const int first = n > 0 ? page.BlockStarts.first() : 0;
     const int blockRows = n >= 2 ? page.BlockStarts[1] - first : 0;
     const int tailFirst = n >= 2 ? page.BlockStarts.last() + blockRows : page.LastRow + 1;
@@ -493,9 +498,18 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
     }
     const QVector<QSize> sizes = Measure(measured);
     const auto height = [&](int k) { return sizes[k].isValid() ? sizes[k].height() : 0; };
-    const int scale = TimeSheetPageScale(printable, sizes.first());
-    TPrintoutHeights h;
     QVector<int> rowHeights; // each row of a block, as the template has it
+    for (int i = 0; i < blockRows; ++i)
+        rowHeights.append(height(6 + i));
+    // What the grown rows, not yet set in the office, add to the table.
+    int grownBy = 0;
+    for (const auto& g : std::as_const(m_pendingHeights))
+        if (n >= 2 && g.first >= first && g.first < tailFirst)
+            grownBy += g.second - rowHeights[(g.first - first) % blockRows];
+    QSize table = sizes.first();
+    table.rheight() += grownBy;
+    const int scale = TimeSheetPageScale(printable, table);
+    TPrintoutHeights h;
     if (n >= 2) {
         h.Page = static_cast<int>(static_cast<qint64>(printable.height()) * 100 / scale);
         h.Head = height(1);
@@ -505,9 +519,7 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
         // block is the template's rows, a grown row at its new height. Measuring every
         // block instead would have the office add up all rows above each of them. The
         // blocks are measured one by one only when their sum says otherwise.
-        const int all = height(5);
-        for (int i = 0; i < blockRows; ++i)
-            rowHeights.append(height(6 + i));
+        const int all = height(5) + grownBy;
         int sum = 0;
         for (int k = 0; k < n; ++k) {
             int block = 0;
@@ -518,6 +530,7 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
         }
         if (std::abs(all - sum) > 2 * blockRows * n) { // more than the rounding of each row
             h.Blocks.clear();
+            SetPendingHeights(); // measured as the office holds them
             QVector<TCalcBlock> blocks;
             for (int b : page.BlockStarts)
                 blocks.append({b, 1, b + blockRows - 1, 1});
@@ -569,8 +582,9 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
                     taller.append({row, height});
                 }
         }
-        SetRowHeightsCalc(taller);
+        m_pendingHeights += taller; // after the grown ones: a row given twice keeps its last
     }
+    SetPendingHeights();
     // The breaks go first: until the page is laid out, the office sets a break without
     // laying the pages out again for it. Only the printout is laid on pages, not the empty
     // formatted rows below it.
@@ -608,10 +622,17 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
     RunQueuedCalc();
 }
 
+void TCalcTimeSheetTarget::SetPendingHeights()
+{
+    SetRowHeightsCalc(m_pendingHeights);
+    m_pendingHeights.clear();
+}
+
 void TCalcTimeSheetTarget::SaveAndClose()
 {
     m_saved.clear();
     try {
+        SetPendingHeights();
         QVector<TCalcBlock> merges;
         merges.reserve(m_merges.size());
         for (const TXlsArea& m : std::as_const(m_merges))
@@ -628,5 +649,6 @@ void TCalcTimeSheetTarget::SaveAndClose()
 
 void TCalcTimeSheetTarget::Abandon()
 {
+    m_pendingHeights.clear();
     CloseDocumentCalc();
 }
