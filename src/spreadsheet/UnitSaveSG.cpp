@@ -481,19 +481,25 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
     QVector<int> heights;
     try {
         TOleBatch& b = s.Batch;
+        // Each text in a row of its own, all fitted in one change of the sheet: every
+        // change costs the office as much however little it does.
+        const int count = static_cast<int>(texts.size());
         const TOleBatch::TRef sheet = b.Call(b.Call(scratch, "getSheets"), "getByIndex", {0});
-        const TOleBatch::TRef cell = b.Call(sheet, "getCellRangeByPosition", {0, 0, 0, 0});
-        const TOleBatch::TRef row = b.Call(cell, "getRows");
-        b.Set(b.Call(cell, "getColumns"), QStringLiteral("Width"), width);
-        b.SetProperties(cell, {{QStringLiteral("CharFontName"), fontName},
-                               {QStringLiteral("CharHeight"), pointSize},
-                               {QStringLiteral("IsTextWrapped"), true}});
-        const TOleBatch::TRef text = b.Call(cell, "getCellByPosition", {0, 0});
+        const TOleBatch::TRef column = b.Call(sheet, "getCellRangeByPosition", {0, 0, 0, count - 1});
+        b.Set(b.Call(column, "getColumns"), QStringLiteral("Width"), width);
+        b.SetProperties(column, {{QStringLiteral("CharFontName"), fontName},
+                                 {QStringLiteral("CharHeight"), pointSize},
+                                 {QStringLiteral("IsTextWrapped"), true}});
+        TOleArgs data;
+        data.reserve(count);
+        for (const QString& t : texts)
+            data.append(TOleVariant(TOleArgs{StrToOleCalc(t)}));
+        b.Call(column, "setDataArray", {TOleVariant(data)});
+        const TOleBatch::TRef rows = b.Call(column, "getRows");
+        b.Set(rows, QStringLiteral("OptimalHeight"), true);
         QVector<TOleBatch::TRef> asked;
-        for (const QString& t : texts) {
-            b.Call(text, "setString", {StrToOleCalc(t)});
-            b.Set(row, QStringLiteral("OptimalHeight"), true);
-            asked.append(b.Get(row, "Height"));
+        for (int i = 0; i < count; ++i) {
+            asked.append(b.Get(b.Call(rows, "getByIndex", {i}), "Height"));
             b.Keep(asked.last());
         }
         const TOleArgs answers = b.Run();

@@ -160,6 +160,30 @@ TEST(CalcPrimitives, AFilledWorkbookReadsBackAsWritten)
     doc.Call("close", {true});
 }
 
+// Texts measured together come back in their order, each as high as when measured alone,
+// and the open document stays as it was.
+TEST(CalcPrimitives, WrappedTextsMeasuredTogetherAsEachAlone)
+{
+    QTemporaryDir dir;
+    TCalcDocumentGuard guard;
+    OpenTemplateCalc(MakeFixture(dir));
+    const int before = OpenDocuments();
+    const QStringList texts{QStringLiteral("Бухгалтер"),
+                            QStringLiteral("Відділ матеріально-технічного постачання та збуту Оператор верстатів з "
+                                           "програмним керуванням"),
+                            QStringLiteral("Ремонтно-механічна дільниця Прибиральниця службових приміщень"),
+                            QStringLiteral("Виробничий цех № 2")};
+    const QVector<int> together = WrappedTextHeightsCalc(texts, 4000, QStringLiteral("Arial"), 10);
+    ASSERT_EQ(together.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(together[i], WrappedTextHeightsCalc({texts[i]}, 4000, QStringLiteral("Arial"), 10).value(0))
+            << i;
+    EXPECT_EQ(together[0], together[3]); // one line each
+    EXPECT_GT(together[2], together[0]);
+    EXPECT_GT(together[1], together[2]);
+    EXPECT_EQ(OpenDocuments(), before);
+}
+
 TEST(CalcPrimitives, ACancelledSaveStoresNothingAndTheDocumentCloses)
 {
     QTemporaryDir dir;
