@@ -464,6 +464,30 @@ void SetRowHeightsCalc(const QVector<QPair<int, int>>& heights)
     }
 }
 
+namespace
+{
+
+// The hidden empty workbook the texts are measured in: made once for each office session
+// and kept, since making one costs more than the measuring itself.
+TOleVariant MeasuringWorkbook()
+{
+    TCalcState& s = CalcState();
+    const qint64 session = OfficeSessionProcessId();
+    if (s.Measuring.IsObject() && s.MeasuringSession == session)
+        return s.Measuring;
+    s.Measuring = TOleVariant(); // of an office that has ended
+    const TOleArgs loadArgs{MakeCalcPropertyValue("Hidden", true)};
+    const TOleVariant workbook =
+        s.Desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0, loadArgs});
+    if (!workbook.IsObject())
+        throw EAutomationError(QStringLiteral("LibreOffice не створив аркуш для вимірювання тексту"));
+    s.Measuring = workbook;
+    s.MeasuringSession = session;
+    return workbook;
+}
+
+} // namespace
+
 QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
                                     double pointSize)
 {
@@ -473,11 +497,7 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
     TCalcState& s = CalcState();
     // An empty sheet of its own: a cell of the printout's sheet would lay out, and keep,
     // what the printout does not hold, and a filled sheet makes each fitting dearer.
-    const TOleArgs loadArgs{MakeCalcPropertyValue("Hidden", true)};
-    const TOleVariant scratch =
-        s.Desktop.Call("loadComponentFromURL", {"private:factory/scalc", "_blank", 0, loadArgs});
-    if (!scratch.IsObject())
-        throw EAutomationError(QStringLiteral("LibreOffice не створив аркуш для вимірювання тексту"));
+    const TOleVariant scratch = MeasuringWorkbook();
     QVector<int> heights;
     try {
         TOleBatch& b = s.Batch;
@@ -502,20 +522,19 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
             asked.append(b.Get(b.Call(rows, "getByIndex", {i}), "Height"));
             b.Keep(asked.last());
         }
+        // Nothing in it is kept: the office ends without asking about it.
+        b.Call(scratch, "setModified", {false});
         const TOleArgs answers = b.Run();
         for (TOleBatch::TRef a : asked)
             heights.append(answers[a].ToInt());
     } catch (...) {
+        // Made again for the next measure.
+        s.Measuring = TOleVariant();
         try {
             scratch.Call("close", {true});
         } catch (const ETabelError&) {
         }
         throw;
-    }
-    try {
-        scratch.Call("close", {true});
-    } catch (const ETabelError&) {
-        // closed with the office
     }
     return heights;
 }

@@ -110,6 +110,8 @@ struct TCalcState {
     TOleVariant PageStyle; // the sheet's page style, fetched once per document
     TOleBatch Batch;
     QVector<TCalcBlock> StoredMerges; // see SetStoredMergesCalc
+    TOleVariant Measuring;            // the hidden workbook of WrappedTextHeightsCalc
+    qint64 MeasuringSession = 0;      // the office process it lives in
 };
 TCalcState& CalcState();
 
@@ -156,7 +158,8 @@ QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
 QPair<QString, double> CellFontCalc(int row, int col);
 // The height (1/100 mm) the office gives one row holding each text wrapped in a cell
 // `width` wide (1/100 mm), in the font of that name and size; measured on a sheet of its
-// own, so that the open document is left as it was.
+// own (a hidden workbook kept for the office session), so that the open document is left
+// as it was.
 QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
                                     double pointSize);
 // Each row (from 1) gets its height (1/100 mm), kept as set.

@@ -160,13 +160,14 @@ TEST(CalcPrimitives, AFilledWorkbookReadsBackAsWritten)
     doc.Call("close", {true});
 }
 
-// Texts measured together come back in their order, each as high as when measured alone,
-// and the open document stays as it was.
+// Texts measured together come back in their order, each as high as when measured alone;
+// the measures share one workbook of their own.
 TEST(CalcPrimitives, WrappedTextsMeasuredTogetherAsEachAlone)
 {
     QTemporaryDir dir;
     TCalcDocumentGuard guard;
     OpenTemplateCalc(MakeFixture(dir));
+    WrappedTextHeightsCalc({QStringLiteral("Бухгалтер")}, 4000, QStringLiteral("Arial"), 10);
     const int before = OpenDocuments();
     const QStringList texts{QStringLiteral("Бухгалтер"),
                             QStringLiteral("Відділ матеріально-технічного постачання та збуту Оператор верстатів з "
