@@ -3,7 +3,6 @@
 #include "XlsMergedCells.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -489,8 +488,12 @@ bool AddMergedCellsToXls(const QString& path, int sheet, const QVector<TXlsArea>
     }
     if (!AddMergedCellsToWorkbook(&workbook->Data, sheet, areas, error))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(WriteCompoundFile(file)) < 0 || !out.commit()) {
+    // Written over in place: the file is the store's own working copy, renamed only when
+    // whole, and one left half-written is removed by the next store.
+    const QByteArray written = WriteCompoundFile(file);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(written) != written.size() ||
+        !out.flush()) {
         if (error)
             *error = out.errorString();
         return false;

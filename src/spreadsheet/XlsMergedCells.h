@@ -43,5 +43,6 @@ QByteArray WriteCompoundFile(const TCompoundFile& file);
 bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas,
                               QString* error);
 
-// Both steps on a workbook file, which is replaced as a whole or left as it was.
+// Both steps on a workbook file, written over in place; a file that is no such workbook is
+// left as it was.
 bool AddMergedCellsToXls(const QString& path, int sheet, const QVector<TXlsArea>& areas, QString* error);
