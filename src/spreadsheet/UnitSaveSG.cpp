@@ -9,7 +9,6 @@
 #include "UnitMyDialog.h"
 #include "UnitSelFormXLS.h"
 #include "UnitType.h"
-#include "XlsMergedCells.h"
 #include "ui_UnitSaveSG.h"
 
 #include <QApplication>
@@ -663,13 +662,8 @@ void MergeCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int
                     double charHeight)
 {
     RequireOpenDocument();
-    TOleBatch& b = CalcState().Batch;
-    const TOleBatch::TRef range = QueuedRange(row1, col1, row2, col2);
-    b.Call(range, "merge", {true});
-    b.SetProperties(range, {{QStringLiteral("HoriJustify"), horiJustify},
-                            {QStringLiteral("VertJustify"), vertJustify},
-                            {QStringLiteral("IsTextWrapped"), true},
-                            {QStringLiteral("CharHeight"), charHeight}});
+    CalcState().Batch.Call(QueuedRange(row1, col1, row2, col2), "merge", {true});
+    FormatMergedCellsCalc(row1, col1, row2, col2, horiJustify, vertJustify, charHeight);
 }
 
 void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
@@ -846,12 +840,8 @@ void StoreDocumentCalc(const QString& path)
     }
     const QVector<TCalcBlock>& merges = CalcState().StoredMerges;
     if (!merges.isEmpty()) {
-        QVector<TXlsArea> areas;
-        areas.reserve(merges.size());
-        for (const TCalcBlock& m : merges)
-            areas.append({m.Row1, m.Col1, m.Row2, m.Col2});
         QString why;
-        if (!AddMergedCellsToXls(part, kSheetIndex, areas, &why)) {
+        if (!AddMergedCellsToXls(part, kSheetIndex, merges, &why)) {
             LogOfficeText(QDir::toNativeSeparators(target), why);
             QFile::remove(part);
             throw ESheetOutputError(StoreFailureText(target, true));

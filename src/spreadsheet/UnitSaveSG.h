@@ -27,6 +27,7 @@
 
 #include "Automation.h"
 #include "TabelErrors.h"
+#include "XlsMergedCells.h"
 
 #include <QSize>
 #include <QString>
@@ -85,10 +86,9 @@ QString CalcFileUrl(const QString& path);
 
 // --- Calc ---
 
-// A block of cells, rows and columns from 1.
-struct TCalcBlock {
-    int Row1, Col1, Row2, Col2;
-};
+// A block of cells, rows and columns from 1: the rectangle the stored workbook's merges
+// are written with too.
+using TCalcBlock = TXlsArea;
 
 // The Calc state, one for the whole program. The start-up probe fills the first three;
 // OpenTemplateCalc replaces them and fills the rest; CloseDocumentCalc releases the

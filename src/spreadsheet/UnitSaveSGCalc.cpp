@@ -74,7 +74,7 @@ void TCalcTimeSheetTarget::CopyRange(int row1, int col1, int row2, int col2, int
     const int down = toRow - row1, right = toCol - col1;
     const qsizetype merges = m_merges.size();
     for (qsizetype i = 0; i < merges; ++i) {
-        const TXlsArea m = m_merges[i];
+        const TCalcBlock m = m_merges[i];
         if (m.Row1 >= row1 && m.Row2 <= row2 && m.Col1 >= col1 && m.Col2 <= col2)
             m_merges.append({m.Row1 + down, m.Col1 + right, m.Row2 + down, m.Col2 + right});
     }
@@ -633,11 +633,7 @@ void TCalcTimeSheetTarget::SaveAndClose()
     m_saved.clear();
     try {
         SetPendingHeights();
-        QVector<TCalcBlock> merges;
-        merges.reserve(m_merges.size());
-        for (const TXlsArea& m : std::as_const(m_merges))
-            merges.append({m.Row1, m.Col1, m.Row2, m.Col2});
-        SetStoredMergesCalc(merges);
+        SetStoredMergesCalc(m_merges);
         if (SaveDocumentCalc())
             m_saved = SavedFileCalc();
     } catch (...) {

@@ -2,8 +2,8 @@
 // program's own headless LibreOffice, the workbook stored as "MS Excel 97".
 #pragma once
 
+#include "UnitSaveSG.h"
 #include "UnitSaveSGTimeSheet.h"
-#include "XlsMergedCells.h"
 
 #include <QHash>
 #include <QMap>
@@ -54,7 +54,7 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     QString m_saved;
     QHash<QString, int> m_heights; // what each text needs in the names column (1/100 mm)
     QMap<int, int> m_grown;        // rows made taller for their texts, and their heights (1/100 mm)
-    QVector<TXlsArea> m_merges;    // merged in the stored file
+    QVector<TCalcBlock> m_merges;  // merged in the stored file
     QVector<QPair<int, int>> m_pendingHeights; // rows and heights not yet set in the office
 };
 
