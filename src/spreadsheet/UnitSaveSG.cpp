@@ -680,7 +680,17 @@ void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJusti
 void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges)
 {
     RequireOpenDocument();
-    CalcState().StoredMerges = ranges;
+    CalcState().Stored.Merges = ranges;
+}
+
+void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights)
+{
+    RequireOpenDocument();
+    QMap<int, int>& stored = CalcState().Stored.RowHeights;
+    stored.clear();
+    // In twips, rounded as the office rounds a height it is given.
+    for (const auto& h : heights)
+        stored[h.first] = static_cast<int>((static_cast<qint64>(h.second) * 72 + 63) / 127);
 }
 
 // A line of the width (1/100 mm) for the borders.
@@ -838,10 +848,10 @@ void StoreDocumentCalc(const QString& path)
         QFile::remove(part);
         throw ESheetOutputError(StoreFailureText(target, OfficeSessionRunning()));
     }
-    const QVector<TCalcBlock>& merges = CalcState().StoredMerges;
-    if (!merges.isEmpty()) {
+    const TXlsSheetChanges& changes = CalcState().Stored;
+    if (!changes.IsEmpty()) {
         QString why;
-        if (!AddMergedCellsToXls(part, kSheetIndex, merges, &why)) {
+        if (!ChangeSheetOfXls(part, kSheetIndex, changes, &why)) {
             LogOfficeText(QDir::toNativeSeparators(target), why);
             QFile::remove(part);
             throw ESheetOutputError(StoreFailureText(target, true));
@@ -904,7 +914,7 @@ void CloseDocumentCalc()
         }
     }
     s.Batch.Clear(); // changes to a document closed unsaved
-    s.StoredMerges.clear();
+    s.Stored = TXlsSheetChanges();
     s.PageStyle = TOleVariant();
     s.Document = TOleVariant();
     s.Sheets = TOleVariant();

@@ -27,7 +27,7 @@
 
 #include "Automation.h"
 #include "TabelErrors.h"
-#include "XlsMergedCells.h"
+#include "XlsStoredSheet.h"
 
 #include <QSize>
 #include <QString>
@@ -109,7 +109,7 @@ struct TCalcState {
     TOleVariant Sheet;     // sheet 0 of the document opened last
     TOleVariant PageStyle; // the sheet's page style, fetched once per document
     TOleBatch Batch;
-    QVector<TCalcBlock> StoredMerges; // see SetStoredMergesCalc
+    TXlsSheetChanges Stored;          // see SetStoredMergesCalc, SetStoredRowHeightsCalc
     TOleVariant Measuring;            // the hidden workbook of WrappedTextHeightsCalc
     qint64 MeasuringSession = 0;      // the office process it lives in
 };
@@ -200,6 +200,11 @@ void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJusti
 // that grows with the square of the merged ranges of a sheet; a printout of thousands of
 // employee blocks keeps its own merges out of the document and has them written here.
 void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges);
+// Rows of sheet 0 (from 1) that the next store of the open document gives their heights
+// (1/100 mm, as SetRowHeightsCalc takes them) in the workbook file it writes, where the
+// document's rows keep theirs: each height set in the office is a change of the sheet of its
+// own, and a large printout grows thousands of rows. A row given twice keeps its last height.
+void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights);
 // A thin line around every cell of the range and a thick outline around the whole range,
 // and the character height. Calling it twice gives the same borders.
 void BorderRangeCalc(int row1, int col1, int row2, int col2, double charHeight);

@@ -363,8 +363,8 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
     }
     for (const auto& g : grown)
         m_grown[g.first] = g.second;
-    // Set with the page layout's own heights: each change of a row's height costs the
-    // office as much again, and the rows that fill the last pages are often these.
+    // Written into the stored file with the page layout's own heights (SetPage): each row's
+    // height set in the office is a change of the sheet of its own.
     m_pendingHeights += grown;
 }
 
@@ -584,7 +584,9 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
         }
         m_pendingHeights += taller; // after the grown ones: a row given twice keeps its last
     }
-    SetPendingHeights();
+    // The grown and the filling rows keep the template's height in the office's document and
+    // take theirs in the stored file: the plan above holds them already, and the office's
+    // pages, each ending at a manual break, only come out shorter for it.
     // The breaks go first: until the page is laid out, the office sets a break without
     // laying the pages out again for it. Only the printout is laid on pages, not the empty
     // formatted rows below it.
@@ -632,7 +634,8 @@ void TCalcTimeSheetTarget::SaveAndClose()
 {
     m_saved.clear();
     try {
-        SetPendingHeights();
+        SetStoredRowHeightsCalc(m_pendingHeights);
+        m_pendingHeights.clear();
         SetStoredMergesCalc(m_merges);
         if (SaveDocumentCalc())
             m_saved = SavedFileCalc();

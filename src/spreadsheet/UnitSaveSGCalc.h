@@ -48,14 +48,14 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     QString SavedFile() const { return m_saved; } // empty when the user cancelled
 
   private:
-    void SetPendingHeights();
+    void SetPendingHeights(); // in the office, where it is to measure them
 
     bool m_batches;
     QString m_saved;
     QHash<QString, int> m_heights; // what each text needs in the names column (1/100 mm)
     QMap<int, int> m_grown;        // rows made taller for their texts, and their heights (1/100 mm)
     QVector<TCalcBlock> m_merges;  // merged in the stored file
-    QVector<QPair<int, int>> m_pendingHeights; // rows and heights not yet set in the office
+    QVector<QPair<int, int>> m_pendingHeights; // rows and heights for the stored file
 };
 
 // The printed scale (percent) that lays a printout on its pages: the table fills the

@@ -1,6 +1,7 @@
-// Merged cell ranges added to a stored Excel 97 workbook: the compound file read and
-// written again, and the MERGEDCELLS records put into the sheet's part of its stream.
-#include "XlsMergedCells.h"
+// Merged cell ranges and row heights added to a stored Excel 97 workbook: the compound file
+// read and written again, the MERGEDCELLS records put into the sheet's part of its stream and
+// its ROW records given their heights.
+#include "XlsStoredSheet.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -339,6 +340,9 @@ constexpr quint16 kWindow2 = 0x023E;
 constexpr quint16 kScl = 0x00A0;
 constexpr quint16 kPane = 0x0041;
 constexpr quint16 kSelection = 0x001D;
+constexpr quint16 kRow = 0x0208;
+constexpr quint16 kRowUnsynced = 0x0040; // a ROW record's flag: the height was set by hand
+constexpr int kMaxRowTwips = 0x7FFF;
 constexpr int kRangesPerRecord = 1027; // as Excel writes them, within a record's 8,224 bytes
 constexpr int kXlsRows = 65536;
 constexpr int kXlsColumns = 256;
@@ -362,6 +366,49 @@ bool Records(const QByteArray& stream, QVector<TRecord>* out)
     return true;
 }
 
+// The workbook stream's records and where the sheet's part of them starts and ends (its BOF
+// and the position past its EOF); false with the reason when the stream holds no such sheet.
+struct TSheetPart {
+    QVector<TRecord> Records;
+    QVector<qsizetype> BoundSheets; // positions of the records that place the sheets
+    qsizetype Start = -1, End = -1;
+};
+
+bool FindSheet(const QByteArray& workbook, int sheet, TSheetPart* part, QString* why)
+{
+    if (!Records(workbook, &part->Records) || part->Records.isEmpty() || part->Records.first().Id != kBof) {
+        *why = QStringLiteral("not a BIFF8 workbook stream");
+        return false;
+    }
+    for (const TRecord& r : std::as_const(part->Records)) {
+        if (r.Id == kEof)
+            break;
+        if (r.Id == kBoundSheet && r.Length >= 6)
+            part->BoundSheets.append(r.At);
+    }
+    if (sheet < 0 || sheet >= part->BoundSheets.size()) {
+        *why = QStringLiteral("the workbook has no sheet %1").arg(sheet + 1);
+        return false;
+    }
+    part->Start = U32(workbook, part->BoundSheets[sheet] + 4);
+    int depth = 0;
+    for (const TRecord& r : std::as_const(part->Records)) {
+        if (r.At < part->Start)
+            continue;
+        if (r.At == part->Start && r.Id != kBof)
+            break;
+        if (r.Id == kBof) {
+            ++depth;
+        } else if (r.Id == kEof && --depth == 0) {
+            part->End = r.At + 4 + r.Length;
+            return true;
+        }
+    }
+    *why = depth == 0 ? QStringLiteral("the sheet does not start where the workbook says")
+                      : QStringLiteral("the sheet's records end unfinished");
+    return false;
+}
+
 } // namespace
 
 bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error)
@@ -381,43 +428,23 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
                             .arg(a.Col1)
                             .arg(a.Row2)
                             .arg(a.Col2));
-    QVector<TRecord> records;
-    if (!Records(*workbook, &records) || records.isEmpty() || records.first().Id != kBof)
-        return fail(QStringLiteral("not a BIFF8 workbook stream"));
-
-    // The sheets' substreams, where the workbook's own part lists them.
-    QVector<qsizetype> boundSheets; // positions of the records
-    for (const TRecord& r : records) {
-        if (r.Id == kEof)
-            break;
-        if (r.Id == kBoundSheet && r.Length >= 6)
-            boundSheets.append(r.At);
-    }
-    if (sheet < 0 || sheet >= boundSheets.size())
-        return fail(QStringLiteral("the workbook has no sheet %1").arg(sheet + 1));
-    const qsizetype sheetStart = U32(*workbook, boundSheets[sheet] + 4);
+    TSheetPart part;
+    QString why;
+    if (!FindSheet(*workbook, sheet, &part, &why))
+        return fail(why);
 
     // Where the merges go: after those the sheet has, else after its window settings, else
     // before its end (charts inside the sheet have parts of their own, passed over).
     qsizetype insertAt = -1, afterWindow = -1;
     int depth = 0;
-    bool found = false;
-    for (const TRecord& r : records) {
-        if (r.At < sheetStart)
+    for (const TRecord& r : std::as_const(part.Records)) {
+        if (r.At < part.Start || r.At >= part.End)
             continue;
-        if (r.At == sheetStart) {
-            if (r.Id != kBof)
-                return fail(QStringLiteral("the sheet does not start where the workbook says"));
-            found = true;
-        }
         if (r.Id == kBof) {
             ++depth;
         } else if (r.Id == kEof) {
-            if (--depth == 0) {
-                if (insertAt < 0)
-                    insertAt = afterWindow >= 0 ? afterWindow : r.At;
-                break;
-            }
+            if (--depth == 0 && insertAt < 0)
+                insertAt = afterWindow >= 0 ? afterWindow : r.At;
         } else if (depth == 1) {
             if (r.Id == kMergedCells)
                 insertAt = r.At + 4 + r.Length;
@@ -425,9 +452,6 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
                 afterWindow = r.At + 4 + r.Length;
         }
     }
-    if (!found || insertAt < 0)
-        return fail(QStringLiteral("the sheet's records end unfinished"));
-
     QByteArray added;
     for (qsizetype from = 0; from < areas.size(); from += kRangesPerRecord) {
         const int count = static_cast<int>(std::min<qsizetype>(kRangesPerRecord, areas.size() - from));
@@ -447,12 +471,12 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
     const quint32 shift = static_cast<quint32>(added.size());
     // Positions in the stream past the insertion move by its length: the sheets' starts and
     // the row-block indexes of the sheets.
-    for (qsizetype at : boundSheets) {
+    for (qsizetype at : std::as_const(part.BoundSheets)) {
         const quint32 position = U32(*workbook, at + 4);
         if (position >= insertAt)
             Put32(*workbook, at + 4, position + shift);
     }
-    for (const TRecord& r : records) {
+    for (const TRecord& r : std::as_const(part.Records)) {
         if (r.Id != kIndex || r.Length < 16)
             continue;
         for (qsizetype field = r.At + 4 + 12; field + 4 <= r.At + 4 + r.Length; field += 4) {
@@ -465,9 +489,54 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
     return true;
 }
 
-bool AddMergedCellsToXls(const QString& path, int sheet, const QVector<TXlsArea>& areas, QString* error)
+bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error)
 {
-    if (areas.isEmpty())
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (twips.isEmpty())
+        return true;
+    for (auto it = twips.cbegin(); it != twips.cend(); ++it)
+        if (it.key() < 1 || it.key() > kXlsRows || it.value() < 1 || it.value() > kMaxRowTwips)
+            return fail(QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
+                            .arg(it.key())
+                            .arg(it.value()));
+    TSheetPart part;
+    QString why;
+    if (!FindSheet(*workbook, sheet, &part, &why))
+        return fail(why);
+    // Every row the export holds has its record; the sheet's own, not a chart's inside it.
+    QMap<int, qsizetype> found; // row -> the record's data
+    int depth = 0;
+    for (const TRecord& r : std::as_const(part.Records)) {
+        if (r.At < part.Start || r.At >= part.End)
+            continue;
+        if (r.Id == kBof)
+            ++depth;
+        else if (r.Id == kEof)
+            --depth;
+        else if (depth == 1 && r.Id == kRow && r.Length >= 16) {
+            const int row = U16(*workbook, r.At + 4) + 1;
+            if (twips.contains(row))
+                found.insert(row, r.At + 4);
+        }
+    }
+    for (auto it = twips.cbegin(); it != twips.cend(); ++it)
+        if (!found.contains(it.key()))
+            return fail(QStringLiteral("row %1 has no record in the sheet").arg(it.key()));
+    for (auto it = twips.cbegin(); it != twips.cend(); ++it) {
+        const qsizetype data = found.value(it.key());
+        Put16(*workbook, data + 6, static_cast<quint16>(it.value()));
+        Put16(*workbook, data + 12, U16(*workbook, data + 12) | kRowUnsynced);
+    }
+    return true;
+}
+
+bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& changes, QString* error)
+{
+    if (changes.IsEmpty())
         return true;
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -486,7 +555,9 @@ bool AddMergedCellsToXls(const QString& path, int sheet, const QVector<TXlsArea>
             *error = QStringLiteral("no Workbook stream");
         return false;
     }
-    if (!AddMergedCellsToWorkbook(&workbook->Data, sheet, areas, error))
+    // The heights first: they change no record's length.
+    if (!SetRowHeightsInWorkbook(&workbook->Data, sheet, changes.RowHeights, error) ||
+        !AddMergedCellsToWorkbook(&workbook->Data, sheet, changes.Merges, error))
         return false;
     // Written over in place: the file is the store's own working copy, renamed only when
     // whole, and one left half-written is removed by the next store.

@@ -1,6 +1,6 @@
-// A workbook whose merges were written into the file reopens in the office with them; also
-// one large enough that its sector table is listed in sectors of its own.
-#include "XlsMergedCells.h"
+// A workbook whose merges and row heights were written into the file reopens in the office
+// with them; also one large enough that its sector table is listed in sectors of its own.
+#include "XlsStoredSheet.h"
 #include "XlsReadBack.h"
 
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-TEST(XlsMergedCellsInOffice, TheOfficeReadsTheMergesOfSmallAndLargeFiles)
+TEST(XlsStoredSheetInOffice, TheOfficeReadsTheMergesAndHeightsOfSmallAndLargeFiles)
 {
     QTemporaryDir dir;
     QFile source(QStringLiteral(TABEL_SOURCE_DIR "/templates/tqzfa4.xls"));
@@ -32,14 +32,26 @@ TEST(XlsMergedCellsInOffice, TheOfficeReadsTheMergesOfSmallAndLargeFiles)
             out.write(bytes);
         }
         QString error;
-        ASSERT_TRUE(AddMergedCellsToXls(path, 0, {{22, 1, 25, 1}, {22, 21, 23, 21}, {40, 1, 41, 20}}, &error))
-            << error.toStdString();
+        // 1,000 and 567 twips: 1764 and 1000 hundredths of a millimetre.
+        const TXlsSheetChanges changes{{{22, 1, 25, 1}, {22, 21, 23, 21}, {40, 1, 41, 20}},
+                                       {{23, 1000}, {24, 567}}};
+        int kept = 0;
+        {
+            XlsReadBack x(path);
+            kept = x.RowHeight(22);
+        }
+        ASSERT_TRUE(ChangeSheetOfXls(path, 0, changes, &error)) << error.toStdString();
 
         XlsReadBack x(path);
         EXPECT_EQ(x.Area(23, 1), QStringLiteral("22,1:25,1"));
         EXPECT_EQ(x.Area(23, 21), QStringLiteral("22,21:23,21"));
         EXPECT_EQ(x.Area(41, 20), QStringLiteral("40,1:41,20"));
         EXPECT_EQ(x.Area(22, 5), QStringLiteral("22,5:22,5"));
+        // Kept at their heights when reopened (not fitted to their texts), the others as
+        // they were.
+        EXPECT_NEAR(x.RowHeight(23), 1764, 1);
+        EXPECT_NEAR(x.RowHeight(24), 1000, 1);
+        EXPECT_EQ(x.RowHeight(22), kept);
         // The template's own head is as it was.
         EXPECT_EQ(x.Text(21, 1), QStringLiteral("1"));
         EXPECT_EQ(x.Text(16, 19), QStringLiteral("15"));

@@ -1,5 +1,5 @@
 #pragma once
-// Merged cell ranges written straight into a stored Excel 97 workbook (.xls).
+// Merged cell ranges and row heights written straight into a stored Excel 97 workbook (.xls).
 //
 // LibreOffice's Excel 97 export looks each merged-over cell up in the list of all merged
 // ranges written before it, so a sheet of many merged ranges is stored in a time that grows
@@ -7,10 +7,16 @@
 // there. The time-sheet's own merges are therefore left out of the office's document and
 // added to the file it stored, as the MERGEDCELLS records Excel itself writes.
 //
+// A row's height, set in the office, costs a change of the sheet of its own, dearer the
+// more rows differ in height: the thousands of rows a large printout grows for its long
+// texts and to fill its last pages take their heights in the stored file instead, in the
+// ROW records the export writes for every row it holds.
+//
 // The workbook is a compound file (the Microsoft container of named streams) whose
 // "Workbook" stream holds the BIFF8 records; the other streams are kept as they are.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -43,6 +49,18 @@ QByteArray WriteCompoundFile(const TCompoundFile& file);
 bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas,
                               QString* error);
 
-// Both steps on a workbook file, written over in place; a file that is no such workbook is
-// left as it was.
-bool AddMergedCellsToXls(const QString& path, int sheet, const QVector<TXlsArea>& areas, QString* error);
+// Gives the rows (from 1) of the workbook stream's sheet (from 0) their heights in twips, as
+// heights set by hand; false with the reason, and the stream kept, when a row has no record
+// in the sheet or a height does not fit the format.
+bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error);
+
+// What a store adds to one sheet of the workbook it wrote.
+struct TXlsSheetChanges {
+    QVector<TXlsArea> Merges;
+    QMap<int, int> RowHeights; // row (from 1) -> height in twips
+    bool IsEmpty() const { return Merges.isEmpty() && RowHeights.isEmpty(); }
+};
+
+// The changes made to the sheet of a workbook file, which is written over in place; a file
+// that is no such workbook, or cannot take them, is left as it was.
+bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& changes, QString* error);

@@ -1,8 +1,9 @@
 // Merged ranges written into a stored workbook: the compound file read and written again,
 // and the MERGEDCELLS records put into the right sheet with every position after them moved.
-#include "XlsMergedCells.h"
+#include "XlsStoredSheet.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -116,7 +117,8 @@ QByteArray Entry(const QString& name, int type, quint32 left, quint32 right, qui
 constexpr quint32 kNone = 0xFFFFFFFF;
 
 // Two sheets: the first with its window records and, if asked, a merged range of its own;
-// each with a row-block index whose positions point into its own part.
+// each with a row-block index whose positions point into its own part, and ROW records for
+// rows 22 and 23 (the first sheet's with the flags and format given here).
 QByteArray TwoSheetWorkbook(bool firstHasMerges, bool firstHasWindow)
 {
     const QByteArray bof = Record(0x0809, QByteArray(16, '\0'));
@@ -124,15 +126,25 @@ QByteArray TwoSheetWorkbook(bool firstHasMerges, bool firstHasWindow)
     const auto boundSheet = [](quint32 at) {
         return Record(0x0085, Le32(at) + QByteArray("\0\0\x01\0A", 5));
     };
+    // rw (from 0), columns 0..20, 255 twips, reserved, flags 0x0100, format 15.
+    const auto row = [](quint16 rw) {
+        QByteArray data = QByteArray::fromHex("0000"
+                                              "00001400ff0000000000"
+                                              "00010f00");
+        qToLittleEndian<quint16>(rw, data.data());
+        return Record(0x0208, data);
+    };
     const qsizetype globals = bof.size() + 2 * boundSheet(0).size() + eof.size();
     const auto sheet = [&](qsizetype start, bool merges, bool window) {
         // INDEX: reserved, first row, last row, DEFCOLWIDTH position, one DBCELL position.
         const qsizetype index = 4 + 20;
         const qsizetype defColWidth = start + bof.size() + index;
+        const QByteArray rows = row(21) + row(22);
         QByteArray s = bof;
         s += Record(0x020B, Le32(0) + Le32(0) + Le32(1) + Le32(static_cast<quint32>(defColWidth)) +
-                                Le32(static_cast<quint32>(defColWidth + 6)));
+                                Le32(static_cast<quint32>(defColWidth + 6 + rows.size())));
         s += Record(0x0055, QByteArray(2, '\x08')); // DEFCOLWIDTH
+        s += rows;
         s += Record(0x00D7, QByteArray(6, '\0'));   // DBCELL
         if (window)
             s += Record(0x023E, QByteArray(18, '\0')) + Record(0x001D, QByteArray(15, '\0'));
@@ -149,9 +161,22 @@ QByteArray TwoSheetWorkbook(bool firstHasMerges, bool firstHasWindow)
            boundSheet(static_cast<quint32>(globals + first.size())) + eof + first + second;
 }
 
+// The ROW records of the sheet that starts at the stream position: row -> its record's data.
+QMap<int, QByteArray> RowsOfSheet(const QByteArray& stream, qsizetype sheetAt)
+{
+    QMap<int, QByteArray> rows;
+    for (const TRec& r : Records(stream.mid(sheetAt))) {
+        if (r.Id == 0x000A)
+            break;
+        if (r.Id == 0x0208)
+            rows.insert(U16(r.Data, 0) + 1, r.Data);
+    }
+    return rows;
+}
+
 } // namespace
 
-TEST(XlsMergedCells, TheSheetGetsTheRangesAndThePositionsAfterThemMove)
+TEST(XlsStoredSheet, TheSheetGetsTheRangesAndThePositionsAfterThemMove)
 {
     struct Case {
         bool merges, window;
@@ -199,7 +224,7 @@ TEST(XlsMergedCells, TheSheetGetsTheRangesAndThePositionsAfterThemMove)
     }
 }
 
-TEST(XlsMergedCells, ManyRangesGoInRecordsExcelReads)
+TEST(XlsStoredSheet, ManyRangesGoInRecordsExcelReads)
 {
     QByteArray stream = TwoSheetWorkbook(false, true);
     QVector<TXlsArea> areas;
@@ -218,7 +243,7 @@ TEST(XlsMergedCells, ManyRangesGoInRecordsExcelReads)
     EXPECT_EQ(merges.last(), QStringLiteral("5020,21:5021,21"));
 }
 
-TEST(XlsMergedCells, WhatTheFormatCannotHoldIsRefusedAndTheStreamKept)
+TEST(XlsStoredSheet, WhatTheFormatCannotHoldIsRefusedAndTheStreamKept)
 {
     const QByteArray before = TwoSheetWorkbook(false, true);
     struct Case {
@@ -239,7 +264,44 @@ TEST(XlsMergedCells, WhatTheFormatCannotHoldIsRefusedAndTheStreamKept)
     }
 }
 
-TEST(XlsMergedCells, StreamsOfEverySizeComeBackAsTheyWere)
+TEST(XlsStoredSheet, RowsTakeTheirHeightsAsSetByHandAndNothingElseChanges)
+{
+    const QByteArray before = TwoSheetWorkbook(true, true);
+    QByteArray after = before;
+    QString error;
+    ASSERT_TRUE(SetRowHeightsInWorkbook(&after, 0, {{22, 680}, {23, 8190}}, &error)) << error.toStdString();
+    ASSERT_EQ(after.size(), before.size());
+    const QVector<qsizetype> starts = SheetStarts(after);
+    const QMap<int, QByteArray> was = RowsOfSheet(before, starts[0]), now = RowsOfSheet(after, starts[0]);
+    ASSERT_EQ(now.keys(), (QList<int>{22, 23}));
+    for (int row : {22, 23}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(U16(now[row], 6), row == 22 ? 680 : 8190);
+        EXPECT_EQ(U16(now[row], 12), 0x0140); // the hand-set flag beside the ones it had
+        // Row, columns and format as they were.
+        EXPECT_EQ(now[row].left(6), was[row].left(6));
+        EXPECT_EQ(now[row].mid(14), was[row].mid(14));
+    }
+    // The other sheet's rows of the same numbers keep their heights.
+    EXPECT_EQ(RowsOfSheet(after, starts[1]), RowsOfSheet(before, starts[1]));
+    EXPECT_EQ(after.left(starts[0]), before.left(starts[0]));
+
+    // A row the sheet holds no record for, a height the format cannot hold, a sheet that is
+    // not there: refused, and the stream as it was.
+    const QMap<int, int> refused[] = {{{22, 300}, {24, 300}}, {{22, 0}}, {{22, 0x8000}}, {{65537, 300}}};
+    for (const QMap<int, int>& heights : refused) {
+        QByteArray stream = before;
+        error.clear();
+        EXPECT_FALSE(SetRowHeightsInWorkbook(&stream, 0, heights, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(stream, before);
+    }
+    QByteArray stream = before;
+    EXPECT_FALSE(SetRowHeightsInWorkbook(&stream, 2, {{22, 300}}, &error));
+    EXPECT_EQ(stream, before);
+}
+
+TEST(XlsStoredSheet, StreamsOfEverySizeComeBackAsTheyWere)
 {
     // The root, then five streams in a chain of right siblings; the largest needs more of
     // the sector table than the header lists.
@@ -279,7 +341,7 @@ TEST(XlsMergedCells, StreamsOfEverySizeComeBackAsTheyWere)
     }
 }
 
-TEST(XlsMergedCells, TheTemplateKeepsAllButItsNewMerges)
+TEST(XlsStoredSheet, TheTemplateKeepsAllButItsNewMerges)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.xls"));
@@ -293,7 +355,7 @@ TEST(XlsMergedCells, TheTemplateKeepsAllButItsNewMerges)
     const QStringList own = MergesOfSheet(wasWorkbook->Data, SheetStarts(wasWorkbook->Data)[0]);
 
     QString error;
-    ASSERT_TRUE(AddMergedCellsToXls(path, 0, {{22, 1, 25, 1}, {22, 21, 23, 21}}, &error))
+    ASSERT_TRUE(ChangeSheetOfXls(path, 0, {{{22, 1, 25, 1}, {22, 21, 23, 21}}, {}}, &error))
         << error.toStdString();
     TCompoundFile after;
     ASSERT_TRUE(ReadCompoundFile(ReadAll(path), &after, &error)) << error.toStdString();
@@ -311,6 +373,6 @@ TEST(XlsMergedCells, TheTemplateKeepsAllButItsNewMerges)
     // A file that is no workbook stays as it was.
     const QString other = dir.filePath(QStringLiteral("other.xls"));
     WriteAll(other, "plain text");
-    EXPECT_FALSE(AddMergedCellsToXls(other, 0, {{1, 1, 2, 1}}, &error));
+    EXPECT_FALSE(ChangeSheetOfXls(other, 0, {{{1, 1, 2, 1}}, {{22, 300}}}, &error));
     EXPECT_EQ(ReadAll(other), QByteArray("plain text"));
 }
