@@ -6,6 +6,7 @@
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
+#include "XlsStoredSheet.h"
 
 #include <QDir>
 #include <QHash>
@@ -84,6 +85,13 @@ class TWriter
         return in.CapitalizeNames ? CapitalizeName(Shown(text)) : Shown(text);
     }
     int Employees() const { return (in.Kg1->RowCount() - 2) / 4; }
+    // The signature area's last row, the printout's last (the Excel road's full-form layout
+    // ends a row earlier).
+    int LastRow() const
+    {
+        const int rows2 = in.Kg2->RowCount();
+        return (form == TTimeSheetForm::Short ? 2 * rows2 + 13 : 2 * rows2 + 15) + 6;
+    }
     // Whether the hours in the grid's hours row r, day column col, stand under an absence
     // code and are printed set apart (rather than replaced by the absence symbol).
     bool HoursSetApart(int r, int col) const
@@ -514,9 +522,7 @@ void TWriter::Pages(const QString& paper)
     page.TitleLast = L.HeaderLast;
     for (int k = 0; k < n; ++k)
         page.BlockStarts.append(L.FirstRow + 4 * k);
-    // The signature area's last row (the Excel road's full-form layout ends a row earlier).
-    const int rows2 = in.Kg2->RowCount();
-    page.LastRow = (form == TTimeSheetForm::Short ? 2 * rows2 + 13 : 2 * rows2 + 15) + 6;
+    page.LastRow = LastRow();
     page.FirstBreak = L.FirstBreak;
     page.BreakPeriod = L.BreakPeriod;
     page.Zoom = paper == QStringLiteral("A3") ? L.ZoomA3 : L.ZoomA4;
@@ -526,6 +532,16 @@ void TWriter::Pages(const QString& paper)
 bool TWriter::Run(const QString& path, const QString& paper)
 {
     const QString templateName = in.TemplateName.isEmpty() ? path : in.TemplateName;
+    // A sheet of an Excel 97-2003 workbook ends at row 65,536: the office would cut the
+    // rows past it from the stored file without a word, and Excel would not take them.
+    if (LastRow() > kXlsSheetRows) {
+        const QLocale uk(QLocale::Ukrainian, QLocale::Ukraine);
+        throw ESheetOutputError(
+            QStringLiteral("Табель не вміститься на аркуш книги Excel 97–2003 (.xls): аркуш має не більше "
+                           "%1 рядків, а табелю їх потрібно %2 (працівників у табелі: %3). Табель не "
+                           "збережено.")
+                .arg(uk.toString(kXlsSheetRows), uk.toString(LastRow()), uk.toString(Employees())));
+    }
     try {
         if (!t.Open(path))
             return false;

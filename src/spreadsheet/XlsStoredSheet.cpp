@@ -344,7 +344,6 @@ constexpr quint16 kRow = 0x0208;
 constexpr quint16 kRowUnsynced = 0x0040; // a ROW record's flag: the height was set by hand
 constexpr int kMaxRowTwips = 0x7FFF;
 constexpr int kRangesPerRecord = 1027; // as Excel writes them, within a record's 8,224 bytes
-constexpr int kXlsRows = 65536;
 constexpr int kXlsColumns = 256;
 
 struct TRecord {
@@ -421,7 +420,7 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
     if (areas.isEmpty())
         return true;
     for (const TXlsArea& a : areas)
-        if (a.Row1 < 1 || a.Col1 < 1 || a.Row1 > a.Row2 || a.Col1 > a.Col2 || a.Row2 > kXlsRows ||
+        if (a.Row1 < 1 || a.Col1 < 1 || a.Row1 > a.Row2 || a.Col1 > a.Col2 || a.Row2 > kXlsSheetRows ||
             a.Col2 > kXlsColumns)
             return fail(QStringLiteral("range %1,%2:%3,%4 does not fit an Excel 97 sheet")
                             .arg(a.Row1)
@@ -499,7 +498,7 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
     if (twips.isEmpty())
         return true;
     for (auto it = twips.cbegin(); it != twips.cend(); ++it)
-        if (it.key() < 1 || it.key() > kXlsRows || it.value() < 1 || it.value() > kMaxRowTwips)
+        if (it.key() < 1 || it.key() > kXlsSheetRows || it.value() < 1 || it.value() > kMaxRowTwips)
             return fail(QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
                             .arg(it.key())
                             .arg(it.value()));

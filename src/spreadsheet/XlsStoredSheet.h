@@ -20,6 +20,9 @@
 #include <QString>
 #include <QVector>
 
+// The rows of a sheet of an Excel 97-2003 workbook.
+constexpr int kXlsSheetRows = 65536;
+
 // A rectangle of cells, rows and columns from 1, both ends included.
 struct TXlsArea {
     int Row1, Col1, Row2, Col2;

@@ -468,6 +468,51 @@ TEST_F(ExcelWriters, AWorkbookThatIsNoTemplateStopsTheRunNamingIt)
     EXPECT_TRUE(systemErrors.isEmpty());
 }
 
+// A sheet of an .xls workbook holds 65,536 rows, four for each employee: a time-sheet that
+// would end past them stops before anything is started or written, with a sentence that
+// says why; one that ends within them goes on (here to an Excel that does not start).
+TEST_F(ExcelWriters, ATimeSheetPastTheRowsOfAnXlsSheetStopsSayingSo)
+{
+    // Numbers as a Ukrainian reads them, the thousands set apart by a no-break space.
+    const auto uk = [](const char* number) { return QString::fromUtf8(number).replace(' ', QChar(0x00A0)); };
+    struct Case {
+        TTimeSheetForm form;
+        int employees;
+        const char* lastRow; // empty: it fits
+    } cases[] = {
+        {TTimeSheetForm::Short, 16376, ""},
+        {TTimeSheetForm::Short, 16377, "65 539"},
+        {TTimeSheetForm::Full, 16375, ""},
+        {TTimeSheetForm::Full, 16376, "65 537"},
+    };
+    excel.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.employees);
+        auto sheet = MakeSheet(fixture::ManyEmployees(c.employees));
+        const TTimeSheetInput in = MakeInput(*sheet);
+        systemErrors.clear();
+        DialogScript dialogs;
+        if (*c.lastRow == 0) {
+            EXPECT_FALSE(Print(c.form, in, QStringLiteral("A4")));
+            EXPECT_EQ(systemErrors,
+                      QStringList{QStringLiteral("Помилка|Не вдалось запустити MS Excel. Дія скасована.")});
+            continue;
+        }
+        const QByteArray employees = QByteArray::number(c.employees).insert(2, ' ');
+        try {
+            Print(c.form, in, QStringLiteral("A4"));
+            ADD_FAILURE() << "the run went on";
+        } catch (const ESheetOutputError& e) {
+            EXPECT_EQ(e.Message, QStringLiteral("Табель не вміститься на аркуш книги Excel 97–2003 (.xls): аркуш має "
+                                                "не більше %1 рядків, а табелю їх потрібно %2 (працівників у "
+                                                "табелі: %3). Табель не збережено.")
+                                     .arg(uk("65 536"), uk(c.lastRow), uk(employees.constData())));
+        }
+        EXPECT_TRUE(systemErrors.isEmpty()); // Excel was not even started
+        EXPECT_EQ(saveAsked, 0);
+    }
+}
+
 TEST_F(ExcelWriters, CancelledSaveClosesWithoutSaving)
 {
     auto sheet = MakeSheet(TwoEmployees());
