@@ -33,7 +33,10 @@ TCalcTimeSheetTarget::~TCalcTimeSheetTarget()
 
 bool TCalcTimeSheetTarget::Open(const QString& path)
 {
+    // A printout written again (in a new office, after the last one ended) is planned afresh:
+    // the rows grown and filled for the first try would be filled once more on top.
     m_merges.clear();
+    m_grown.clear();
     m_pendingHeights.clear();
     OpenTemplateCalc(path);
     return true;

@@ -420,6 +420,38 @@ TEST_F(CalcPages, ALargeEnterprisePrintsOnWholePages)
     }
 }
 
+// A printout written again by the same target, as after an office that ended during the
+// first try, comes out as the first: the rows that fill the pages past the stored breaks
+// are as tall as before, not filled once more, and every page still starts at a block.
+TEST_F(CalcPages, APrintoutWrittenAgainLaysOutItsPagesAsTheFirst)
+{
+    const int n = 4300; // pages past the breaks the format keeps
+    QVector<fixture::Employee> people = fixture::ManyEmployees(n);
+    for (int k = 1; k < n; k += 2) {
+        people[k].Department = QStringLiteral("Відділ матеріально-технічного постачання та збуту");
+        people[k].Position = QStringLiteral("Інженер-технолог I категорії з підготовки виробництва");
+    }
+    auto sheet = MakeSheet(people);
+    const TTimeSheetInput in = MakeInput(*sheet);
+    const QString first = dir.filePath(QStringLiteral("перший.xls"));
+    const QString again = dir.filePath(QStringLiteral("знову.xls"));
+    TCalcTimeSheetTarget target;
+    for (const QString& out : {first, again}) {
+        Answer({out});
+        ASSERT_TRUE(WriteTimeSheet(target, Short.form, in, WorkingCopy(Short), QStringLiteral("A4")));
+    }
+    const XlsReadBack a(first), b(again);
+    const int lastBlock = Short.firstRow + 4 * (n - 1);
+    const QVector<int> starts = b.PageStarts(false);
+    const int stored = 1026; // the manual breaks an .xls keeps
+    ASSERT_GT(starts.size(), stored + 20);
+    for (int row : starts)
+        if (row <= lastBlock)
+            ASSERT_EQ((row - Short.firstRow) % 4, 0) << row;
+    for (int row = starts[stored - 1]; row < lastBlock + 4; ++row)
+        ASSERT_EQ(b.RowHeight(row), a.RowHeight(row)) << row;
+}
+
 // A store that fails names the file and the cause in one Ukrainian sentence, leaves the
 // sheet grids as they were and nothing at the chosen name, and the save dialog comes back
 // at once for another place, where the same filled workbook is stored.
