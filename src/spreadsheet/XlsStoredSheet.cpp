@@ -408,6 +408,24 @@ bool FindSheet(const QByteArray& workbook, int sheet, TSheetPart* part, QString*
     return false;
 }
 
+// Each record of the sheet's part, in order, with the depth of the BOF-EOF parts it stands
+// in: 1 for the sheet's own records, more inside a chart of the sheet; a BOF counts with
+// the part it opens, an EOF no more with the part it closes.
+template <class F>
+void ForEachSheetRecord(const TSheetPart& part, F f)
+{
+    int depth = 0;
+    for (const TRecord& r : part.Records) {
+        if (r.At < part.Start || r.At >= part.End)
+            continue;
+        if (r.Id == kBof)
+            ++depth;
+        else if (r.Id == kEof)
+            --depth;
+        f(r, depth);
+    }
+}
+
 } // namespace
 
 bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error)
@@ -435,14 +453,9 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
     // Where the merges go: after those the sheet has, else after its window settings, else
     // before its end (charts inside the sheet have parts of their own, passed over).
     qsizetype insertAt = -1, afterWindow = -1;
-    int depth = 0;
-    for (const TRecord& r : std::as_const(part.Records)) {
-        if (r.At < part.Start || r.At >= part.End)
-            continue;
-        if (r.Id == kBof) {
-            ++depth;
-        } else if (r.Id == kEof) {
-            if (--depth == 0 && insertAt < 0)
+    ForEachSheetRecord(part, [&](const TRecord& r, int depth) {
+        if (r.Id == kEof) {
+            if (depth == 0 && insertAt < 0)
                 insertAt = afterWindow >= 0 ? afterWindow : r.At;
         } else if (depth == 1) {
             if (r.Id == kMergedCells)
@@ -450,7 +463,7 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
             else if (r.Id == kWindow2 || r.Id == kScl || r.Id == kPane || r.Id == kSelection)
                 afterWindow = r.At + 4 + r.Length;
         }
-    }
+    });
     QByteArray added;
     for (qsizetype from = 0; from < areas.size(); from += kRangesPerRecord) {
         const int count = static_cast<int>(std::min<qsizetype>(kRangesPerRecord, areas.size() - from));
@@ -508,20 +521,13 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
         return fail(why);
     // Every row the export holds has its record; the sheet's own, not a chart's inside it.
     QMap<int, qsizetype> found; // row -> the record's data
-    int depth = 0;
-    for (const TRecord& r : std::as_const(part.Records)) {
-        if (r.At < part.Start || r.At >= part.End)
-            continue;
-        if (r.Id == kBof)
-            ++depth;
-        else if (r.Id == kEof)
-            --depth;
-        else if (depth == 1 && r.Id == kRow && r.Length >= 16) {
+    ForEachSheetRecord(part, [&](const TRecord& r, int depth) {
+        if (depth == 1 && r.Id == kRow && r.Length >= 16) {
             const int row = U16(*workbook, r.At + 4) + 1;
             if (twips.contains(row))
                 found.insert(row, r.At + 4);
         }
-    }
+    });
     for (auto it = twips.cbegin(); it != twips.cend(); ++it)
         if (!found.contains(it.key()))
             return fail(QStringLiteral("row %1 has no record in the sheet").arg(it.key()));
