@@ -411,8 +411,7 @@ bool FindSheet(const QByteArray& workbook, int sheet, TSheetPart* part, QString*
 // Each record of the sheet's part, in order, with the depth of the BOF-EOF parts it stands
 // in: 1 for the sheet's own records, more inside a chart of the sheet; a BOF counts with
 // the part it opens, an EOF no more with the part it closes.
-template <class F>
-void ForEachSheetRecord(const TSheetPart& part, F f)
+template <class F> void ForEachSheetRecord(const TSheetPart& part, F f)
 {
     int depth = 0;
     for (const TRecord& r : part.Records) {
