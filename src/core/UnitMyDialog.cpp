@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@ QString MyDlgCaption;
 QString MyDlgText;
 int MyDlgType = 0;
 int MyDlgButtons = 0;
+int MyDlgDefault = 0;
 QWidget* MyDlgOwner = nullptr;
 
 TMyDialogAnswerer& Answerer()
@@ -213,16 +215,40 @@ int MyDialogCloseResult(int Buttons, int previous)
     return r;
 }
 
-int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int Buttons, QWidget* Owner)
+int MyDialogDefaultButton(int Buttons, int DefaultButton)
+{
+    if (DefaultButton != 0 && (Buttons & DefaultButton) == DefaultButton &&
+        (DefaultButton & (DefaultButton - 1)) == 0)
+        return DefaultButton;
+    for (const int bit : {int(mbYes), int(mbOK)})
+        if (Buttons & bit)
+            return bit;
+    for (int i = 0; i < ButtonCount; ++i)
+        if (Buttons & (1 << i))
+            return 1 << i;
+    return 0;
+}
+
+int MyDialogEscapeButton(int Buttons)
+{
+    for (const int bit : {int(mbCancel), int(mbNo), int(mbClose)})
+        if (Buttons & bit)
+            return bit;
+    return 0;
+}
+
+int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int Buttons, QWidget* Owner,
+                 int DefaultButton)
 {
     if (Answerer()) {
-        MyDlgResult = Answerer()(TMyDialogCall{Caption, Text, DlgType, Buttons});
+        MyDlgResult = Answerer()(TMyDialogCall{Caption, Text, DlgType, Buttons, DefaultButton});
         return MyDlgResult;
     }
     MyDlgCaption = Caption;
     MyDlgText = Text;
     MyDlgType = DlgType;
     MyDlgButtons = Buttons;
+    MyDlgDefault = DefaultButton;
     MyDlgOwner = Owner ? Owner->window() : nullptr;
     // A message raised before the form list stands must still be shown, not crash.
     if (!FormMyDialog)
@@ -363,7 +389,55 @@ void TFormMyDialog::FormShow()
         else if (b == ui->SpeedButtonIgnore)
             MyDlgResult = mrIgnore;
     }
+    // The default button carries the mark and the focus, so Enter answers as it says.
+    const int def = MyDialogDefaultButton(MyDlgButtons, MyDlgDefault);
+    m_defaultBit = def;
+    m_escapeBit = MyDialogEscapeButton(MyDlgButtons);
+    for (int i = 0; i < ButtonCount; ++i) {
+        const bool isDefault = def == (1 << i);
+        m_buttons[i]->setDefault(isDefault);
+        if (isDefault)
+            m_buttons[i]->setFocus(Qt::ActiveWindowFocusReason);
+    }
     Timer1->start();
+}
+
+void TFormMyDialog::keyPressEvent(QKeyEvent* event)
+{
+    const auto shownButton = [this](int bit) -> QPushButton* {
+        for (int i = 0; i < ButtonCount; ++i)
+            if (bit == (1 << i) && m_buttons[i]->isVisible())
+                return m_buttons[i];
+        return nullptr;
+    };
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // The button the user moved to with Tab, else the default one.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused && m_buttons.contains(focused) && focused->isVisible()
+                                  ? focused
+                                  : shownButton(m_defaultBit);
+        if (target) {
+            target->click();
+            return;
+        }
+        break;
+    }
+    case Qt::Key_Escape:
+        if (QPushButton* target = shownButton(m_escapeBit)) {
+            target->click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFormMyDialog::FormClose()

@@ -52,9 +52,12 @@ enum : int {
 };
 
 // Shows the dialog modally over Owner and returns the number of the pressed button, or
-// the close result when it was closed without a button.
+// the close result when it was closed without a button. DefaultButton is the bit of the
+// button that has the focus and that Enter presses (0, or a button not in the set: the
+// first of Yes and OK shown, else the first button shown). Escape presses Cancel, else No,
+// else Close, where the set holds one; otherwise it closes the dialog as its close box does.
 int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int Buttons,
-                 QWidget* Owner = nullptr);
+                 QWidget* Owner = nullptr, int DefaultButton = 0);
 
 extern int MyDlgResult;
 
@@ -65,6 +68,7 @@ struct TMyDialogCall {
     QString Text;
     int DlgType = 0;
     int Buttons = 0;
+    int DefaultButton = 0; // as the caller gave it
 };
 using TMyDialogAnswerer = std::function<int(const TMyDialogCall&)>;
 void SetMyDialogAnswerer(TMyDialogAnswerer answerer);
@@ -77,6 +81,12 @@ QStringList WrapMessageLines(const QString& text, const QFontMetricsF& fm, qreal
 // The result a dialog with this button set gives when it is closed without a button
 // (the last present of No, OK, Cancel, Ignore wins), or `previous` when none is present.
 int MyDialogCloseResult(int Buttons, int previous);
+
+// The bit of the button that a dialog with this button set has as its default (see
+// MyMessageDlg), 0 for an empty set.
+int MyDialogDefaultButton(int Buttons, int DefaultButton);
+// The bit of the button Escape presses (Cancel, else No, else Close), 0 when the set has none.
+int MyDialogEscapeButton(int Buttons);
 
 // The dialog form, created once at start-up and laid out afresh for every call: it sizes
 // itself to the widest line of the text, shows the requested buttons in table order,
@@ -99,6 +109,7 @@ class TFormMyDialog : public QDialog
     void Timer1Timer();
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -106,6 +117,9 @@ class TFormMyDialog : public QDialog
     std::unique_ptr<Ui::TFormMyDialog> ui;
     QVector<QPixmap> ImageList1;     // one 32 x 32 icon per dialog type
     QVector<QPushButton*> m_buttons; // in table order, Yes first
+    // Of the call shown now (a nested call's arguments replace the shared ones).
+    int m_defaultBit = 0;
+    int m_escapeBit = 0;
 };
 
 extern TFormMyDialog* FormMyDialog;

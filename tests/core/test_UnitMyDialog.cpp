@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -324,6 +325,69 @@ TEST_F(MyDialog, EachButtonReturnsItsNumber)
             EXPECT_EQ(MyDlgResult, i);
         }
     }
+}
+
+// Enter and Escape as the user presses them: to the widget that has the focus in the shown
+// dialog, from where an unhandled key goes on to the dialog.
+TEST_F(MyDialog, EnterPressesTheDefaultButtonAndEscapeTheOneThatSaysNo)
+{
+    const struct {
+        int Buttons;
+        int Default; // as the caller names it
+        int Key;
+        int Expected;
+        const char* Focused; // the button with the focus and the default mark
+    } cases[] = {
+        {mbYes | mbNo, 0, Qt::Key_Return, mrYes, "SpeedButtonYes"},
+        {mbYes | mbNo, 0, Qt::Key_Enter, mrYes, "SpeedButtonYes"},
+        {mbYes | mbNo, mbNo, Qt::Key_Return, mrNo, "SpeedButtonNo"},
+        {mbYes | mbNo, mbNo, Qt::Key_Enter, mrNo, "SpeedButtonNo"},
+        {mbYes | mbNo, 0, Qt::Key_Escape, mrNo, "SpeedButtonYes"},
+        {mbOK, 0, Qt::Key_Return, mrOK, "SpeedButtonOK"},
+        {mbOK, 0, Qt::Key_Escape, mrOK, "SpeedButtonOK"},
+        {mbOK | mbCancel, 0, Qt::Key_Return, mrOK, "SpeedButtonOK"},
+        {mbOK | mbCancel, 0, Qt::Key_Escape, mrCancel, "SpeedButtonOK"},
+        {mbOK | mbCancel, mbCancel, Qt::Key_Enter, mrCancel, "SpeedButtonCancel"},
+        {mbRetry | mbClose, 0, Qt::Key_Escape, mrClose, "SpeedButtonRetry"},
+        {mbYes | mbNo | mbCancel, 0, Qt::Key_Escape, mrCancel, "SpeedButtonYes"},
+        // A default the set does not hold falls back to the first of Yes and OK.
+        {mbYes | mbNo, mbCancel, Qt::Key_Return, mrYes, "SpeedButtonYes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Buttons) + " / " + std::to_string(c.Default) + " / " + std::to_string(c.Key));
+        QString focused;
+        QStringList defaults;
+        QTimer::singleShot(0, [&] {
+            QWidget* target = FormMyDialog->focusWidget();
+            if (!target)
+                target = FormMyDialog;
+            focused = target->objectName();
+            for (const char* n : Names)
+                if (Button(n)->isVisible() && Button(n)->isDefault())
+                    defaults << QString::fromLatin1(n);
+            QTest::keyClick(target, Qt::Key(c.Key), c.Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            // A key the dialog does not answer must not leave the test waiting.
+            if (FormMyDialog->isVisible())
+                FormMyDialog->done(0);
+        });
+        MyDlgResult = 99;
+        const int r = MyMessageDlg(QStringLiteral("Питання"), QStringLiteral("Так чи ні?"), mtConfirmation,
+                                   c.Buttons, &owner, c.Default);
+        EXPECT_EQ(r, c.Expected);
+        EXPECT_EQ(focused, QString::fromLatin1(c.Focused));
+        EXPECT_EQ(defaults, QStringList{QString::fromLatin1(c.Focused)});
+    }
+}
+
+TEST_F(MyDialog, AKeyMovedToAnotherButtonPressesThatOne)
+{
+    QTimer::singleShot(0, [] {
+        QTest::keyClick(FormMyDialog->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(FormMyDialog->focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(MyMessageDlg(QStringLiteral("Питання"), QStringLiteral("Так чи ні?"), mtConfirmation, mbYes | mbNo,
+                           &owner),
+              mrNo);
 }
 
 TEST_F(MyDialog, CloseWithoutPresetKeepsThePreviousResult)
