@@ -3,6 +3,7 @@
 #include "UnitAboutUs.h"
 #include "UnitApplication.h"
 #include "UnitCodeDay.h"
+#include "UnitDeclension.h"
 #include "UnitDocVacationPay.h"
 #include "UnitEmployee.h"
 #include "UnitEsvTab.h"
@@ -35,6 +36,12 @@ void CreateProgramForms()
     // Dialogs get the main window as parent (they stay windows of their own and go with
     // it); a form that is a plain QWidget is created without one, or it would become a
     // part of the main window.
+    // The delete question of the personnel tab names the person as the documents do.
+    NameAccusativeRoutine = [](const QString& family, const QString& name, const QString& patronymic, int sex) {
+        QString f = family, n = name, p = patronymic;
+        DeclinePersonName(f, n, p, sex, 3);
+        return f + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
+    };
     Formqzmain = new TFormqzmain();
     FormSelectDoc = new TFormSelectDoc(Formqzmain);
     FormMyDialog = new TFormMyDialog(Formqzmain);

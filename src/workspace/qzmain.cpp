@@ -825,6 +825,14 @@ void TFormqzmain::FormClose()
                      mtError, mbOK, this);
 }
 
+void TFormqzmain::StoreSettingsAtEnd()
+{
+    QString why;
+    if (!WriteMainSettings(&why))
+        std::fprintf(stderr, "tabel: the window's settings were not stored: %s\n",
+                     qUtf8Printable(why.isEmpty() ? ExeDir + SettingsFile : why));
+}
+
 bool TFormqzmain::WriteMainSettings(QString* why)
 {
     TIniFile ini(ExeDir + SettingsFile);
@@ -1026,6 +1034,7 @@ void TFormqzmain::StepCloseMarquee()
 }
 
 std::function<void()> OfficeProbeRoutine;
+std::function<QString(const QString&, const QString&, const QString&, int)> NameAccusativeRoutine;
 std::function<void()> PrintSettingsRoutine;
 std::function<void()> DocumentsRoutine;
 std::function<void()> UpdateLauncherRoutine;

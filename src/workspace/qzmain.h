@@ -92,6 +92,11 @@ extern std::function<bool()> DownloadHolidaysRoutine;
 extern std::function<void(const QDate& period)> EsvLoadRoutine;
 // The launcher update of the window's showing, put here by the exchange subsystem too.
 extern std::function<void()> UpdateLauncherRoutine;
+// A person's surname, given name and patronymic in the accusative ("Шевченка Тараса
+// Григоровича"), for sex 1 a man, 0 a woman: the declension of the documents subsystem,
+// put here by the program's start. Without it a name stays as it is written.
+extern std::function<QString(const QString& family, const QString& name, const QString& patronymic, int sex)>
+    NameAccusativeRoutine;
 
 // String grids (sgPer, sgESV, sgDep, sgPosada) are QTableWidgets whose fixed header row is
 // the table's horizontal header: the header row 0 of a string grid is the header, and its
@@ -178,6 +183,10 @@ class TFormqzmain : public QMainWindow
     void cbShowFiredChange();
     void FormCloseQuery(bool& CanClose);
     void FormClose();
+    // The program ends without its window's close (the system asked it to end): the
+    // settings the close stores are stored all the same; a failure goes to standard error,
+    // as nobody is left to read a message.
+    void StoreSettingsAtEnd();
     void FormWindowStateChange();
     void MenuItem10Click();
     void MenuItem28Click();

@@ -25,12 +25,10 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace
 {
@@ -88,28 +86,77 @@ QString StaffFailure(bool departments, const QString& name, const char* notDone)
            + QString::fromUtf8(notDone);
 }
 
-// Surname, given name and patronymic of the firm's employee as a person reads them; ""
-// when the record cannot be read.
-QString EmployeeFullName(const QString& guid)
+// The employee the delete question names: surname, given name and patronymic as a person
+// reads them, and the sex (1 a man, 0 a woman, -1 not known).
+struct TNamedEmployee {
+    QString Family;
+    QString Name;
+    QString Patronymic;
+    int Sex = -1;
+    QString Full() const
+    {
+        return (Family + QLatin1Char(' ') + Name + QLatin1Char(' ') + Patronymic).simplified();
+    }
+};
+
+// The sex of a person as the card stored it; where it never was, as the patronymic or a
+// valid tax number tells it.
+int PersonSex(const QString& stored, const QString& patronymic, const QString& rnokpp)
 {
+    const QString s = stored.trimmed();
+    if (s == QLatin1String("1"))
+        return 1;
+    if (s == QLatin1String("0"))
+        return 0;
+    const QString p = patronymic.trimmed().toLower();
+    // -ович, -йович, and the old forms such as Ілліч, Кузьмич
+    if (p.endsWith(QStringLiteral("ич")) || p.endsWith(QStringLiteral("іч")))
+        return 1;
+    if (p.endsWith(QStringLiteral("івна")) || p.endsWith(QStringLiteral("ївна")) || p.endsWith(QStringLiteral("ична")))
+        return 0;
+    if (CheckRnokpp(rnokpp.trimmed()))
+        return SexFromRnokpp(rnokpp.trimmed()) == QLatin1String("1") ? 1 : 0;
+    return -1;
+}
+
+// The firm's employee of this GUID; an empty name when the record cannot be read.
+TNamedEmployee NamedEmployee(const QString& guid)
+{
+    TNamedEmployee e;
     TSQLQuery q;
     try {
         OpenLocalSql(q,
-                     QStringLiteral("SELECT family, name, sec_name FROM employee WHERE okpo = ? AND guid = ? "
-                                    "ORDER BY rowid LIMIT 1"),
+                     QStringLiteral("SELECT family, name, sec_name, sex, drfo FROM employee WHERE okpo = ? AND "
+                                    "guid = ? ORDER BY rowid LIMIT 1"),
                      {FirmConnect.OKPO, guid});
         q.Open();
     } catch (const ETabelError&) {
-        return QString();
+        return e;
     }
-    const QString name =
-        q.Eof() ? QString()
-                : StoredToDisplay(q.FieldByName(QStringLiteral("family")).AsString() + QLatin1Char(' ') +
-                                  q.FieldByName(QStringLiteral("name")).AsString() + QLatin1Char(' ') +
-                                  q.FieldByName(QStringLiteral("sec_name")).AsString())
-                      .simplified();
+    if (!q.Eof()) {
+        const auto f = [&q](const char* name) { return q.FieldByName(QString::fromLatin1(name)).AsString(); };
+        e.Family = StoredToDisplay(f("family")).simplified();
+        e.Name = StoredToDisplay(f("name")).simplified();
+        e.Patronymic = StoredToDisplay(f("sec_name")).simplified();
+        e.Sex = PersonSex(f("sex"), e.Patronymic, f("drfo"));
+    }
     q.Close();
-    return name;
+    return e;
+}
+
+// "Видалити працівника Шевченка Тараса Григоровича? Його відсутності теж буде видалено." or
+// "Видалити працівницю Щуку Олену Степанівну? Її відсутності …": the person in the
+// accusative, after the noun of their sex.
+QString DeleteEmployeeQuestion(const TNamedEmployee& e, const QString& shownName)
+{
+    const bool woman = e.Sex == 0;
+    QString name = e.Full();
+    if (name.isEmpty())
+        name = shownName;
+    else if (e.Sex >= 0 && NameAccusativeRoutine)
+        name = NameAccusativeRoutine(e.Family, e.Name, e.Patronymic, e.Sex).simplified();
+    return woman ? QStringLiteral("Видалити працівницю %1? Її відсутності теж буде видалено.").arg(name)
+                 : QStringLiteral("Видалити працівника %1? Його відсутності теж буде видалено.").arg(name);
 }
 
 // "1 працівника", "3 працівників", "21 працівника": the count after a verb that governs the
@@ -124,25 +171,8 @@ QString EmployeesAccusative(int n)
 // pressed by habit must not delete a person. True only for "Так".
 bool AskNoByDefault(const QString& question, QWidget* parent)
 {
-    QPointer<QPushButton> no;
-    QTimer focus;
-    focus.setSingleShot(true);
-    QObject::connect(&focus, &QTimer::timeout, [&no] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        no = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("SpeedButtonNo")) : nullptr;
-        if (no && no->isVisible()) {
-            no->setDefault(true);
-            no->setFocus(Qt::OtherFocusReason);
-        }
-    });
-    focus.start(0);
-    const int answer =
-        MyMessageDlg(QStringLiteral("Попередження"), question, mtConfirmation, mbYes | mbNo, parent);
-    focus.stop();
-    // The dialog is shared: the next question has its usual default.
-    if (no)
-        no->setDefault(false);
-    return answer == mrYes;
+    return MyMessageDlg(QStringLiteral("Попередження"), question, mtConfirmation, mbYes | mbNo, parent, mbNo) ==
+           mrYes;
 }
 
 // The accusative of "працівник" after a count: "1 працівника", "2 працівників", "21 працівника",
@@ -575,23 +605,20 @@ void TFormqzmain::MenuItem24Click()
     TSQLQuery& q = SQLQuery1;
     q.Close();
     // A person and their absences go at one click otherwise, with no way back.
-    QString name = EmployeeFullName(guid);
-    if (name.isEmpty() && ui->EditArowPers->value() > 0)
-        name = CellText(sgPer, PerName, ui->EditArowPers->value() - 1);
-    if (!AskNoByDefault(
-            QStringLiteral("Видалити працівника %1? Його відсутності теж буде видалено.").arg(name), this))
+    const QString shown = ui->EditArowPers->value() > 0
+                              ? StoredToDisplay(CellText(sgPer, PerName, ui->EditArowPers->value() - 1))
+                              : QString();
+    if (!AskNoByDefault(DeleteEmployeeQuestion(NamedEmployee(guid), shown), this))
         return;
-    // The employee and their absences go together or not at all.
+    // The employee and every absence of theirs go together or not at all: an absence left
+    // behind would belong to nobody.
     bool ok = false;
     {
         TLocalTransaction tr;
-        ok = tr.Ok() && ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE okpo = ? AND guid = ?"),
-                                     {FirmConnect.OKPO, guid});
-        for (const char* code : {"08", "16", "17"})
-            ok = ok &&
-                 ExecLocalSql(
-                     q, QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ? AND type_neyav = ?"),
-                     {FirmConnect.OKPO, guid, QString::fromLatin1(code)});
+        ok = tr.Ok() &&
+             ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE okpo = ? AND guid = ?"),
+                          {FirmConnect.OKPO, guid}) &&
+             ExecLocalSql(q, QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ?"), {FirmConnect.OKPO, guid});
         ok = ok && tr.Commit();
     }
     q.Close();

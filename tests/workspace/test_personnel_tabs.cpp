@@ -7,6 +7,7 @@
 #include "InputDialogs.h"
 #include "TestSupport.h"
 #include "UnitCalendarPersonnel.h"
+#include "UnitDeclension.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
@@ -33,6 +34,16 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace
 {
+// The declension the program's start puts behind the delete question.
+void InstallProgramDeclension()
+{
+    NameAccusativeRoutine = [](const QString& family, const QString& name, const QString& patronymic, int sex) {
+        QString f = family, n = name, p = patronymic;
+        DeclinePersonName(f, n, p, sex, 3);
+        return f + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
+    };
+}
+
 class PersonnelTabs : public ::testing::Test
 {
   protected:
@@ -56,6 +67,7 @@ class PersonnelTabs : public ::testing::Test
     {
         SetInputBoxAnswerer({});
         SetCalendarDialogAnswerer({});
+        NameAccusativeRoutine = nullptr;
         w.reset();
         SetToday(QDate());
         CloseLocalDatabase();
@@ -282,7 +294,7 @@ void AnswerQuestion(std::shared_ptr<TAnswering> a)
 {
     QWidget* dialog = QApplication::activeModalWidget();
     auto* no = dialog ? dialog->findChild<QPushButton*>("SpeedButtonNo") : nullptr;
-    if (!dialog || !no || !no->isVisible() || !no->isDefault()) {
+    if (!dialog || !no || !no->isVisible() || !no->isDefault() || !dialog->isActiveWindow()) {
         if (++a->Looks < 300) {
             QTimer::singleShot(10, [a] { AnswerQuestion(a); });
             return;
@@ -304,6 +316,7 @@ void AnswerQuestion(std::shared_ptr<TAnswering> a)
 
 TEST_F(PersonnelTabs, EnterAtTheDeleteQuestionKeepsTheEmployee)
 {
+    InstallProgramDeclension();
     Employee("G1", "Андрієнко", "1");
     LoadPersonnel();
     SetMyDialogAnswerer({}); // the real dialog, made for this test and gone with it
@@ -320,7 +333,7 @@ TEST_F(PersonnelTabs, EnterAtTheDeleteQuestionKeepsTheEmployee)
     w->sbDel3Click();
     EXPECT_EQ(byEnter->Answers, 1);
     EXPECT_EQ(byEnter->Asked,
-              "Видалити працівника Андрієнко Іван Іванович? Його відсутності теж буде видалено.");
+              "Видалити працівника Андрієнка Івана Івановича? Його відсутності теж буде видалено.");
     EXPECT_TRUE(byEnter->NoFocused);
     EXPECT_EQ(Rows("SELECT guid FROM employee"), QStringList({"G1"}));
 
@@ -333,7 +346,13 @@ TEST_F(PersonnelTabs, EnterAtTheDeleteQuestionKeepsTheEmployee)
     // The shared dialog's next question keeps its usual default.
     auto* no = FormMyDialog ? FormMyDialog->findChild<QPushButton*>("SpeedButtonNo") : nullptr;
     ASSERT_TRUE(no);
-    EXPECT_FALSE(no->isDefault());
+    bool noDefault = true;
+    QTimer::singleShot(0, [&noDefault, no] {
+        noDefault = no->isDefault();
+        FormMyDialog->findChild<QPushButton*>("SpeedButtonYes")->click();
+    });
+    MyMessageDlg("Попередження", "Продовжити?", mtConfirmation, mbYes | mbNo, w.get());
+    EXPECT_FALSE(noDefault);
 }
 
 TEST_F(PersonnelTabs, RightClickOnARowOrBelowTheRows)
@@ -363,36 +382,80 @@ TEST_F(PersonnelTabs, RightClickOnARowOrBelowTheRows)
     EXPECT_EQ(Rows("SELECT id FROM depart"), QStringList({"d1"}));
 }
 
-TEST_F(PersonnelTabs, DeletingAnEmployeeTakesTheirAbsencesOfThreeCodesOnly)
+TEST_F(PersonnelTabs, DeletingAnEmployeeTakesEveryAbsenceOfTheirs)
 {
+    InstallProgramDeclension();
     Employee("G1", "Андрієнко", "1");
     Employee("G2", "Бойко", "2");
     Employee("G1", "Чужий", "3", "--", "12345678"); // the same GUID in another firm
-    for (const char* code : {"08", "16", "17", "01"})
+    const QStringList codes = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14",
+                               "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28",
+                               "29", "30"};
+    for (const QString& code : codes)
         Absence("G1", code);
     Absence("G2", "08");
     Absence("G1", "08", "12345678");
+    Absence("", "09"); // of nobody, left by an older version: not touched on a guess
     LoadPersonnel();
     ASSERT_EQ(w->sgPer->rowCount(), 2);
     w->sgPer->setCurrentCell(RowOf(w->sgPer, PerGuid, "G1"), 2);
-    // The question comes first; "Ні" keeps everything.
+    // The question comes first, "Ні" its default; "Ні" keeps everything.
     dialogs.Answer(mrNo);
     w->sbDel3Click();
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Text,
-              "Видалити працівника Андрієнко Іван Іванович? Його відсутності теж буде видалено.");
+              "Видалити працівника Андрієнка Івана Івановича? Його відсутності теж буде видалено.");
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtConfirmation);
     EXPECT_EQ(dialogs.Calls[0].Buttons, mbYes | mbNo);
+    EXPECT_EQ(dialogs.Calls[0].DefaultButton, mbNo);
     EXPECT_EQ(Rows("SELECT count(*) FROM employee"), QStringList({"3"}));
-    EXPECT_EQ(Rows("SELECT count(*) FROM neyav"), QStringList({"6"}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM neyav"), QStringList({"33"}));
     dialogs.Answer(mrYes);
     w->sbDel3Click();
     EXPECT_EQ(w->ui->EditPers->text(), "G1");
     EXPECT_EQ(Rows("SELECT okpo, guid FROM employee ORDER BY okpo, guid"),
               QStringList({"|G2", "12345678|G1"}));
     EXPECT_EQ(Rows("SELECT okpo, guid, type_neyav FROM neyav ORDER BY okpo, guid, type_neyav"),
-              QStringList({"|G1|01", "|G2|08", "12345678|G1|08"}));
+              QStringList({"||09", "|G2|08", "12345678|G1|08"}));
     EXPECT_EQ(w->sgPer->rowCount(), 1);
+}
+
+TEST_F(PersonnelTabs, TheDeleteQuestionNamesThePersonByTheirSex)
+{
+    InstallProgramDeclension();
+    const struct {
+        const char* Family;
+        const char* Name;
+        const char* Patronymic;
+        const char* Sex;  // as the card stores it; "" never stored
+        const char* Drfo; // a valid tax number tells the sex where nothing else does
+        const char* Question;
+    } cases[] = {
+        {"Шевченко", "Тарас", "Григорович", "1", "", "Видалити працівника Шевченка Тараса Григоровича? Його "
+                                                     "відсутності теж буде видалено."},
+        {"Щука", "Олена", "Степанівна", "0", "", "Видалити працівницю Щуку Олену Степанівну? Її відсутності теж "
+                                                 "буде видалено."},
+        {"Щука", "Олена", "Степанівна", "", "", "Видалити працівницю Щуку Олену Степанівну? Її відсутності теж "
+                                                "буде видалено."},
+        {"Ковальчук", "Ілля", "Ілліч", "", "", "Видалити працівника Ковальчука Іллю Ілліча? Його відсутності теж "
+                                               "буде видалено."},
+        // Neither the card nor the patronymic tells the sex: the name stays as written.
+        {"Коваль", "Саша", "", "", "", "Видалити працівника Коваль Саша? Його відсутності теж буде видалено."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Question);
+        Exec("DELETE FROM employee");
+        Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, date_start, date_end) "
+             "VALUES ('', 'P', ?, ?, ?, ?, ?, '1', '2020-01-01', '--')",
+             {c.Drfo, c.Family, c.Name, c.Patronymic, c.Sex});
+        LoadPersonnel();
+        w->sgPer->setCurrentCell(0, 2);
+        dialogs.Calls.clear();
+        dialogs.Answer(mrNo);
+        w->sbDel3Click();
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].Text, c.Question);
+    }
 }
 
 TEST_F(PersonnelTabs, ARowWithoutGuidIsToldApartByItsOwnRecord)
