@@ -1,13 +1,17 @@
 // The executable: the application object, the program's windows created once in the
 // start-up order, and the message loop until the main window closes.
+#include "FileLock.h"
 #include "ProgramEnd.h"
 #include "ProgramForms.h"
 #include "TempFolders.h"
 #include "UnitApplication.h"
+#include "UnitMyDialog.h"
 #include "UnitType.h"
 #include "qzmain.h"
 
 #include <QDir>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -18,12 +22,21 @@ int main(int argc, char* argv[])
     app.setQuitOnLastWindowClosed(false);
     LoadProgramLanguage();
 
+    ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    // Two copies on one folder would share its database and overwrite each other's settings
+    // at their close: a second copy says so and ends, touching nothing.
+    if (!HoldFolderForThisRun(ExeDir)) {
+        const QString text = QStringLiteral("Програму вже запущено з цієї папки.");
+        std::fprintf(stderr, "tabel: %s\n", qUtf8Printable(text));
+        MyMessageDlg(QStringLiteral("Попередження"), text, mtWarning, mbOK);
+        return 1;
+    }
+
     // Asked to end by the system, the program ends as when its main window closes, and
     // leaves nothing of its own in the temporary folder; what a killed run left there goes now.
     EndProgramOnSignals();
     RemoveStaleTempFolders();
 
-    ExeDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     if (qEnvironmentVariableIsEmpty("UNO_PATH"))
         qputenv("UNO_PATH", "/usr/lib/libreoffice/program");
 
@@ -33,6 +46,8 @@ int main(int argc, char* argv[])
                      Qt::QueuedConnection);
     Formqzmain->show();
     const int result = app.exec();
+    if (ProgramEndSignal() != 0)
+        Formqzmain->StoreSettingsAtEnd();
 
     DestroyProgramForms();
     return result;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -31,4 +32,19 @@ QString DocumentLockFile(const QString& document)
             return path;
     }
     return QString();
+}
+
+bool HoldFolderForThisRun(const QString& folder)
+{
+    // The folder itself carries the lock, so nothing is written into it; the descriptor
+    // stays open for the life of the process and is not passed on to the programs it starts.
+    const QByteArray path = QFile::encodeName(folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !heldElsewhere;
 }

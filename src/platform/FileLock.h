@@ -12,3 +12,8 @@ bool TryOpenExclusive(const QString& fileName);
 // ".~lock.NAME#", Microsoft Office's "~$NAME"), or the empty text when none stands there.
 // A program that ended without closing the document leaves its lock file behind.
 QString DocumentLockFile(const QString& document);
+
+// Marks the folder as in use by this run until the process ends, however it ends (the
+// system frees the lock with the process). False when another running process holds it;
+// a folder that cannot be opened is not held and answers true.
+bool HoldFolderForThisRun(const QString& folder);

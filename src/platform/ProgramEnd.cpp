@@ -19,6 +19,7 @@ namespace
 
 int g_pipe[2] = {-1, -1};
 std::atomic<qint64> g_process{0};
+std::atomic<int> g_endSignal{0};
 
 // How long the program's own end may take after the signal (a large printout's store
 // included) before what it leaves behind is removed without it.
@@ -50,6 +51,7 @@ void Watch()
     const int signal = NextSignal();
     if (signal == 0)
         return;
+    g_endSignal.store(signal);
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
             app, [signal] { QCoreApplication::exit(128 + signal); }, Qt::QueuedConnection);
@@ -80,6 +82,11 @@ void EndProgramOnSignals()
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+int ProgramEndSignal()
+{
+    return g_endSignal.load();
 }
 
 void SetProcessToEndWithProgram(qint64 pid)

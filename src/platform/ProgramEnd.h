@@ -8,6 +8,9 @@
 #include <QtGlobal>
 
 void EndProgramOnSignals();
+// The signal that ended the event loops (0: they ended as the main window closed). The
+// program then stores what its main window's close would have stored.
+int ProgramEndSignal();
 // The process of another program this run started and must not leave behind at such an
 // end (0: none).
 void SetProcessToEndWithProgram(qint64 pid);
