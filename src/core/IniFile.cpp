@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -14,7 +16,11 @@
 #include <SimpleIni.h>
 #include <algorithm>
 #include <list>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 // The forms a settings file is read in and stored back in.
@@ -27,7 +33,88 @@ struct TIniFile::Impl {
     CSimpleIniA ini{true, false, false};
     TTextForm form = TTextForm::Utf8;
     bool crlf = false;  // the file's lines end in CR LF
+    bool loaded = true;
+    QString error; // why the file could not be read
 };
+
+namespace {
+// What tells one state of a file on disk from another: a save replaces the file (another
+// inode), an edit in place changes its size or its times.
+struct TFileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime{};
+    timespec ctime{};
+    bool operator==(const TFileStamp& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+bool StampOf(const QString& fileName, TFileStamp& stamp)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+// The settings files are read through one object per access, many times a start: each file
+// is read and decoded once for as long as it stays as it was, and the objects share that
+// reading until one of them changes it.
+//
+// A file's times have the system's clock tick as their grain, so a change within the tick
+// of the reading (same size, same inode) would not show in its stamp: a reading of a file
+// changed that recently also keeps a digest of its bytes, which the next access compares.
+struct TReadCache {
+    std::mutex lock;
+    struct TEntry {
+        TFileStamp stamp;
+        std::shared_ptr<TIniFile::Impl> impl;
+        QByteArray digest; // of the bytes read or stored; empty once the stamp tells enough
+    };
+    QHash<QString, TEntry> entries;
+};
+
+TReadCache& ReadCache()
+{
+    static TReadCache cache;
+    return cache;
+}
+
+QByteArray Digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+// True when the file was changed so lately that a change within the same tick is possible.
+bool ChangedLately(const TFileStamp& stamp)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto later = [](const timespec& a, const timespec& b) {
+        return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+    };
+    const timespec newest = later(stamp.mtime, stamp.ctime) ? stamp.mtime : stamp.ctime;
+    return now.tv_sec - newest.tv_sec < 2;
+}
+
+void Remember(const QString& key, const TFileStamp& stamp, const std::shared_ptr<TIniFile::Impl>& impl,
+              const QByteArray& bytes)
+{
+    TReadCache& cache = ReadCache();
+    const QByteArray digest = ChangedLately(stamp) ? Digest(bytes) : QByteArray();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.entries.insert(key, {stamp, impl, digest});
+}
+
+QString CacheKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+
+std::atomic<qint64> g_reads{0};
+}  // namespace
 
 namespace {
 std::string U8(const QString& s) { return s.toUtf8().toStdString(); }
@@ -159,6 +246,11 @@ QString SingleLineText(const QString& text)
     return out;
 }
 
+qint64 SettingsFileReads()
+{
+    return g_reads.load();
+}
+
 QStringList RemoveStaleWorkingCopies(const QString& folder)
 {
     // QSaveFile names its working copy after the file it replaces, with ".XXXXXX" added.
@@ -177,34 +269,93 @@ QStringList RemoveStaleWorkingCopies(const QString& folder)
     return removed;
 }
 
-TIniFile::TIniFile(const QString& fileName) : d(std::make_unique<Impl>()), m_fileName(fileName)
+TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName)
 {
-    d->ini.SetSpaces(false);
+    TFileStamp stamp;
+    if (!StampOf(fileName, stamp)) {
+        d = std::make_shared<Impl>();
+        d->ini.SetSpaces(false);
+        return;
+    }
+    const QString key = CacheKey(fileName);
+    TReadCache& cache = ReadCache();
+    QByteArray digest;
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        const auto it = cache.entries.constFind(key);
+        if (it != cache.entries.constEnd() && it->stamp == stamp) {
+            d = it->impl;
+            digest = it->digest;
+        }
+    }
+    if (d && !digest.isEmpty()) {
+        // Changed within a tick of its reading, perhaps: the bytes tell.
+        QFile f(fileName);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (Digest(bytes) != digest)
+            d.reset();
+        else if (!ChangedLately(stamp))
+            Remember(key, stamp, d, QByteArray());
+    }
+    if (!d) {
+        QByteArray bytes;
+        d = Read(fileName, bytes);
+        // A file changed while it was read is read again at the next access.
+        TFileStamp after;
+        if (StampOf(fileName, after) && after == stamp)
+            Remember(key, stamp, d, bytes);
+    }
+    m_loaded = d->loaded;
+    m_error = d->error;
+}
+
+std::shared_ptr<TIniFile::Impl> TIniFile::Read(const QString& fileName, QByteArray& data)
+{
+    auto impl = std::make_shared<Impl>();
+    impl->ini.SetSpaces(false);
     QFile f(fileName);
     if (!f.exists())
-        return;
+        return impl;
     if (!f.open(QIODevice::ReadOnly)) {
-        m_loaded = false;
-        m_error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.").arg(Shown(fileName));
-        return;
+        impl->loaded = false;
+        impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.").arg(Shown(fileName));
+        return impl;
     }
-    const QByteArray data = f.readAll();
+    data = f.readAll();
+    ++g_reads;
     QString text;
-    if (!Decode(data, text, d->form)) {
-        m_loaded = false;
-        m_error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати як текст.\n"
-                                 "Програма читає кодування UTF-8, UTF-16 (з позначкою порядку байтів) та "
-                                 "Windows-1251.\nФайл не змінено; збережіть його в одному з цих кодувань.")
-                      .arg(Shown(fileName));
-        return;
+    if (!Decode(data, text, impl->form)) {
+        impl->loaded = false;
+        impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати як текст.\n"
+                                     "Програма читає кодування UTF-8, UTF-16 (з позначкою порядку байтів) та "
+                                     "Windows-1251.\nФайл не змінено; збережіть його в одному з цих кодувань.")
+                          .arg(Shown(fileName));
+        return impl;
     }
-    d->crlf = text.contains(QLatin1String("\r\n"));
+    impl->crlf = text.contains(QLatin1String("\r\n"));
     const QByteArray utf8 = text.toUtf8();
-    if (d->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0) {
-        d->ini.Reset();
-        m_loaded = false;
-        m_error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.").arg(Shown(fileName));
+    if (impl->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0) {
+        impl->ini.Reset();
+        impl->loaded = false;
+        impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.").arg(Shown(fileName));
     }
+    return impl;
+}
+
+void TIniFile::Detach()
+{
+    if (d.use_count() == 1)
+        return;
+    auto own = std::make_shared<Impl>();
+    own->ini.SetSpaces(false);
+    own->form = d->form;
+    own->crlf = d->crlf;
+    own->loaded = d->loaded;
+    own->error = d->error;
+    std::string data;
+    if (d->ini.Save(data) >= 0)
+        own->ini.LoadData(data.data(), data.size());
+    d = std::move(own);
 }
 
 TIniFile::~TIniFile() = default;
@@ -277,6 +428,7 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
         return Refuse(QStringLiteral("Назву ключа \"%1\" не можна записати у файл налаштувань \"%2\".\nФайл не "
                                      "змінено.")
                           .arg(SingleLineText(key), Shown(m_fileName)));
+    Detach();
     d->ini.SetValue(U8(section).c_str(), U8(key).c_str(), U8(SingleLineText(value)).c_str());
     return Store();
 }
@@ -293,12 +445,14 @@ bool TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 bool TIniFile::DeleteKey(const QString& section, const QString& key)
 {
+    Detach();
     d->ini.Delete(U8(section).c_str(), U8(key).c_str());
     return Store();
 }
 
 bool TIniFile::EraseSection(const QString& section)
 {
+    Detach();
     d->ini.Delete(U8(section).c_str(), nullptr);
     return Store();
 }
@@ -355,5 +509,9 @@ bool TIniFile::Store()
         return false;
     }
     m_error.clear();
+    // What was stored is what the next access of the file reads.
+    TFileStamp stamp;
+    if (StampOf(m_fileName, stamp))
+        Remember(CacheKey(m_fileName), stamp, d, bytes);
     return true;
 }

@@ -9,6 +9,9 @@
 // read in (a new file as UTF-8). A file that cannot be read as text is never overwritten.
 // A file the program creates is readable by its owner only: the settings files hold
 // enciphered passwords and tax numbers.
+//
+// A file is read and decoded once for as long as it stays as it was on disk; the objects that
+// read it meanwhile share that reading, and a store becomes the reading of the next access.
 #pragma once
 
 #include <QString>
@@ -26,6 +29,10 @@ QString SingleLineText(const QString& text);
 // the last minute may be the save of another running copy, and stays. Answers the names
 // removed.
 QStringList RemoveStaleWorkingCopies(const QString& folder);
+
+// How many times a settings file has been read from disk and decoded in this run: once per
+// state of each file, however many objects read it.
+qint64 SettingsFileReads();
 
 class TIniFile
 {
@@ -67,11 +74,16 @@ class TIniFile
     void BeginUpdate();
     bool EndUpdate();
 
+    struct Impl;
+
 private:
+    static std::shared_ptr<Impl> Read(const QString& fileName, QByteArray& data);
+    // Makes the memory copy this object's own before it changes (it is shared with the
+    // other readers of the same file otherwise).
+    void Detach();
     bool Store();
     bool Refuse(const QString& why);
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    std::shared_ptr<Impl> d;
     QString m_fileName;
     QString m_error;
     bool m_loaded = true;

@@ -352,3 +352,52 @@ TEST(IniFile, StaleWorkingCopiesOfASaveAreRemovedAndNothingElse)
     for (const auto& c : cases)
         EXPECT_EQ(QFile::exists(dir.File(QString::fromLatin1(c.Name))), !c.Removed) << c.Name;
 }
+
+// Every access makes an object of its own; the file is read and decoded once for as long as
+// it stays as it was, and any change on disk (a save of the program, an edit of the user) is
+// what the next access reads.
+TEST(IniFile, AFileIsReadOncePerStateHoweverManyObjectsReadIt)
+{
+    TempProgramFolder dir;
+    const QString path = dir.File(QStringLiteral("SETTINGS.INI"));
+    QByteArray text = "[Formqzmain]\nLeft=10\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "[Grid" + QByteArray::number(i) + "]\nCol0=" + QByteArray::number(i) + "\n";
+    ASSERT_TRUE(dir.Write(QStringLiteral("SETTINGS.INI"), text));
+    const qint64 start = SettingsFileReads();
+    for (int i = 0; i < 50; ++i) {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Grid1999"), QStringLiteral("Col0"), -1), 1999);
+    }
+    EXPECT_EQ(SettingsFileReads() - start, 1);
+
+    // A store of the program is the next access's reading, with no reading of its own.
+    TIniFile reader(path);
+    {
+        TIniFile writer(path);
+        writer.BeginUpdate();
+        EXPECT_TRUE(writer.WriteInteger(QStringLiteral("Formqzmain"), QStringLiteral("Left"), 25));
+        EXPECT_TRUE(writer.EndUpdate());
+    }
+    EXPECT_EQ(reader.ReadInteger(QStringLiteral("Formqzmain"), QStringLiteral("Left"), -1), 10)
+        << "an object keeps what it read";
+    EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("Formqzmain"), QStringLiteral("Left"), -1), 25);
+    EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("Grid5"), QStringLiteral("Col0"), -1), 5);
+    EXPECT_EQ(SettingsFileReads() - start, 1);
+
+    // Changed on disk by somebody else, in place and with the same length: read anew.
+    QByteArray edited = dir.Read(QStringLiteral("SETTINGS.INI"));
+    edited.replace("Left=25", "Left=31");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(edited), edited.size());
+    }
+    // Within the clock tick of the store, perhaps: its bytes still tell the change.
+    EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("Formqzmain"), QStringLiteral("Left"), -1), 31);
+    EXPECT_EQ(SettingsFileReads() - start, 2);
+
+    // Removed: nothing is read from memory of it.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("Formqzmain"), QStringLiteral("Left"), -1), -1);
+}
