@@ -697,6 +697,14 @@ TKGrid::TKGrid(QWidget* parent) : QTableView(parent), TKGridStore()
     m_frozen->hide();
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_frozen->horizontalScrollBar(),
             &QScrollBar::setValue);
+    // A refit of the columns gives the header view a new range, which may clamp its place
+    // while the grid's own stays: the header rows would then stand over other columns.
+    const auto followPlace = [this] {
+        if (m_frozen->horizontalScrollBar()->value() != horizontalScrollBar()->value())
+            m_frozen->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    };
+    connect(m_frozen->horizontalScrollBar(), &QScrollBar::rangeChanged, this, followPlace);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, followPlace);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (m_applying)

@@ -421,3 +421,39 @@ TEST(TKGridView, ACaptionOverManyColumnsIsSeenWhereverTheGridIsScrolled)
     g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
     EXPECT_TRUE(redSeen()); // its right end in view
 }
+
+// Columns refitted while the grid stands scrolled to the right (a recount, a new caption):
+// the header rows stay over the columns they name.
+TEST(TKGridView, HeaderRowsStayOverTheirColumnsAfterARefit)
+{
+    TKGrid g;
+    g.SetColCount(30);
+    g.SetRowCount(40);
+    g.SetFixedRows(2);
+    for (int c = 0; c < 30; ++c)
+        g.SetColWidths(c, 60);
+    g.resize(420, 300);
+    g.show();
+    g.SyncView();
+    QCoreApplication::processEvents();
+    QTableView* header = nullptr;
+    for (QTableView* v : g.findChildren<QTableView*>())
+        if (v != &g)
+            header = v;
+    ASSERT_TRUE(header);
+    const auto same = [&] { return header->horizontalScrollBar()->value() == g.horizontalScrollBar()->value(); };
+    for (const int width : {40, 90, 60, 20}) {
+        SCOPED_TRACE(width);
+        g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(same());
+        // Every column gets its new width, the last ones first, as a refit of the whole grid does.
+        for (int c = 29; c >= 0; --c)
+            g.SetColWidths(c, width + (c % 3));
+        g.SyncView();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(same()) << header->horizontalScrollBar()->value() << " against "
+                            << g.horizontalScrollBar()->value();
+        EXPECT_EQ(header->columnViewportPosition(25), g.columnViewportPosition(25));
+    }
+}
