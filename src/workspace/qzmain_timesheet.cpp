@@ -382,9 +382,12 @@ void TFormqzmain::kg1DrawCell(int col, int row, TKGridCellStyle& style)
             if (row % 2 == 1) {
                 // The hours under an absence code are marked in yellow, which the bookkeeper
                 // proofreads the sheet by: a yellow cell with dark amber figures, readable.
-                const bool work = HoursShownFor(kg1->Cells(col, row - 1)) || kg1->Cells(col, row).isEmpty();
+                // A day before hiring or after dismissal ("-") is no absence: plain, in grey.
+                const QString& code = kg1->CellText(col, row - 1);
+                const bool outside = code == QLatin1String("-") || kg1->CellText(col, row) == QLatin1String("-");
+                const bool work = outside || HoursShownFor(code) || kg1->Cells(col, row).isEmpty();
                 style.Background = work ? QColor(Qt::white) : AbsenceHoursBackground;
-                style.Text = work ? QColor(Qt::black) : AbsenceHoursText;
+                style.Text = outside ? OutsideEmploymentText : work ? QColor(Qt::black) : AbsenceHoursText;
             } else {
                 style.Background = QToolTip::palette().color(QPalette::ToolTipBase);
             }

@@ -10,6 +10,8 @@ class TKGridStore;
 // How kg1 marks the hours of a day under an absence code.
 inline const QColor AbsenceHoursBackground{255, 232, 150};
 inline const QColor AbsenceHoursText{90, 56, 0};
+// How kg1 shows a day outside the employment ("-"): no absence, so a plain cell, in grey.
+inline const QColor OutsideEmploymentText{105, 105, 105};
 
 // An hours cell of a day the shown month has (employee rows only): edited in place.
 bool Kg1HoursCellEditable(const TKGridStore& kg1, int col, int row);

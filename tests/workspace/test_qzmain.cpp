@@ -943,6 +943,14 @@ TEST_F(MainWindowTest, AbsenceHoursAreMarkedAndReadable)
     EXPECT_GE(Contrast(work.Text, work.Background), 4.5);
     // A day the month does not have carries no hours and no mark.
     EXPECT_EQ(w.kg1->CellStyle(19, 3).Background, work.Background);
+    // A day before hiring or after dismissal is no absence: no mark, its dash in grey.
+    w.kg1->SetCells(6, 2, QStringLiteral("-"));
+    w.kg1->SetCells(6, 3, QStringLiteral("-"));
+    const TKGridCellStyle outside = w.kg1->CellStyle(6, 3);
+    EXPECT_EQ(outside.Background, work.Background);
+    EXPECT_NE(outside.Text, absence.Text);
+    EXPECT_NE(outside.Text, work.Text);
+    EXPECT_GE(Contrast(outside.Text, outside.Background), 4.5);
 }
 
 TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNamedOnceWithItsReasonAndLeftAsItIs)
