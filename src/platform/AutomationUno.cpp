@@ -344,10 +344,17 @@ void TUnoSession::Start()
             utf8 = std::strcmp(::nl_langinfo_l(CODESET, loc), "UTF-8") == 0;
             ::freelocale(loc);
         }
-        if (!utf8) {
+        if (!utf8)
             env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-            Process->setProcessEnvironment(env);
+        // The office's own temporary files ("lu….tmp") go into this run's folder, which
+        // goes at any end of the run and is swept at the next start should it be killed.
+        const QString temp = Profile->path() + QStringLiteral("/tmp");
+        if (QDir().mkpath(temp)) {
+            env.insert(QStringLiteral("TMPDIR"), temp);
+            env.insert(QStringLiteral("TMP"), temp);
+            env.insert(QStringLiteral("TEMP"), temp);
         }
+        Process->setProcessEnvironment(env);
     }
     // Should this program die without ending its office, the office goes with it.
     Process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });

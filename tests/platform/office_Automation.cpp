@@ -345,6 +345,42 @@ TEST(OfficeAutomation, SessionRunsOnASeededPrivateProfileThatGoesWithIt)
     }
 }
 
+// The office keeps its own temporary files ("lu….tmp") inside the run's folder, so that they
+// go with it however the run ends; nothing of the office is left in the temporary folder.
+TEST(OfficeAutomation, TheOfficeKeepsItsTemporaryFilesInTheRunsOwnFolder)
+{
+    const auto officeTemps = [] {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("lu*.tmp")}, QDir::AllEntries | QDir::Hidden);
+    };
+    const QStringList before = officeTemps();
+    ShutdownOfficeSession();
+    TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+    TOleVariant doc = NewCalcDocument(manager);
+    ASSERT_TRUE(doc.IsObject());
+    const qint64 pid = OfficeSessionProcessId();
+    const QString profile =
+        QUrl(ArgumentValue(OfficeCommandLine(pid), QStringLiteral("-env:UserInstallation="))).toLocalFile();
+    ASSERT_FALSE(profile.isEmpty());
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+    QString tmpdir;
+    for (const QByteArray& entry : environ.readAll().split('\0'))
+        if (entry.startsWith("TMPDIR="))
+            tmpdir = QString::fromLocal8Bit(entry.mid(7));
+    EXPECT_TRUE(tmpdir.startsWith(profile + QLatin1Char('/'))) << tmpdir.toStdString();
+    // A document stored makes the office use its temporary folder.
+    QTemporaryDir out;
+    doc.Call("storeToURL", {Url(out.path() + QStringLiteral("/t.xls")),
+                            TOleArgs{PropertyValue(manager, "FilterName", "MS Excel 97")}});
+    EXPECT_FALSE(QDir(tmpdir).entryList({QStringLiteral("lu*.tmp")}, QDir::AllEntries | QDir::Hidden).isEmpty())
+        << "the office's own folder is where the run put it";
+    doc.Call("close", {true});
+    ShutdownOfficeSession();
+    EXPECT_FALSE(QDir(profile).exists());
+    for (const QString& name : officeTemps())
+        EXPECT_TRUE(before.contains(name)) << name.toStdString() << " was left in the temporary folder";
+}
+
 namespace
 {
 
