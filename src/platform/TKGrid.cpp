@@ -1165,8 +1165,11 @@ void TKGrid::ApplySizes()
     for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
         // A header that may not paint skips working out where each resized section lies,
         // which otherwise makes sizing a sheet of thousands of rows quadratic.
+        // Only a view that paints now is stopped and started again: one whose parent holds
+        // its painting (a tab page being switched does) would otherwise be left stopped for good.
         const bool updates = v->updatesEnabled();
-        v->setUpdatesEnabled(false);
+        if (updates)
+            v->setUpdatesEnabled(false);
         for (int c = 0; c < ColCount(); ++c) {
             const int w = ColWidths(c);
             v->setColumnWidth(c, std::max(1, w));
@@ -1177,7 +1180,8 @@ void TKGrid::ApplySizes()
             v->setRowHeight(r, std::max(1, h));
             v->setRowHidden(r, h == 0 || (v == m_frozen && r >= FixedRows()));
         }
-        v->setUpdatesEnabled(updates);
+        if (updates)
+            v->setUpdatesEnabled(true);
     }
     m_applying = false;
 }

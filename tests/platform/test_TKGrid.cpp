@@ -457,3 +457,24 @@ TEST(TKGridView, HeaderRowsStayOverTheirColumnsAfterARefit)
         EXPECT_EQ(header->columnViewportPosition(25), g.columnViewportPosition(25));
     }
 }
+
+// A grid refitted while its parent holds painting (a tab page being switched away, with the
+// focus leaving an edit whose handler refits the grid) paints again once the parent does.
+TEST(TKGridView, ARefitWhileTheParentHoldsPaintingLeavesTheGridPainting)
+{
+    QWidget page;
+    TKGrid g(&page);
+    g.SetColCount(10);
+    g.SetRowCount(10);
+    page.show();
+    g.SyncView();
+    page.setUpdatesEnabled(false);
+    for (int c = 0; c < 10; ++c)
+        g.SetColWidths(c, 30 + c);
+    g.SyncView();
+    page.setUpdatesEnabled(true);
+    EXPECT_TRUE(g.updatesEnabled());
+    EXPECT_TRUE(g.viewport()->updatesEnabled());
+    for (QTableView* v : g.findChildren<QTableView*>())
+        EXPECT_TRUE(v->updatesEnabled());
+}

@@ -670,3 +670,49 @@ TEST_F(TimeSheetTabs, ColumnsFitTheirTextsAndTheSheetFitsTheScreen)
         for (int c : {PerName, PerDepart, PerPosada, PerStart})
             EXPECT_GT(w->sgPer->columnWidth(c), fl.horizontalAdvance(CellText(w->sgPer, c, r))) << c;
 }
+
+namespace
+{
+// The tab's place on the tab bar, clicked as the user clicks it.
+void ClickTab(QTabWidget* tabs, QWidget* page)
+{
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tabs->indexOf(page)).center());
+    QApplication::processEvents();
+}
+
+// What the screen shows of a widget: the window's pixels where the widget stands, as the
+// window system has them (not the widget drawn anew).
+QImage OnScreen(QWidget* widget)
+{
+    QApplication::processEvents();
+    QWidget* top = widget->window();
+    const QImage whole = top->screen()->grabWindow(top->winId()).toImage();
+    const QPoint at = widget->mapTo(top, QPoint(0, 0));
+    return whole.copy(QRect(at, widget->size()));
+}
+} // namespace
+
+TEST_F(TimeSheetTabs, EachTabShowsItsOwnGridHoweverOftenTheTabsAreSwitched)
+{
+    QTabWidget* tabs = w->ui->PageControl1;
+    ClickTab(tabs, w->ui->TabSheet1);
+    Fill();
+    QApplication::processEvents();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ClickTab(tabs, w->ui->TabSheet2);
+        // The user types into the free column's code box, then leaves the tab.
+        QTest::mouseClick(w->ui->KodVilKol, Qt::LeftButton);
+        EXPECT_TRUE(kg2().isVisible());
+        EXPECT_FALSE(kg1().isVisible());
+        const QImage totals = OnScreen(w->kg2);
+        EXPECT_EQ(totals, kg2().grab().toImage().convertToFormat(totals.format()))
+            << "the totals tab shows the totals grid";
+        ClickTab(tabs, w->ui->TabSheet1);
+        EXPECT_TRUE(kg1().isVisible());
+        EXPECT_TRUE(kg2().updatesEnabled()) << "the totals grid paints when its tab comes back";
+        const QImage sheet = OnScreen(w->kg1);
+        EXPECT_EQ(sheet, kg1().grab().toImage().convertToFormat(sheet.format()));
+    }
+}
