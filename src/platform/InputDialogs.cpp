@@ -1,4 +1,5 @@
 #include "InputDialogs.h"
+#include "WindowTitle.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -58,6 +59,7 @@ bool ExecuteCalendarDialog(const QString& title, const QString& cancelCaption, Q
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    KeepTitleWhole(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     date = calendar->selectedDate();

@@ -2,6 +2,7 @@
 
 #include "UnitCalendarPersonnel.h"
 #include "UnitWindowCentre.h"
+#include "WindowTitle.h"
 #include "qzmain.h"
 #include "ui_UnitIndexSG.h"
 
@@ -20,6 +21,7 @@ TFormIndexSG::TFormIndexSG(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     ui->RadioButton2->setIcon(down);
     ui->RadioButton3->setIcon(up);
     ui->RadioButton4->setIcon(down);
+    KeepTitleWhole(this);
 }
 
 TFormIndexSG::~TFormIndexSG()

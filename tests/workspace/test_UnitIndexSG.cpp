@@ -1,6 +1,7 @@
 // The sort-order dialog over the main window offscreen: the radios from the sort flags,
 // the flags from the radios at every close, and the personnel list reloaded in that order.
 #include "UnitIndexSG.h"
+#include "WindowTitle.h"
 #include "qzmain.h"
 #include "ui_qzmain.h"
 
@@ -145,6 +146,7 @@ TEST_F(IndexSG, OpensCentredOverTheMainWindow)
         EXPECT_EQ(own.left(), owner.left() + (owner.width() - dlg->width()) / 2) << at.x();
         EXPECT_EQ(own.top(), owner.top() + (owner.height() - dlg->height()) / 2) << at.x();
         EXPECT_EQ(dlg->windowTitle(), "Сортувати за ...");
+        EXPECT_GE(dlg->width(), TitleBarWidth(dlg)) << "the title bar holds the title whole";
         dlg->reject();
     }
 }
