@@ -15,6 +15,7 @@
 #include "ui_UnitSelFormXLS.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
@@ -121,6 +122,36 @@ TEST_F(PrintDialogTest, FirstShowingGivesTheDefaultsAndClosingStoresThem)
     EXPECT_EQ(dialog->ui->ComboBox5->currentText(), QStringLiteral("Петренко О.І."));
     EXPECT_TRUE(dialog->ui->RadioButton4->isChecked());
     EXPECT_FALSE(dialog->ui->RadioButton1->isChecked());
+}
+
+// Each signatory's two boxes say which holds the position and which the name, right
+// under the box, whole, inside the dialog.
+TEST_F(PrintDialogTest, EachSignatoryBoxSaysWhatItHolds)
+{
+    dialog->show();
+    auto* ui = dialog->ui;
+    const struct {
+        QComboBox* Box;
+        QLabel* Caption;
+        const char* Text;
+    } boxes[] = {
+        {ui->ComboBox1, ui->LabelPosition1, "Посада"}, {ui->ComboBox4, ui->LabelName1, "Прізвище, ініціали"},
+        {ui->ComboBox2, ui->LabelPosition2, "Посада"}, {ui->ComboBox5, ui->LabelName2, "Прізвище, ініціали"},
+        {ui->ComboBox3, ui->LabelPosition3, "Посада"}, {ui->ComboBox6, ui->LabelName3, "Прізвище, ініціали"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.Box->objectName().toStdString());
+        EXPECT_EQ(b.Caption->text(), QString::fromUtf8(b.Text));
+        EXPECT_TRUE(b.Caption->isVisible());
+        const QRect box = b.Box->geometry();
+        const QRect cap = b.Caption->geometry();
+        EXPECT_GE(cap.top(), box.bottom()) << "under its box";
+        EXPECT_LT(cap.top() - box.bottom(), 8);
+        EXPECT_LE(std::abs(cap.left() - box.left()), 4);
+        EXPECT_GE(cap.width(), b.Caption->sizeHint().width()) << "whole";
+        EXPECT_LE(cap.bottom(), ui->Button1->y()) << "above the buttons";
+        EXPECT_TRUE(dialog->rect().contains(cap));
+    }
 }
 
 TEST_F(PrintDialogTest, NoSuiteFoundWarnsAndWritesNothing)
