@@ -3,6 +3,7 @@
 #include "UnitSQLLite3.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -51,6 +52,14 @@ void Log(const QString& file, const QString& technical)
 QString DatabaseErrorText(const QString& technical, const QString& path)
 {
     const QString file = QDir::toNativeSeparators(path);
+    // SQLite says only that it cannot open the file; the reason a person can act on is
+    // that a folder stands where the file should be.
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        Log(file, technical);
+        return QStringLiteral("На місці файлу бази даних \"%1\" стоїть тека з такою самою назвою. Перейменуйте "
+                              "або перемістіть цю теку.")
+            .arg(file);
+    }
     // The driver's text may quote the file itself: a folder named "busy" is no lock.
     QString cause = technical;
     if (!path.isEmpty())

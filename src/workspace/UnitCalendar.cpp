@@ -215,8 +215,17 @@ void BuildMonthCalendar(const QDate& date, const TCalendarTargets& targets)
     if (targets.EditStarDay)
         targets.EditStarDay->setText(DateToText(first));
     BuiltMonth = first;
-    LoadMonthHolidays(first, targets.kgHol);
-    LoadMonthTransfers(first, targets.kgCD);
+    if (targets.ReadDatabase) {
+        LoadMonthHolidays(first, targets.kgHol);
+        LoadMonthTransfers(first, targets.kgCD);
+    } else {
+        StartList(targets.kgHol);
+        EndList(targets.kgHol);
+        StartList(targets.kgCD);
+        EndList(targets.kgCD);
+        MonthHolidays.clear();
+        MonthTransfers.clear();
+    }
 
     TKGridStore* kgcal = targets.kgcal;
     if (kgcal)

@@ -67,6 +67,9 @@ struct TCalendarTargets {
     QSpinBox* SpinEdit2 = nullptr;
     QLineEdit* EditStarDay = nullptr; // the 1st as DD.MM.YYYY
     QLabel* Panel3 = nullptr;         // month name and year
+    // False: the database is not read (its schema could not be brought up to date), so
+    // the month shows its weekdays and days off alone, without holidays or transfers.
+    bool ReadDatabase = true;
 };
 
 // Builds the calendar of the month of `date` (the 1st of the month chosen): reads the

@@ -509,7 +509,10 @@ void TFormqzmain::FormShow()
     ui->SpeedButton5->hide();
     if (!AvtoNomno)
         StepUpdateLauncher();
-    StepVerifyDatabase();
+    // A database that could not be checked or brought up to date has been named with its
+    // cause; the start reads nothing more of it (its tables may lack the columns every
+    // reading asks for), and the next start tries again.
+    m_databaseReady = StepVerifyDatabase();
 
     const QDate previous = Today().addMonths(-1);
     {
@@ -559,6 +562,8 @@ void TFormqzmain::Timer1Timer()
     OfficeProbeWindow = this;
     // Records of an earlier version get their GUIDs beside the list's reading; the list
     // then shows them (TakeGivenGuids), so its commands and the fill tell them apart.
+    if (!m_databaseReady)
+        return;
     StartGuidPass();
     StartPersonnelLoad();
 }
@@ -620,6 +625,8 @@ struct TFormqzmain::TPersonnelReading {
 
 void TFormqzmain::StartPersonnelLoad()
 {
+    if (!m_databaseReady)
+        return;
     // An earlier reading is shown first; a GUID pass under way goes on beside this one.
     FinishPersonnelReading();
     const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
@@ -958,9 +965,9 @@ void TFormqzmain::StepUpdateLauncher()
         UpdateLauncherRoutine();
 }
 
-void TFormqzmain::StepVerifyDatabase()
+bool TFormqzmain::StepVerifyDatabase()
 {
-    VerifyDatabase();
+    return VerifyDatabase();
 }
 
 void TFormqzmain::StepBuildGridHeaders()
@@ -986,6 +993,7 @@ void TFormqzmain::StepBuildMonthCalendar(const QDate& firstDay)
     targets.SpinEdit2 = ui->SpinEdit2;
     targets.EditStarDay = ui->EditStarDay;
     targets.Panel3 = ui->Panel3;
+    targets.ReadDatabase = m_databaseReady;
     BuildMonthCalendar(firstDay, targets);
     FitAutoColumns(kgHol);
     FitAutoColumns(kgCD);
@@ -993,18 +1001,24 @@ void TFormqzmain::StepBuildMonthCalendar(const QDate& firstDay)
 
 void TFormqzmain::StepLoadDepartments()
 {
+    if (!m_databaseReady)
+        return;
     LoadDepartments(sgDep, ui->ComboBoxDep, SQLQuery1);
     FitAutoColumns(sgDep);
 }
 
 void TFormqzmain::StepLoadPositions()
 {
+    if (!m_databaseReady)
+        return;
     LoadPositions(sgPosada, SQLQuery1);
     FitAutoColumns(sgPosada);
 }
 
 void TFormqzmain::StepLoadPersonnel()
 {
+    if (!m_databaseReady)
+        return;
     const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
     // The list is drawn once when whole, not after every one of thousands of rows.
     sgPer->setUpdatesEnabled(false);

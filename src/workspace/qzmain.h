@@ -143,6 +143,7 @@ class TFormqzmain : public QMainWindow
 
     // Whether the first showing has run (it runs once, not again after a restore).
     bool FirstShowingDone() const { return m_shown; }
+    bool DatabaseReady() const { return m_databaseReady; }
 
     // The time-sheet tabs (qzmain_timesheet.cpp).
     // Fills the time-sheet and totals for the ticked employees of the chosen department.
@@ -309,7 +310,7 @@ class TFormqzmain : public QMainWindow
 
     // Steps of the start-up whose routines belong to other units.
     void StepUpdateLauncher();
-    void StepVerifyDatabase();
+    bool StepVerifyDatabase();
     void StepBuildGridHeaders();
     void StepBuildMonthCalendar(const QDate& firstDay);
     void StepLoadDepartments();
@@ -353,6 +354,9 @@ class TFormqzmain : public QMainWindow
 
     QList<QLabel*> m_statusPanels;
     bool m_shown = false;
+    // False once the start could not check or bring up to date the database: nothing more
+    // is read from it in this run.
+    bool m_databaseReady = true;
     // Why a settings file could not be read at creation, told once when the window shows.
     QStringList m_settingsErrors;
     QPointer<QThread> m_personnelThread;

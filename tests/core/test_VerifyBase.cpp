@@ -359,7 +359,7 @@ TEST_F(VerifyBaseTest, UnusableDatabaseIsReportedOnceAndLeftAsItWas)
          QStringLiteral("db")},
         {"a folder in place of the file",
          [](const TempProgramFolder& f) { QDir().mkpath(f.File(QStringLiteral("db/Virlan.db"))); },
-         QStringLiteral("db/Virlan.db")},
+         QStringLiteral("db/Virlan.db"), QStringLiteral("стоїть тека")},
     };
     for (const Case& k : cases) {
         TempProgramFolder own;

@@ -2,6 +2,7 @@
 // empty program folder, the settings written at close and read back, the exit question
 // and minimising into the notification area.
 #include "UnitAboutUs.h"
+#include "UnitCalendar.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitColumnFit.h"
 #include "qzmain.h"
@@ -1019,4 +1020,68 @@ TEST_F(MainWindowTest, TheFirmBoxShowsANameSavedInTheSettingsAtOnce)
     EXPECT_EQ(w.ui->cb1->currentText(), QStringLiteral("ТОВ «Нова зоря»"));
     delete Formoptionsingl;
     Formoptionsingl = nullptr;
+}
+
+// The first start of a new version on an old database another program holds: the check is
+// named once with its cause, nothing more is read from the file (no identities, no list on
+// old columns), the window stays usable, and the next start completes the file.
+TEST_F(MainWindowTest, AnOldDatabaseHeldAtTheStartIsNamedOnceAndCompletedAtTheNextStart)
+{
+    ASSERT_TRUE(QDir().mkpath(folder.File("db")));
+    const QString path = folder.File("db/Virlan.db");
+    SecondConnection other(path);
+    other.Exec("CREATE TABLE employee (drfo text, family text, name text, sec_name text, sex text, "
+               "date_start text, date_end text, tab_nom text)");
+    other.Exec("INSERT INTO employee VALUES ('1234567890', 'Шевченко', 'Тарас', 'Григорович', '1', "
+               "'2020-01-01', '--', '1')");
+    other.Exec("CREATE TABLE neyav (drfo text, date_start text, date_end text, type_neyav text)");
+    other.Exec("INSERT INTO neyav VALUES ('1234567890', '2024-01-03', '2024-01-04', '08')");
+    const auto columns = [&other](const char* table) {
+        return other.JoinedRows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table), ',');
+    };
+    const QStringList employeeBefore = columns("employee");
+    const QStringList absenceBefore = columns("neyav");
+    other.Exec("BEGIN EXCLUSIVE");
+    CreateDataModules();
+    {
+        DialogScript dialogs;
+        TFormqzmain w;
+        w.show();
+        w.Timer1Timer();
+        w.FinishPersonnelLoad();
+        QCoreApplication::processEvents();
+        QStringList said;
+        for (const auto& c : dialogs.Calls)
+            said << c.Text;
+        ASSERT_EQ(dialogs.Calls.size(), 1) << said.join("\n---\n").toStdString();
+        EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(path))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains("користується інша програма")) << said[0].toStdString();
+        EXPECT_FALSE(w.DatabaseReady());
+        EXPECT_EQ(w.sgPer->rowCount(), 0);
+        // The month stands all the same: its weeks, its days off.
+        EXPECT_EQ(w.kgcal->Cells(5, 1), "1") << "1 December 2023 is a Friday";
+        EXPECT_EQ(MonthDayMarks[2], "V");
+        // The other windows' commands still answer: the fill says nobody is ticked.
+        dialogs.Calls.clear();
+        w.ui->Button1->click();
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_TRUE(dialogs.Calls[0].Text.startsWith("Не відмічено жодного працівника"));
+    }
+    other.Exec("ROLLBACK");
+    EXPECT_EQ(columns("employee"), employeeBefore) << "the schema is left as it was";
+    EXPECT_EQ(columns("neyav"), absenceBefore);
+    {
+        DialogScript dialogs;
+        TFormqzmain w;
+        w.show();
+        w.Timer1Timer();
+        w.FinishPersonnelLoad();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.Calls.isEmpty()) << dialogs.Calls.value(0).Text.toStdString();
+        EXPECT_TRUE(w.DatabaseReady());
+        EXPECT_EQ(w.sgPer->rowCount(), 1);
+        EXPECT_TRUE(columns("employee").contains("guid"));
+        EXPECT_EQ(other.Value("SELECT length(guid) FROM employee").toInt(), 36) << "the identities pass ran";
+        EXPECT_EQ(other.Value("SELECT length(guid) FROM neyav").toInt(), 36);
+    }
 }
