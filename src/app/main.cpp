@@ -45,7 +45,9 @@ int main(int argc, char* argv[])
     QObject::connect(Formqzmain, &TFormqzmain::MainFormClosed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     Formqzmain->show();
-    const int result = app.exec();
+    // A signal taken while the window's first showing still ran (its questions included)
+    // ended the loops of that showing; the program ends here as it would have in its loop.
+    const int result = ProgramEndSignal() != 0 ? 128 + ProgramEndSignal() : app.exec();
     if (ProgramEndSignal() != 0)
         Formqzmain->StoreSettingsAtEnd();
 

@@ -1,6 +1,7 @@
 // The program as the system meets it: started from its folder, a second copy started on the
 // same folder, and asked to end by a signal.
 #include "IniFile.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -149,4 +150,33 @@ TEST(Program, ASecondCopyOnTheSameFolderSaysSoAndTouchesNothing)
     ASSERT_EQ(::kill(pid_t(third->processId()), SIGTERM), 0);
     EXPECT_TRUE(third->waitForFinished(60000));
     Stop(*third);
+}
+
+// Asked to end while the window's first showing still waits for an answer (the message of
+// a database another program holds): the program ends at once and stores its settings.
+TEST(Program, EndsOnASignalTakenDuringTheStartsOwnQuestion)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("db"))));
+    SecondConnection other(folder.File(QStringLiteral("db/Virlan.db")));
+    other.Exec(QStringLiteral("CREATE TABLE employee (drfo text, family text)"));
+    other.Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    auto p = folder.Start();
+    QByteArray said;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000 && !said.contains("database is locked") && p->state() == QProcess::Running) {
+        p->waitForReadyRead(200);
+        said += p->readAllStandardError();
+    }
+    ASSERT_TRUE(said.contains("database is locked")) << said.toStdString();
+    p->waitForFinished(500); // the message is up
+    ASSERT_EQ(p->state(), QProcess::Running);
+    ASSERT_EQ(::kill(pid_t(p->processId()), SIGTERM), 0);
+    EXPECT_TRUE(p->waitForFinished(10000)) << "no wait for the end's last resort";
+    EXPECT_EQ(p->exitCode(), 128 + SIGTERM);
+    TIniFile ini(folder.File(QStringLiteral("SETTINGS.INI")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Formqzmain"), QStringLiteral("Left")));
+    Stop(*p);
+    other.Exec(QStringLiteral("ROLLBACK"));
 }
