@@ -703,9 +703,8 @@ void TFormqzmain::sbClearEmplClick()
                      mbOK, this);
         return;
     }
-    if (MyMessageDlg(QStringLiteral("Попередження"),
-                     QStringLiteral("Видалити %1 до %2?").arg(DismissedAccusative(dismissed.size()), DateToText(before)),
-                     mtConfirmation, mbYes | mbNo, this) != mrYes)
+    if (!AskNoByDefault(
+            QStringLiteral("Видалити %1 до %2?").arg(DismissedAccusative(dismissed.size()), DateToText(before)), this))
         return;
     // Each row goes by its own identity; the absences of a GUID go once no row of the firm
     // carries it any more (a person's other, still employed row keeps them). All or nothing.

@@ -557,6 +557,7 @@ TEST_F(PersonnelTabs, DeletingTheDismissedBeforeADate)
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Text, "Видалити 1 працівника, звільненого до 01.01.2024?");
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtConfirmation);
+    EXPECT_EQ(dialogs.Calls[0].DefaultButton, mbNo) << "Enter pressed by habit deletes nobody";
     EXPECT_EQ(Rows("SELECT guid FROM employee").size(), 5);
 
     dialogs.Answer(mrYes);
