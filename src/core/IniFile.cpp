@@ -323,6 +323,21 @@ std::shared_ptr<TIniFile::Impl> TIniFile::Read(const QString& fileName, QByteArr
     }
     data = f.readAll();
     ++g_reads;
+    // Plain UTF-8, the usual form, goes to the parser as it is, with no text made of it.
+    if (!StartsWith(data, "\xEF\xBB\xBF") && !StartsWith(data, "\xFF\xFE") && !StartsWith(data, "\xFE\xFF") &&
+        data.isValidUtf8() && std::none_of(data.cbegin(), data.cend(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        })) {
+        impl->form = TTextForm::Utf8;
+        impl->crlf = data.contains("\r\n");
+        if (impl->ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0) {
+            impl->ini.Reset();
+            impl->loaded = false;
+            impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.")
+                              .arg(Shown(fileName));
+        }
+        return impl;
+    }
     QString text;
     if (!Decode(data, text, impl->form)) {
         impl->loaded = false;
@@ -346,6 +361,17 @@ void TIniFile::Detach()
 {
     if (d.use_count() == 1)
         return;
+    {
+        // Shared with the cache alone: the cache lets go of it (the store puts it back), so a
+        // large file is not copied to change one key.
+        TReadCache& cache = ReadCache();
+        std::lock_guard<std::mutex> guard(cache.lock);
+        const auto it = cache.entries.find(CacheKey(m_fileName));
+        if (it != cache.entries.end() && it->impl == d && d.use_count() == 2) {
+            cache.entries.erase(it);
+            return;
+        }
+    }
     auto own = std::make_shared<Impl>();
     own->ini.SetSpaces(false);
     own->form = d->form;
@@ -487,11 +513,23 @@ bool TIniFile::Store()
         m_error = QStringLiteral("Не вдалося записати файл налаштувань \"%1\".").arg(Shown(m_fileName));
         return false;
     }
-    QString text = QString::fromUtf8(data.data(), static_cast<qsizetype>(data.size()));
-    if (d->crlf)
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     QByteArray bytes;
-    if (!Encode(text, d->form, bytes)) {
+    bool encoded = true;
+    if (d->form == TTextForm::Utf8 || d->form == TTextForm::Utf8Bom) {
+        // The parser's text is UTF-8 already.
+        bytes = QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+        std::string().swap(data);
+        if (d->crlf)
+            bytes.replace("\n", "\r\n");
+        if (d->form == TTextForm::Utf8Bom)
+            bytes.prepend("\xEF\xBB\xBF");
+    } else {
+        QString text = QString::fromUtf8(data.data(), static_cast<qsizetype>(data.size()));
+        if (d->crlf)
+            text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        encoded = Encode(text, d->form, bytes);
+    }
+    if (!encoded) {
         m_error = QStringLiteral("Файл налаштувань \"%1\" записано в кодуванні Windows-1251,\nу якому немає "
                                  "деяких символів нового значення. Файл не змінено.")
                       .arg(Shown(m_fileName));
