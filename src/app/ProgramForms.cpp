@@ -37,7 +37,8 @@ void CreateProgramForms()
     // it); a form that is a plain QWidget is created without one, or it would become a
     // part of the main window.
     // The delete question of the personnel tab names the person as the documents do.
-    NameAccusativeRoutine = [](const QString& family, const QString& name, const QString& patronymic, int sex) {
+    NameAccusativeRoutine = [](const QString& family, const QString& name, const QString& patronymic,
+                               int sex) {
         QString f = family, n = name, p = patronymic;
         DeclinePersonName(f, n, p, sex, 3);
         return f + QLatin1Char(' ') + n + QLatin1Char(' ') + p;

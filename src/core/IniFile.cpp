@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -15,8 +15,8 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <algorithm>
-#include <list>
 #include <atomic>
+#include <list>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -37,7 +37,8 @@ struct TIniFile::Impl {
     QString error; // why the file could not be read
 };
 
-namespace {
+namespace
+{
 // What tells one state of a file on disk from another: a save replaces the file (another
 // inode), an edit in place changes its size or its times.
 struct TFileStamp {
@@ -49,13 +50,15 @@ struct TFileStamp {
     bool operator==(const TFileStamp& o) const
     {
         return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+               ctime.tv_nsec == o.ctime.tv_nsec;
     }
 };
 
 bool StampOf(const QString& fileName, TFileStamp& stamp)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
         return false;
     stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
@@ -111,10 +114,13 @@ void Remember(const QString& key, const TFileStamp& stamp, const std::shared_ptr
     cache.entries.insert(key, {stamp, impl, digest});
 }
 
-QString CacheKey(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
+QString CacheKey(const QString& fileName)
+{
+    return QFileInfo(fileName).absoluteFilePath();
+}
 
 std::atomic<qint64> g_reads{0};
-}  // namespace
+} // namespace
 
 namespace {
 std::string U8(const QString& s) { return s.toUtf8().toStdString(); }
@@ -318,7 +324,8 @@ std::shared_ptr<TIniFile::Impl> TIniFile::Read(const QString& fileName, QByteArr
         return impl;
     if (!f.open(QIODevice::ReadOnly)) {
         impl->loaded = false;
-        impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.").arg(Shown(fileName));
+        impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.")
+                          .arg(Shown(fileName));
         return impl;
     }
     data = f.readAll();
@@ -333,18 +340,20 @@ std::shared_ptr<TIniFile::Impl> TIniFile::Read(const QString& fileName, QByteArr
         if (impl->ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0) {
             impl->ini.Reset();
             impl->loaded = false;
-            impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.")
-                              .arg(Shown(fileName));
+            impl->error =
+                QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.")
+                    .arg(Shown(fileName));
         }
         return impl;
     }
     QString text;
     if (!Decode(data, text, impl->form)) {
         impl->loaded = false;
-        impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати як текст.\n"
-                                     "Програма читає кодування UTF-8, UTF-16 (з позначкою порядку байтів) та "
-                                     "Windows-1251.\nФайл не змінено; збережіть його в одному з цих кодувань.")
-                          .arg(Shown(fileName));
+        impl->error =
+            QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати як текст.\n"
+                           "Програма читає кодування UTF-8, UTF-16 (з позначкою порядку байтів) та "
+                           "Windows-1251.\nФайл не змінено; збережіть його в одному з цих кодувань.")
+                .arg(Shown(fileName));
         return impl;
     }
     impl->crlf = text.contains(QLatin1String("\r\n"));
@@ -352,7 +361,8 @@ std::shared_ptr<TIniFile::Impl> TIniFile::Read(const QString& fileName, QByteArr
     if (impl->ini.LoadData(utf8.constData(), static_cast<size_t>(utf8.size())) < 0) {
         impl->ini.Reset();
         impl->loaded = false;
-        impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.").arg(Shown(fileName));
+        impl->error = QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.")
+                          .arg(Shown(fileName));
     }
     return impl;
 }

@@ -76,7 +76,7 @@ class TIniFile
 
     struct Impl;
 
-private:
+  private:
     static std::shared_ptr<Impl> Read(const QString& fileName, QByteArray& data);
     // Makes the memory copy this object's own before it changes (it is shared with the
     // other readers of the same file otherwise).

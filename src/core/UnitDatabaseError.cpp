@@ -56,8 +56,9 @@ QString DatabaseErrorText(const QString& technical, const QString& path)
     // that a folder stands where the file should be.
     if (!path.isEmpty() && QFileInfo(path).isDir()) {
         Log(file, technical);
-        return QStringLiteral("На місці файлу бази даних \"%1\" стоїть тека з такою самою назвою. Перейменуйте "
-                              "або перемістіть цю теку.")
+        return QStringLiteral(
+                   "На місці файлу бази даних \"%1\" стоїть тека з такою самою назвою. Перейменуйте "
+                   "або перемістіть цю теку.")
             .arg(file);
     }
     // The driver's text may quote the file itself: a folder named "busy" is no lock.

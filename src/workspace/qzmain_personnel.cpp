@@ -112,7 +112,8 @@ int PersonSex(const QString& stored, const QString& patronymic, const QString& r
     // -ович, -йович, and the old forms such as Ілліч, Кузьмич
     if (p.endsWith(QStringLiteral("ич")) || p.endsWith(QStringLiteral("іч")))
         return 1;
-    if (p.endsWith(QStringLiteral("івна")) || p.endsWith(QStringLiteral("ївна")) || p.endsWith(QStringLiteral("ична")))
+    if (p.endsWith(QStringLiteral("івна")) || p.endsWith(QStringLiteral("ївна")) ||
+        p.endsWith(QStringLiteral("ична")))
         return 0;
     if (CheckRnokpp(rnokpp.trimmed()))
         return SexFromRnokpp(rnokpp.trimmed()) == QLatin1String("1") ? 1 : 0;
@@ -125,10 +126,11 @@ TNamedEmployee NamedEmployee(const QString& guid)
     TNamedEmployee e;
     TSQLQuery q;
     try {
-        OpenLocalSql(q,
-                     QStringLiteral("SELECT family, name, sec_name, sex, drfo FROM employee WHERE okpo = ? AND "
-                                    "guid = ? ORDER BY rowid LIMIT 1"),
-                     {FirmConnect.OKPO, guid});
+        OpenLocalSql(
+            q,
+            QStringLiteral("SELECT family, name, sec_name, sex, drfo FROM employee WHERE okpo = ? AND "
+                           "guid = ? ORDER BY rowid LIMIT 1"),
+            {FirmConnect.OKPO, guid});
         q.Open();
     } catch (const ETabelError&) {
         return e;
@@ -171,8 +173,8 @@ QString EmployeesAccusative(int n)
 // pressed by habit must not delete a person. True only for "Так".
 bool AskNoByDefault(const QString& question, QWidget* parent)
 {
-    return MyMessageDlg(QStringLiteral("Попередження"), question, mtConfirmation, mbYes | mbNo, parent, mbNo) ==
-           mrYes;
+    return MyMessageDlg(QStringLiteral("Попередження"), question, mtConfirmation, mbYes | mbNo, parent,
+                        mbNo) == mrYes;
 }
 
 // The accusative of "працівник" after a count: "1 працівника", "2 працівників", "21 працівника",
@@ -618,7 +620,8 @@ void TFormqzmain::MenuItem24Click()
         ok = tr.Ok() &&
              ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE okpo = ? AND guid = ?"),
                           {FirmConnect.OKPO, guid}) &&
-             ExecLocalSql(q, QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ?"), {FirmConnect.OKPO, guid});
+             ExecLocalSql(q, QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ?"),
+                          {FirmConnect.OKPO, guid});
         ok = ok && tr.Commit();
     }
     q.Close();
@@ -703,8 +706,9 @@ void TFormqzmain::sbClearEmplClick()
                      mbOK, this);
         return;
     }
-    if (!AskNoByDefault(
-            QStringLiteral("Видалити %1 до %2?").arg(DismissedAccusative(dismissed.size()), DateToText(before)), this))
+    if (!AskNoByDefault(QStringLiteral("Видалити %1 до %2?")
+                            .arg(DismissedAccusative(dismissed.size()), DateToText(before)),
+                        this))
         return;
     // Each row goes by its own identity; the absences of a GUID go once no row of the firm
     // carries it any more (a person's other, still employed row keeps them). All or nothing.

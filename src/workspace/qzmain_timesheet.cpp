@@ -384,7 +384,8 @@ void TFormqzmain::kg1DrawCell(int col, int row, TKGridCellStyle& style)
                 // proofreads the sheet by: a yellow cell with dark amber figures, readable.
                 // A day before hiring or after dismissal ("-") is no absence: plain, in grey.
                 const QString& code = kg1->CellText(col, row - 1);
-                const bool outside = code == QLatin1String("-") || kg1->CellText(col, row) == QLatin1String("-");
+                const bool outside =
+                    code == QLatin1String("-") || kg1->CellText(col, row) == QLatin1String("-");
                 const bool work = outside || HoursShownFor(code) || kg1->Cells(col, row).isEmpty();
                 style.Background = work ? QColor(Qt::white) : AbsenceHoursBackground;
                 style.Text = outside ? OutsideEmploymentText : work ? QColor(Qt::black) : AbsenceHoursText;

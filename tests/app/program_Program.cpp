@@ -146,7 +146,8 @@ TEST(Program, ASecondCopyOnTheSameFolderSaysSoAndTouchesNothing)
     auto third = folder.Start();
     EXPECT_TRUE(folder.WaitUntilUp(*third));
     third->waitForFinished(500);
-    EXPECT_FALSE(third->readAllStandardError().contains("Програму вже запущено")) << "a killed copy holds nothing";
+    EXPECT_FALSE(third->readAllStandardError().contains("Програму вже запущено"))
+        << "a killed copy holds nothing";
     ASSERT_EQ(::kill(pid_t(third->processId()), SIGTERM), 0);
     EXPECT_TRUE(third->waitForFinished(60000));
     Stop(*third);

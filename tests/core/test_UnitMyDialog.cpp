@@ -354,7 +354,8 @@ TEST_F(MyDialog, EnterPressesTheDefaultButtonAndEscapeTheOneThatSaysNo)
         {mbYes | mbNo, mbCancel, Qt::Key_Return, mrYes, "SpeedButtonYes"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Buttons) + " / " + std::to_string(c.Default) + " / " + std::to_string(c.Key));
+        SCOPED_TRACE(std::to_string(c.Buttons) + " / " + std::to_string(c.Default) + " / " +
+                     std::to_string(c.Key));
         QString focused;
         QStringList defaults;
         QTimer::singleShot(0, [&] {
@@ -365,7 +366,8 @@ TEST_F(MyDialog, EnterPressesTheDefaultButtonAndEscapeTheOneThatSaysNo)
             for (const char* n : Names)
                 if (Button(n)->isVisible() && Button(n)->isDefault())
                     defaults << QString::fromLatin1(n);
-            QTest::keyClick(target, Qt::Key(c.Key), c.Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTest::keyClick(target, Qt::Key(c.Key),
+                            c.Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             // A key the dialog does not answer must not leave the test waiting.
             if (FormMyDialog->isVisible())
                 FormMyDialog->done(0);
@@ -385,8 +387,8 @@ TEST_F(MyDialog, AKeyMovedToAnotherButtonPressesThatOne)
         QTest::keyClick(FormMyDialog->focusWidget(), Qt::Key_Tab);
         QTest::keyClick(FormMyDialog->focusWidget(), Qt::Key_Return);
     });
-    EXPECT_EQ(MyMessageDlg(QStringLiteral("Питання"), QStringLiteral("Так чи ні?"), mtConfirmation, mbYes | mbNo,
-                           &owner),
+    EXPECT_EQ(MyMessageDlg(QStringLiteral("Питання"), QStringLiteral("Так чи ні?"), mtConfirmation,
+                           mbYes | mbNo, &owner),
               mrNo);
 }
 

@@ -355,7 +355,9 @@ TEST_F(VerifyBaseTest, UnusableDatabaseIsReportedOnceAndLeftAsItWas)
          },
          QStringLiteral("db/Virlan.db"), QStringLiteral("не є базою даних програми")},
         {"a folder that cannot be created",
-         [](const TempProgramFolder& f) { f.Write(QStringLiteral("db"), "a file where the folder should be"); },
+         [](const TempProgramFolder& f) {
+             f.Write(QStringLiteral("db"), "a file where the folder should be");
+         },
          QStringLiteral("db")},
         {"a folder in place of the file",
          [](const TempProgramFolder& f) { QDir().mkpath(f.File(QStringLiteral("db/Virlan.db"))); },

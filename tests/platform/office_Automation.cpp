@@ -372,7 +372,8 @@ TEST(OfficeAutomation, TheOfficeKeepsItsTemporaryFilesInTheRunsOwnFolder)
     QTemporaryDir out;
     doc.Call("storeToURL", {Url(out.path() + QStringLiteral("/t.xls")),
                             TOleArgs{PropertyValue(manager, "FilterName", "MS Excel 97")}});
-    EXPECT_FALSE(QDir(tmpdir).entryList({QStringLiteral("lu*.tmp")}, QDir::AllEntries | QDir::Hidden).isEmpty())
+    EXPECT_FALSE(
+        QDir(tmpdir).entryList({QStringLiteral("lu*.tmp")}, QDir::AllEntries | QDir::Hidden).isEmpty())
         << "the office's own folder is where the run put it";
     doc.Call("close", {true});
     ShutdownOfficeSession();

@@ -441,7 +441,9 @@ TEST(TKGridView, HeaderRowsStayOverTheirColumnsAfterARefit)
         if (v != &g)
             header = v;
     ASSERT_TRUE(header);
-    const auto same = [&] { return header->horizontalScrollBar()->value() == g.horizontalScrollBar()->value(); };
+    const auto same = [&] {
+        return header->horizontalScrollBar()->value() == g.horizontalScrollBar()->value();
+    };
     for (const int width : {40, 90, 60, 20}) {
         SCOPED_TRACE(width);
         g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());

@@ -15,9 +15,9 @@
 #include "ui_UnitSelFormXLS.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -37,7 +37,8 @@ namespace
 // The declension the program's start puts behind the delete question.
 void InstallProgramDeclension()
 {
-    NameAccusativeRoutine = [](const QString& family, const QString& name, const QString& patronymic, int sex) {
+    NameAccusativeRoutine = [](const QString& family, const QString& name, const QString& patronymic,
+                               int sex) {
         QString f = family, n = name, p = patronymic;
         DeclinePersonName(f, n, p, sex, 3);
         return f + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
@@ -388,9 +389,9 @@ TEST_F(PersonnelTabs, DeletingAnEmployeeTakesEveryAbsenceOfTheirs)
     Employee("G1", "Андрієнко", "1");
     Employee("G2", "Бойко", "2");
     Employee("G1", "Чужий", "3", "--", "12345678"); // the same GUID in another firm
-    const QStringList codes = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14",
-                               "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28",
-                               "29", "30"};
+    const QStringList codes = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10",
+                               "11", "12", "13", "14", "15", "16", "17", "18", "19", "20",
+                               "21", "22", "23", "24", "25", "26", "27", "28", "29", "30"};
     for (const QString& code : codes)
         Absence("G1", code);
     Absence("G2", "08");
@@ -431,21 +432,27 @@ TEST_F(PersonnelTabs, TheDeleteQuestionNamesThePersonByTheirSex)
         const char* Drfo; // a valid tax number tells the sex where nothing else does
         const char* Question;
     } cases[] = {
-        {"Шевченко", "Тарас", "Григорович", "1", "", "Видалити працівника Шевченка Тараса Григоровича? Його "
-                                                     "відсутності теж буде видалено."},
-        {"Щука", "Олена", "Степанівна", "0", "", "Видалити працівницю Щуку Олену Степанівну? Її відсутності теж "
-                                                 "буде видалено."},
-        {"Щука", "Олена", "Степанівна", "", "", "Видалити працівницю Щуку Олену Степанівну? Її відсутності теж "
-                                                "буде видалено."},
-        {"Ковальчук", "Ілля", "Ілліч", "", "", "Видалити працівника Ковальчука Іллю Ілліча? Його відсутності теж "
-                                               "буде видалено."},
+        {"Шевченко", "Тарас", "Григорович", "1", "",
+         "Видалити працівника Шевченка Тараса Григоровича? Його "
+         "відсутності теж буде видалено."},
+        {"Щука", "Олена", "Степанівна", "0", "",
+         "Видалити працівницю Щуку Олену Степанівну? Її відсутності теж "
+         "буде видалено."},
+        {"Щука", "Олена", "Степанівна", "", "",
+         "Видалити працівницю Щуку Олену Степанівну? Її відсутності теж "
+         "буде видалено."},
+        {"Ковальчук", "Ілля", "Ілліч", "", "",
+         "Видалити працівника Ковальчука Іллю Ілліча? Його відсутності теж "
+         "буде видалено."},
         // Neither the card nor the patronymic tells the sex: the name stays as written.
-        {"Коваль", "Саша", "", "", "", "Видалити працівника Коваль Саша? Його відсутності теж буде видалено."},
+        {"Коваль", "Саша", "", "", "",
+         "Видалити працівника Коваль Саша? Його відсутності теж буде видалено."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Question);
         Exec("DELETE FROM employee");
-        Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, date_start, date_end) "
+        Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, date_start, "
+             "date_end) "
              "VALUES ('', 'P', ?, ?, ?, ?, ?, '1', '2020-01-01', '--')",
              {c.Drfo, c.Family, c.Name, c.Patronymic, c.Sex});
         LoadPersonnel();
