@@ -688,9 +688,8 @@ void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights)
     RequireOpenDocument();
     QMap<int, int>& stored = CalcState().Stored.RowHeights;
     stored.clear();
-    // In twips, rounded as the office rounds a height it is given.
     for (const auto& h : heights)
-        stored[h.first] = static_cast<int>((static_cast<qint64>(h.second) * 72 + 63) / 127);
+        stored[h.first] = std::clamp(StoredRowTwips(h.second), kXlsRowMinTwips, kXlsRowMaxTwips);
 }
 
 // A line of the width (1/100 mm) for the borders.

@@ -204,7 +204,14 @@ void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges);
 // (1/100 mm, as SetRowHeightsCalc takes them) in the workbook file it writes, where the
 // document's rows keep theirs: each height set in the office is a change of the sheet of its
 // own, and a large printout grows thousands of rows. A row given twice keeps its last height.
+// Heights outside what the format holds are stored as its nearest.
 void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights);
+// A height of 1/100 mm in the twips of the stored workbook, rounded as the office rounds a
+// height it is given.
+constexpr int StoredRowTwips(int height)
+{
+    return static_cast<int>((static_cast<qint64>(height) * 72 + 63) / 127);
+}
 // A thin line around every cell of the range and a thick outline around the whole range,
 // and the character height. Calling it twice gives the same borders.
 void BorderRangeCalc(int row1, int col1, int row2, int col2, double charHeight);

@@ -147,6 +147,7 @@ class TWriter
     }
     void Pages(const QString& paper);
     void Flush();
+    QString NotWholeText(const QVector<int>& firstRows) const;
     QVector<TSheetColumnTexts> OneLineTexts() const;
 
     TTimeSheetTarget& t;
@@ -609,7 +610,32 @@ bool TWriter::Run(const QString& path, const QString& paper)
         throw;
     }
     t.SaveAndClose();
+    const QVector<int> notWhole = t.TextsNotWhole();
+    if (t.Saved() && !notWhole.isEmpty())
+        MyMessageDlg(QStringLiteral("Попередження"), NotWholeText(notWhole), mtWarning, mbOK);
     return true;
+}
+
+QString TWriter::NotWholeText(const QVector<int>& firstRows) const
+{
+    // Each employee once, by the row number and the name the printout shows (a name too long
+    // for its rows is cut here too).
+    constexpr int kShownName = 80;
+    QStringList names;
+    QSet<int> named;
+    for (int row : firstRows) {
+        const int r = row - L.FirstRow + 2 - (row - L.FirstRow) % 4; // the block's first grid row
+        if (named.contains(r))
+            continue;
+        named.insert(r);
+        QString name = NameText(r).simplified();
+        if (name.size() > kShownName)
+            name = name.left(kShownName).trimmed() + QChar(0x2026);
+        names << QStringLiteral("%1. %2").arg(Kg1(0, r), name);
+    }
+    return QStringLiteral("Табель збережено, але рядок аркуша книги Excel 97–2003 не буває вищим за "
+                          "409,6 пункту, тому текст у рядках таких працівників показано не повністю:") +
+           QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n"));
 }
 
 } // namespace

@@ -342,7 +342,6 @@ constexpr quint16 kPane = 0x0041;
 constexpr quint16 kSelection = 0x001D;
 constexpr quint16 kRow = 0x0208;
 constexpr quint16 kRowUnsynced = 0x0040; // a ROW record's flag: the height was set by hand
-constexpr int kMaxRowTwips = 0x7FFF;
 constexpr int kRangesPerRecord = 1027; // as Excel writes them, within a record's 8,224 bytes
 constexpr int kXlsColumns = 256;
 
@@ -510,7 +509,7 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
     if (twips.isEmpty())
         return true;
     for (auto it = twips.cbegin(); it != twips.cend(); ++it)
-        if (it.key() < 1 || it.key() > kXlsSheetRows || it.value() < 1 || it.value() > kMaxRowTwips)
+        if (it.key() < 1 || it.key() > kXlsSheetRows || it.value() < kXlsRowMinTwips || it.value() > kXlsRowMaxTwips)
             return fail(QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
                             .arg(it.key())
                             .arg(it.value()));

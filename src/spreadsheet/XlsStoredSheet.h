@@ -22,6 +22,9 @@
 
 // The rows of a sheet of an Excel 97-2003 workbook.
 constexpr int kXlsSheetRows = 65536;
+// The heights (twips) a row of such a sheet may have: the other readers take no taller row.
+constexpr int kXlsRowMinTwips = 2;
+constexpr int kXlsRowMaxTwips = 8192;
 
 // A rectangle of cells, rows and columns from 1, both ends included.
 struct TXlsArea {

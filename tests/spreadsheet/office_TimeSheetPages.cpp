@@ -2,6 +2,7 @@
 // reopened and exported to PDF: its pages, its numeric cells, what is set apart, and how a
 // failed store or a damaged template ends.
 #include "TimeSheetFixture.h"
+#include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
@@ -336,6 +337,69 @@ TEST_F(CalcPages, LongDepartmentsAndPositionsShowWhole)
             QFile::copy(
                 dir.filePath(name + QStringLiteral(".pdf")),
                 QDir(qEnvironmentVariable("TABEL_PRINTOUT_DIR")).filePath(name + QStringLiteral(".pdf")));
+    }
+}
+
+// A department of 3,000 letters, or a surname of 10,000, needs rows taller than a stored
+// workbook may hold: the printout is stored all the same, those rows as tall as the format
+// allows and the texts whole in their cells, and after the store a warning names the
+// employees whose texts show only in part.
+TEST_F(CalcPages, ATextTallerThanRowsMayBeIsStoredInTheTallestRowsAndNamed)
+{
+    QString department;
+    while (department.size() < 3000)
+        department += QStringLiteral("Відділ матеріально-технічного постачання ");
+    department = department.left(3000);
+    QString surname;
+    while (surname.size() < 10000)
+        surname += QStringLiteral("Коваленко");
+    surname.truncate(10000);
+    const QString warning = QStringLiteral(
+        "Табель збережено, але рядок аркуша книги Excel 97–2003 не буває вищим за 409,6 пункту, тому "
+        "текст у рядках таких працівників показано не повністю:");
+    const int tallest = 14451; // 8,192 twips, the format's tallest row, in 1/100 mm
+    struct Case {
+        const FormOf* f;
+        const char* paper;
+        int employees;
+        int longDepartment, longSurname; // the employees (from 0) of the long texts; -1: none
+        const char* name;
+    } cases[] = {{&Short, "A4", 5, 1, 3, "long-texts-short-A4.xls"},
+                 {&Full, "A3", 1, 0, -1, "long-texts-full-A3-one.xls"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<fixture::Employee> people = fixture::ManyEmployees(c.employees);
+        people[c.longDepartment].Department = department;
+        if (c.longSurname >= 0)
+            people[c.longSurname].Surname = surname;
+        auto sheet = MakeSheet(people);
+        const TTimeSheetInput in = MakeInput(*sheet);
+        messages.clear();
+        const XlsReadBack x(Print(*c.f, in, QLatin1String(c.paper), QLatin1String(c.name)));
+        QStringList named{QStringLiteral("%1. %2 %3")
+                              .arg(c.longDepartment + 1)
+                              .arg(StoredToDisplay(people[c.longDepartment].Surname),
+                                   StoredToDisplay(people[c.longDepartment].Given))};
+        if (c.longSurname >= 0)
+            named << QStringLiteral("%1. ").arg(c.longSurname + 1) + surname.left(80) + QChar(0x2026);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], warning + QStringLiteral("\r\n") + named.join(QStringLiteral("\r\n")));
+
+        const int a = c.f->firstRow;
+        const int lastRow = a + 4 * c.employees + (c.f->form == TTimeSheetForm::Short ? 9 : 10);
+        for (int row = 1; row <= lastRow; ++row)
+            EXPECT_LE(x.RowHeight(row), tallest) << row;
+        const int dept = a + 4 * c.longDepartment + 2;
+        EXPECT_TRUE(x.Text(dept, 4).startsWith(department.trimmed())) << dept;
+        EXPECT_GE(x.RowHeight(dept), tallest - 2);
+        EXPECT_GE(x.RowHeight(dept + 1), tallest - 2);
+        if (c.longSurname >= 0) {
+            const int name = a + 4 * c.longSurname;
+            EXPECT_TRUE(x.Text(name, 4).startsWith(surname)) << name;
+            EXPECT_GE(x.RowHeight(name), tallest - 2);
+            // The blocks of ordinary texts keep their heights.
+            EXPECT_EQ(x.RowHeight(a + 4 * 2), x.RowHeight(a));
+        }
     }
 }
 

@@ -269,14 +269,14 @@ TEST(XlsStoredSheet, RowsTakeTheirHeightsAsSetByHandAndNothingElseChanges)
     const QByteArray before = TwoSheetWorkbook(true, true);
     QByteArray after = before;
     QString error;
-    ASSERT_TRUE(SetRowHeightsInWorkbook(&after, 0, {{22, 680}, {23, 8190}}, &error)) << error.toStdString();
+    ASSERT_TRUE(SetRowHeightsInWorkbook(&after, 0, {{22, 680}, {23, 8192}}, &error)) << error.toStdString();
     ASSERT_EQ(after.size(), before.size());
     const QVector<qsizetype> starts = SheetStarts(after);
     const QMap<int, QByteArray> was = RowsOfSheet(before, starts[0]), now = RowsOfSheet(after, starts[0]);
     ASSERT_EQ(now.keys(), (QList<int>{22, 23}));
     for (int row : {22, 23}) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(U16(now[row], 6), row == 22 ? 680 : 8190);
+        EXPECT_EQ(U16(now[row], 6), row == 22 ? 680 : 8192);
         EXPECT_EQ(U16(now[row], 12), 0x0140); // the hand-set flag beside the ones it had
         // Row, columns and format as they were.
         EXPECT_EQ(now[row].left(6), was[row].left(6));
@@ -288,7 +288,8 @@ TEST(XlsStoredSheet, RowsTakeTheirHeightsAsSetByHandAndNothingElseChanges)
 
     // A row the sheet holds no record for, a height the format cannot hold, a sheet that is
     // not there: refused, and the stream as it was.
-    const QMap<int, int> refused[] = {{{22, 300}, {24, 300}}, {{22, 0}}, {{22, 0x8000}}, {{65537, 300}}};
+    const QMap<int, int> refused[] = {{{22, 300}, {24, 300}}, {{22, 0}},    {{22, 1}},
+                                      {{22, 8193}},            {{22, 0x8000}}, {{65537, 300}}};
     for (const QMap<int, int>& heights : refused) {
         QByteArray stream = before;
         error.clear();
