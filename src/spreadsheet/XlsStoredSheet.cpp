@@ -342,7 +342,7 @@ constexpr quint16 kPane = 0x0041;
 constexpr quint16 kSelection = 0x001D;
 constexpr quint16 kRow = 0x0208;
 constexpr quint16 kRowUnsynced = 0x0040; // a ROW record's flag: the height was set by hand
-constexpr int kRangesPerRecord = 1027; // as Excel writes them, within a record's 8,224 bytes
+constexpr int kRangesPerRecord = 1026; // the most the format allows in one record
 constexpr int kXlsColumns = 256;
 
 struct TRecord {

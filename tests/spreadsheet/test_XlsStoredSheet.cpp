@@ -235,9 +235,10 @@ TEST(XlsStoredSheet, ManyRangesGoInRecordsExcelReads)
     for (const TRec& r : Records(stream))
         if (r.Id == 0x00E5) {
             ++records;
-            EXPECT_LE(r.Data.size(), 8224); // a record's limit
+            EXPECT_LE(U16(r.Data, 0), 1026); // the format's limit
+            EXPECT_EQ(r.Data.size(), 2 + 8 * U16(r.Data, 0));
         }
-    EXPECT_EQ(records, 3); // 1027 + 1027 + 446
+    EXPECT_EQ(records, 3); // 1026 + 1026 + 448
     const QStringList merges = MergesOfSheet(stream, SheetStarts(stream)[0]);
     ASSERT_EQ(merges.size(), 2500);
     EXPECT_EQ(merges.last(), QStringLiteral("5020,21:5021,21"));
