@@ -2,8 +2,8 @@
 #include "UnitSaveSG.h"
 #include "UnitMarquee.h"
 
-#include "FileLock.h"
 #include "TabelErrors.h"
+#include "UnitFileInUse.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
@@ -824,10 +824,21 @@ void StoreDocumentCalc(const QString& path)
     const QString target = info.absoluteFilePath();
     const QString part = StoreWorkingFile(target);
     // A file that is open elsewhere keeps its lock beside it; replacing it under the other
-    // program would lose what that program writes next.
+    // program would lose what that program writes next. A lock left by a program that ended
+    // goes when the person says so.
     const QString folder = info.absolutePath();
-    if (!DocumentLockFile(target).isEmpty())
+    QString failure;
+    switch (AskAboutLockFile(target,
+                             {QStringLiteral("Файл"), QStringLiteral("файл"), QStringLiteral("табель збережено")},
+                             &failure)) {
+    case TLockFileOutcome::Free:
+        break;
+    case TLockFileOutcome::InUse:
         throw ESheetOutputError(StoreFailureText(target, true));
+    case TLockFileOutcome::Kept:
+        throw ESheetOutputError(failure +
+                                QStringLiteral(" Файл %1 не збережено.").arg(QDir::toNativeSeparators(target)));
+    }
     // Our own working file left by a store that was killed half-way.
     const QFileInfo stale(part);
     if (stale.exists() && stale.isFile() && !stale.isSymLink())

@@ -44,14 +44,15 @@ class CalcPages : public ::testing::Test
 {
   protected:
     QTemporaryDir dir;
-    QStringList messages; // the texts of the program's message dialog
-    int asked = 0;        // save dialogs shown
+    QStringList messages;  // the texts of the program's message dialog
+    int asked = 0;         // save dialogs shown
+    int confirm = mrYes;   // the answer to a question
 
     void SetUp() override
     {
         SetMyDialogAnswerer([this](const TMyDialogCall& c) {
             messages << c.Text;
-            return mrOK;
+            return c.DlgType == mtConfirmation ? confirm : mrOK;
         });
     }
     void TearDown() override
@@ -557,9 +558,11 @@ TEST_F(CalcPages, AFailedStoreReportsAndLetsTheUserSaveAgain)
     EXPECT_EQ(x.Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
 }
 
-// A file another program holds open (its lock beside it) is not replaced under it; a
-// working file left by a store that was killed half-way is cleared by the next store.
-TEST_F(CalcPages, StoreRespectsAnOpenFileAndClearsItsOwnStaleWorkingFile)
+// A file with a lock beside it: the person is asked, the file named, whether another
+// program still has it open. Answered that it has, the file is not replaced under that
+// program; answered that it has not, the lock left behind goes and the printout is stored.
+// A working file left by a store that was killed half-way is cleared by the next store.
+TEST_F(CalcPages, StoreAsksAboutALockBesideTheFileAndClearsItsOwnStaleWorkingFile)
 {
     auto sheet = MakeSheet(fixture::TwoEmployees());
     const TTimeSheetInput in = MakeInput(*sheet);
@@ -573,6 +576,7 @@ TEST_F(CalcPages, StoreRespectsAnOpenFileAndClearsItsOwnStaleWorkingFile)
     {
         QFile f(lock);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1,officer,host,05.04.2026 10:00,file:///..;");
     }
     const QString stale = StoreWorkingFile(name);
     EXPECT_EQ(QFileInfo(stale).fileName(), QStringLiteral(".~Табель #1.xls.part"));
@@ -581,29 +585,44 @@ TEST_F(CalcPages, StoreRespectsAnOpenFileAndClearsItsOwnStaleWorkingFile)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("half");
     }
+    const QString question =
+        QStringLiteral("Файл %1 позначено як відкритий в іншій програмі: поруч із ним лежить файл блокування.\n"
+                       "Такий файл лишається і тоді, коли програма завершилась, не закривши файл.\n"
+                       "Файл ще відкрито в іншій програмі? Якщо ні, файл блокування буде видалено, а табель "
+                       "збережено.")
+            .arg(name);
 
-    Answer({name});
-    {
-        TCalcTimeSheetTarget target;
-        EXPECT_TRUE(
-            WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
-        EXPECT_TRUE(target.SavedFile().isEmpty());
+    for (const int answer : {int(mrYes), int(mrCancel)}) {
+        SCOPED_TRACE(answer);
+        messages.clear();
+        confirm = answer;
+        Answer({name});
+        {
+            TCalcTimeSheetTarget target;
+            EXPECT_TRUE(
+                WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
+            EXPECT_TRUE(target.SavedFile().isEmpty());
+        }
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0], question);
+        EXPECT_EQ(messages[1], QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або "
+                                              "захищено від запису.")
+                                   .arg(name));
+        QFile kept(name);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("open elsewhere"));
+        EXPECT_TRUE(QFileInfo::exists(lock)) << "another program's lock is left alone";
     }
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(
-        messages[0],
-        QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або захищено від запису.")
-            .arg(name));
-    QFile kept(name);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("open elsewhere"));
-    kept.close();
 
-    ASSERT_TRUE(QFile::remove(lock));
+    messages.clear();
+    confirm = mrNo;
     Answer({name});
     TCalcTimeSheetTarget target;
     EXPECT_TRUE(WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
+    EXPECT_EQ(messages, QStringList{question});
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(target.SavedFile(), name);
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "the lock left behind is gone";
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_EQ(XlsReadBack(name).Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
 }
