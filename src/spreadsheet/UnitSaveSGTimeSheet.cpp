@@ -581,6 +581,15 @@ bool TWriter::Run(const QString& path, const QString& paper)
             Flush();
             MergesAndBorders();
         }
+        if (in.BlankForm != 0) {
+            // The numbers are written into a blank by hand: its columns are as wide as the
+            // filled printout of the same employees makes them, and so are its pages.
+            TTimeSheetInput filled = in;
+            filled.BlankForm = 0;
+            TWriter numbers(t, form, filled);
+            numbers.Contents();
+            oneLine = numbers.OneLineTexts();
+        }
         t.WidenColumns(oneLine);
         const int n = Employees();
         if (!numbersShrunk)

@@ -341,6 +341,52 @@ TEST_F(CalcPages, LongDepartmentsAndPositionsShowWhole)
     }
 }
 
+// A blank lays the same employees on the same pages as the filled printout: the columns
+// that the filled one widens for its numbers are as wide in the blank, where they are
+// written by hand.
+TEST_F(CalcPages, ABlankHasThePagesOfItsFilledPrintout)
+{
+    struct Case {
+        const FormOf* f;
+        const char* paper;
+        int employees;
+    } cases[] = {{&Short, "A4", 100}, {&Full, "A4", 100}, {&Short, "A3", 40}};
+    for (const Case& c : cases) {
+        const QString what =
+            QStringLiteral("%1-%2-%3").arg(QLatin1String(c.f->tpl), QLatin1String(c.paper)).arg(c.employees);
+        SCOPED_TRACE(what.toStdString());
+        // Long departments and positions in every other block, which grow their rows.
+        QVector<fixture::Employee> people = fixture::ManyEmployees(c.employees);
+        for (int k = 1; k < c.employees; k += 2) {
+            people[k].Department = QStringLiteral("Відділ матеріально-технічного постачання та збуту");
+            people[k].Position = QStringLiteral("Інженер-технолог I категорії з підготовки виробництва");
+        }
+        auto sheet = MakeSheet(people);
+        TTimeSheetInput in = MakeInput(*sheet);
+        const XlsReadBack filled(Print(*c.f, in, QLatin1String(c.paper), what + QStringLiteral("-filled.xls")));
+        in.BlankForm = 1;
+        const XlsReadBack blank(Print(*c.f, in, QLatin1String(c.paper), what + QStringLiteral("-blank.xls")));
+        const int lastRow = c.f->firstRow + 4 * c.employees + (c.f->form == TTimeSheetForm::Short ? 9 : 10);
+        const auto starts = [lastRow](const XlsReadBack& x) {
+            QVector<int> rows;
+            for (int row : x.PageStarts(false))
+                if (row <= lastRow)
+                    rows.append(row);
+            return rows;
+        };
+        EXPECT_EQ(starts(blank), starts(filled));
+        EXPECT_EQ(blank.PageStarts(true), filled.PageStarts(true));
+        for (int col = 1; col <= c.f->columns; ++col)
+            EXPECT_EQ(blank.ColumnWidth(col), filled.ColumnWidth(col)) << col;
+        const int pages = filled.PdfPages(dir.filePath(what + QStringLiteral("-filled.pdf")));
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(blank.PdfPages(dir.filePath(what + QStringLiteral("-blank.pdf"))), pages);
+        // Nothing of the filled printout's values is in the blank.
+        EXPECT_TRUE(blank.Text(c.f->firstRow, 21).isEmpty());
+        EXPECT_TRUE(blank.Text(c.f->firstRow + 4 * c.employees, 1).isEmpty());
+    }
+}
+
 // A department of 3,000 letters, or a surname of 10,000, needs rows taller than a stored
 // workbook may hold: the printout is stored all the same, those rows as tall as the format
 // allows and the texts whole in their cells, and after the store a warning names the
