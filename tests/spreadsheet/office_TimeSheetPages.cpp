@@ -6,6 +6,7 @@
 #include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
+#include "XlsIndependentReader.h"
 #include "XlsReadBack.h"
 
 #include <QDir>
@@ -39,6 +40,66 @@ struct FormOf {
 };
 const FormOf Short{TTimeSheetForm::Short, "tqzfa4", 22, 21, 30, 30};
 const FormOf Full{TTimeSheetForm::Full, "tqzfa3", 23, 22, 40, 40};
+
+// The merges the writer makes below the table head for n employees: each block's and the
+// totals'.
+QSet<QString> BlockAndTotalsMerges(const FormOf& f, int n)
+{
+    const bool shortForm = f.form == TTimeSheetForm::Short;
+    QSet<QString> merges;
+    const auto down = [&](int row, int rows, int col) { merges.insert(AreaText(row, col, row + rows - 1, col)); };
+    for (int k = 0; k < n; ++k) {
+        const int a = f.firstRow + 4 * k;
+        for (int col = 1; col <= 3; ++col)
+            down(a, 4, col);
+        down(a, 2, 4);
+        down(a + 2, 2, 4);
+        for (int col : shortForm ? QVector<int>{30} : QVector<int>{21, 22, 23, 24, 25, 26, 40})
+            down(a, 4, col);
+        for (int col = shortForm ? 21 : 27; col <= (shortForm ? 29 : 39); ++col) {
+            down(a, 2, col);
+            down(a + 2, 2, col);
+        }
+    }
+    const int t = f.firstRow + 4 * n;
+    merges.insert(AreaText(t, 1, t + 1, 20));
+    for (int col : shortForm ? QVector<int>{30} : QVector<int>{21, 22, 23, 24, 25, 26, 40})
+        down(t, 2, col);
+    return merges;
+}
+
+// An independent reader (xlrd) takes the stored printout and finds in it what the writer
+// meant: every merge of the blocks and the totals, once, and no other there; rows within
+// the format's heights, each as tall as the office reads it; the manual page breaks the
+// office reads.
+void ExpectIndependentReaderAgrees(const QString& path, const FormOf& f, int n, const XlsReadBack& x)
+{
+    const TIndependentRead read = ReadWithXlrd(path);
+    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+    EXPECT_EQ(read.MergeCount, read.Merges.size()) << "a range merged twice";
+    const QSet<QString> meant = BlockAndTotalsMerges(f, n);
+    const int totals = f.firstRow + 4 * n;
+    QSet<QString> found;
+    for (const QString& m : read.Merges) {
+        const int row1 = m.section(QLatin1Char(','), 0, 0).toInt();
+        if (row1 >= f.firstRow && row1 <= totals + 1)
+            found.insert(m);
+    }
+    EXPECT_EQ(found.size(), meant.size());
+    EXPECT_TRUE(found == meant);
+
+    const int lastRow = totals + (f.form == TTimeSheetForm::Short ? 9 : 10);
+    ASSERT_GE(read.RowTwips.size(), lastRow);
+    for (auto it = read.RowTwips.cbegin(); it != read.RowTwips.cend(); ++it) {
+        ASSERT_GE(it.value(), 2) << it.key();
+        ASSERT_LE(it.value(), 8192) << it.key();
+    }
+    // Every row of the first and the last blocks and a sample of the others.
+    for (int row = 1; row <= lastRow; row += row < f.firstRow + 40 || row > totals - 40 ? 1 : 37)
+        EXPECT_NEAR(read.RowTwips.value(row), StoredRowTwips(x.RowHeight(row)), 1) << row;
+
+    EXPECT_EQ(read.PageStarts, x.PageStarts(true));
+}
 
 class CalcPages : public ::testing::Test
 {
@@ -436,6 +497,9 @@ TEST_F(CalcPages, ATextTallerThanRowsMayBeIsStoredInTheTallestRowsAndNamed)
         const int lastRow = a + 4 * c.employees + (c.f->form == TTimeSheetForm::Short ? 9 : 10);
         for (int row = 1; row <= lastRow; ++row)
             EXPECT_LE(x.RowHeight(row), tallest) << row;
+        ExpectIndependentReaderAgrees(dir.filePath(QLatin1String(c.name)), *c.f, c.employees, x);
+        EXPECT_EQ(ReadWithXlrd(dir.filePath(QLatin1String(c.name))).RowTwips.value(a + 4 * c.longDepartment + 2),
+                  8192);
         const int dept = a + 4 * c.longDepartment + 2;
         EXPECT_TRUE(x.Text(dept, 4).startsWith(department.trimmed())) << dept;
         EXPECT_GE(x.RowHeight(dept), tallest - 2);
@@ -496,6 +560,7 @@ TEST_F(CalcPages, ALargeEnterprisePrintsOnWholePages)
             ASSERT_TRUE(row > a && row <= lastBlock && (row - a) % 4 == 0) << row;
         // The workbook keeps as many of them as manual breaks as the format holds.
         EXPECT_EQ(manual, starts.mid(0, std::min<int>(starts.size(), 1026)));
+        ExpectIndependentReaderAgrees(dir.filePath(what + QStringLiteral(".xls")), *f, n, x);
 
         // Numbers: the row number and the personnel number of the last block, and every
         // total of the "Разом:" rows, read as numbers or as digits whole on one line.
