@@ -166,6 +166,11 @@ TOleVariant GetActiveOleObject(const QString& progId);
 // `serviceManager`, which is created first when it holds no object yet.
 TOleVariant MakeUnoPropertyValue(TOleVariant& serviceManager, const QString& name, const TOleVariant& value);
 
+// The values of a range's data array (rows of equal length; each value a text or a number,
+// an empty value the empty text) made at once in the office's own form: a block of
+// thousands of cells is then not converted again when the call that takes it is made.
+TOleVariant UnoDataArray(const QVector<TOleArgs>& rows);
+
 // In-process servers for ProgIDs that have none on this machine (test fakes register
 // themselves here). An empty getActive makes GetActiveOleObject fail for the ProgID.
 using TOleFactory = std::function<TOleVariant()>;

@@ -1118,6 +1118,27 @@ bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps, T
     return true;
 }
 
+TOleVariant UnoDataArray(const QVector<TOleArgs>& rows)
+{
+    Sequence<Sequence<Any>> data(rows.size());
+    Sequence<Any>* line = data.getArray();
+    for (const TOleArgs& row : rows) {
+        Sequence<Any> cells(row.size());
+        Any* cell = cells.getArray();
+        for (const TOleVariant& value : row) {
+            if (value.GetKind() == TOleVariant::String)
+                *cell <<= ToOU(value.ToString());
+            else if (value.IsEmpty())
+                *cell <<= OUString(); // the office leaves a cell given an empty text empty
+            else
+                *cell <<= value.ToDouble();
+            ++cell;
+        }
+        *line++ = std::move(cells);
+    }
+    return TOleVariant::FromNative(std::make_shared<TUnoNative>(Any(data)));
+}
+
 TOleVariant UnoCreateServiceManager()
 {
     TUnoSession& s = RunningSession();

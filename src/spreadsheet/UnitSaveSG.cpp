@@ -293,25 +293,12 @@ void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows)
     if (rows.isEmpty() || rows.first().isEmpty())
         return;
     const int width = rows.first().size();
-    TOleArgs data;
-    data.reserve(rows.size());
-    for (const TOleArgs& line : rows) {
+    for (const TOleArgs& line : rows)
         if (line.size() != width)
             throw EAutomationError(QStringLiteral("Рядки блоку мають різну довжину"));
-        TOleArgs cells;
-        cells.reserve(width);
-        for (const TOleVariant& value : line) {
-            if (value.GetKind() == TOleVariant::String)
-                cells.append(StrToOleCalc(value.ToString()));
-            else if (value.IsEmpty())
-                cells.append(QString()); // the office leaves a cell given an empty text empty
-            else
-                cells.append(value.ToDouble());
-        }
-        data.append(TOleVariant(cells));
-    }
+    // The texts go as they are (StrToOleCalc changes none), in the office's own array.
     CalcState().Batch.Call(QueuedRange(row, col, row + rows.size() - 1, col + width - 1), "setDataArray",
-                           {TOleVariant(data)});
+                           {UnoDataArray(rows)});
 }
 
 void SetCellValueCalc(int row, int col, double value)
