@@ -301,6 +301,15 @@ void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows)
                            {UnoDataArray(rows)});
 }
 
+void SetRangeCalc(int row, int col, const TUnoDataArray& block)
+{
+    RequireOpenDocument();
+    if (block.Rows() == 0 || block.Cols() == 0)
+        return;
+    CalcState().Batch.Call(QueuedRange(row, col, row + block.Rows() - 1, col + block.Cols() - 1),
+                           "setDataArray", {block.Variant()});
+}
+
 void SetCellValueCalc(int row, int col, double value)
 {
     RequireOpenDocument();

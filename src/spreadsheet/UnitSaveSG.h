@@ -137,6 +137,8 @@ void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows);
 // all rows as long as the first. A text goes as a text cell, a number as a numeric cell,
 // an empty value (or an empty text) leaves the cell empty.
 void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows);
+// The same for a block filled in the office's own form.
+void SetRangeCalc(int row, int col, const TUnoDataArray& block);
 // A numeric cell.
 void SetCellValueCalc(int row, int col, double value);
 // Copies the range with its values, merges, borders and attributes, top-left to (toRow, toCol).

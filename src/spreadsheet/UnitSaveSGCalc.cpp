@@ -67,9 +67,9 @@ void TCalcTimeSheetTarget::SetNumber(int row, int col, double value)
     SetCellValueCalc(row, col, value);
 }
 
-void TCalcTimeSheetTarget::SetBlock(int row, int col, const QVector<TOleArgs>& rows)
+void TCalcTimeSheetTarget::SetBlock(int row, int col, const TUnoDataArray& block)
 {
-    SetRangeCalc(row, col, rows);
+    SetRangeCalc(row, col, block);
 }
 
 void TCalcTimeSheetTarget::CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol)

@@ -44,7 +44,7 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     bool Saved() const override { return !m_saved.isEmpty(); }
     void Abandon() override;
     bool Batches() const override { return m_batches; }
-    void SetBlock(int row, int col, const QVector<TOleArgs>& rows) override;
+    void SetBlock(int row, int col, const TUnoDataArray& block) override;
     void CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol) override;
 
     QString SavedFile() const { return m_saved; } // empty when the user cancelled

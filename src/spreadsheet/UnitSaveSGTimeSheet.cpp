@@ -321,10 +321,15 @@ void TWriter::Flush()
         first = qMin(first, w.Row);
         last = qMax(last, w.Row);
     }
-    QVector<TOleArgs> block(last - first + 1, TOleArgs(L.Columns, TOleVariant(QString())));
-    for (const TCellWrite& w : writes)
-        block[w.Row - first][w.Col - 1] =
-            w.kind == TCellWrite::Number ? TOleVariant(w.Amount) : TOleVariant(w.Value);
+    // Made straight in the office's own form: thousands of employees make a block of
+    // hundreds of thousands of cells.
+    TUnoDataArray block(last - first + 1, L.Columns);
+    for (const TCellWrite& w : writes) {
+        if (w.kind == TCellWrite::Number)
+            block.SetNumber(w.Row - first, w.Col - 1, w.Amount);
+        else
+            block.SetText(w.Row - first, w.Col - 1, w.Value);
+    }
     t.SetBlock(first, 1, block);
     writes.clear();
 }

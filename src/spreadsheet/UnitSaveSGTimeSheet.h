@@ -145,11 +145,11 @@ class TTimeSheetTarget
     // blocks of values (a text or a number each; every cell of the block written, empty
     // ones emptied) and repeats formatted blocks by copying them.
     virtual bool Batches() const { return false; }
-    virtual void SetBlock(int row, int col, const QVector<TOleArgs>& rows)
+    virtual void SetBlock(int row, int col, const TUnoDataArray& block)
     {
         Q_UNUSED(row);
         Q_UNUSED(col);
-        Q_UNUSED(rows);
+        Q_UNUSED(block);
     }
     virtual void CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol)
     {
