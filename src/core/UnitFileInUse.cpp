@@ -26,11 +26,12 @@ TLockFileOutcome AskAboutLockFile(const QString& target, const TLockFileWording&
         return TLockFileOutcome::Free;
     if (failure) {
         const QString folder = QFileInfo(lock).absolutePath();
-        *failure = QStringLiteral("Не вдалось видалити файл блокування %1: %2.")
-                       .arg(QDir::toNativeSeparators(lock),
-                            QFileInfo(folder).isWritable()
-                                ? QStringLiteral("його захищено від видалення")
-                                : QStringLiteral("немає дозволу на запис у теку %1").arg(QDir::toNativeSeparators(folder)));
+        *failure =
+            QStringLiteral("Не вдалось видалити файл блокування %1: %2.")
+                .arg(QDir::toNativeSeparators(lock), QFileInfo(folder).isWritable()
+                                                         ? QStringLiteral("його захищено від видалення")
+                                                         : QStringLiteral("немає дозволу на запис у теку %1")
+                                                               .arg(QDir::toNativeSeparators(folder)));
     }
     return TLockFileOutcome::Kept;
 }

@@ -1,9 +1,9 @@
 // The text-document automation layer (Writer and Word) and ShortPersonName.
 #include "UnitSaveWord.h"
 
+#include "TabelErrors.h"
 #include "UnitDeclension.h"
 #include "UnitFileInUse.h"
-#include "TabelErrors.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
@@ -496,10 +496,9 @@ QString DocumentWorkingFile(const QString& target)
 void RefuseDocumentInUse(const QString& target)
 {
     QString failure;
-    switch (AskAboutLockFile(target,
-                             {QStringLiteral("Документ"), QStringLiteral("документ"),
-                              QStringLiteral("документ створено")},
-                             &failure)) {
+    switch (AskAboutLockFile(
+        target, {QStringLiteral("Документ"), QStringLiteral("документ"), QStringLiteral("документ створено")},
+        &failure)) {
     case TLockFileOutcome::Free:
         return;
     case TLockFileOutcome::InUse:
@@ -507,7 +506,8 @@ void RefuseDocumentInUse(const QString& target)
                                         "документ знову.")
                              .arg(QDir::toNativeSeparators(target)));
     case TLockFileOutcome::Kept:
-        throw EFileError(failure + QStringLiteral(" Документ %1 не створено.").arg(QDir::toNativeSeparators(target)));
+        throw EFileError(failure +
+                         QStringLiteral(" Документ %1 не створено.").arg(QDir::toNativeSeparators(target)));
     }
 }
 

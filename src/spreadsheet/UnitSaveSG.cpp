@@ -824,16 +824,16 @@ void StoreDocumentCalc(const QString& path)
     // goes when the person says so.
     const QString folder = info.absolutePath();
     QString failure;
-    switch (AskAboutLockFile(target,
-                             {QStringLiteral("Файл"), QStringLiteral("файл"), QStringLiteral("табель збережено")},
-                             &failure)) {
+    switch (AskAboutLockFile(
+        target, {QStringLiteral("Файл"), QStringLiteral("файл"), QStringLiteral("табель збережено")},
+        &failure)) {
     case TLockFileOutcome::Free:
         break;
     case TLockFileOutcome::InUse:
         throw ESheetOutputError(StoreFailureText(target, true));
     case TLockFileOutcome::Kept:
-        throw ESheetOutputError(failure +
-                                QStringLiteral(" Файл %1 не збережено.").arg(QDir::toNativeSeparators(target)));
+        throw ESheetOutputError(
+            failure + QStringLiteral(" Файл %1 не збережено.").arg(QDir::toNativeSeparators(target)));
     }
     // Our own working file left by a store that was killed half-way.
     const QFileInfo stale(part);

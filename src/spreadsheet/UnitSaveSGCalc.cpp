@@ -592,7 +592,8 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
             for (int k = from; k < to; ++k)
                 for (int i = blockRows - 2; i < blockRows; ++i) {
                     const int row = page.BlockStarts[k] + i;
-                    const int height = std::min(m_grown.value(row, rowHeights[i]) + each, kStoredRowMaxHeight);
+                    const int height =
+                        std::min(m_grown.value(row, rowHeights[i]) + each, kStoredRowMaxHeight);
                     m_grown[row] = height;
                     taller.append({row, height});
                 }

@@ -69,8 +69,8 @@ GsfInfile* OpenCompoundFile(const QByteArray& bytes, QString* why)
         return true;
     }();
     Q_UNUSED(initialised);
-    TGsf<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()),
-                                              bytes.size(), FALSE));
+    TGsf<GsfInput> input(
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
     GError* e = nullptr;
     GsfInfile* file = input ? gsf_infile_msole_new(input.p, &e) : nullptr;
     if (!file)
@@ -82,13 +82,14 @@ bool ReadStream(GsfInput* stream, QByteArray* out)
 {
     const gsf_off_t size = gsf_input_size(stream);
     out->resize(static_cast<qsizetype>(size));
-    return size == 0 || gsf_input_read(stream, static_cast<size_t>(size), reinterpret_cast<guint8*>(out->data()));
+    return size == 0 ||
+           gsf_input_read(stream, static_cast<size_t>(size), reinterpret_cast<guint8*>(out->data()));
 }
 
 bool WriteStream(GsfOutput* out, const QByteArray& data)
 {
-    return data.isEmpty() ||
-           gsf_output_write(out, static_cast<size_t>(data.size()), reinterpret_cast<const guint8*>(data.constData()));
+    return data.isEmpty() || gsf_output_write(out, static_cast<size_t>(data.size()),
+                                              reinterpret_cast<const guint8*>(data.constData()));
 }
 
 // Every entry of the storage `from` written into `to`, storages with their classes; the
@@ -168,8 +169,9 @@ bool ReplaceWorkbookStream(const QByteArray& file, const QByteArray& workbook, Q
                 why = QStringLiteral("the compound file was not written");
         } else {
             const gsf_off_t size = gsf_output_size(sink.p);
-            *written = QByteArray(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p))),
-                                  static_cast<qsizetype>(size));
+            *written = QByteArray(
+                reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p))),
+                static_cast<qsizetype>(size));
         }
     }
     if (!why.isEmpty() && error)
@@ -191,7 +193,7 @@ constexpr quint16 kPane = 0x0041;
 constexpr quint16 kSelection = 0x001D;
 constexpr quint16 kRow = 0x0208;
 constexpr quint16 kRowUnsynced = 0x0040; // a ROW record's flag: the height was set by hand
-constexpr int kRangesPerRecord = 1026; // the most the format allows in one record
+constexpr int kRangesPerRecord = 1026;   // the most the format allows in one record
 constexpr int kXlsColumns = 256;
 
 struct TRecord {
@@ -358,7 +360,8 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
     if (twips.isEmpty())
         return true;
     for (auto it = twips.cbegin(); it != twips.cend(); ++it)
-        if (it.key() < 1 || it.key() > kXlsSheetRows || it.value() < kXlsRowMinTwips || it.value() > kXlsRowMaxTwips)
+        if (it.key() < 1 || it.key() > kXlsSheetRows || it.value() < kXlsRowMinTwips ||
+            it.value() > kXlsRowMaxTwips)
             return fail(QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
                             .arg(it.key())
                             .arg(it.value()));

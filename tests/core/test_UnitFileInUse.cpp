@@ -51,12 +51,13 @@ TEST(FileInUse, ALockBesideTheFileIsAskedAboutAndGoesOnlyWhenThePersonSaysSo)
             EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Попередження"));
             EXPECT_EQ(dialogs.Calls[0].DlgType, mtConfirmation);
             EXPECT_EQ(dialogs.Calls[0].Buttons, mbYes | mbNo | mbCancel);
-            EXPECT_EQ(dialogs.Calls[0].Text,
-                      QStringLiteral("Файл %1 позначено як відкритий в іншій програмі: поруч із ним лежить файл "
-                                     "блокування.\nТакий файл лишається і тоді, коли програма завершилась, не "
-                                     "закривши файл.\nФайл ще відкрито в іншій програмі? Якщо ні, файл "
-                                     "блокування буде видалено, а табель збережено.")
-                          .arg(QDir::toNativeSeparators(target)));
+            EXPECT_EQ(
+                dialogs.Calls[0].Text,
+                QStringLiteral("Файл %1 позначено як відкритий в іншій програмі: поруч із ним лежить файл "
+                               "блокування.\nТакий файл лишається і тоді, коли програма завершилась, не "
+                               "закривши файл.\nФайл ще відкрито в іншій програмі? Якщо ні, файл "
+                               "блокування буде видалено, а табель збережено.")
+                    .arg(QDir::toNativeSeparators(target)));
             EXPECT_EQ(QFileInfo::exists(lock), c.lockStays);
         }
         QFile::remove(lock);

@@ -13,11 +13,11 @@
 #include <QVector>
 
 struct TIndependentRead {
-    QString Error; // empty when the reader took the file
-    QSet<QString> Merges;       // "r1,c1:r2,c2"
-    int MergeCount = 0;         // ranges as read, the same one twice counted twice
-    QMap<int, int> RowTwips;    // the rows the sheet holds records for
-    QVector<int> PageStarts;    // rows that start a page after a manual break
+    QString Error;           // empty when the reader took the file
+    QSet<QString> Merges;    // "r1,c1:r2,c2"
+    int MergeCount = 0;      // ranges as read, the same one twice counted twice
+    QMap<int, int> RowTwips; // the rows the sheet holds records for
+    QVector<int> PageStarts; // rows that start a page after a manual break
 };
 
 inline QString AreaText(int r1, int c1, int r2, int c2)

@@ -47,7 +47,9 @@ QSet<QString> BlockAndTotalsMerges(const FormOf& f, int n)
 {
     const bool shortForm = f.form == TTimeSheetForm::Short;
     QSet<QString> merges;
-    const auto down = [&](int row, int rows, int col) { merges.insert(AreaText(row, col, row + rows - 1, col)); };
+    const auto down = [&](int row, int rows, int col) {
+        merges.insert(AreaText(row, col, row + rows - 1, col));
+    };
     for (int k = 0; k < n; ++k) {
         const int a = f.firstRow + 4 * k;
         for (int col = 1; col <= 3; ++col)
@@ -105,9 +107,9 @@ class CalcPages : public ::testing::Test
 {
   protected:
     QTemporaryDir dir;
-    QStringList messages;  // the texts of the program's message dialog
-    int asked = 0;         // save dialogs shown
-    int confirm = mrYes;   // the answer to a question
+    QStringList messages; // the texts of the program's message dialog
+    int asked = 0;        // save dialogs shown
+    int confirm = mrYes;  // the answer to a question
 
     void SetUp() override
     {
@@ -424,7 +426,8 @@ TEST_F(CalcPages, ABlankHasThePagesOfItsFilledPrintout)
         }
         auto sheet = MakeSheet(people);
         TTimeSheetInput in = MakeInput(*sheet);
-        const XlsReadBack filled(Print(*c.f, in, QLatin1String(c.paper), what + QStringLiteral("-filled.xls")));
+        const XlsReadBack filled(
+            Print(*c.f, in, QLatin1String(c.paper), what + QStringLiteral("-filled.xls")));
         in.BlankForm = 1;
         const XlsReadBack blank(Print(*c.f, in, QLatin1String(c.paper), what + QStringLiteral("-blank.xls")));
         const int lastRow = c.f->firstRow + 4 * c.employees + (c.f->form == TTimeSheetForm::Short ? 9 : 10);
@@ -498,8 +501,9 @@ TEST_F(CalcPages, ATextTallerThanRowsMayBeIsStoredInTheTallestRowsAndNamed)
         for (int row = 1; row <= lastRow; ++row)
             EXPECT_LE(x.RowHeight(row), tallest) << row;
         ExpectIndependentReaderAgrees(dir.filePath(QLatin1String(c.name)), *c.f, c.employees, x);
-        EXPECT_EQ(ReadWithXlrd(dir.filePath(QLatin1String(c.name))).RowTwips.value(a + 4 * c.longDepartment + 2),
-                  8192);
+        EXPECT_EQ(
+            ReadWithXlrd(dir.filePath(QLatin1String(c.name))).RowTwips.value(a + 4 * c.longDepartment + 2),
+            8192);
         const int dept = a + 4 * c.longDepartment + 2;
         EXPECT_TRUE(x.Text(dept, 4).startsWith(department.trimmed())) << dept;
         EXPECT_GE(x.RowHeight(dept), tallest - 2);
@@ -697,10 +701,11 @@ TEST_F(CalcPages, StoreAsksAboutALockBesideTheFileAndClearsItsOwnStaleWorkingFil
         f.write("half");
     }
     const QString question =
-        QStringLiteral("Файл %1 позначено як відкритий в іншій програмі: поруч із ним лежить файл блокування.\n"
-                       "Такий файл лишається і тоді, коли програма завершилась, не закривши файл.\n"
-                       "Файл ще відкрито в іншій програмі? Якщо ні, файл блокування буде видалено, а табель "
-                       "збережено.")
+        QStringLiteral(
+            "Файл %1 позначено як відкритий в іншій програмі: поруч із ним лежить файл блокування.\n"
+            "Такий файл лишається і тоді, коли програма завершилась, не закривши файл.\n"
+            "Файл ще відкрито в іншій програмі? Якщо ні, файл блокування буде видалено, а табель "
+            "збережено.")
             .arg(name);
 
     for (const int answer : {int(mrYes), int(mrCancel)}) {
@@ -716,9 +721,10 @@ TEST_F(CalcPages, StoreAsksAboutALockBesideTheFileAndClearsItsOwnStaleWorkingFil
         }
         ASSERT_EQ(messages.size(), 2);
         EXPECT_EQ(messages[0], question);
-        EXPECT_EQ(messages[1], QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або "
-                                              "захищено від запису.")
-                                   .arg(name));
+        EXPECT_EQ(messages[1],
+                  QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або "
+                                 "захищено від запису.")
+                      .arg(name));
         QFile kept(name);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), QByteArray("open elsewhere"));

@@ -137,7 +137,8 @@ void ListStorage(GsfInfile* storage, const QString& path, QVector<TEntry>* out)
         } else {
             const gsf_off_t size = gsf_input_size(child);
             if (size > 0)
-                e.Data = QByteArray(reinterpret_cast<const char*>(gsf_input_read(child, size, nullptr)), size);
+                e.Data =
+                    QByteArray(reinterpret_cast<const char*>(gsf_input_read(child, size, nullptr)), size);
             out->append(e);
         }
         g_object_unref(child);
@@ -148,7 +149,8 @@ void ListStorage(GsfInfile* storage, const QString& path, QVector<TEntry>* out)
 QVector<TEntry> Entries(const QByteArray& bytes)
 {
     QVector<TEntry> entries;
-    GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
+    GsfInput* input =
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
     GsfInfile* file = gsf_infile_msole_new(input, nullptr);
     g_object_unref(input);
     if (!file)
@@ -160,7 +162,8 @@ QVector<TEntry> Entries(const QByteArray& bytes)
     entries.append(root);
     ListStorage(file, QString(), &entries);
     g_object_unref(file);
-    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) { return a.Path < b.Path; });
+    std::sort(entries.begin(), entries.end(),
+              [](const TEntry& a, const TEntry& b) { return a.Path < b.Path; });
     return entries;
 }
 
@@ -247,8 +250,9 @@ QByteArray MadeCompoundFile(const QByteArray& workbook)
     g_object_unref(storage);
     gsf_output_close(GSF_OUTPUT(out));
     g_object_unref(out);
-    const QByteArray bytes(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink))),
-                           gsf_output_size(sink));
+    const QByteArray bytes(
+        reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink))),
+        gsf_output_size(sink));
     g_object_unref(sink);
     return bytes;
 }
@@ -426,8 +430,8 @@ TEST(XlsStoredSheet, RowsTakeTheirHeightsAsSetByHandAndNothingElseChanges)
 
     // A row the sheet holds no record for, a height the format cannot hold, a sheet that is
     // not there: refused, and the stream as it was.
-    const QMap<int, int> refused[] = {{{22, 300}, {24, 300}}, {{22, 0}},    {{22, 1}},
-                                      {{22, 8193}},            {{22, 0x8000}}, {{65537, 300}}};
+    const QMap<int, int> refused[] = {{{22, 300}, {24, 300}}, {{22, 0}},      {{22, 1}},
+                                      {{22, 8193}},           {{22, 0x8000}}, {{65537, 300}}};
     for (const QMap<int, int>& heights : refused) {
         QByteArray stream = before;
         error.clear();
