@@ -114,7 +114,7 @@ Figures Spread(QVector<double> v)
 struct Round {
     double Printout, Bulk;
 };
-Round RunOnce(int n, const TTimeSheetInput& in, const QVector<TOleArgs>& block, const QString& tpl,
+Round RunOnce(int n, const TTimeSheetInput& in, const TUnoDataArray& block, const QString& tpl,
               const QString& work)
 {
     const QString paper = QStringLiteral("A4");
@@ -176,9 +176,13 @@ int main(int argc, char** argv)
         int lastRow = 0;
         for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it)
             lastRow = std::max(lastRow, it.key().first);
-        QVector<TOleArgs> block(lastRow, TOleArgs(30, TOleVariant(QString())));
-        for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it)
-            block[it.key().first - 1][it.key().second - 1] = it.value();
+        TUnoDataArray block(lastRow, 30);
+        for (auto it = collect.cells.cbegin(); it != collect.cells.cend(); ++it) {
+            if (it.value().GetKind() == TOleVariant::String)
+                block.SetText(it.key().first - 1, it.key().second - 1, it.value().ToString());
+            else
+                block.SetNumber(it.key().first - 1, it.key().second - 1, it.value().ToDouble());
+        }
 
         if (!warm) { // the first round warms the session up
             RunOnce(n, in, block, tpl, work);

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-mysql libgl-dev
   libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   libreoffice-dev libreoffice-calc-nogui libreoffice-writer-nogui
-  libhunspell-dev hunspell-uk
+  libhunspell-dev hunspell-uk libgsf-1-dev python3-xlrd
   fonts-dejavu-core fonts-liberation xvfb poppler-utils imagemagick xdotool
   mariadb-server
 )

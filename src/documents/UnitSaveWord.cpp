@@ -1,9 +1,9 @@
 // The text-document automation layer (Writer and Word) and ShortPersonName.
 #include "UnitSaveWord.h"
 
-#include "FileLock.h"
-#include "UnitDeclension.h"
 #include "TabelErrors.h"
+#include "UnitDeclension.h"
+#include "UnitFileInUse.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
@@ -11,7 +11,6 @@
 #include "UnitType.h"
 #include "ui_UnitSaveWord.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -496,32 +495,19 @@ QString DocumentWorkingFile(const QString& target)
 
 void RefuseDocumentInUse(const QString& target)
 {
-    const QString lock = DocumentLockFile(target);
-    if (lock.isEmpty())
+    QString failure;
+    switch (AskAboutLockFile(
+        target, {QStringLiteral("Документ"), QStringLiteral("документ"), QStringLiteral("документ створено")},
+        &failure)) {
+    case TLockFileOutcome::Free:
         return;
-    // Only the person knows whether the program that made the lock file still has the
-    // document open; closing the question keeps the lock.
-    const int answer = MyMessageDlg(
-        QStringLiteral("Попередження"),
-        QStringLiteral("Документ %1 позначено як відкритий в іншій програмі: поруч із ним лежить файл "
-                       "блокування.\nТакий файл лишається і тоді, коли програма завершилась, не закривши "
-                       "документ.\nДокумент ще відкрито в іншій програмі? Якщо ні, файл блокування буде "
-                       "видалено, а документ створено.")
-            .arg(QDir::toNativeSeparators(target)),
-        mtConfirmation, mbYes | mbNo | mbCancel, QApplication::activeModalWidget());
-    if (answer != mrNo)
+    case TLockFileOutcome::InUse:
         throw EFileError(QStringLiteral("Документ %1 відкрито в іншій програмі: закрийте його і створіть "
                                         "документ знову.")
                              .arg(QDir::toNativeSeparators(target)));
-    if (!QFile::remove(lock)) {
-        const QString folder = QFileInfo(lock).absolutePath();
-        throw EFileError(
-            QStringLiteral("Не вдалось видалити файл блокування %1: %2. Документ %3 не створено.")
-                .arg(QDir::toNativeSeparators(lock),
-                     QFileInfo(folder).isWritable() ? QStringLiteral("його захищено від видалення")
-                                                    : QStringLiteral("немає дозволу на запис у теку %1")
-                                                          .arg(QDir::toNativeSeparators(folder)),
-                     QDir::toNativeSeparators(target)));
+    case TLockFileOutcome::Kept:
+        throw EFileError(failure +
+                         QStringLiteral(" Документ %1 не створено.").arg(QDir::toNativeSeparators(target)));
     }
 }
 

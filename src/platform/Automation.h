@@ -166,6 +166,32 @@ TOleVariant GetActiveOleObject(const QString& progId);
 // `serviceManager`, which is created first when it holds no object yet.
 TOleVariant MakeUnoPropertyValue(TOleVariant& serviceManager, const QString& name, const TOleVariant& value);
 
+// The values of a range's data array (rows of equal length; each value a text or a number,
+// an empty value the empty text) made at once in the office's own form: a block of
+// thousands of cells is then not converted again when the call that takes it is made.
+TOleVariant UnoDataArray(const QVector<TOleArgs>& rows);
+
+// A range's data array filled cell by cell straight in the office's own form, every cell
+// the empty text until it is given a value. Rows and columns from 0.
+class TUnoDataArray
+{
+  public:
+    TUnoDataArray(int rows, int cols);
+    int Rows() const { return m_rows; }
+    int Cols() const { return m_cols; }
+    void SetText(int row, int col, const QString& text);
+    void SetNumber(int row, int col, double value);
+    // The cell as a variant: a text or a number.
+    TOleVariant Value(int row, int col) const;
+    // The array as the office's call takes it, once it is filled (it shares the cells).
+    TOleVariant Variant() const;
+
+  private:
+    struct TData;
+    int m_rows, m_cols;
+    std::shared_ptr<TData> m_data;
+};
+
 // In-process servers for ProgIDs that have none on this machine (test fakes register
 // themselves here). An empty getActive makes GetActiveOleObject fail for the ProgID.
 using TOleFactory = std::function<TOleVariant()>;

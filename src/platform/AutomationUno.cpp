@@ -1125,6 +1125,68 @@ bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps, T
     return true;
 }
 
+TOleVariant UnoDataArray(const QVector<TOleArgs>& rows)
+{
+    Sequence<Sequence<Any>> data(rows.size());
+    Sequence<Any>* line = data.getArray();
+    for (const TOleArgs& row : rows) {
+        Sequence<Any> cells(row.size());
+        Any* cell = cells.getArray();
+        for (const TOleVariant& value : row) {
+            if (value.GetKind() == TOleVariant::String)
+                *cell <<= ToOU(value.ToString());
+            else if (value.IsEmpty())
+                *cell <<= OUString(); // the office leaves a cell given an empty text empty
+            else
+                *cell <<= value.ToDouble();
+            ++cell;
+        }
+        *line++ = std::move(cells);
+    }
+    return TOleVariant::FromNative(std::make_shared<TUnoNative>(Any(data)));
+}
+
+struct TUnoDataArray::TData {
+    Sequence<Sequence<Any>> Rows;
+    QVector<Any*> Cells; // each row's first cell, written in place
+};
+
+TUnoDataArray::TUnoDataArray(int rows, int cols)
+    : m_rows(rows), m_cols(cols), m_data(std::make_shared<TData>())
+{
+    const Any empty(OUString{});
+    m_data->Rows = Sequence<Sequence<Any>>(rows);
+    m_data->Cells.reserve(rows);
+    Sequence<Any>* row = m_data->Rows.getArray();
+    for (int r = 0; r < rows; ++r) {
+        row[r] = Sequence<Any>(cols);
+        Any* cells = row[r].getArray();
+        for (int c = 0; c < cols; ++c)
+            cells[c] = empty;
+        m_data->Cells.append(cells);
+    }
+}
+
+void TUnoDataArray::SetText(int row, int col, const QString& text)
+{
+    m_data->Cells[row][col] <<= ToOU(text);
+}
+
+void TUnoDataArray::SetNumber(int row, int col, double value)
+{
+    m_data->Cells[row][col] <<= value;
+}
+
+TOleVariant TUnoDataArray::Value(int row, int col) const
+{
+    return FromAny(m_data->Cells[row][col]);
+}
+
+TOleVariant TUnoDataArray::Variant() const
+{
+    return TOleVariant::FromNative(std::make_shared<TUnoNative>(Any(m_data->Rows)));
+}
+
 TOleVariant UnoCreateServiceManager()
 {
     TUnoSession& s = RunningSession();

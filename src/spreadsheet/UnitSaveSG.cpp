@@ -2,8 +2,8 @@
 #include "UnitSaveSG.h"
 #include "UnitMarquee.h"
 
-#include "FileLock.h"
 #include "TabelErrors.h"
+#include "UnitFileInUse.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
@@ -293,25 +293,21 @@ void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows)
     if (rows.isEmpty() || rows.first().isEmpty())
         return;
     const int width = rows.first().size();
-    TOleArgs data;
-    data.reserve(rows.size());
-    for (const TOleArgs& line : rows) {
+    for (const TOleArgs& line : rows)
         if (line.size() != width)
             throw EAutomationError(QStringLiteral("Рядки блоку мають різну довжину"));
-        TOleArgs cells;
-        cells.reserve(width);
-        for (const TOleVariant& value : line) {
-            if (value.GetKind() == TOleVariant::String)
-                cells.append(StrToOleCalc(value.ToString()));
-            else if (value.IsEmpty())
-                cells.append(QString()); // the office leaves a cell given an empty text empty
-            else
-                cells.append(value.ToDouble());
-        }
-        data.append(TOleVariant(cells));
-    }
+    // The texts go as they are (StrToOleCalc changes none), in the office's own array.
     CalcState().Batch.Call(QueuedRange(row, col, row + rows.size() - 1, col + width - 1), "setDataArray",
-                           {TOleVariant(data)});
+                           {UnoDataArray(rows)});
+}
+
+void SetRangeCalc(int row, int col, const TUnoDataArray& block)
+{
+    RequireOpenDocument();
+    if (block.Rows() == 0 || block.Cols() == 0)
+        return;
+    CalcState().Batch.Call(QueuedRange(row, col, row + block.Rows() - 1, col + block.Cols() - 1),
+                           "setDataArray", {block.Variant()});
 }
 
 void SetCellValueCalc(int row, int col, double value)
@@ -688,9 +684,8 @@ void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights)
     RequireOpenDocument();
     QMap<int, int>& stored = CalcState().Stored.RowHeights;
     stored.clear();
-    // In twips, rounded as the office rounds a height it is given.
     for (const auto& h : heights)
-        stored[h.first] = static_cast<int>((static_cast<qint64>(h.second) * 72 + 63) / 127);
+        stored[h.first] = std::clamp(StoredRowTwips(h.second), kXlsRowMinTwips, kXlsRowMaxTwips);
 }
 
 // A line of the width (1/100 mm) for the borders.
@@ -825,10 +820,21 @@ void StoreDocumentCalc(const QString& path)
     const QString target = info.absoluteFilePath();
     const QString part = StoreWorkingFile(target);
     // A file that is open elsewhere keeps its lock beside it; replacing it under the other
-    // program would lose what that program writes next.
+    // program would lose what that program writes next. A lock left by a program that ended
+    // goes when the person says so.
     const QString folder = info.absolutePath();
-    if (!DocumentLockFile(target).isEmpty())
+    QString failure;
+    switch (AskAboutLockFile(
+        target, {QStringLiteral("Файл"), QStringLiteral("файл"), QStringLiteral("табель збережено")},
+        &failure)) {
+    case TLockFileOutcome::Free:
+        break;
+    case TLockFileOutcome::InUse:
         throw ESheetOutputError(StoreFailureText(target, true));
+    case TLockFileOutcome::Kept:
+        throw ESheetOutputError(
+            failure + QStringLiteral(" Файл %1 не збережено.").arg(QDir::toNativeSeparators(target)));
+    }
     // Our own working file left by a store that was killed half-way.
     const QFileInfo stale(part);
     if (stale.exists() && stale.isFile() && !stale.isSymLink())

@@ -137,6 +137,8 @@ void SetRangeTextCalc(int row, int col, const QVector<QStringList>& rows);
 // all rows as long as the first. A text goes as a text cell, a number as a numeric cell,
 // an empty value (or an empty text) leaves the cell empty.
 void SetRangeCalc(int row, int col, const QVector<TOleArgs>& rows);
+// The same for a block filled in the office's own form.
+void SetRangeCalc(int row, int col, const TUnoDataArray& block);
 // A numeric cell.
 void SetCellValueCalc(int row, int col, double value);
 // Copies the range with its values, merges, borders and attributes, top-left to (toRow, toCol).
@@ -204,7 +206,14 @@ void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges);
 // (1/100 mm, as SetRowHeightsCalc takes them) in the workbook file it writes, where the
 // document's rows keep theirs: each height set in the office is a change of the sheet of its
 // own, and a large printout grows thousands of rows. A row given twice keeps its last height.
+// Heights outside what the format holds are stored as its nearest.
 void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights);
+// A height of 1/100 mm in the twips of the stored workbook, rounded as the office rounds a
+// height it is given.
+constexpr int StoredRowTwips(int height)
+{
+    return static_cast<int>((static_cast<qint64>(height) * 72 + 63) / 127);
+}
 // A thin line around every cell of the range and a thick outline around the whole range,
 // and the character height. Calling it twice gives the same borders.
 void BorderRangeCalc(int row1, int col1, int row2, int col2, double charHeight);

@@ -38,6 +38,7 @@ bool TCalcTimeSheetTarget::Open(const QString& path)
     m_merges.clear();
     m_grown.clear();
     m_pendingHeights.clear();
+    m_notWhole.clear();
     OpenTemplateCalc(path);
     return true;
 }
@@ -66,9 +67,9 @@ void TCalcTimeSheetTarget::SetNumber(int row, int col, double value)
     SetCellValueCalc(row, col, value);
 }
 
-void TCalcTimeSheetTarget::SetBlock(int row, int col, const QVector<TOleArgs>& rows)
+void TCalcTimeSheetTarget::SetBlock(int row, int col, const TUnoDataArray& block)
 {
-    SetRangeCalc(row, col, rows);
+    SetRangeCalc(row, col, block);
 }
 
 void TCalcTimeSheetTarget::CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol)
@@ -134,6 +135,12 @@ QFont MeasureFont(const QString& fontName)
 
 // Room the office leaves between a cell's text and its borders, on each side (1/100 mm).
 constexpr int kCellMargin = 60;
+
+// The tallest row (1/100 mm) whose height, in the twips of the stored workbook, the format
+// still holds.
+constexpr int kStoredRowMaxHeight = (kXlsRowMaxTwips * 127 + 64) / 72;
+static_assert(StoredRowTwips(kStoredRowMaxHeight) == kXlsRowMaxTwips &&
+              StoredRowTwips(kStoredRowMaxHeight + 1) > kXlsRowMaxTwips);
 
 } // namespace
 
@@ -359,8 +366,13 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
         if (rows <= 0 || needed <= cell.height())
             continue;
         // The rows share the growth; each keeps at least its own height. The office keeps a
-        // height in its own units, up to 2/100 mm less than asked.
-        const int each = (needed + rows - 1) / rows + 2;
+        // height in its own units, up to 2/100 mm less than asked. No row grows past what the
+        // stored workbook may hold: a text that needs more shows as much as those rows do.
+        int each = (needed + rows - 1) / rows + 2;
+        if (each > kStoredRowMaxHeight) {
+            each = kStoredRowMaxHeight;
+            m_notWhole.append(t.Row1);
+        }
         for (int r = t.Row1; r <= t.Row2; ++r)
             grown.append({r, std::max(each, cell.height() / rows)});
     }
@@ -580,7 +592,8 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
             for (int k = from; k < to; ++k)
                 for (int i = blockRows - 2; i < blockRows; ++i) {
                     const int row = page.BlockStarts[k] + i;
-                    const int height = m_grown.value(row, rowHeights[i]) + each;
+                    const int height =
+                        std::min(m_grown.value(row, rowHeights[i]) + each, kStoredRowMaxHeight);
                     m_grown[row] = height;
                     taller.append({row, height});
                 }

@@ -37,12 +37,14 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) override;
     void MeasureTexts(int row, int col, const QStringList& texts) override;
     void KeepTextsWhole(int col, const QVector<TSheetText>& texts) override;
+    QVector<int> TextsNotWhole() const override { return m_notWhole; }
     void WidenColumns(const QVector<TSheetColumnTexts>& columns) override;
     void SetPage(const TSheetPageLayout& layout) override;
     void SaveAndClose() override;
+    bool Saved() const override { return !m_saved.isEmpty(); }
     void Abandon() override;
     bool Batches() const override { return m_batches; }
-    void SetBlock(int row, int col, const QVector<TOleArgs>& rows) override;
+    void SetBlock(int row, int col, const TUnoDataArray& block) override;
     void CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol) override;
 
     QString SavedFile() const { return m_saved; } // empty when the user cancelled
@@ -56,6 +58,7 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     QMap<int, int> m_grown;        // rows made taller for their texts, and their heights (1/100 mm)
     QVector<TCalcBlock> m_merges;  // merged in the stored file
     QVector<QPair<int, int>> m_pendingHeights; // rows and heights for the stored file
+    QVector<int> m_notWhole;                   // texts (their first rows) taller than rows may be
 };
 
 // The printed scale (percent) that lays a printout on its pages: the table fills the

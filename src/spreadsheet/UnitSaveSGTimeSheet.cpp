@@ -147,6 +147,7 @@ class TWriter
     }
     void Pages(const QString& paper);
     void Flush();
+    QString NotWholeText(const QVector<int>& firstRows) const;
     QVector<TSheetColumnTexts> OneLineTexts() const;
 
     TTimeSheetTarget& t;
@@ -320,10 +321,15 @@ void TWriter::Flush()
         first = qMin(first, w.Row);
         last = qMax(last, w.Row);
     }
-    QVector<TOleArgs> block(last - first + 1, TOleArgs(L.Columns, TOleVariant(QString())));
-    for (const TCellWrite& w : writes)
-        block[w.Row - first][w.Col - 1] =
-            w.kind == TCellWrite::Number ? TOleVariant(w.Amount) : TOleVariant(w.Value);
+    // Made straight in the office's own form: thousands of employees make a block of
+    // hundreds of thousands of cells.
+    TUnoDataArray block(last - first + 1, L.Columns);
+    for (const TCellWrite& w : writes) {
+        if (w.kind == TCellWrite::Number)
+            block.SetNumber(w.Row - first, w.Col - 1, w.Amount);
+        else
+            block.SetText(w.Row - first, w.Col - 1, w.Value);
+    }
     t.SetBlock(first, 1, block);
     writes.clear();
 }
@@ -580,6 +586,15 @@ bool TWriter::Run(const QString& path, const QString& paper)
             Flush();
             MergesAndBorders();
         }
+        if (in.BlankForm != 0) {
+            // The numbers are written into a blank by hand: its columns are as wide as the
+            // filled printout of the same employees makes them, and so are its pages.
+            TTimeSheetInput filled = in;
+            filled.BlankForm = 0;
+            TWriter numbers(t, form, filled);
+            numbers.Contents();
+            oneLine = numbers.OneLineTexts();
+        }
         t.WidenColumns(oneLine);
         const int n = Employees();
         if (!numbersShrunk)
@@ -609,7 +624,32 @@ bool TWriter::Run(const QString& path, const QString& paper)
         throw;
     }
     t.SaveAndClose();
+    const QVector<int> notWhole = t.TextsNotWhole();
+    if (t.Saved() && !notWhole.isEmpty())
+        MyMessageDlg(QStringLiteral("Попередження"), NotWholeText(notWhole), mtWarning, mbOK);
     return true;
+}
+
+QString TWriter::NotWholeText(const QVector<int>& firstRows) const
+{
+    // Each employee once, by the row number and the name the printout shows (a name too long
+    // for its rows is cut here too).
+    constexpr int kShownName = 80;
+    QStringList names;
+    QSet<int> named;
+    for (int row : firstRows) {
+        const int r = row - L.FirstRow + 2 - (row - L.FirstRow) % 4; // the block's first grid row
+        if (named.contains(r))
+            continue;
+        named.insert(r);
+        QString name = NameText(r).simplified();
+        if (name.size() > kShownName)
+            name = name.left(kShownName).trimmed() + QChar(0x2026);
+        names << QStringLiteral("%1. %2").arg(Kg1(0, r), name);
+    }
+    return QStringLiteral("Табель збережено, але рядок аркуша книги Excel 97–2003 не буває вищим за "
+                          "409,6 пункту, тому текст у рядках таких працівників показано не повністю:") +
+           QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n"));
 }
 
 } // namespace

@@ -126,6 +126,9 @@ class TTimeSheetTarget
         Q_UNUSED(col);
         Q_UNUSED(texts);
     }
+    // The first rows of the texts KeepTextsWhole could show only in part, their rows grown
+    // as tall as the stored file's format allows.
+    virtual QVector<int> TextsNotWhole() const { return {}; }
     // Each column widens where one of its texts needs more room than it has; no column
     // narrows.
     virtual void WidenColumns(const QVector<TSheetColumnTexts>& columns) { Q_UNUSED(columns); }
@@ -133,6 +136,8 @@ class TTimeSheetTarget
     virtual void MarkAbsenceHours(const QVector<QPair<int, int>>& cells) { Q_UNUSED(cells); }
     virtual void SetPage(const TSheetPageLayout& layout) = 0;
     virtual void SaveAndClose() = 0;
+    // Whether the last SaveAndClose stored the printout (false: the user cancelled).
+    virtual bool Saved() const { return true; }
     // Called when the run fails half-way: close what was opened, save nothing.
     virtual void Abandon() = 0;
 
@@ -140,11 +145,11 @@ class TTimeSheetTarget
     // blocks of values (a text or a number each; every cell of the block written, empty
     // ones emptied) and repeats formatted blocks by copying them.
     virtual bool Batches() const { return false; }
-    virtual void SetBlock(int row, int col, const QVector<TOleArgs>& rows)
+    virtual void SetBlock(int row, int col, const TUnoDataArray& block)
     {
         Q_UNUSED(row);
         Q_UNUSED(col);
-        Q_UNUSED(rows);
+        Q_UNUSED(block);
     }
     virtual void CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol)
     {

@@ -1,26 +1,24 @@
 // Merged cell ranges and row heights added to a stored Excel 97 workbook: the compound file
-// read and written again, the MERGEDCELLS records put into the sheet's part of its stream and
-// its ROW records given their heights.
+// read and written again through libgsf, the MERGEDCELLS records put into the sheet's part of
+// its Workbook stream and its ROW records given their heights.
+// libgsf's headers come first: Qt's keywords would change what they declare.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
 #include "XlsStoredSheet.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
-
-constexpr quint32 kFreeSector = 0xFFFFFFFF;
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kFatSector = 0xFFFFFFFD;
-constexpr quint32 kDifatSector = 0xFFFFFFFC;
-constexpr quint32 kNoStream = 0xFFFFFFFF;
-constexpr int kEntrySize = 128;
-constexpr int kHeaderDifat = 109;
-constexpr quint32 kMiniCutoff = 4096;
-constexpr int kMiniSector = 64;
-constexpr int kSector = 512; // of the files written here
-const char kSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
 
 quint16 U16(const QByteArray& b, qsizetype at)
 {
@@ -39,293 +37,146 @@ void Put32(QByteArray& b, qsizetype at, quint32 v)
     qToLittleEndian<quint32>(v, b.data() + at);
 }
 
-// The sectors of a file being read, with the table that chains them.
-class TSectorReader
-{
-  public:
-    TSectorReader(const QByteArray& bytes, int sectorSize) : m_bytes(bytes), m_size(sectorSize) {}
+const char kWorkbookStream[] = "Workbook";
 
-    qsizetype Count() const { return (m_bytes.size() - m_size) / m_size; }
-    bool Sector(quint32 s, QByteArray* out) const
+// A GObject of libgsf, released when it goes out of scope.
+template <class T> struct TGsf {
+    T* p = nullptr;
+    explicit TGsf(T* object = nullptr) : p(object) {}
+    TGsf(const TGsf&) = delete;
+    TGsf& operator=(const TGsf&) = delete;
+    ~TGsf()
     {
-        if (s >= static_cast<quint32>(Count()))
-            return false;
-        *out = m_bytes.mid((static_cast<qsizetype>(s) + 1) * m_size, m_size);
-        return true;
+        if (p)
+            g_object_unref(p);
     }
-    void SetTable(QVector<quint32> table) { m_table = std::move(table); }
-    // The sectors of a chain, in order; false for a chain that leaves the file or loops.
-    bool Chain(quint32 start, QVector<quint32>* out) const
-    {
-        out->clear();
-        for (quint32 s = start; s != kEndOfChain;) {
-            if (s >= static_cast<quint32>(m_table.size()) || out->size() > m_table.size())
-                return false;
-            out->append(s);
-            s = m_table[s];
-        }
-        return true;
-    }
-    bool Read(quint32 start, QByteArray* out) const
-    {
-        QVector<quint32> chain;
-        if (!Chain(start, &chain))
-            return false;
-        out->clear();
-        out->reserve(chain.size() * m_size);
-        QByteArray sector;
-        for (quint32 s : chain) {
-            if (!Sector(s, &sector))
-                return false;
-            out->append(sector);
-        }
-        return true;
-    }
-
-  private:
-    const QByteArray& m_bytes;
-    int m_size;
-    QVector<quint32> m_table;
+    explicit operator bool() const { return p != nullptr; }
 };
 
-quint64 EntrySize(const QByteArray& raw, bool version4)
+QString TakeError(GError* e, const char* otherwise)
 {
-    const quint64 low = U32(raw, 120);
-    return version4 ? low | static_cast<quint64>(U32(raw, 124)) << 32 : low;
+    const QString text = e ? QString::fromUtf8(e->message) : QString::fromLatin1(otherwise);
+    if (e)
+        g_error_free(e);
+    return text;
 }
 
-} // namespace
-
-QString TCompoundFile::TEntry::Name() const
+// The compound file over the bytes, which must outlive it.
+GsfInfile* OpenCompoundFile(const QByteArray& bytes, QString* why)
 {
-    const int bytes = std::clamp<int>(U16(Raw, 64), 2, 64);
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(Raw.constData()), bytes / 2 - 1);
+    static const bool initialised = [] {
+        gsf_init();
+        return true;
+    }();
+    Q_UNUSED(initialised);
+    TGsf<GsfInput> input(
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE));
+    GError* e = nullptr;
+    GsfInfile* file = input ? gsf_infile_msole_new(input.p, &e) : nullptr;
+    if (!file)
+        *why = TakeError(e, "not a compound file");
+    return file;
 }
 
-TCompoundFile::TEntry* TCompoundFile::Stream(const QString& name)
+bool ReadStream(GsfInput* stream, QByteArray* out)
 {
-    for (TEntry& e : Entries)
-        if (e.Type() == 2 && e.Name() == name)
-            return &e;
-    return nullptr;
+    const gsf_off_t size = gsf_input_size(stream);
+    out->resize(static_cast<qsizetype>(size));
+    return size == 0 ||
+           gsf_input_read(stream, static_cast<size_t>(size), reinterpret_cast<guint8*>(out->data()));
 }
 
-bool ReadCompoundFile(const QByteArray& bytes, TCompoundFile* file, QString* error)
+bool WriteStream(GsfOutput* out, const QByteArray& data)
 {
-    const auto fail = [error](const char* why) {
-        if (error)
-            *error = QString::fromLatin1(why);
-        return false;
-    };
-    if (bytes.size() < kSector || !bytes.startsWith(QByteArray(kSignature, 8)))
-        return fail("not a compound file");
-    const int shift = U16(bytes, 30);
-    if (shift != 9 && shift != 12)
-        return fail("unknown sector size");
-    const int size = 1 << shift;
-    const bool version4 = shift == 12;
-    const int perSector = size / 4;
-    TSectorReader sectors(bytes, size);
+    return data.isEmpty() || gsf_output_write(out, static_cast<size_t>(data.size()),
+                                              reinterpret_cast<const guint8*>(data.constData()));
+}
 
-    // The sectors of the table: the first ones listed in the header, the rest in a chain of
-    // sectors of their own.
-    QVector<quint32> fatSectors;
-    const quint32 fatCount = U32(bytes, 44);
-    for (int i = 0; i < kHeaderDifat && static_cast<quint32>(fatSectors.size()) < fatCount; ++i)
-        fatSectors.append(U32(bytes, 76 + 4 * i));
-    QByteArray sector;
-    for (quint32 d = U32(bytes, 68), guard = 0; static_cast<quint32>(fatSectors.size()) < fatCount; ++guard) {
-        if (d == kEndOfChain || guard > static_cast<quint32>(sectors.Count()) || !sectors.Sector(d, &sector))
-            return fail("broken sector table list");
-        for (int i = 0; i < perSector - 1 && static_cast<quint32>(fatSectors.size()) < fatCount; ++i)
-            fatSectors.append(U32(sector, 4 * i));
-        d = U32(sector, 4 * (perSector - 1));
-    }
-    QVector<quint32> table;
-    table.reserve(fatSectors.size() * perSector);
-    for (quint32 f : fatSectors) {
-        if (!sectors.Sector(f, &sector))
-            return fail("sector table outside the file");
-        for (int i = 0; i < perSector; ++i)
-            table.append(U32(sector, 4 * i));
-    }
-    sectors.SetTable(table);
-
-    QByteArray directory;
-    if (!sectors.Read(U32(bytes, 48), &directory))
-        return fail("broken directory");
-    file->Entries.clear();
-    for (qsizetype at = 0; at + kEntrySize <= directory.size(); at += kEntrySize)
-        file->Entries.append({directory.mid(at, kEntrySize), QByteArray()});
-    if (file->Entries.isEmpty() || file->Entries.first().Type() != 5)
-        return fail("no root entry");
-
-    const quint32 cutoff = U32(bytes, 56);
-    QByteArray mini;
-    const TCompoundFile::TEntry& root = file->Entries.first();
-    if (EntrySize(root.Raw, version4) > 0 && !sectors.Read(U32(root.Raw, 116), &mini))
-        return fail("broken mini stream");
-    QVector<quint32> miniTable;
-    if (U32(bytes, 64) > 0) {
-        QByteArray raw;
-        if (!sectors.Read(U32(bytes, 60), &raw))
-            return fail("broken mini sector table");
-        for (qsizetype at = 0; at + 4 <= raw.size(); at += 4)
-            miniTable.append(U32(raw, at));
-    }
-    for (qsizetype i = 1; i < file->Entries.size(); ++i) {
-        TCompoundFile::TEntry& e = file->Entries[i];
-        if (e.Type() != 2)
-            continue;
-        const quint64 length = EntrySize(e.Raw, version4);
-        if (length == 0)
-            continue;
-        if (length >= cutoff) {
-            if (!sectors.Read(U32(e.Raw, 116), &e.Data) || static_cast<quint64>(e.Data.size()) < length)
-                return fail("broken stream");
-        } else {
-            e.Data.reserve(static_cast<qsizetype>(length) + kMiniSector);
-            quint32 s = U32(e.Raw, 116);
-            for (int guard = 0; static_cast<quint64>(e.Data.size()) < length; ++guard) {
-                const qsizetype at = static_cast<qsizetype>(s) * kMiniSector;
-                if (s >= static_cast<quint32>(miniTable.size()) || guard > miniTable.size() ||
-                    at + kMiniSector > mini.size())
-                    return fail("broken small stream");
-                e.Data.append(mini.mid(at, kMiniSector));
-                s = miniTable[s];
-            }
+// Every entry of the storage `from` written into `to`, storages with their classes; the
+// stream named `replaced` (in this storage only, when not null) with the bytes given.
+bool CopyStorage(GsfInfile* from, GsfOutfile* to, const char* replaced, const QByteArray& replacement,
+                 QString* why)
+{
+    const int count = gsf_infile_num_children(from);
+    for (int i = 0; i < count; ++i) {
+        const char* name = gsf_infile_name_by_index(from, i);
+        TGsf<GsfInput> child(gsf_infile_child_by_index(from, i));
+        if (!child || !name) {
+            *why = QStringLiteral("unreadable entry %1").arg(i);
+            return false;
         }
-        e.Data.truncate(static_cast<qsizetype>(length));
+        const bool storage = GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0;
+        TGsf<GsfOutput> out(gsf_outfile_new_child(to, name, storage));
+        if (!out) {
+            *why = QStringLiteral("entry %1 not written").arg(QString::fromUtf8(name));
+            return false;
+        }
+        bool ok = true;
+        if (storage) {
+            guint8 clsid[16];
+            if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(child.p), clsid))
+                gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.p), clsid);
+            ok = CopyStorage(GSF_INFILE(child.p), GSF_OUTFILE(out.p), nullptr, QByteArray(), why);
+        } else if (replaced && std::strcmp(name, replaced) == 0) {
+            ok = WriteStream(out.p, replacement);
+        } else {
+            ok = gsf_input_copy(child.p, out.p);
+        }
+        if (!gsf_output_close(out.p) || !ok) {
+            if (why->isEmpty())
+                *why = QStringLiteral("entry %1 not written").arg(QString::fromUtf8(name));
+            return false;
+        }
     }
     return true;
 }
 
-QByteArray WriteCompoundFile(const TCompoundFile& file)
+} // namespace
+
+bool ReadWorkbookStream(const QByteArray& file, QByteArray* workbook, QString* error)
 {
-    QVector<TCompoundFile::TEntry> entries = file.Entries;
-    // Whole sectors of directory entries; the unused ones point nowhere.
-    QByteArray emptyEntry(kEntrySize, '\0');
-    Put32(emptyEntry, 68, kNoStream);
-    Put32(emptyEntry, 72, kNoStream);
-    Put32(emptyEntry, 76, kNoStream);
-    while (entries.size() % (kSector / kEntrySize) != 0)
-        entries.append({emptyEntry, QByteArray()});
+    QString why;
+    TGsf<GsfInfile> in(OpenCompoundFile(file, &why));
+    TGsf<GsfInput> stream(in ? gsf_infile_child_by_name(in.p, kWorkbookStream) : nullptr);
+    if (in && !stream)
+        why = QStringLiteral("no Workbook stream");
+    if (stream && !ReadStream(stream.p, workbook))
+        why = QStringLiteral("the Workbook stream cannot be read");
+    if (!why.isEmpty() && error)
+        *error = why;
+    return why.isEmpty();
+}
 
-    // The small streams go into the mini stream, each from a mini sector of its own.
-    QByteArray mini;
-    QVector<quint32> miniTable;
-    for (qsizetype i = 1; i < entries.size(); ++i) {
-        TCompoundFile::TEntry& e = entries[i];
-        if (e.Type() != 2)
-            continue;
-        Put32(e.Raw, 120, static_cast<quint32>(e.Data.size()));
-        Put32(e.Raw, 124, 0);
-        if (e.Data.isEmpty() || static_cast<quint32>(e.Data.size()) >= kMiniCutoff) {
-            Put32(e.Raw, 116, e.Data.isEmpty() ? kEndOfChain : 0);
-            continue;
+bool ReplaceWorkbookStream(const QByteArray& file, const QByteArray& workbook, QByteArray* written,
+                           QString* error)
+{
+    QString why;
+    TGsf<GsfInfile> in(OpenCompoundFile(file, &why));
+    if (in) {
+        TGsf<GsfInput> stream(gsf_infile_child_by_name(in.p, kWorkbookStream));
+        if (!stream)
+            why = QStringLiteral("no Workbook stream");
+    }
+    if (why.isEmpty()) {
+        TGsf<GsfOutput> sink(gsf_output_memory_new());
+        TGsf<GsfOutfile> out(gsf_outfile_msole_new(sink.p));
+        guint8 clsid[16];
+        if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(in.p), clsid))
+            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.p), clsid);
+        const bool copied = CopyStorage(in.p, out.p, kWorkbookStream, workbook, &why);
+        if (!gsf_output_close(GSF_OUTPUT(out.p)) || !copied) {
+            if (why.isEmpty())
+                why = QStringLiteral("the compound file was not written");
+        } else {
+            const gsf_off_t size = gsf_output_size(sink.p);
+            *written = QByteArray(
+                reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p))),
+                static_cast<qsizetype>(size));
         }
-        const quint32 first = static_cast<quint32>(miniTable.size());
-        const int count = static_cast<int>((e.Data.size() + kMiniSector - 1) / kMiniSector);
-        for (int k = 0; k < count; ++k)
-            miniTable.append(k + 1 < count ? first + k + 1 : kEndOfChain);
-        mini.append(e.Data);
-        mini.append(QByteArray(count * kMiniSector - e.Data.size(), '\0'));
-        Put32(e.Raw, 116, first);
     }
-
-    // The regular sectors: the directory, the mini table, the mini stream, the large streams,
-    // then the sector table and the list of its sectors.
-    QVector<QByteArray> regions; // each laid out from a sector of its own
-    QVector<int> regionEntry;    // the directory entry a region starts, or -1
-    while (!miniTable.isEmpty() && miniTable.size() % (kSector / 4) != 0)
-        miniTable.append(kFreeSector);
-    QByteArray miniTableBytes(miniTable.size() * 4, '\0');
-    for (qsizetype i = 0; i < miniTable.size(); ++i)
-        Put32(miniTableBytes, 4 * i, miniTable[i]);
-    regions << QByteArray() << miniTableBytes << mini; // the directory is filled in last
-    regionEntry << -1 << -1 << 0;
-    for (qsizetype i = 1; i < entries.size(); ++i)
-        if (entries[i].Type() == 2 && static_cast<quint32>(entries[i].Data.size()) >= kMiniCutoff) {
-            regions << entries[i].Data;
-            regionEntry << static_cast<int>(i);
-        }
-    const auto sectorsOf = [](qsizetype bytes) {
-        return static_cast<quint32>((bytes + kSector - 1) / kSector);
-    };
-    QVector<quint32> starts;
-    quint32 data = 0;
-    regions[0] = QByteArray(entries.size() * kEntrySize, '\0');
-    for (const QByteArray& r : regions) {
-        starts.append(r.isEmpty() ? kEndOfChain : data);
-        data += sectorsOf(r.size());
-    }
-    const int perSector = kSector / 4;
-    quint32 fat = (data + perSector - 1) / perSector, difat = 0;
-    for (;;) {
-        difat = fat > kHeaderDifat ? (fat - kHeaderDifat + perSector - 2) / (perSector - 1) : 0;
-        const quint32 needed = (data + fat + difat + perSector - 1) / perSector;
-        if (needed <= fat)
-            break;
-        fat = needed;
-    }
-
-    Put32(entries[0].Raw, 116, starts[2]);
-    Put32(entries[0].Raw, 120, static_cast<quint32>(mini.size()));
-    Put32(entries[0].Raw, 124, 0);
-    for (qsizetype k = 3; k < regions.size(); ++k)
-        Put32(entries[regionEntry[k]].Raw, 116, starts[k]);
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        regions[0].replace(i * kEntrySize, kEntrySize, entries[i].Raw);
-
-    QVector<quint32> table(static_cast<qsizetype>(fat) * perSector, kFreeSector);
-    for (qsizetype k = 0; k < regions.size(); ++k) {
-        if (starts[k] == kEndOfChain)
-            continue;
-        const quint32 count = sectorsOf(regions[k].size());
-        for (quint32 j = 0; j < count; ++j)
-            table[starts[k] + j] = j + 1 < count ? starts[k] + j + 1 : kEndOfChain;
-    }
-    for (quint32 j = 0; j < fat; ++j)
-        table[data + j] = kFatSector;
-    for (quint32 j = 0; j < difat; ++j)
-        table[data + fat + j] = kDifatSector;
-
-    QByteArray out(kSector, '\0');
-    out.replace(0, 8, QByteArray(kSignature, 8));
-    Put16(out, 24, 0x003E);
-    Put16(out, 26, 3);
-    Put16(out, 28, 0xFFFE);
-    Put16(out, 30, 9);
-    Put16(out, 32, 6);
-    Put32(out, 44, fat);
-    Put32(out, 48, starts[0]);
-    Put32(out, 56, kMiniCutoff);
-    Put32(out, 60, starts[1]);
-    Put32(out, 64, sectorsOf(miniTableBytes.size()));
-    Put32(out, 68, difat > 0 ? data + fat : kEndOfChain);
-    Put32(out, 72, difat);
-    for (int i = 0; i < kHeaderDifat; ++i)
-        Put32(out, 76 + 4 * i, static_cast<quint32>(i) < fat ? data + i : kFreeSector);
-    out.reserve((1 + static_cast<qsizetype>(data + fat + difat)) * kSector);
-    for (const QByteArray& r : regions) {
-        out.append(r);
-        out.append(QByteArray(sectorsOf(r.size()) * kSector - r.size(), '\0'));
-    }
-    QByteArray tableBytes(table.size() * 4, '\0');
-    for (qsizetype i = 0; i < table.size(); ++i)
-        Put32(tableBytes, 4 * i, table[i]);
-    out.append(tableBytes);
-    for (quint32 d = 0; d < difat; ++d) {
-        QByteArray sector(kSector, '\xFF');
-        for (int i = 0; i < perSector - 1; ++i) {
-            const quint32 f = kHeaderDifat + d * (perSector - 1) + i;
-            if (f < fat)
-                Put32(sector, 4 * i, data + f);
-        }
-        Put32(sector, kSector - 4, d + 1 < difat ? data + fat + d + 1 : kEndOfChain);
-        out.append(sector);
-    }
-    return out;
+    if (!why.isEmpty() && error)
+        *error = why;
+    return why.isEmpty();
 }
 
 namespace
@@ -342,8 +193,7 @@ constexpr quint16 kPane = 0x0041;
 constexpr quint16 kSelection = 0x001D;
 constexpr quint16 kRow = 0x0208;
 constexpr quint16 kRowUnsynced = 0x0040; // a ROW record's flag: the height was set by hand
-constexpr int kMaxRowTwips = 0x7FFF;
-constexpr int kRangesPerRecord = 1027; // as Excel writes them, within a record's 8,224 bytes
+constexpr int kRangesPerRecord = 1026;   // the most the format allows in one record
 constexpr int kXlsColumns = 256;
 
 struct TRecord {
@@ -510,7 +360,8 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
     if (twips.isEmpty())
         return true;
     for (auto it = twips.cbegin(); it != twips.cend(); ++it)
-        if (it.key() < 1 || it.key() > kXlsSheetRows || it.value() < 1 || it.value() > kMaxRowTwips)
+        if (it.key() < 1 || it.key() > kXlsSheetRows || it.value() < kXlsRowMinTwips ||
+            it.value() > kXlsRowMaxTwips)
             return fail(QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
                             .arg(it.key())
                             .arg(it.value()));
@@ -550,22 +401,18 @@ bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& ch
     }
     const QByteArray bytes = in.readAll();
     in.close();
-    TCompoundFile file;
-    if (!ReadCompoundFile(bytes, &file, error))
+    QByteArray workbook;
+    if (!ReadWorkbookStream(bytes, &workbook, error))
         return false;
-    TCompoundFile::TEntry* workbook = file.Stream(QStringLiteral("Workbook"));
-    if (!workbook) {
-        if (error)
-            *error = QStringLiteral("no Workbook stream");
-        return false;
-    }
     // The heights first: they change no record's length.
-    if (!SetRowHeightsInWorkbook(&workbook->Data, sheet, changes.RowHeights, error) ||
-        !AddMergedCellsToWorkbook(&workbook->Data, sheet, changes.Merges, error))
+    if (!SetRowHeightsInWorkbook(&workbook, sheet, changes.RowHeights, error) ||
+        !AddMergedCellsToWorkbook(&workbook, sheet, changes.Merges, error))
+        return false;
+    QByteArray written;
+    if (!ReplaceWorkbookStream(bytes, workbook, &written, error))
         return false;
     // Written over in place: the file is the store's own working copy, renamed only when
     // whole, and one left half-written is removed by the next store.
-    const QByteArray written = WriteCompoundFile(file);
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(written) != written.size() ||
         !out.flush()) {

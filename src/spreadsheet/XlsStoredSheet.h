@@ -12,8 +12,9 @@
 // texts and to fill its last pages take their heights in the stored file instead, in the
 // ROW records the export writes for every row it holds.
 //
-// The workbook is a compound file (the Microsoft container of named streams) whose
-// "Workbook" stream holds the BIFF8 records; the other streams are kept as they are.
+// The workbook is a compound file (the Microsoft container of named streams, read and written
+// through libgsf) whose "Workbook" stream holds the BIFF8 records; the other streams are kept
+// as they are.
 
 #include <QByteArray>
 #include <QMap>
@@ -22,29 +23,23 @@
 
 // The rows of a sheet of an Excel 97-2003 workbook.
 constexpr int kXlsSheetRows = 65536;
+// The heights (twips) a row of such a sheet may have: the other readers take no taller row.
+constexpr int kXlsRowMinTwips = 2;
+constexpr int kXlsRowMaxTwips = 8192;
 
 // A rectangle of cells, rows and columns from 1, both ends included.
 struct TXlsArea {
     int Row1, Col1, Row2, Col2;
 };
 
-// The streams and storages of a compound file, with their directory entries as stored.
-struct TCompoundFile {
-    struct TEntry {
-        QByteArray Raw;  // the 128-byte directory entry
-        QByteArray Data; // a stream's contents
-        int Type() const { return static_cast<unsigned char>(Raw.at(66)); }
-        QString Name() const;
-    };
-    QVector<TEntry> Entries;
-    // The stream of that name (case as stored), or null.
-    TEntry* Stream(const QString& name);
-};
-
-// Reads a compound file; false with the reason in `error` when the bytes are not one.
-bool ReadCompoundFile(const QByteArray& bytes, TCompoundFile* file, QString* error);
-// Lays the streams out afresh: 512-byte sectors, small streams in the mini stream.
-QByteArray WriteCompoundFile(const TCompoundFile& file);
+// The Workbook stream of the compound file's bytes; false with the reason when they are no
+// compound file holding one.
+bool ReadWorkbookStream(const QByteArray& file, QByteArray* workbook, QString* error);
+// The compound file written afresh with its Workbook stream replaced; every other stream and
+// storage, with the storages' classes, as it was. False with the reason when the bytes are no
+// compound file holding a Workbook stream.
+bool ReplaceWorkbookStream(const QByteArray& file, const QByteArray& workbook, QByteArray* written,
+                           QString* error);
 
 // Adds the ranges to the merged cells of the workbook stream's sheet (from 0); false with the
 // reason when the stream is not a BIFF8 workbook holding that sheet or a range does not fit

@@ -2,9 +2,11 @@
 // reopened and exported to PDF: its pages, its numeric cells, what is set apart, and how a
 // failed store or a damaged template ends.
 #include "TimeSheetFixture.h"
+#include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveSGCalc.h"
+#include "XlsIndependentReader.h"
 #include "XlsReadBack.h"
 
 #include <QDir>
@@ -39,18 +41,81 @@ struct FormOf {
 const FormOf Short{TTimeSheetForm::Short, "tqzfa4", 22, 21, 30, 30};
 const FormOf Full{TTimeSheetForm::Full, "tqzfa3", 23, 22, 40, 40};
 
+// The merges the writer makes below the table head for n employees: each block's and the
+// totals'.
+QSet<QString> BlockAndTotalsMerges(const FormOf& f, int n)
+{
+    const bool shortForm = f.form == TTimeSheetForm::Short;
+    QSet<QString> merges;
+    const auto down = [&](int row, int rows, int col) {
+        merges.insert(AreaText(row, col, row + rows - 1, col));
+    };
+    for (int k = 0; k < n; ++k) {
+        const int a = f.firstRow + 4 * k;
+        for (int col = 1; col <= 3; ++col)
+            down(a, 4, col);
+        down(a, 2, 4);
+        down(a + 2, 2, 4);
+        for (int col : shortForm ? QVector<int>{30} : QVector<int>{21, 22, 23, 24, 25, 26, 40})
+            down(a, 4, col);
+        for (int col = shortForm ? 21 : 27; col <= (shortForm ? 29 : 39); ++col) {
+            down(a, 2, col);
+            down(a + 2, 2, col);
+        }
+    }
+    const int t = f.firstRow + 4 * n;
+    merges.insert(AreaText(t, 1, t + 1, 20));
+    for (int col : shortForm ? QVector<int>{30} : QVector<int>{21, 22, 23, 24, 25, 26, 40})
+        down(t, 2, col);
+    return merges;
+}
+
+// An independent reader (xlrd) takes the stored printout and finds in it what the writer
+// meant: every merge of the blocks and the totals, once, and no other there; rows within
+// the format's heights, each as tall as the office reads it; the manual page breaks the
+// office reads.
+void ExpectIndependentReaderAgrees(const QString& path, const FormOf& f, int n, const XlsReadBack& x)
+{
+    const TIndependentRead read = ReadWithXlrd(path);
+    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+    EXPECT_EQ(read.MergeCount, read.Merges.size()) << "a range merged twice";
+    const QSet<QString> meant = BlockAndTotalsMerges(f, n);
+    const int totals = f.firstRow + 4 * n;
+    QSet<QString> found;
+    for (const QString& m : read.Merges) {
+        const int row1 = m.section(QLatin1Char(','), 0, 0).toInt();
+        if (row1 >= f.firstRow && row1 <= totals + 1)
+            found.insert(m);
+    }
+    EXPECT_EQ(found.size(), meant.size());
+    EXPECT_TRUE(found == meant);
+
+    const int lastRow = totals + (f.form == TTimeSheetForm::Short ? 9 : 10);
+    ASSERT_GE(read.RowTwips.size(), lastRow);
+    for (auto it = read.RowTwips.cbegin(); it != read.RowTwips.cend(); ++it) {
+        ASSERT_GE(it.value(), 2) << it.key();
+        ASSERT_LE(it.value(), 8192) << it.key();
+    }
+    // Every row of the first and the last blocks and a sample of the others.
+    for (int row = 1; row <= lastRow; row += row < f.firstRow + 40 || row > totals - 40 ? 1 : 37)
+        EXPECT_NEAR(read.RowTwips.value(row), StoredRowTwips(x.RowHeight(row)), 1) << row;
+
+    EXPECT_EQ(read.PageStarts, x.PageStarts(true));
+}
+
 class CalcPages : public ::testing::Test
 {
   protected:
     QTemporaryDir dir;
     QStringList messages; // the texts of the program's message dialog
     int asked = 0;        // save dialogs shown
+    int confirm = mrYes;  // the answer to a question
 
     void SetUp() override
     {
         SetMyDialogAnswerer([this](const TMyDialogCall& c) {
             messages << c.Text;
-            return mrOK;
+            return c.DlgType == mtConfirmation ? confirm : mrOK;
         });
     }
     void TearDown() override
@@ -339,6 +404,120 @@ TEST_F(CalcPages, LongDepartmentsAndPositionsShowWhole)
     }
 }
 
+// A blank lays the same employees on the same pages as the filled printout: the columns
+// that the filled one widens for its numbers are as wide in the blank, where they are
+// written by hand.
+TEST_F(CalcPages, ABlankHasThePagesOfItsFilledPrintout)
+{
+    struct Case {
+        const FormOf* f;
+        const char* paper;
+        int employees;
+    } cases[] = {{&Short, "A4", 100}, {&Full, "A4", 100}, {&Short, "A3", 40}};
+    for (const Case& c : cases) {
+        const QString what =
+            QStringLiteral("%1-%2-%3").arg(QLatin1String(c.f->tpl), QLatin1String(c.paper)).arg(c.employees);
+        SCOPED_TRACE(what.toStdString());
+        // Long departments and positions in every other block, which grow their rows.
+        QVector<fixture::Employee> people = fixture::ManyEmployees(c.employees);
+        for (int k = 1; k < c.employees; k += 2) {
+            people[k].Department = QStringLiteral("Відділ матеріально-технічного постачання та збуту");
+            people[k].Position = QStringLiteral("Інженер-технолог I категорії з підготовки виробництва");
+        }
+        auto sheet = MakeSheet(people);
+        TTimeSheetInput in = MakeInput(*sheet);
+        const XlsReadBack filled(
+            Print(*c.f, in, QLatin1String(c.paper), what + QStringLiteral("-filled.xls")));
+        in.BlankForm = 1;
+        const XlsReadBack blank(Print(*c.f, in, QLatin1String(c.paper), what + QStringLiteral("-blank.xls")));
+        const int lastRow = c.f->firstRow + 4 * c.employees + (c.f->form == TTimeSheetForm::Short ? 9 : 10);
+        const auto starts = [lastRow](const XlsReadBack& x) {
+            QVector<int> rows;
+            for (int row : x.PageStarts(false))
+                if (row <= lastRow)
+                    rows.append(row);
+            return rows;
+        };
+        EXPECT_EQ(starts(blank), starts(filled));
+        EXPECT_EQ(blank.PageStarts(true), filled.PageStarts(true));
+        for (int col = 1; col <= c.f->columns; ++col)
+            EXPECT_EQ(blank.ColumnWidth(col), filled.ColumnWidth(col)) << col;
+        const int pages = filled.PdfPages(dir.filePath(what + QStringLiteral("-filled.pdf")));
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(blank.PdfPages(dir.filePath(what + QStringLiteral("-blank.pdf"))), pages);
+        // Nothing of the filled printout's values is in the blank.
+        EXPECT_TRUE(blank.Text(c.f->firstRow, 21).isEmpty());
+        EXPECT_TRUE(blank.Text(c.f->firstRow + 4 * c.employees, 1).isEmpty());
+    }
+}
+
+// A department of 3,000 letters, or a surname of 10,000, needs rows taller than a stored
+// workbook may hold: the printout is stored all the same, those rows as tall as the format
+// allows and the texts whole in their cells, and after the store a warning names the
+// employees whose texts show only in part.
+TEST_F(CalcPages, ATextTallerThanRowsMayBeIsStoredInTheTallestRowsAndNamed)
+{
+    QString department;
+    while (department.size() < 3000)
+        department += QStringLiteral("Відділ матеріально-технічного постачання ");
+    department = department.left(3000);
+    QString surname;
+    while (surname.size() < 10000)
+        surname += QStringLiteral("Коваленко");
+    surname.truncate(10000);
+    const QString warning = QStringLiteral(
+        "Табель збережено, але рядок аркуша книги Excel 97–2003 не буває вищим за 409,6 пункту, тому "
+        "текст у рядках таких працівників показано не повністю:");
+    const int tallest = 14451; // 8,192 twips, the format's tallest row, in 1/100 mm
+    struct Case {
+        const FormOf* f;
+        const char* paper;
+        int employees;
+        int longDepartment, longSurname; // the employees (from 0) of the long texts; -1: none
+        const char* name;
+    } cases[] = {{&Short, "A4", 5, 1, 3, "long-texts-short-A4.xls"},
+                 {&Full, "A3", 1, 0, -1, "long-texts-full-A3-one.xls"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<fixture::Employee> people = fixture::ManyEmployees(c.employees);
+        people[c.longDepartment].Department = department;
+        if (c.longSurname >= 0)
+            people[c.longSurname].Surname = surname;
+        auto sheet = MakeSheet(people);
+        const TTimeSheetInput in = MakeInput(*sheet);
+        messages.clear();
+        const XlsReadBack x(Print(*c.f, in, QLatin1String(c.paper), QLatin1String(c.name)));
+        QStringList named{QStringLiteral("%1. %2 %3")
+                              .arg(c.longDepartment + 1)
+                              .arg(StoredToDisplay(people[c.longDepartment].Surname),
+                                   StoredToDisplay(people[c.longDepartment].Given))};
+        if (c.longSurname >= 0)
+            named << QStringLiteral("%1. ").arg(c.longSurname + 1) + surname.left(80) + QChar(0x2026);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], warning + QStringLiteral("\r\n") + named.join(QStringLiteral("\r\n")));
+
+        const int a = c.f->firstRow;
+        const int lastRow = a + 4 * c.employees + (c.f->form == TTimeSheetForm::Short ? 9 : 10);
+        for (int row = 1; row <= lastRow; ++row)
+            EXPECT_LE(x.RowHeight(row), tallest) << row;
+        ExpectIndependentReaderAgrees(dir.filePath(QLatin1String(c.name)), *c.f, c.employees, x);
+        EXPECT_EQ(
+            ReadWithXlrd(dir.filePath(QLatin1String(c.name))).RowTwips.value(a + 4 * c.longDepartment + 2),
+            8192);
+        const int dept = a + 4 * c.longDepartment + 2;
+        EXPECT_TRUE(x.Text(dept, 4).startsWith(department.trimmed())) << dept;
+        EXPECT_GE(x.RowHeight(dept), tallest - 2);
+        EXPECT_GE(x.RowHeight(dept + 1), tallest - 2);
+        if (c.longSurname >= 0) {
+            const int name = a + 4 * c.longSurname;
+            EXPECT_TRUE(x.Text(name, 4).startsWith(surname)) << name;
+            EXPECT_GE(x.RowHeight(name), tallest - 2);
+            // The blocks of ordinary texts keep their heights.
+            EXPECT_EQ(x.RowHeight(a + 4 * 2), x.RowHeight(a));
+        }
+    }
+}
+
 // A large enterprise: 5,008 employees, long departments and positions in every other
 // block, five-digit personnel numbers and sums of six digits and more. On both papers and
 // in both forms the pages still start only at a block, the last page holds the last block
@@ -385,6 +564,7 @@ TEST_F(CalcPages, ALargeEnterprisePrintsOnWholePages)
             ASSERT_TRUE(row > a && row <= lastBlock && (row - a) % 4 == 0) << row;
         // The workbook keeps as many of them as manual breaks as the format holds.
         EXPECT_EQ(manual, starts.mid(0, std::min<int>(starts.size(), 1026)));
+        ExpectIndependentReaderAgrees(dir.filePath(what + QStringLiteral(".xls")), *f, n, x);
 
         // Numbers: the row number and the personnel number of the last block, and every
         // total of the "Разом:" rows, read as numbers or as digits whole on one line.
@@ -493,9 +673,11 @@ TEST_F(CalcPages, AFailedStoreReportsAndLetsTheUserSaveAgain)
     EXPECT_EQ(x.Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
 }
 
-// A file another program holds open (its lock beside it) is not replaced under it; a
-// working file left by a store that was killed half-way is cleared by the next store.
-TEST_F(CalcPages, StoreRespectsAnOpenFileAndClearsItsOwnStaleWorkingFile)
+// A file with a lock beside it: the person is asked, the file named, whether another
+// program still has it open. Answered that it has, the file is not replaced under that
+// program; answered that it has not, the lock left behind goes and the printout is stored.
+// A working file left by a store that was killed half-way is cleared by the next store.
+TEST_F(CalcPages, StoreAsksAboutALockBesideTheFileAndClearsItsOwnStaleWorkingFile)
 {
     auto sheet = MakeSheet(fixture::TwoEmployees());
     const TTimeSheetInput in = MakeInput(*sheet);
@@ -509,6 +691,7 @@ TEST_F(CalcPages, StoreRespectsAnOpenFileAndClearsItsOwnStaleWorkingFile)
     {
         QFile f(lock);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1,officer,host,05.04.2026 10:00,file:///..;");
     }
     const QString stale = StoreWorkingFile(name);
     EXPECT_EQ(QFileInfo(stale).fileName(), QStringLiteral(".~Табель #1.xls.part"));
@@ -517,29 +700,46 @@ TEST_F(CalcPages, StoreRespectsAnOpenFileAndClearsItsOwnStaleWorkingFile)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("half");
     }
+    const QString question =
+        QStringLiteral(
+            "Файл %1 позначено як відкритий в іншій програмі: поруч із ним лежить файл блокування.\n"
+            "Такий файл лишається і тоді, коли програма завершилась, не закривши файл.\n"
+            "Файл ще відкрито в іншій програмі? Якщо ні, файл блокування буде видалено, а табель "
+            "збережено.")
+            .arg(name);
 
-    Answer({name});
-    {
-        TCalcTimeSheetTarget target;
-        EXPECT_TRUE(
-            WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
-        EXPECT_TRUE(target.SavedFile().isEmpty());
+    for (const int answer : {int(mrYes), int(mrCancel)}) {
+        SCOPED_TRACE(answer);
+        messages.clear();
+        confirm = answer;
+        Answer({name});
+        {
+            TCalcTimeSheetTarget target;
+            EXPECT_TRUE(
+                WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
+            EXPECT_TRUE(target.SavedFile().isEmpty());
+        }
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0], question);
+        EXPECT_EQ(messages[1],
+                  QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або "
+                                 "захищено від запису.")
+                      .arg(name));
+        QFile kept(name);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("open elsewhere"));
+        EXPECT_TRUE(QFileInfo::exists(lock)) << "another program's lock is left alone";
     }
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(
-        messages[0],
-        QStringLiteral("Не вдалось зберегти файл %1: файл відкрито в іншій програмі або захищено від запису.")
-            .arg(name));
-    QFile kept(name);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("open elsewhere"));
-    kept.close();
 
-    ASSERT_TRUE(QFile::remove(lock));
+    messages.clear();
+    confirm = mrNo;
     Answer({name});
     TCalcTimeSheetTarget target;
     EXPECT_TRUE(WriteTimeSheet(target, TTimeSheetForm::Short, in, WorkingCopy(Short), QStringLiteral("A4")));
+    EXPECT_EQ(messages, QStringList{question});
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(target.SavedFile(), name);
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "the lock left behind is gone";
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_EQ(XlsReadBack(name).Text(22, 4), QStringLiteral("Іваненко Петро Олексійович"));
 }

@@ -19,10 +19,10 @@ TEST(XlsStoredSheetInOffice, TheOfficeReadsTheMergesAndHeightsOfSmallAndLargeFil
         QByteArray bytes = original;
         if (large) {
             // Whatever follows the workbook's last part is no part of it.
-            TCompoundFile file;
-            ASSERT_TRUE(ReadCompoundFile(bytes, &file, nullptr));
-            file.Stream(QStringLiteral("Workbook"))->Data.append(QByteArray(9 * 1024 * 1024, '\0'));
-            bytes = WriteCompoundFile(file);
+            QByteArray workbook;
+            ASSERT_TRUE(ReadWorkbookStream(bytes, &workbook, nullptr));
+            workbook.append(QByteArray(9 * 1024 * 1024, '\0'));
+            ASSERT_TRUE(ReplaceWorkbookStream(original, workbook, &bytes, nullptr));
             ASSERT_GT(qFromLittleEndian<quint32>(bytes.constData() + 72), 0u);
         }
         const QString path = dir.filePath(large ? QStringLiteral("large.xls") : QStringLiteral("small.xls"));

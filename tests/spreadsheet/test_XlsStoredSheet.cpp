@@ -1,11 +1,20 @@
 // Merged ranges written into a stored workbook: the compound file read and written again,
 // and the MERGEDCELLS records put into the right sheet with every position after them moved.
+// libgsf's headers come first: Qt's keywords would change what they declare.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+
 #include "XlsStoredSheet.h"
 
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -99,22 +108,154 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// A directory entry: the root or a stream, its siblings and child as given.
-QByteArray Entry(const QString& name, int type, quint32 left, quint32 right, quint32 child)
+constexpr quint32 kNone = 0xFFFFFFFF;
+
+// One entry of a compound file as libgsf reads it: its path, a storage's class or a
+// stream's bytes.
+struct TEntry {
+    QString Path;
+    bool Storage;
+    QByteArray Class, Data;
+    bool operator==(const TEntry& o) const
+    {
+        return Path == o.Path && Storage == o.Storage && Class == o.Class && Data == o.Data;
+    }
+};
+
+void ListStorage(GsfInfile* storage, const QString& path, QVector<TEntry>* out)
 {
-    QByteArray raw(128, '\0');
-    for (int i = 0; i < name.size(); ++i)
-        qToLittleEndian<quint16>(name[i].unicode(), raw.data() + 2 * i);
-    qToLittleEndian<quint16>(static_cast<quint16>(2 * name.size() + 2), raw.data() + 64);
-    raw[66] = static_cast<char>(type);
-    raw[67] = 1; // black
-    qToLittleEndian<quint32>(left, raw.data() + 68);
-    qToLittleEndian<quint32>(right, raw.data() + 72);
-    qToLittleEndian<quint32>(child, raw.data() + 76);
-    return raw;
+    for (int i = 0; i < gsf_infile_num_children(storage); ++i) {
+        GsfInput* child = gsf_infile_child_by_index(storage, i);
+        TEntry e{path + QLatin1Char('/') + QString::fromUtf8(gsf_infile_name_by_index(storage, i)),
+                 gsf_infile_num_children(GSF_INFILE(child)) >= 0, QByteArray(), QByteArray()};
+        if (e.Storage) {
+            guint8 clsid[16];
+            if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(child), clsid))
+                e.Class = QByteArray(reinterpret_cast<const char*>(clsid), 16);
+            out->append(e);
+            ListStorage(GSF_INFILE(child), e.Path, out);
+        } else {
+            const gsf_off_t size = gsf_input_size(child);
+            if (size > 0)
+                e.Data =
+                    QByteArray(reinterpret_cast<const char*>(gsf_input_read(child, size, nullptr)), size);
+            out->append(e);
+        }
+        g_object_unref(child);
+    }
 }
 
-constexpr quint32 kNone = 0xFFFFFFFF;
+// Every entry of the compound file, in a stable order; empty when the bytes are none.
+QVector<TEntry> Entries(const QByteArray& bytes)
+{
+    QVector<TEntry> entries;
+    GsfInput* input =
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
+    GsfInfile* file = gsf_infile_msole_new(input, nullptr);
+    g_object_unref(input);
+    if (!file)
+        return entries;
+    guint8 clsid[16];
+    TEntry root{QStringLiteral("/"), true, QByteArray(), QByteArray()};
+    if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(file), clsid))
+        root.Class = QByteArray(reinterpret_cast<const char*>(clsid), 16);
+    entries.append(root);
+    ListStorage(file, QString(), &entries);
+    g_object_unref(file);
+    std::sort(entries.begin(), entries.end(),
+              [](const TEntry& a, const TEntry& b) { return a.Path < b.Path; });
+    return entries;
+}
+
+// What a written directory breaks of the compound-file rules: a red entry with a red
+// sibling below it, or an unused entry that is not zeroed (its three links may point
+// nowhere). Read straight from the bytes, as any reader does.
+QStringList DirectoryFaults(const QByteArray& b)
+{
+    QStringList faults;
+    const int shift = U16(b, 30);
+    const int size = 1 << shift;
+    const auto sector = [&](quint32 s) { return b.mid((static_cast<qsizetype>(s) + 1) * size, size); };
+    QVector<quint32> fatSectors;
+    const quint32 fatCount = U32(b, 44);
+    for (int i = 0; i < 109 && quint32(fatSectors.size()) < fatCount; ++i)
+        fatSectors.append(U32(b, 76 + 4 * i));
+    for (quint32 d = U32(b, 68); quint32(fatSectors.size()) < fatCount && d < 0xFFFFFFFA;) {
+        const QByteArray s = sector(d);
+        for (int i = 0; i < size / 4 - 1 && quint32(fatSectors.size()) < fatCount; ++i)
+            fatSectors.append(U32(s, 4 * i));
+        d = U32(s, size - 4);
+    }
+    QVector<quint32> fat;
+    for (quint32 f : fatSectors) {
+        const QByteArray s = sector(f);
+        for (int i = 0; i < size / 4; ++i)
+            fat.append(U32(s, 4 * i));
+    }
+    QByteArray directory;
+    for (quint32 s = U32(b, 48); s < quint32(fat.size()) && directory.size() < b.size(); s = fat[s])
+        directory += sector(s);
+    const int count = int(directory.size() / 128);
+    const auto entry = [&](int i) { return directory.mid(128 * i, 128); };
+    for (int i = 0; i < count; ++i) {
+        const QByteArray e = entry(i);
+        if (e.at(66) == 0) {
+            // The links of an unused entry point nowhere, or are zero as libgsf leaves them.
+            QByteArray zeroed = e;
+            for (int link : {68, 72, 76})
+                if (U32(e, link) == kNone)
+                    zeroed.replace(link, 4, QByteArray(4, '\0'));
+            if (zeroed != QByteArray(128, '\0'))
+                faults << QStringLiteral("unused entry %1 not zeroed").arg(i);
+            continue;
+        }
+        if (e.at(67) != 0)
+            continue; // black
+        for (int link : {68, 72})
+            if (const quint32 to = U32(e, link); to != kNone && int(to) < count && entry(int(to)).at(67) == 0)
+                faults << QStringLiteral("red entry %1 with the red entry %2 below it").arg(i).arg(to);
+    }
+    return faults;
+}
+
+// A compound file made by libgsf: the root and a storage with classes of their own, streams
+// of every size (the largest needs more of the sector table than the header lists, the
+// smallest none), one inside the storage, and the workbook stream.
+QByteArray MadeCompoundFile(const QByteArray& workbook)
+{
+    GsfOutput* sink = gsf_output_memory_new();
+    GsfOutfile* out = gsf_outfile_msole_new(sink);
+    const guint8 rootClass[16] = {0x10, 0x08, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out), rootClass);
+    const auto stream = [](GsfOutfile* in, const char* name, const QByteArray& data) {
+        GsfOutput* s = gsf_outfile_new_child(in, name, FALSE);
+        if (!data.isEmpty())
+            gsf_output_write(s, data.size(), reinterpret_cast<const guint8*>(data.constData()));
+        gsf_output_close(s);
+        g_object_unref(s);
+    };
+    const qsizetype sizes[] = {0, 100, 4095, 4096, 9 * 1024 * 1024 + 7};
+    for (int i = 0; i < 5; ++i) {
+        QByteArray data(sizes[i], '\0');
+        for (qsizetype k = 0; k < data.size(); ++k)
+            data[k] = static_cast<char>((k * 31 + i) % 251);
+        stream(out, QStringLiteral("\x05S%1").arg(i).toUtf8().constData(), data);
+    }
+    stream(out, "Workbook", workbook);
+    GsfOutput* storage = gsf_outfile_new_child(out, "Storage", TRUE);
+    const guint8 storageClass[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(storage), storageClass);
+    stream(GSF_OUTFILE(storage), "Inside", QByteArray("inside the storage"));
+    gsf_output_close(storage);
+    g_object_unref(storage);
+    gsf_output_close(GSF_OUTPUT(out));
+    g_object_unref(out);
+    const QByteArray bytes(
+        reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink))),
+        gsf_output_size(sink));
+    g_object_unref(sink);
+    return bytes;
+}
 
 // Two sheets: the first with its window records and, if asked, a merged range of its own;
 // each with a row-block index whose positions point into its own part, and ROW records for
@@ -235,9 +376,10 @@ TEST(XlsStoredSheet, ManyRangesGoInRecordsExcelReads)
     for (const TRec& r : Records(stream))
         if (r.Id == 0x00E5) {
             ++records;
-            EXPECT_LE(r.Data.size(), 8224); // a record's limit
+            EXPECT_LE(U16(r.Data, 0), 1026); // the format's limit
+            EXPECT_EQ(r.Data.size(), 2 + 8 * U16(r.Data, 0));
         }
-    EXPECT_EQ(records, 3); // 1027 + 1027 + 446
+    EXPECT_EQ(records, 3); // 1026 + 1026 + 448
     const QStringList merges = MergesOfSheet(stream, SheetStarts(stream)[0]);
     ASSERT_EQ(merges.size(), 2500);
     EXPECT_EQ(merges.last(), QStringLiteral("5020,21:5021,21"));
@@ -269,14 +411,14 @@ TEST(XlsStoredSheet, RowsTakeTheirHeightsAsSetByHandAndNothingElseChanges)
     const QByteArray before = TwoSheetWorkbook(true, true);
     QByteArray after = before;
     QString error;
-    ASSERT_TRUE(SetRowHeightsInWorkbook(&after, 0, {{22, 680}, {23, 8190}}, &error)) << error.toStdString();
+    ASSERT_TRUE(SetRowHeightsInWorkbook(&after, 0, {{22, 680}, {23, 8192}}, &error)) << error.toStdString();
     ASSERT_EQ(after.size(), before.size());
     const QVector<qsizetype> starts = SheetStarts(after);
     const QMap<int, QByteArray> was = RowsOfSheet(before, starts[0]), now = RowsOfSheet(after, starts[0]);
     ASSERT_EQ(now.keys(), (QList<int>{22, 23}));
     for (int row : {22, 23}) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(U16(now[row], 6), row == 22 ? 680 : 8190);
+        EXPECT_EQ(U16(now[row], 6), row == 22 ? 680 : 8192);
         EXPECT_EQ(U16(now[row], 12), 0x0140); // the hand-set flag beside the ones it had
         // Row, columns and format as they were.
         EXPECT_EQ(now[row].left(6), was[row].left(6));
@@ -288,7 +430,8 @@ TEST(XlsStoredSheet, RowsTakeTheirHeightsAsSetByHandAndNothingElseChanges)
 
     // A row the sheet holds no record for, a height the format cannot hold, a sheet that is
     // not there: refused, and the stream as it was.
-    const QMap<int, int> refused[] = {{{22, 300}, {24, 300}}, {{22, 0}}, {{22, 0x8000}}, {{65537, 300}}};
+    const QMap<int, int> refused[] = {{{22, 300}, {24, 300}}, {{22, 0}},      {{22, 1}},
+                                      {{22, 8193}},           {{22, 0x8000}}, {{65537, 300}}};
     for (const QMap<int, int>& heights : refused) {
         QByteArray stream = before;
         error.clear();
@@ -301,43 +444,43 @@ TEST(XlsStoredSheet, RowsTakeTheirHeightsAsSetByHandAndNothingElseChanges)
     EXPECT_EQ(stream, before);
 }
 
-TEST(XlsStoredSheet, StreamsOfEverySizeComeBackAsTheyWere)
+// The workbook stream replaced, every other stream and storage comes back as it was, with
+// the classes of the storages; the directory written follows the compound-file rules, which
+// LibreOffice's own file does not (every entry of it is red).
+TEST(XlsStoredSheet, EveryOtherEntryIsKeptAndTheDirectoryFollowsTheRules)
 {
-    // The root, then five streams in a chain of right siblings; the largest needs more of
-    // the sector table than the header lists.
-    const qsizetype sizes[] = {0, 100, 4095, 4096, 9 * 1024 * 1024 + 7};
-    TCompoundFile file;
-    file.Entries.append({Entry(QStringLiteral("Root Entry"), 5, kNone, kNone, 1), QByteArray()});
-    file.Entries[0].Raw.replace(80, 16, QByteArray(16, '\x11')); // the root's class
-    for (int i = 0; i < 5; ++i) {
-        QByteArray data(sizes[i], '\0');
-        for (qsizetype k = 0; k < data.size(); ++k)
-            data[k] = static_cast<char>((k * 31 + i) % 251);
-        file.Entries.append(
-            {Entry(QStringLiteral("S%1").arg(i), 2, kNone, i < 4 ? i + 2 : kNone, kNone), data});
-    }
-    const QByteArray bytes = WriteCompoundFile(file);
-    EXPECT_GT(U32(bytes, 72), 0u); // sectors of their own list the table's sectors
-
-    TCompoundFile back;
+    const QByteArray workbook = TwoSheetWorkbook(false, true);
+    const QByteArray made = MadeCompoundFile(workbook);
+    QByteArray changed = workbook;
+    ASSERT_TRUE(AddMergedCellsToWorkbook(&changed, 0, {{22, 1, 25, 1}}, nullptr));
+    QByteArray written;
     QString error;
-    ASSERT_TRUE(ReadCompoundFile(bytes, &back, &error)) << error.toStdString();
-    EXPECT_EQ(back.Entries.first().Raw,
-              file.Entries.first().Raw.left(116) + back.Entries.first().Raw.mid(116));
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        const TCompoundFile::TEntry* s = back.Stream(QStringLiteral("S%1").arg(i));
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->Data, file.Entries[i + 1].Data);
-        EXPECT_EQ(s->Raw.mid(0, 116), file.Entries[i + 1].Raw.mid(0, 116)); // name, links, times
-    }
-    // Written again, the file is the same.
-    EXPECT_EQ(WriteCompoundFile(back), bytes);
+    ASSERT_TRUE(ReplaceWorkbookStream(made, changed, &written, &error)) << error.toStdString();
+    EXPECT_GT(U32(written, 72), 0u); // sectors of their own list the table's sectors
+    QVector<TEntry> expected = Entries(made);
+    ASSERT_EQ(expected.size(), 9);
+    for (TEntry& e : expected)
+        if (e.Path == QStringLiteral("/Workbook"))
+            e.Data = changed;
+    EXPECT_TRUE(Entries(written) == expected);
+    QByteArray back;
+    ASSERT_TRUE(ReadWorkbookStream(written, &back, &error));
+    EXPECT_EQ(back, changed);
+    EXPECT_EQ(DirectoryFaults(written), QStringList());
 
-    // Cut short or broken, it is refused.
-    for (const QByteArray& broken : {bytes.left(4000), QByteArray(600, '\0'), bytes.left(511)}) {
-        TCompoundFile none;
-        EXPECT_FALSE(ReadCompoundFile(broken, &none, &error));
+    const QByteArray original = ReadAll(QStringLiteral(TABEL_SOURCE_DIR "/templates/tqzfa4.xls"));
+    ASSERT_TRUE(ReadWorkbookStream(original, &back, &error));
+    EXPECT_FALSE(DirectoryFaults(original).isEmpty());
+    ASSERT_TRUE(ReplaceWorkbookStream(original, back, &written, &error));
+    EXPECT_EQ(DirectoryFaults(written), QStringList());
+    EXPECT_TRUE(Entries(written) == Entries(original));
+
+    // Cut short, broken or no compound file at all: refused with the reason.
+    for (const QByteArray& broken : {made.left(4000), QByteArray(600, '\0'), made.left(511)}) {
+        error.clear();
+        EXPECT_FALSE(ReadWorkbookStream(broken, &back, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(ReplaceWorkbookStream(broken, changed, &written, &error));
     }
 }
 
@@ -348,27 +491,25 @@ TEST(XlsStoredSheet, TheTemplateKeepsAllButItsNewMerges)
     const QByteArray original = ReadAll(QStringLiteral(TABEL_SOURCE_DIR "/templates/tqzfa4.xls"));
     ASSERT_FALSE(original.isEmpty());
     WriteAll(path, original);
-    TCompoundFile before;
-    ASSERT_TRUE(ReadCompoundFile(original, &before, nullptr));
-    const TCompoundFile::TEntry* wasWorkbook = before.Stream(QStringLiteral("Workbook"));
-    ASSERT_NE(wasWorkbook, nullptr);
-    const QStringList own = MergesOfSheet(wasWorkbook->Data, SheetStarts(wasWorkbook->Data)[0]);
+    QByteArray wasWorkbook;
+    ASSERT_TRUE(ReadWorkbookStream(original, &wasWorkbook, nullptr));
+    const QStringList own = MergesOfSheet(wasWorkbook, SheetStarts(wasWorkbook)[0]);
 
     QString error;
     ASSERT_TRUE(ChangeSheetOfXls(path, 0, {{{22, 1, 25, 1}, {22, 21, 23, 21}}, {}}, &error))
         << error.toStdString();
-    TCompoundFile after;
-    ASSERT_TRUE(ReadCompoundFile(ReadAll(path), &after, &error)) << error.toStdString();
-    ASSERT_GE(after.Entries.size(), before.Entries.size());
-    for (const TCompoundFile::TEntry& e : before.Entries)
-        if (e.Type() == 2 && e.Name() != QStringLiteral("Workbook")) {
-            SCOPED_TRACE(e.Name().toStdString());
-            ASSERT_NE(after.Stream(e.Name()), nullptr);
-            EXPECT_EQ(after.Stream(e.Name())->Data, e.Data);
-        }
-    const QByteArray workbook = after.Stream(QStringLiteral("Workbook"))->Data;
+    const QByteArray stored = ReadAll(path);
+    QByteArray workbook;
+    ASSERT_TRUE(ReadWorkbookStream(stored, &workbook, &error)) << error.toStdString();
     const QStringList added{QStringLiteral("22,1:25,1"), QStringLiteral("22,21:23,21")};
     EXPECT_EQ(MergesOfSheet(workbook, SheetStarts(workbook)[0]), own + added);
+    // The other streams as they were.
+    QVector<TEntry> expected = Entries(original);
+    ASSERT_GE(expected.size(), 5);
+    for (TEntry& e : expected)
+        if (e.Path == QStringLiteral("/Workbook"))
+            e.Data = workbook;
+    EXPECT_TRUE(Entries(stored) == expected);
 
     // A file that is no workbook stays as it was.
     const QString other = dir.filePath(QStringLiteral("other.xls"));
