@@ -183,11 +183,14 @@ void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
             hours = std::max(0.0, hours - 1.0);
         cell.Code = code;
         cell.Hours = HoursText(hours);
+        // Whole hours read back as they are; any other as its text gives it.
+        cell.HoursRead =
+            hours >= 0 && hours < 1e15 && hours == std::floor(hours) ? hours : HoursValue(cell.Hours);
     }
 
     const auto notEmployed = [&](int d) {
         if (inRange(d))
-            out[d - 1] = {CodeNotEmployed, CodeNotEmployed};
+            out[d - 1] = {CodeNotEmployed, CodeNotEmployed, 0.0};
     };
     const QDate hire = m.StaffDatesRead ? m.Hire : StaffDate(m.HireDate);
     if (hire.isValid() && hire.year() == m.Year && hire.month() == m.Month)
@@ -821,7 +824,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
             kg1.SetCells(Kg1ColGuid, row, who.Guid);
         }
-        CountEmployeeTotals(kg1, kg2, r, rq.FreeLetter);
+        CountEmployeeDays(days, who.Drfo, r, kg2, rq.FreeLetter);
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
     }
     const int totals = kg2.RowCount() - 2;

@@ -85,13 +85,13 @@ void SetEsvCompareHook(TEsvCompareHook hook)
     g_esvCompare = std::move(hook);
 }
 
-void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, const QString& freeLetter)
+namespace
 {
-    if (row < 2)
-        return; // header rows belong to no employee
-    const int r = BlockFirstRow(row);
-    const int R = BlockPairRow(row);
-
+// Counts one employee's days (day d at index d - 1: its code, and its hours as the sheet's
+// text reads) into the employee's pair of kg2 whose first row is R.
+template <typename TCodeOf, typename THoursOf>
+void CountDays(TCodeOf codeOf, THoursOf hoursOf, TKGridStore& kg2, int R, const QString& freeLetter)
+{
     double days[50] = {};
     double hours[50] = {};
     const auto count = [&](int col, double h) {
@@ -118,10 +118,10 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
     };
 
     for (int d = 1; d <= 31; ++d) {
-        const QString& code = kg1.CellText(DayCol(d), DayCodeRow(r, d));
+        const QString& code = codeOf(d);
         if (code.isEmpty())
             continue;
-        const double h = HoursValue(kg1.CellText(DayCol(d), DayHoursRow(r, d)));
+        const double h = hoursOf(d);
         const TCodeColumns* it = columnsOf(code);
         const bool inAbsenceTotal = it && it->AbsenceTotal;
         if (it) {
@@ -154,9 +154,31 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
     }
     WriteCount(kg2, Kg2ColDaysVP, R, days[Kg2ColDaysVP], true);
     WriteCount(kg2, Kg2ColDaysVV, R, days[Kg2ColDaysVV], true);
+}
+} // namespace
 
+void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, const QString& freeLetter)
+{
+    if (row < 2)
+        return; // header rows belong to no employee
+    const int r = BlockFirstRow(row);
+    const int R = BlockPairRow(row);
+    CountDays([&](int d) -> const QString& { return kg1.CellText(DayCol(d), DayCodeRow(r, d)); },
+              [&](int d) { return HoursValue(kg1.CellText(DayCol(d), DayHoursRow(r, d))); }, kg2, R,
+              freeLetter);
     if (g_esvCompare)
         g_esvCompare(kg1.Cells(Kg1ColDrfo, r), r, R);
+}
+
+void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
+                       const QString& freeLetter)
+{
+    static const QString none;
+    const int R = BlockPairRow(r);
+    CountDays([&](int d) -> const QString& { return d <= days.size() ? days[d - 1].Code : none; },
+              [&](int d) { return days[d - 1].HoursRead; }, kg2, R, freeLetter);
+    if (g_esvCompare)
+        g_esvCompare(drfo, r, R);
 }
 
 QVector<TKGridMerge> TotalsPairMerges(int first)
