@@ -746,6 +746,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
     QVector<TDayCell> days;
     const TDayCell noDay;
+    TTotalsPair sums; // the employees' pairs as their cells read back, for the "Разом:" pair
     const bool clear1 = KeepRows(kg1, 2, 2 + 4 * count);
     const bool clear2 = KeepRows(kg2, 4, 6 + 2 * count);
     for (int k = 1; k <= count; ++k) {
@@ -824,8 +825,11 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
             kg1.SetCells(Kg1ColGuid, row, who.Guid);
         }
-        CountEmployeeDays(days, who.Drfo, r, kg2, rq.FreeLetter);
+        TTotalsPair pair;
+        CountEmployeeDays(days, who.Drfo, r, kg2, rq.FreeLetter, &pair);
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
+        pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(kg2.CellText(Kg2ColSalary, R));
+        AddToTotals(sums, pair);
     }
     const int totals = kg2.RowCount() - 2;
     if (clear2) {
@@ -836,7 +840,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     merges2 += TotalsPairMerges(totals);
     kg1.ReplaceSpansFrom(2, merges1);
     kg2.ReplaceSpansFrom(4, merges2);
-    SumTotalsRow(kg2);
+    WriteTotalsRow(kg2, sums);
 }
 } // namespace
 

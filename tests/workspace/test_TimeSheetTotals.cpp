@@ -285,10 +285,11 @@ TEST(TimeSheetTotals, EsvCompareFollowsEveryCount)
 
 TEST(TimeSheetTotals, TheFillsCountOfItsDaysIsTheCountOfTheCellsItWrote)
 {
-    // Months of 28 to 31 days whose days carry every code of the day-code table (one
-    // single-day absence a day, the table turned by one more code each month), the work
-    // codes and "-" of the days before a hiring, with whole, fractional and no hours, the
-    // eve of a holiday, a range of days, and each code as the free column's.
+    // A sheet of one employee a month: months of 28 to 31 days whose days carry every code
+    // of the day-code table (one single-day absence a day, the table turned by one more
+    // code each month), the work codes and "-" of the days before a hiring, with whole,
+    // fractional and no hours, the eve of a holiday, a range of days, salaries whole,
+    // fractional and none; counted once for each code as the free column's.
     QStringList letters;
     for (const TDayCode& c : DayCodes())
         letters << c.Letter;
@@ -299,6 +300,8 @@ TEST(TimeSheetTotals, TheFillsCountOfItsDaysIsTheCountOfTheCellsItWrote)
     QStringList freeLetters = letters;
     freeLetters << ""
                 << "Ж";
+    const QStringList salaries = {"8000", "7500,5", "", "0", "6700.25"};
+    QVector<QVector<TDayCell>> months;
     for (int shift = 0; shift < letters.size(); ++shift) {
         TEmployeeMonth m;
         m.Year = 2024;
@@ -323,28 +326,40 @@ TEST(TimeSheetTotals, TheFillsCountOfItsDaysIsTheCountOfTheCellsItWrote)
                                     .arg(d, 2, 10, QLatin1Char('0'));
             m.Absences.push_back({letters[(d + shift) % letters.size()], day, day});
         }
-        const QVector<TDayCell> days = EmployeeMonthDays(m);
-        for (const QString& freeLetter : freeLetters) {
-            SCOPED_TRACE(
-                (QStringLiteral("month %1, free code \"%2\"").arg(shift).arg(freeLetter)).toStdString());
-            // Employee 2 of the sheet, so that its pair is not the first.
-            const int r = EmployeeFirstRow(2);
-            Sheet fromValues(2), fromGrid(2);
-            fromValues.kg1.SetCells(Kg1ColDrfo, r, "1234567890");
-            fromGrid.kg1.SetCells(Kg1ColDrfo, r, "1234567890");
-            WriteEmployeeDays(fromGrid.kg1, r, days);
-            std::vector<QString> seenFromValues, seenFromGrid;
-            SetEsvCompareHook([&](const QString& drfo, int, int R) {
-                seenFromValues.push_back(drfo + QString::number(R));
-            });
-            CountEmployeeDays(days, "1234567890", r, fromValues.kg2, freeLetter);
+        months << EmployeeMonthDays(m);
+    }
+    const int n = months.size();
+    for (const QString& freeLetter : freeLetters) {
+        SCOPED_TRACE((QStringLiteral("free code \"%1\"").arg(freeLetter)).toStdString());
+        Sheet fromValues(n), fromGrid(n);
+        TTotalsPair sums;
+        std::vector<QString> seenFromValues, seenFromGrid;
+        for (int k = 1; k <= n; ++k) {
+            const int r = EmployeeFirstRow(k);
+            const int R = EmployeePairRow(k);
+            const QString drfo = QString::number(1234567890 + k);
+            const QString salary = salaries[k % salaries.size()];
+            for (Sheet* s : {&fromValues, &fromGrid}) {
+                s->kg1.SetCells(Kg1ColDrfo, r, drfo);
+                s->kg2.SetCells(Kg2ColSalary, R, salary);
+            }
+            WriteEmployeeDays(fromGrid.kg1, r, months[k - 1]);
             SetEsvCompareHook(
-                [&](const QString& drfo, int, int R) { seenFromGrid.push_back(drfo + QString::number(R)); });
+                [&](const QString& d, int, int R) { seenFromValues.push_back(d + QString::number(R)); });
+            TTotalsPair pair;
+            CountEmployeeDays(months[k - 1], drfo, r, fromValues.kg2, freeLetter, &pair);
+            pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(salary);
+            AddToTotals(sums, pair);
+            SetEsvCompareHook(
+                [&](const QString& d, int, int R) { seenFromGrid.push_back(d + QString::number(R)); });
             CountEmployeeTotals(fromGrid.kg1, fromGrid.kg2, r, freeLetter);
             SetEsvCompareHook(nullptr);
-            const int R = EmployeePairRow(2);
-            EXPECT_EQ(fromValues.Rows(R, R + 2), fromGrid.Rows(R, R + 2));
-            EXPECT_EQ(seenFromValues, seenFromGrid);
         }
+        WriteTotalsRow(fromValues.kg2, sums);
+        SumTotalsRow(fromGrid.kg2);
+        // Every pair and the "Разом:" pair, cell for cell (the hours worked, column 4, summed).
+        EXPECT_EQ(fromValues.Rows(4, fromValues.kg2.RowCount()), fromGrid.Rows(4, fromGrid.kg2.RowCount()));
+        EXPECT_EQ(seenFromValues, seenFromGrid);
+        EXPECT_FALSE(fromGrid.kg2.Cells(4, fromGrid.kg2.RowCount() - 2).isEmpty());
     }
 }
