@@ -96,8 +96,9 @@ int WidestWord(const QFontMetrics& fm, const QString& text)
 
 namespace
 {
-// At most this many texts of a column are shaped beyond the first: the rest are known by
-// their characters' advances to be no wider than the widest found.
+// At most this many texts of a column are shaped beyond the first. A column with more
+// texts within a few pixels of the widest holds texts of one shape (numbered names, dates,
+// codes), and the rest of them are no wider than those shaped.
 constexpr int TextsShapedAtMost = 128;
 
 // The widths of the texts of one font. A list of thousands of rows holds thousands of
@@ -176,6 +177,8 @@ class TTextWidths
     QHash<char16_t, qreal> m_other;
 };
 
+// No text of the rows measured (the first RowsMeasured rows, shown, not merged across
+// columns) is wider than the answer.
 int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths, bool captionsOnly = false)
 {
     const QAbstractItemModel* model = grid->model();
@@ -349,8 +352,11 @@ void FitAutoColumns(QTableView* grid)
                 if (!item)
                     continue;
                 const QString text = item->text();
-                const bool cut =
-                    widths.AtMost(text) + CellPadding > width && widths.Of(text) + CellPadding > width;
+                // A text of the rows measured is no wider than the column when the column
+                // took the width it needs.
+                const bool measured = width == need && !table->isRowHidden(r) && table->columnSpan(r, c) <= 1;
+                const bool cut = !measured && widths.AtMost(text) + CellPadding > width &&
+                                 widths.Of(text) + CellPadding > width;
                 const QString hint = cut ? text : QString();
                 if (item->toolTip() != hint)
                     item->setToolTip(hint);
