@@ -26,6 +26,21 @@ struct TKGridSpan {
     int RowSpan = 1;
 };
 
+// A short text (1 to 4 characters) as a grid's store keeps it, found in its table once: a
+// writer of thousands of cells whose texts repeat (day codes, hours, counts) writes them
+// by it, and the store does not look the text up again for each cell. A text the store
+// does not keep so (the empty text, a longer one) gives a TKGridText that is not kept;
+// such a text is written as a text.
+class TKGridText
+{
+  public:
+    bool IsKept() const { return m_id != 0; }
+
+  private:
+    friend class TKGridStore;
+    quint32 m_id = 0;
+};
+
 // The plain cell store. Everything that computes a sheet (fill, totals, comparison,
 // writers) works on this alone, so it behaves the same with or without a window.
 //
@@ -61,6 +76,10 @@ class TKGridStore
     // The same without a copy, for readers of whole sheets; valid until the next change.
     const QString& CellText(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
+    // The text for writing by SetCells below; valid for this grid while it lives.
+    TKGridText KeptText(const QString& text);
+    // The same as SetCells with the text that `text` was made from (which must be kept).
+    void SetCells(int col, int row, TKGridText text);
     void ClearRow(int row); // every cell of the row becomes empty
     // Room for `count` texts in the row (a writer that knows how many it writes spares the
     // row its growing and the room it would leave unused).

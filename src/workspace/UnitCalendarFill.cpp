@@ -137,7 +137,11 @@ QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& m)
     return out;
 }
 
-void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+namespace
+{
+// Steps 1 and 2 of the day rules: what the calendar, the schedule and the work code make
+// of each day of the range.
+void CalendarMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
 {
     const QDate first(m.Year, m.Month, 1);
     const int n = first.isValid() ? std::min<int>(first.daysInMonth(), m.Days.size()) : 0;
@@ -187,7 +191,14 @@ void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
         cell.HoursRead =
             hours >= 0 && hours < 1e15 && hours == std::floor(hours) ? hours : HoursValue(cell.Hours);
     }
+}
 
+// Steps 3 and 4: the days before a hiring and after a dismissal, then the absences.
+void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+{
+    const QDate first(m.Year, m.Month, 1);
+    const int n = int(out.size());
+    const auto inRange = [&](int d) { return m.DayFrom <= d && d <= m.DayTo; };
     const auto notEmployed = [&](int d) {
         if (inRange(d))
             out[d - 1] = {CodeNotEmployed, CodeNotEmployed, 0.0};
@@ -220,6 +231,13 @@ void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
                 out[d - 1].Code = a.Letter;
         }
     }
+}
+} // namespace
+
+void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+{
+    CalendarMonthDays(m, out);
+    StaffMonthDays(m, out);
 }
 
 namespace
@@ -533,6 +551,38 @@ QString ReadAbsence(const TLocalRow& row, TLetters& letters, TAbsenceRead& a)
     return QString();
 }
 
+// The few texts of the day cells (codes, hours), each found in the grid's table once: a
+// text met again is known by where its characters lie, and the entry holds the text, so
+// those characters stay its own while the entry lasts.
+class TDayTexts
+{
+  public:
+    explicit TDayTexts(TKGridStore& g) : m_g(g) {}
+    void Set(int col, int row, const QString& text)
+    {
+        if (text.isEmpty()) {
+            m_g.SetCells(col, row, text);
+            return;
+        }
+        TEntry& e = m_entries[(quintptr(text.constData()) >> 4) % Entries];
+        if (e.Text.constData() != text.constData() || e.Text.size() != text.size())
+            e = {text, m_g.KeptText(text)};
+        if (e.Kept.IsKept())
+            m_g.SetCells(col, row, e.Kept);
+        else
+            m_g.SetCells(col, row, text);
+    }
+
+  private:
+    static constexpr int Entries = 32;
+    struct TEntry {
+        QString Text;
+        TKGridText Kept;
+    };
+    TKGridStore& m_g;
+    TEntry m_entries[Entries];
+};
+
 // A row of an earlier sheet made empty and of the default height.
 void ResetRow(TKGridStore& g, int r)
 {
@@ -744,7 +794,11 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     m.DayTo = rq.DayTo;
     m.StaffDatesRead = true;
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
-    QVector<TDayCell> days;
+    QVector<TDayCell> days, calendarDays;
+    std::array<double, 8> calendarSchedule{};
+    QString calendarWorkCode;
+    bool calendarKnown = false;
+    TDayTexts dayTexts(kg1);
     const TDayCell noDay;
     TTotalsPair sums; // the employees' pairs as their cells read back, for the "Разом:" pair
     const bool clear1 = KeepRows(kg1, 2, 2 + 4 * count);
@@ -814,12 +868,21 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             skipped << (name.isEmpty() ? who.Guid : name) + QStringLiteral(": ") +
                            problems.join(QStringLiteral("; "));
         }
-        EmployeeMonthDays(m, days);
+        // Employees of one schedule and work code share what the calendar makes of their
+        // month; only their hiring, dismissal and absences are their own.
+        if (!calendarKnown || m.Schedule != calendarSchedule || m.WorkCode != calendarWorkCode) {
+            CalendarMonthDays(m, calendarDays);
+            calendarSchedule = m.Schedule;
+            calendarWorkCode = m.WorkCode;
+            calendarKnown = true;
+        }
+        days = calendarDays;
+        StaffMonthDays(m, days);
         // The hidden columns last, so that each row is written from left to right.
         for (int d = 1; d <= 31; ++d) {
             const TDayCell& cell = d <= days.size() ? days[d - 1] : noDay;
-            kg1.SetCells(DayCol(d), DayCodeRow(r, d), cell.Code);
-            kg1.SetCells(DayCol(d), DayHoursRow(r, d), cell.Hours);
+            dayTexts.Set(DayCol(d), DayCodeRow(r, d), cell.Code);
+            dayTexts.Set(DayCol(d), DayHoursRow(r, d), cell.Hours);
         }
         for (int row = r; row < r + 4; ++row) {
             kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
