@@ -224,6 +224,8 @@ void TKGridStore::SetCells(int col, int row, const QString& text)
             return;
         DropText(it->Text);
         it->Text = TextId(text);
+    } else if (it == cells.end()) {
+        cells.push_back(TCell{quint16(col), TextId(text)});
     } else {
         cells.insert(it, TCell{quint16(col), TextId(text)});
     }
@@ -258,6 +260,8 @@ void TKGridStore::SetCells(int col, int row, TKGridText text)
             return;
         DropText(it->Text);
         it->Text = text.m_id;
+    } else if (it == cells.end()) {
+        cells.push_back(TCell{quint16(col), text.m_id});
     } else {
         cells.insert(it, TCell{quint16(col), text.m_id});
     }

@@ -167,6 +167,39 @@ class TKGridStore
     mutable std::vector<int> m_coverList;  // merge numbers by row
 };
 
+// Writes texts that repeat (day codes, hours, counts) into a grid by the numbers the grid
+// keeps for them, each text looked up in the grid's table once: a text met again is known
+// by where its characters lie, and the writer holds the text, so those characters stay
+// its own while the writer lasts. Other texts are written as texts.
+class TKGridTextWriter
+{
+  public:
+    explicit TKGridTextWriter(TKGridStore& g) : m_g(g) {}
+    void Set(int col, int row, const QString& text)
+    {
+        if (text.isEmpty()) {
+            m_g.SetCells(col, row, text);
+            return;
+        }
+        TEntry& e = m_entries[(quintptr(text.constData()) >> 4) % Entries];
+        if (e.Text.constData() != text.constData() || e.Text.size() != text.size())
+            e = {text, m_g.KeptText(text)};
+        if (e.Kept.IsKept())
+            m_g.SetCells(col, row, e.Kept);
+        else
+            m_g.SetCells(col, row, text);
+    }
+
+  private:
+    static constexpr int Entries = 32;
+    struct TEntry {
+        QString Text;
+        TKGridText Kept;
+    };
+    TKGridStore& m_g;
+    TEntry m_entries[Entries];
+};
+
 // How one cell is drawn; the style hook receives the default and changes what it needs.
 struct TKGridCellStyle {
     QColor Background; // invalid: the grid's own (fixed cells: button colour, others: base)

@@ -551,38 +551,6 @@ QString ReadAbsence(const TLocalRow& row, TLetters& letters, TAbsenceRead& a)
     return QString();
 }
 
-// The few texts of the day cells (codes, hours), each found in the grid's table once: a
-// text met again is known by where its characters lie, and the entry holds the text, so
-// those characters stay its own while the entry lasts.
-class TDayTexts
-{
-  public:
-    explicit TDayTexts(TKGridStore& g) : m_g(g) {}
-    void Set(int col, int row, const QString& text)
-    {
-        if (text.isEmpty()) {
-            m_g.SetCells(col, row, text);
-            return;
-        }
-        TEntry& e = m_entries[(quintptr(text.constData()) >> 4) % Entries];
-        if (e.Text.constData() != text.constData() || e.Text.size() != text.size())
-            e = {text, m_g.KeptText(text)};
-        if (e.Kept.IsKept())
-            m_g.SetCells(col, row, e.Kept);
-        else
-            m_g.SetCells(col, row, text);
-    }
-
-  private:
-    static constexpr int Entries = 32;
-    struct TEntry {
-        QString Text;
-        TKGridText Kept;
-    };
-    TKGridStore& m_g;
-    TEntry m_entries[Entries];
-};
-
 // A row of an earlier sheet made empty and of the default height.
 void ResetRow(TKGridStore& g, int r)
 {
@@ -794,11 +762,17 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     m.DayTo = rq.DayTo;
     m.StaffDatesRead = true;
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
-    QVector<TDayCell> days, calendarDays;
-    std::array<double, 8> calendarSchedule{};
-    QString calendarWorkCode;
-    bool calendarKnown = false;
-    TDayTexts dayTexts(kg1);
+    QVector<TDayCell> days;
+    // What the calendar makes of the month for the schedules and work codes met last (a
+    // staff has a few: full time, part time).
+    struct TCalendarMonth {
+        bool Known = false;
+        std::array<double, 8> Schedule{};
+        QString WorkCode;
+        QVector<TDayCell> Days;
+    } calendarMonths[4];
+    size_t nextCalendarMonth = 0;
+    TKGridTextWriter dayTexts(kg1);
     const TDayCell noDay;
     TTotalsPair sums; // the employees' pairs as their cells read back, for the "Разом:" pair
     const bool clear1 = KeepRows(kg1, 2, 2 + 4 * count);
@@ -870,13 +844,19 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         }
         // Employees of one schedule and work code share what the calendar makes of their
         // month; only their hiring, dismissal and absences are their own.
-        if (!calendarKnown || m.Schedule != calendarSchedule || m.WorkCode != calendarWorkCode) {
-            CalendarMonthDays(m, calendarDays);
-            calendarSchedule = m.Schedule;
-            calendarWorkCode = m.WorkCode;
-            calendarKnown = true;
+        TCalendarMonth* known = nullptr;
+        for (TCalendarMonth& c : calendarMonths)
+            if (c.Known && c.Schedule == m.Schedule && c.WorkCode == m.WorkCode)
+                known = &c;
+        if (!known) {
+            known = &calendarMonths[nextCalendarMonth];
+            nextCalendarMonth = (nextCalendarMonth + 1) % std::size(calendarMonths);
+            CalendarMonthDays(m, known->Days);
+            known->Schedule = m.Schedule;
+            known->WorkCode = m.WorkCode;
+            known->Known = true;
         }
-        days = calendarDays;
+        days = known->Days;
         StaffMonthDays(m, days);
         // The hidden columns last, so that each row is written from left to right.
         for (int d = 1; d <= 31; ++d) {
