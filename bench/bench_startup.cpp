@@ -13,6 +13,10 @@
 // The third case is a database as an earlier version left it: 5,000 employees and their
 // absences without GUIDs and none of the lookup indexes; each round starts from that file
 // again, and the window counts as usable once the list shows the GUIDs given.
+// Beside each round of each case a plain window is started the same way, right before it:
+// a QMainWindow with an empty QTableView, usable once shown and answering a posted event.
+// The lines "usable/plain <case>: R" give the median time of the case over the median
+// time of the plain window, with the min / median / max of the rounds' own ratios.
 // Run from any folder: build/bench/bench_startup [rounds]
 #include "ProgramForms.h"
 #include "UnitCalendarPersonnel.h"
@@ -25,10 +29,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QMainWindow>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -180,10 +188,93 @@ int RunChild(int argc, char** argv, const QString& folder, int rows, bool legacy
     return rc;
 }
 
+// The plain window: the same report, from a QMainWindow whose only part is an empty
+// QTableView, shown the same way.
+int RunPlainChild(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QMainWindow window;
+    auto* table = new QTableView(&window);
+    QStandardItemModel model(0, 8);
+    table->setModel(&model);
+    window.setCentralWidget(table);
+    window.resize(1180, 700); // the main window's size by its design
+
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    qint64 firstTurn = -1;
+    QTimer heart;
+    heart.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heart, &QTimer::timeout, [&] {
+        if (firstTurn < 0)
+            firstTurn = sinceStart.elapsed();
+        longest = std::max(longest, beat.restart());
+    });
+    heart.start(1);
+    beat.start();
+    window.show();
+    const auto finish = [&] {
+        longest = std::max(longest, beat.elapsed());
+        std::printf("longest-block %lld first-turn %lld\n", static_cast<long long>(longest),
+                    static_cast<long long>(firstTurn));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!window.isVisible())
+            return;
+        poll.stop();
+        QTimer::singleShot(0, [&] {
+            std::printf("usable\n");
+            std::fflush(stdout);
+            QTimer::singleShot(200, finish);
+        });
+    });
+    poll.start(0);
+    return app.exec();
+}
+
+// One round: the child started with `args` in `folder`; false when it did not report.
+struct TRound {
+    double Usable = 0, Block = 0, FirstTurn = 0;
+};
+bool RunRound(const QProcessEnvironment& env, const QString& folder, const QStringList& args, TRound* out)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program's work files go to its folder, not to the caller's.
+    child.setWorkingDirectory(folder);
+    QElapsedTimer t;
+    t.start();
+    child.start(QCoreApplication::applicationFilePath(), args);
+    QByteArray out2;
+    while (!out2.contains('\n') && child.waitForReadyRead(60000))
+        out2 += child.readAll();
+    const double ms = t.nsecsElapsed() / 1e6;
+    while (out2.count('\n') < 2 && child.waitForReadyRead(60000))
+        out2 += child.readAll();
+    child.waitForFinished(60000);
+    const QList<QByteArray> lines = out2.split('\n');
+    const QList<QByteArray> words = lines.value(1).trimmed().split(' ');
+    if (lines.value(0).trimmed() != "usable" || words.value(0) != "longest-block")
+        return false;
+    out->Usable = ms;
+    out->Block = words.value(1).toDouble();
+    out->FirstTurn = words.value(3).toDouble();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && QByteArray(argv[1]) == "--plain")
+        return RunPlainChild(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--child")
         return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
                         QByteArray(argv[4]) == "legacy");
@@ -206,40 +297,33 @@ int main(int argc, char** argv)
         const QString pristine = folder.path() + QStringLiteral("/legacy.db");
         if (c.Legacy && !QFile::copy(db, pristine))
             qFatal("cannot keep the old database");
-        std::vector<double> usable, blocks, firstTurns;
+        std::vector<double> usable, blocks, firstTurns, plainUsable, plainBlocks, ratios;
         for (int i = 0; i < rounds; ++i) {
             // Each round starts from the file as the earlier version left it.
             if (c.Legacy && (!QFile::remove(db) || !QFile::copy(pristine, db)))
                 qFatal("cannot restore the old database");
-            QProcess child;
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            // The program's work files go to its folder, not to the caller's.
-            child.setWorkingDirectory(folder.path());
-            QElapsedTimer t;
-            t.start();
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child"), folder.path(), QString::number(n),
-                         QLatin1String(c.Legacy ? "legacy" : "current")});
-            QByteArray out;
-            while (!out.contains('\n') && child.waitForReadyRead(60000))
-                out += child.readAll();
-            const double ms = t.nsecsElapsed() / 1e6;
-            while (out.count('\n') < 2 && child.waitForReadyRead(60000))
-                out += child.readAll();
-            child.waitForFinished(60000);
-            const QList<QByteArray> lines = out.split('\n');
-            const QList<QByteArray> words = lines.value(1).trimmed().split(' ');
-            if (lines.value(0).trimmed() != "usable" || words.value(0) != "longest-block") {
+            TRound plain, round;
+            if (!RunRound(env, folder.path(), {QStringLiteral("--plain")}, &plain)) {
+                std::fprintf(stderr, "round %d of the plain window failed\n", i + 1);
+                return 1;
+            }
+            if (!RunRound(env, folder.path(),
+                          {QStringLiteral("--child"), folder.path(), QString::number(n),
+                           QLatin1String(c.Legacy ? "legacy" : "current")},
+                          &round)) {
                 std::fprintf(stderr, "round %d with %d employees failed\n", i + 1, n);
                 return 1;
             }
-            usable.push_back(ms);
-            blocks.push_back(words.value(1).toDouble());
-            firstTurns.push_back(words.value(3).toDouble());
+            usable.push_back(round.Usable);
+            blocks.push_back(round.Block);
+            firstTurns.push_back(round.FirstTurn);
+            plainUsable.push_back(plain.Usable);
+            plainBlocks.push_back(plain.Block);
+            ratios.push_back(round.Usable / plain.Usable);
             std::printf("%d employees, round %d: usable after %.0f ms, longest block %.0f ms, "
-                        "first turn of the loop after %.0f ms\n",
-                        n, i + 1, ms, blocks.back(), firstTurns.back());
+                        "first turn of the loop after %.0f ms; plain window usable after %.0f ms, "
+                        "longest block %.0f ms\n",
+                        n, i + 1, round.Usable, round.Block, round.FirstTurn, plain.Usable, plain.Block);
             std::fflush(stdout);
         }
         const TFigures u = Figures(usable), b = Figures(blocks), f = Figures(firstTurns);
@@ -251,6 +335,12 @@ int main(int argc, char** argv)
         std::printf("first turn of the event loop %s: min %.0f ms, median %.0f ms, max %.0f ms\n", name, f.Min,
                     f.Median, f.Max);
         std::printf("usable %s: %.0f ms\n", name, u.Median);
+        const TFigures p = Figures(plainUsable), pb = Figures(plainBlocks), r = Figures(ratios);
+        std::printf("plain window beside %s: usable min %.0f ms, median %.0f ms, max %.0f ms; "
+                    "longest GUI block min %.0f ms, median %.0f ms, max %.0f ms\n",
+                    name, p.Min, p.Median, p.Max, pb.Min, pb.Median, pb.Max);
+        std::printf("usable/plain %s: %.2f (per-round ratios min %.2f, median %.2f, max %.2f)\n", name,
+                    u.Median / p.Median, r.Min, r.Median, r.Max);
         std::fflush(stdout);
     }
     return 0;

@@ -11,6 +11,10 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -92,12 +96,23 @@ int WidestWord(const QFontMetrics& fm, const QString& text)
 
 namespace
 {
-// The widths of the texts of one font, each text measured once: a list of thousands of
-// rows repeats its departments, positions and dates over and over.
+// At most this many texts of a column are shaped beyond the first. A column with more
+// texts within a few pixels of the widest holds texts of one shape (numbered names, dates,
+// codes), and the rest of them are no wider than those shaped.
+constexpr int TextsShapedAtMost = 128;
+
+// The widths of the texts of one font. A list of thousands of rows holds thousands of
+// different names and numbers, and shaping a text costs many times what adding up its
+// characters' advances does. That sum differs from the shaped width only by kerning and
+// by the rounding of the whole, so a text whose sum (with room for both) stays below the
+// widest width already found cannot be wider, and is never shaped.
 class TTextWidths
 {
   public:
-    explicit TTextWidths(const QFont& font) : m_fm(font) {}
+    explicit TTextWidths(const QFont& font) : m_fm(font), m_fmf(font) {}
+
+    // The width of the text as it is drawn, each text shaped once: a list repeats its
+    // departments, positions and dates over and over.
     int Of(const QString& text)
     {
         auto it = m_widths.constFind(text);
@@ -106,11 +121,64 @@ class TTextWidths
         return it.value();
     }
 
+    // A width the text cannot exceed, from its characters; a text of characters that
+    // shaping may join or draw otherwise (marks, surrogates, controls) gets no bound
+    // (infinity) and is always shaped.
+    qreal AtMost(const QString& text)
+    {
+        qreal sum = 0;
+        for (const QChar ch : text) {
+            const qreal w = Advance(ch);
+            if (w < 0)
+                return std::numeric_limits<qreal>::infinity();
+            sum += w;
+        }
+        // Kerning of the pairs (a fraction of a pixel each, either way) and the rounding.
+        return sum + 1.0 + text.size() * 0.1;
+    }
+
   private:
+    // The advance of one character alone, -1 for one whose width depends on its
+    // neighbours.
+    qreal Advance(QChar ch)
+    {
+        const char16_t u = ch.unicode();
+        if (u < Direct) {
+            qreal& w = m_direct[u];
+            if (w == Unknown)
+                w = AdvanceOf(ch);
+            return w;
+        }
+        auto it = m_other.constFind(u);
+        if (it == m_other.constEnd())
+            it = m_other.insert(u, AdvanceOf(ch));
+        return it.value();
+    }
+
+    qreal AdvanceOf(QChar ch) const
+    {
+        const QChar::Category category = ch.category();
+        if (ch.isSurrogate() || ch.isMark() || category == QChar::Other_Control ||
+            category == QChar::Other_Format || (ch.isSpace() && ch != QLatin1Char(' ')))
+            return -1;
+        return m_fmf.horizontalAdvance(ch);
+    }
+
+    static constexpr char16_t Direct = 0x500; // Latin and Cyrillic
+    static constexpr qreal Unknown = -2;
     QFontMetrics m_fm;
+    QFontMetricsF m_fmf;
     QHash<QString, int> m_widths;
+    std::array<qreal, Direct> m_direct = [] {
+        std::array<qreal, Direct> a{};
+        a.fill(Unknown);
+        return a;
+    }();
+    QHash<char16_t, qreal> m_other;
 };
 
+// No text of the rows measured (the first RowsMeasured rows, shown, not merged across
+// columns) is wider than the answer.
 int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths, bool captionsOnly = false)
 {
     const QAbstractItemModel* model = grid->model();
@@ -129,6 +197,12 @@ int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths, bool 
         if (!caption.isEmpty())
             need = QFontMetrics(header->font()).horizontalAdvance(caption) + HeaderPadding;
     }
+    // The texts that may be the widest, with the bound of each.
+    struct TCandidate {
+        qreal AtMost;
+        QString Text;
+    };
+    std::vector<TCandidate> candidates;
     const int rows = std::min(captionsOnly ? fixedRows : model->rowCount(), RowsMeasured);
     for (int r = 0; r < rows; ++r) {
         if (grid->isRowHidden(r))
@@ -141,13 +215,28 @@ int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths, bool 
                                 : grid->columnSpan(r, column) > 1;
         if (wide)
             continue;
-        const QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
+        QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
         if (text.isEmpty())
             continue;
         // Header rows wrap their captions at word breaks; their texts may be bold.
-        const int w = r < fixedRows ? std::max(WidestWord(fm, text), WidestWord(fmBold, text))
-                                    : widths.Of(text);
-        need = std::max(need, w + CellPadding);
+        if (r < fixedRows) {
+            need = std::max(need, std::max(WidestWord(fm, text), WidestWord(fmBold, text)) + CellPadding);
+            continue;
+        }
+        const qreal atMost = widths.AtMost(text);
+        if (atMost + CellPadding > need)
+            candidates.push_back({atMost, std::move(text)});
+    }
+    // The widest bounds first; a text whose bound is below what is found is no wider.
+    std::sort(candidates.begin(), candidates.end(),
+              [](const TCandidate& a, const TCandidate& b) { return a.AtMost > b.AtMost; });
+    int shaped = 0;
+    for (const TCandidate& c : candidates) {
+        const bool unbounded = std::isinf(c.AtMost);
+        if (!unbounded && (c.AtMost + CellPadding <= need || shaped > TextsShapedAtMost))
+            break;
+        need = std::max(need, widths.Of(c.Text) + CellPadding);
+        ++shaped;
     }
     return need;
 }
@@ -262,8 +351,13 @@ void FitAutoColumns(QTableView* grid)
                 QTableWidgetItem* item = table->item(r, c);
                 if (!item)
                     continue;
-                const bool cut = widths.Of(item->text()) + CellPadding > width;
-                const QString hint = cut ? item->text() : QString();
+                const QString text = item->text();
+                // A text of the rows measured is no wider than the column when the column
+                // took the width it needs.
+                const bool measured = width == need && !table->isRowHidden(r) && table->columnSpan(r, c) <= 1;
+                const bool cut = !measured && widths.AtMost(text) + CellPadding > width &&
+                                 widths.Of(text) + CellPadding > width;
+                const QString hint = cut ? text : QString();
                 if (item->toolTip() != hint)
                     item->setToolTip(hint);
             }

@@ -105,11 +105,9 @@ TFormIndicator::TFormIndicator(QWidget* parent) : QDialog(parent), ui(std::make_
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, &TFormIndicator::Timer1Timer);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &TFormIndicator::SpeedButton2Click);
-    ImageList2 = ProgressFrames();
-    ui->Image2->setPixmap(DrawBackground());
     ui->Label2->setAttribute(Qt::WA_TranslucentBackground);
     ui->Label2->raise();
-    ShowFrame(0);
+    // The pictures are drawn when the window is first shown: most runs never show it.
 }
 
 TFormIndicator::~TFormIndicator()
@@ -128,6 +126,10 @@ void TFormIndicator::showEvent(QShowEvent* event)
         else if (QScreen* s = QGuiApplication::primaryScreen())
             main = s->availableGeometry();
         move(main.left() + main.width() / 2 - width() / 2, main.top() + main.height() / 2 - height() / 2);
+        if (ImageList2.isEmpty()) {
+            ui->Image2->setPixmap(DrawBackground());
+            ShowFrame(m_frame);
+        }
         FormShow();
     }
     QDialog::showEvent(event);
@@ -189,6 +191,8 @@ void TFormIndicator::closeEvent(QCloseEvent* event)
 
 void TFormIndicator::ShowFrame(int frame)
 {
+    if (ImageList2.isEmpty())
+        ImageList2 = ProgressFrames();
     // Steps beyond the batch would point past the last picture.
     m_frame = qBound(0, frame, int(ImageList2.size()) - 1);
     ui->Image3->setPixmap(ImageList2[m_frame]);

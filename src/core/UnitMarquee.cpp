@@ -93,8 +93,14 @@ void TWaitWindow::SetUpWaitWindow(QLabel* image1, QLabel* label1, QLabel* label2
     Timer2->setInterval(1);
     connect(Timer1, &QTimer::timeout, this, &TWaitWindow::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TWaitWindow::Timer2Timer);
-    ImageList1 = MarqueeFrames();
-    m_image1->setPixmap(ImageList1[0]);
+    // The pictures are drawn when the window is first shown: most runs never show it.
+}
+
+void TWaitWindow::ShowFrame()
+{
+    if (ImageList1.isEmpty())
+        ImageList1 = MarqueeFrames();
+    m_image1->setPixmap(ImageList1[m_frame]);
 }
 
 void TWaitWindow::showEvent(QShowEvent* event)
@@ -120,6 +126,7 @@ void TWaitWindow::ShowText(const QString& text)
     m_label1->resize(textWidth, m_label1->height());
     m_label2->resize(textWidth, m_label2->height());
     Place(this, textWidth + 94);
+    ShowFrame();
     Timer1->start();
     Timer2->start();
     m_label2->clear();
@@ -143,7 +150,7 @@ void TWaitWindow::Timer1Timer()
 void TWaitWindow::Timer2Timer()
 {
     m_frame = (m_frame + 1) % 180;
-    m_image1->setPixmap(ImageList1[m_frame]);
+    ShowFrame();
 }
 
 int TWaitWindow::CounterMessage(qintptr lParam)

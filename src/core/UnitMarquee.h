@@ -48,7 +48,7 @@ class TWaitWindow : public QDialog
 
     QTimer* Timer1 = nullptr; // keep in front, 10 ms
     QTimer* Timer2 = nullptr; // animation, 1 ms
-    QVector<QPixmap> ImageList1;
+    QVector<QPixmap> ImageList1; // empty until the window is first shown
 
   public slots:
     virtual void FormShow() = 0;
@@ -65,6 +65,8 @@ class TWaitWindow : public QDialog
     // window sized to it, the window centred over the main window, the timers started
     // and the counter line cleared.
     void ShowText(const QString& text);
+    // The picture of the frame counter in Image1, the pictures drawn at their first need.
+    void ShowFrame();
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -224,8 +224,46 @@ void TKGridStore::SetCells(int col, int row, const QString& text)
             return;
         DropText(it->Text);
         it->Text = TextId(text);
+    } else if (it == cells.end()) {
+        cells.push_back(TCell{quint16(col), TextId(text)});
     } else {
         cells.insert(it, TCell{quint16(col), TextId(text)});
+    }
+    StoreChanged(Change::Cell, col, row);
+}
+
+TKGridText TKGridStore::KeptText(const QString& text)
+{
+    TKGridText t;
+    if (ShortKey(text) != 0) {
+        const quint32 id = TextId(text);
+        if (!(id & LongTextBit))
+            t.m_id = id;
+        else
+            DropText(id); // the table is full: the text has no number of its own
+    }
+    return t;
+}
+
+void TKGridStore::SetCells(int col, int row, TKGridText text)
+{
+    if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount || !text.IsKept())
+        return;
+    TRow& cells = m_rows[row];
+    auto it = (cells.empty() || cells.back().Col < col)
+                  ? cells.end()
+                  : std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const TCell& c, int col) { return c.Col < col; });
+    if (it != cells.end() && it->Col == col) {
+        // A short text has one number: the same number is the same text.
+        if (it->Text == text.m_id)
+            return;
+        DropText(it->Text);
+        it->Text = text.m_id;
+    } else if (it == cells.end()) {
+        cells.push_back(TCell{quint16(col), text.m_id});
+    } else {
+        cells.insert(it, TCell{quint16(col), text.m_id});
     }
     StoreChanged(Change::Cell, col, row);
 }

@@ -26,6 +26,21 @@ struct TKGridSpan {
     int RowSpan = 1;
 };
 
+// A short text (1 to 4 characters) as a grid's store keeps it, found in its table once: a
+// writer of thousands of cells whose texts repeat (day codes, hours, counts) writes them
+// by it, and the store does not look the text up again for each cell. A text the store
+// does not keep so (the empty text, a longer one) gives a TKGridText that is not kept;
+// such a text is written as a text.
+class TKGridText
+{
+  public:
+    bool IsKept() const { return m_id != 0; }
+
+  private:
+    friend class TKGridStore;
+    quint32 m_id = 0;
+};
+
 // The plain cell store. Everything that computes a sheet (fill, totals, comparison,
 // writers) works on this alone, so it behaves the same with or without a window.
 //
@@ -61,6 +76,10 @@ class TKGridStore
     // The same without a copy, for readers of whole sheets; valid until the next change.
     const QString& CellText(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
+    // The text for writing by SetCells below; valid for this grid while it lives.
+    TKGridText KeptText(const QString& text);
+    // The same as SetCells with the text that `text` was made from (which must be kept).
+    void SetCells(int col, int row, TKGridText text);
     void ClearRow(int row); // every cell of the row becomes empty
     // Room for `count` texts in the row (a writer that knows how many it writes spares the
     // row its growing and the room it would leave unused).
@@ -146,6 +165,39 @@ class TKGridStore
     mutable bool m_coverValid = false;
     mutable std::vector<int> m_coverStart; // row -> first entry of m_coverList
     mutable std::vector<int> m_coverList;  // merge numbers by row
+};
+
+// Writes texts that repeat (day codes, hours, counts) into a grid by the numbers the grid
+// keeps for them, each text looked up in the grid's table once: a text met again is known
+// by where its characters lie, and the writer holds the text, so those characters stay
+// its own while the writer lasts. Other texts are written as texts.
+class TKGridTextWriter
+{
+  public:
+    explicit TKGridTextWriter(TKGridStore& g) : m_g(g) {}
+    void Set(int col, int row, const QString& text)
+    {
+        if (text.isEmpty()) {
+            m_g.SetCells(col, row, text);
+            return;
+        }
+        TEntry& e = m_entries[(quintptr(text.constData()) >> 4) % Entries];
+        if (e.Text.constData() != text.constData() || e.Text.size() != text.size())
+            e = {text, m_g.KeptText(text)};
+        if (e.Kept.IsKept())
+            m_g.SetCells(col, row, e.Kept);
+        else
+            m_g.SetCells(col, row, text);
+    }
+
+  private:
+    static constexpr int Entries = 32;
+    struct TEntry {
+        QString Text;
+        TKGridText Kept;
+    };
+    TKGridStore& m_g;
+    TEntry m_entries[Entries];
 };
 
 // How one cell is drawn; the style hook receives the default and changes what it needs.

@@ -137,7 +137,11 @@ QVector<TDayCell> EmployeeMonthDays(const TEmployeeMonth& m)
     return out;
 }
 
-void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+namespace
+{
+// Steps 1 and 2 of the day rules: what the calendar, the schedule and the work code make
+// of each day of the range.
+void CalendarMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
 {
     const QDate first(m.Year, m.Month, 1);
     const int n = first.isValid() ? std::min<int>(first.daysInMonth(), m.Days.size()) : 0;
@@ -183,11 +187,21 @@ void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
             hours = std::max(0.0, hours - 1.0);
         cell.Code = code;
         cell.Hours = HoursText(hours);
+        // Whole hours read back as they are; any other as its text gives it.
+        cell.HoursRead =
+            hours >= 0 && hours < 1e15 && hours == std::floor(hours) ? hours : HoursValue(cell.Hours);
     }
+}
 
+// Steps 3 and 4: the days before a hiring and after a dismissal, then the absences.
+void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+{
+    const QDate first(m.Year, m.Month, 1);
+    const int n = int(out.size());
+    const auto inRange = [&](int d) { return m.DayFrom <= d && d <= m.DayTo; };
     const auto notEmployed = [&](int d) {
         if (inRange(d))
-            out[d - 1] = {CodeNotEmployed, CodeNotEmployed};
+            out[d - 1] = {CodeNotEmployed, CodeNotEmployed, 0.0};
     };
     const QDate hire = m.StaffDatesRead ? m.Hire : StaffDate(m.HireDate);
     if (hire.isValid() && hire.year() == m.Year && hire.month() == m.Month)
@@ -217,6 +231,13 @@ void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
                 out[d - 1].Code = a.Letter;
         }
     }
+}
+} // namespace
+
+void EmployeeMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+{
+    CalendarMonthDays(m, out);
+    StaffMonthDays(m, out);
 }
 
 namespace
@@ -742,7 +763,18 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     m.StaffDatesRead = true;
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
     QVector<TDayCell> days;
+    // What the calendar makes of the month for the schedules and work codes met last (a
+    // staff has a few: full time, part time).
+    struct TCalendarMonth {
+        bool Known = false;
+        std::array<double, 8> Schedule{};
+        QString WorkCode;
+        QVector<TDayCell> Days;
+    } calendarMonths[4];
+    size_t nextCalendarMonth = 0;
+    TKGridTextWriter dayTexts(kg1);
     const TDayCell noDay;
+    TTotalsPair sums; // the employees' pairs as their cells read back, for the "Разом:" pair
     const bool clear1 = KeepRows(kg1, 2, 2 + 4 * count);
     const bool clear2 = KeepRows(kg2, 4, 6 + 2 * count);
     for (int k = 1; k <= count; ++k) {
@@ -810,19 +842,37 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             skipped << (name.isEmpty() ? who.Guid : name) + QStringLiteral(": ") +
                            problems.join(QStringLiteral("; "));
         }
-        EmployeeMonthDays(m, days);
+        // Employees of one schedule and work code share what the calendar makes of their
+        // month; only their hiring, dismissal and absences are their own.
+        TCalendarMonth* known = nullptr;
+        for (TCalendarMonth& c : calendarMonths)
+            if (c.Known && c.Schedule == m.Schedule && c.WorkCode == m.WorkCode)
+                known = &c;
+        if (!known) {
+            known = &calendarMonths[nextCalendarMonth];
+            nextCalendarMonth = (nextCalendarMonth + 1) % std::size(calendarMonths);
+            CalendarMonthDays(m, known->Days);
+            known->Schedule = m.Schedule;
+            known->WorkCode = m.WorkCode;
+            known->Known = true;
+        }
+        days = known->Days;
+        StaffMonthDays(m, days);
         // The hidden columns last, so that each row is written from left to right.
         for (int d = 1; d <= 31; ++d) {
             const TDayCell& cell = d <= days.size() ? days[d - 1] : noDay;
-            kg1.SetCells(DayCol(d), DayCodeRow(r, d), cell.Code);
-            kg1.SetCells(DayCol(d), DayHoursRow(r, d), cell.Hours);
+            dayTexts.Set(DayCol(d), DayCodeRow(r, d), cell.Code);
+            dayTexts.Set(DayCol(d), DayHoursRow(r, d), cell.Hours);
         }
         for (int row = r; row < r + 4; ++row) {
             kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
             kg1.SetCells(Kg1ColGuid, row, who.Guid);
         }
-        CountEmployeeTotals(kg1, kg2, r, rq.FreeLetter);
+        TTotalsPair pair;
+        CountEmployeeDays(days, who.Drfo, r, kg2, rq.FreeLetter, &pair);
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
+        pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(kg2.CellText(Kg2ColSalary, R));
+        AddToTotals(sums, pair);
     }
     const int totals = kg2.RowCount() - 2;
     if (clear2) {
@@ -833,7 +883,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     merges2 += TotalsPairMerges(totals);
     kg1.ReplaceSpansFrom(2, merges1);
     kg2.ReplaceSpansFrom(4, merges2);
-    SumTotalsRow(kg2);
+    WriteTotalsRow(kg2, sums);
 }
 } // namespace
 

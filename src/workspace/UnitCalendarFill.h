@@ -72,10 +72,12 @@ struct TEmployeeMonth {
     QVector<TFillAbsence> Absences;          // in stored order: a later one wins on shared days
 };
 
-// The code and hours of one day cell pair.
+// The code and hours of one day cell pair, and the hours as the totals read the text back
+// (a text that is no number, as "-", reads as 0).
 struct TDayCell {
     QString Code;
     QString Hours;
+    double HoursRead = 0;
 };
 
 // The days 1 .. (days of the month) in order:
@@ -168,6 +170,23 @@ QString SkippedFillText(const QStringList& leftOut, const QStringList& absences)
 // counted in the free column 21 ("" = none): its days with hours above 0 count there and,
 // unless "Всього неявок" counts that code already, also in column 9.
 void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, const QString& freeLetter);
+// The values of columns 3 to 22 of a pair of kg2 (the counts row and the hours row) as
+// their cells read back, and the sums of such pairs.
+struct TTotalsPair {
+    static constexpr int FirstCol = 3;
+    static constexpr int Cols = 20;
+    double Values[2][Cols] = {};
+};
+// The same for days just computed for the block whose first kg1 row is r, whose day cells
+// hold `days` (as WriteEmployeeDays writes them) and whose tax number is `drfo`: the same
+// counts as CountEmployeeTotals reading those cells back. `written` (when given) gets the
+// values of the pair's cells that the count writes; the other cells read as 0.
+void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
+                       const QString& freeLetter, TTotalsPair* written = nullptr);
+// Adds a pair's values to the sums, column by column.
+void AddToTotals(TTotalsPair& sums, const TTotalsPair& pair);
+// Writes the sums into the last pair of kg2 (the "Разом:" pair), as SumTotalsRow does.
+void WriteTotalsRow(TKGridStore& kg2, const TTotalsPair& sums);
 // Appends the "Разом:" pair to kg2.
 void AddTotalsRow(TKGridStore& kg2);
 // The merges of a "Разом:" pair whose first row is `first`, in the order AddTotalsRow makes

@@ -76,6 +76,27 @@ const QCollator& UkrainianCollator()
 
 QString DisplayDate(const QString& stored)
 {
+    // A stored date of the form YYYY-MM-DD whose digits make a date becomes DD.MM.YYYY by
+    // moving its characters; any other goes through the date reader.
+    if (stored.size() == 10 && stored[4] == QLatin1Char('-') && stored[7] == QLatin1Char('-')) {
+        int v[3] = {};
+        bool digits = true;
+        const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+        for (int k = 0; k < 3 && digits; ++k)
+            for (int i = from[k]; i < to[k] && digits; ++i) {
+                const char16_t c = stored[i].unicode();
+                digits = c >= u'0' && c <= u'9';
+                v[k] = v[k] * 10 + (c - u'0');
+            }
+        if (digits && QDate::isValid(v[0], v[1], v[2])) {
+            QString out(10, Qt::Uninitialized);
+            QChar* o = out.data();
+            const QChar* in = stored.constData();
+            o[0] = in[8], o[1] = in[9], o[2] = QLatin1Char('.'), o[3] = in[5], o[4] = in[6];
+            o[5] = QLatin1Char('.'), o[6] = in[0], o[7] = in[1], o[8] = in[2], o[9] = in[3];
+            return out;
+        }
+    }
     const QDate d = IsoToDate(stored.trimmed());
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }

@@ -71,12 +71,20 @@ const QHash<QString, TCodeColumns>& CodeColumns()
 constexpr int ColDaysWorked = 3;
 constexpr int ColHoursWorked = 4;
 constexpr int ColAbsenceTotal = 9;
-constexpr int TotalsFirstCol = 3;
-constexpr int TotalsLastCol = 22;
+constexpr int TotalsFirstCol = TTotalsPair::FirstCol;
+constexpr int TotalsLastCol = TTotalsPair::FirstCol + TTotalsPair::Cols - 1;
+static_assert(TotalsLastCol == Kg2ColSalary, "the totals end with the salary column");
 
-void WriteCount(TKGridStore& g, int col, int row, double value, bool whole)
+// Writes a count into its cell; the answer is the value the cell reads back as.
+double WriteCount(TKGridStore& g, int col, int row, double value, bool whole)
 {
-    g.SetCells(col, row, value > 0 ? (whole ? WholeNumberText(qRound64(value)) : HoursText(value)) : QString());
+    if (!(value > 0)) {
+        g.SetCells(col, row, QString());
+        return 0;
+    }
+    const QString text = whole ? WholeNumberText(qRound64(value)) : HoursText(value);
+    g.SetCells(col, row, text);
+    return HoursValue(text);
 }
 } // namespace
 
@@ -85,13 +93,14 @@ void SetEsvCompareHook(TEsvCompareHook hook)
     g_esvCompare = std::move(hook);
 }
 
-void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, const QString& freeLetter)
+namespace
 {
-    if (row < 2)
-        return; // header rows belong to no employee
-    const int r = BlockFirstRow(row);
-    const int R = BlockPairRow(row);
-
+// Counts one employee's days (day d at index d - 1: its code, and its hours as the sheet's
+// text reads) into the employee's pair of kg2 whose first row is R.
+template <typename TCodeOf, typename THoursOf>
+void CountDays(TCodeOf codeOf, THoursOf hoursOf, TKGridStore& kg2, int R, const QString& freeLetter,
+               TTotalsPair* written = nullptr)
+{
     double days[50] = {};
     double hours[50] = {};
     const auto count = [&](int col, double h) {
@@ -100,28 +109,30 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
     };
 
     // The codes met last, held with their columns: a month is mostly the same two or three
-    // codes, and a held text compares by where its characters lie.
+    // codes, and a held text compares by where its characters lie (the texts stay while
+    // the days are counted).
     struct TSeen {
-        QString Code;
+        const QChar* Chars = nullptr;
+        qsizetype Size = -1;
         const TCodeColumns* Columns = nullptr;
     } seen[4];
     int nextSeen = 0;
     const auto columnsOf = [&](const QString& code) -> const TCodeColumns* {
         for (const TSeen& s : seen)
-            if (s.Code.constData() == code.constData() && s.Code.size() == code.size())
+            if (s.Chars == code.constData() && s.Size == code.size())
                 return s.Columns;
         const auto it = CodeColumns().constFind(code);
         const TCodeColumns* found = it != CodeColumns().constEnd() ? &it.value() : nullptr;
-        seen[nextSeen] = {code, found};
+        seen[nextSeen] = {code.constData(), code.size(), found};
         nextSeen = (nextSeen + 1) % 4;
         return found;
     };
 
     for (int d = 1; d <= 31; ++d) {
-        const QString& code = kg1.CellText(DayCol(d), DayCodeRow(r, d));
+        const QString& code = codeOf(d);
         if (code.isEmpty())
             continue;
-        const double h = HoursValue(kg1.CellText(DayCol(d), DayHoursRow(r, d)));
+        const double h = hoursOf(d);
         const TCodeColumns* it = columnsOf(code);
         const bool inAbsenceTotal = it && it->AbsenceTotal;
         if (it) {
@@ -145,18 +156,42 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
         }
     }
 
-    WriteCount(kg2, ColDaysWorked, R, days[ColDaysWorked], true);
+    TTotalsPair none;
+    double(&v)[2][TTotalsPair::Cols] = (written ? *written : none).Values;
+    v[0][ColDaysWorked - TotalsFirstCol] = WriteCount(kg2, ColDaysWorked, R, days[ColDaysWorked], true);
     for (int col = ColHoursWorked; col <= 8; ++col)
-        WriteCount(kg2, col, R, hours[col], false);
+        v[0][col - TotalsFirstCol] = WriteCount(kg2, col, R, hours[col], false);
     for (int col = ColAbsenceTotal; col <= Kg2ColFreeCode; ++col) {
-        WriteCount(kg2, col, R, days[col], true);
-        WriteCount(kg2, col, R + 1, hours[col], false);
+        v[0][col - TotalsFirstCol] = WriteCount(kg2, col, R, days[col], true);
+        v[1][col - TotalsFirstCol] = WriteCount(kg2, col, R + 1, hours[col], false);
     }
     WriteCount(kg2, Kg2ColDaysVP, R, days[Kg2ColDaysVP], true);
     WriteCount(kg2, Kg2ColDaysVV, R, days[Kg2ColDaysVV], true);
+}
+} // namespace
 
+void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, const QString& freeLetter)
+{
+    if (row < 2)
+        return; // header rows belong to no employee
+    const int r = BlockFirstRow(row);
+    const int R = BlockPairRow(row);
+    CountDays([&](int d) -> const QString& { return kg1.CellText(DayCol(d), DayCodeRow(r, d)); },
+              [&](int d) { return HoursValue(kg1.CellText(DayCol(d), DayHoursRow(r, d))); }, kg2, R,
+              freeLetter);
     if (g_esvCompare)
         g_esvCompare(kg1.Cells(Kg1ColDrfo, r), r, R);
+}
+
+void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
+                       const QString& freeLetter, TTotalsPair* written)
+{
+    static const QString none;
+    const int R = BlockPairRow(r);
+    CountDays([&](int d) -> const QString& { return d <= days.size() ? days[d - 1].Code : none; },
+              [&](int d) { return days[d - 1].HoursRead; }, kg2, R, freeLetter, written);
+    if (g_esvCompare)
+        g_esvCompare(drfo, r, R);
 }
 
 QVector<TKGridMerge> TotalsPairMerges(int first)
@@ -184,15 +219,29 @@ void SumTotalsRow(TKGridStore& kg2)
     const int pairs = (rows - 6) / 2;
     // Row by row, so that a sheet of thousands of pairs is gone through once; each
     // column still adds its pairs in their order.
-    constexpr int cols = TotalsLastCol - TotalsFirstCol + 1;
-    double sums[2][cols] = {};
+    TTotalsPair sums;
     for (int j = 0; j < pairs; ++j)
         for (int off = 0; off < 2; ++off)
             for (int col = TotalsFirstCol; col <= TotalsLastCol; ++col)
-                sums[off][col - TotalsFirstCol] += HoursValue(kg2.CellText(col, 4 + 2 * j + off));
+                sums.Values[off][col - TotalsFirstCol] += HoursValue(kg2.CellText(col, 4 + 2 * j + off));
+    WriteTotalsRow(kg2, sums);
+}
+
+void AddToTotals(TTotalsPair& sums, const TTotalsPair& pair)
+{
+    for (int off = 0; off < 2; ++off)
+        for (int i = 0; i < TTotalsPair::Cols; ++i)
+            sums.Values[off][i] += pair.Values[off][i];
+}
+
+void WriteTotalsRow(TKGridStore& kg2, const TTotalsPair& sums)
+{
+    const int rows = kg2.RowCount();
+    if (rows < 6)
+        return; // no pair to write into
     for (int col = TotalsFirstCol; col <= TotalsLastCol; ++col)
         for (int off = 0; off < 2; ++off)
-            WriteCount(kg2, col, rows - 2 + off, sums[off][col - TotalsFirstCol], false);
+            WriteCount(kg2, col, rows - 2 + off, sums.Values[off][col - TotalsFirstCol], false);
 }
 
 void RecountAllTotals(const TKGridStore& kg1, TKGridStore& kg2, const QString& freeLetter)

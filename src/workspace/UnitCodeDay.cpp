@@ -312,6 +312,8 @@ void TFormCodeDay::FitDescriptionColumn()
     const int rest =
         ui->sg1->width() - ui->sg1->columnWidth(0) - ui->sg1->columnWidth(1) - 2 * lineWidth - 25;
     ui->sg1->setColumnWidth(2, std::max(rest, 20));
-    // A long description wraps within its column and its row grows, so it is read whole.
-    ui->sg1->resizeRowsToContents();
+    // A long description wraps within its column and its row grows, so it is read whole;
+    // the rows are measured when the window is shown (showing fits the column again).
+    if (isVisible())
+        ui->sg1->resizeRowsToContents();
 }

@@ -6,11 +6,15 @@
 #include "UnitColumnFit.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -240,4 +244,112 @@ TEST(ColumnFit, OnlyADragOfASheetColumnMakesItTheUsers)
     g.SetCells(1, 1, "7");
     FitAutoColumns(&g);
     EXPECT_EQ(g.ColWidths(1), dragged) << "the user's width stays";
+}
+
+namespace
+{
+// What a column of a list needed when every one of its first 3,000 texts was measured: the
+// caption and the widest text of those rows.
+int NeedMeasuringEveryRow(const QTableWidget& grid, int column)
+{
+    const QFontMetrics fm(grid.font());
+    int need = QFontMetrics(grid.horizontalHeader()->font())
+                   .horizontalAdvance(grid.horizontalHeaderItem(column)->text()) +
+               22;
+    for (int r = 0; r < std::min(grid.rowCount(), 3000); ++r)
+        need = std::max(need, fm.horizontalAdvance(grid.item(r, column)->text()) + 10);
+    return need;
+}
+
+// Full names, short names and single name parts of real people, as a personnel list holds.
+QStringList PeopleTexts()
+{
+    QStringList out;
+    QFile f(QStringLiteral(TABEL_SOURCE_DIR "/tests/data/declension_names.tsv"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        for (const QString& full : line.split(QLatin1Char('\t')).mid(1)) {
+            const QStringList parts = full.split(QLatin1Char(' '));
+            out << full << parts;
+            if (parts.size() == 3)
+                out << parts[0] + QLatin1Char(' ') + parts[1].left(1) + QLatin1Char('.') + parts[2].left(1) +
+                           QLatin1Char('.');
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(ColumnFit, AListOfThousandsOfRowsTakesTheWidthThatMeasuringEveryRowGives)
+{
+    const QStringList people = PeopleTexts();
+    ASSERT_GT(people.size(), 1000);
+    // Columns of many texts of nearly one width, where the widest is found among many, and
+    // texts whose look depends on their neighbours (kerning pairs, marks, a character
+    // beyond the basic plane, a no-break space).
+    QStringList numbered, mixed;
+    for (int i = 0; i < 5000; ++i)
+        numbered << QStringLiteral("Прізвище%1").arg(i);
+    mixed = QStringList{"AVAWAY Ty To Te",
+                        "Дем’яненко-Вишневецька Я.І.",
+                        "Й\u0301осип",
+                        "ТОВ «Гарант»",
+                        QString::fromUtf8("Смайлик \xF0\x9F\x98\x80"),
+                        "Головний\u00A0бухгалтер",
+                        "LTAVYT'W",
+                        "01.03.2024",
+                        "11111111-2222-3333-4444-555555555555",
+                        "ГГГГ",
+                        "ТТТТТТ",
+                        "Ґуля",
+                        "1",
+                        "WWWW"};
+    const struct {
+        const char* Name;
+        QStringList Texts;
+        int Rows;
+    } columns[] = {{"people", people, 4000}, {"numbered", numbered, 5000}, {"mixed", mixed + people, 1500}};
+    const struct {
+        const char* Family;
+        int Points;
+        bool Bold;
+    } fonts[] = {{"DejaVu Sans", 9, false},      {"DejaVu Sans", 12, true},
+                 {"Liberation Sans", 8, false},  {"Liberation Sans", 11, false},
+                 {"Liberation Serif", 10, true}, {"DejaVu Sans Mono", 9, false}};
+    for (const auto& font : fonts) {
+        QTableWidget grid(0, std::size(columns));
+        QFont f = grid.font();
+        f.setFamily(QString::fromLatin1(font.Family));
+        f.setPointSize(font.Points);
+        f.setBold(font.Bold);
+        grid.setFont(f);
+        grid.setHorizontalHeaderLabels({"ПІБ", "Номер", "Різне"});
+        const int rows = 5000;
+        grid.setRowCount(rows);
+        for (int c = 0; c < int(std::size(columns)); ++c) {
+            const QStringList& texts = columns[c].Texts;
+            // In an order of their own each time, the widest anywhere among the rows.
+            for (int r = 0; r < rows; ++r)
+                grid.setItem(r, c, new QTableWidgetItem(texts[(r * 7919 + c * 31) % texts.size()]));
+        }
+        SetAutoColumns(&grid, {0, 1, 2});
+        for (int c = 0; c < int(std::size(columns)); ++c) {
+            SCOPED_TRACE(std::string(font.Family) + " " + std::to_string(font.Points) + " " +
+                         columns[c].Name);
+            const int need = NeedMeasuringEveryRow(grid, c);
+            EXPECT_EQ(ColumnTextWidth(&grid, c), need);
+            const int width = std::min(need, MaxFittedColumnWidth);
+            EXPECT_EQ(grid.columnWidth(c), width);
+            // The hints of the texts the column cuts.
+            const QFontMetrics fm(grid.font());
+            for (int r = 0; r < 3000; ++r) {
+                const QString text = grid.item(r, c)->text();
+                ASSERT_EQ(grid.item(r, c)->toolTip(),
+                          fm.horizontalAdvance(text) + 10 > width ? text : QString())
+                    << r;
+            }
+        }
+    }
 }

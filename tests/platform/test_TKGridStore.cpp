@@ -73,7 +73,12 @@ TEST(TKGridStoreModel, RandomWorkAsAPlainGrid)
             if (op < 60) {
                 const QString t = rnd.bounded(5) == 0 ? QString() : texts[rnd.bounded(texts.size())];
                 const QString text = rnd.bounded(4) == 0 ? t + QString::number(rnd.bounded(100)) : t;
-                g.SetCells(col, row, text);
+                // Written as a text, or by the text the store keeps when it keeps it.
+                const TKGridText kept = g.KeptText(text);
+                if (kept.IsKept() && rnd.bounded(2) == 0)
+                    g.SetCells(col, row, kept);
+                else
+                    g.SetCells(col, row, text);
                 if (col >= 0 && row >= 0 && col < d.Cols && row < d.Rows.size())
                     d.Rows[row][col] = text;
             } else if (op < 70) {
@@ -187,4 +192,31 @@ TEST(TKGridStoreModel, ReplacingTheMergesOfTheRows)
     g.ReplaceSpansFrom(2, {});
     ASSERT_EQ(g.Merges().size(), 1);
     EXPECT_FALSE(g.MergedBase(2, 4));
+}
+
+// Texts of one to four characters are kept by number and written by it as by their text;
+// the empty text and longer ones are not kept, and a cell that has the text already is no
+// change.
+TEST(TKGridStoreModel, KeptTextsWriteAsTheirTexts)
+{
+    struct TCounting : TKGridStore {
+        TCounting() : TKGridStore(4, 4) {}
+        int Told = 0;
+        void StoreChanged(Change change, int, int) override { Told += change == Change::Cell; }
+    } g;
+    for (const QString& text : {QString(), QStringLiteral("12345"), QStringLiteral("Іваненко")})
+        EXPECT_FALSE(g.KeptText(text).IsKept()) << text.toStdString();
+    const TKGridText eight = g.KeptText(QStringLiteral("8"));
+    const TKGridText code = g.KeptText(QStringLiteral("ВВ"));
+    ASSERT_TRUE(eight.IsKept());
+    ASSERT_TRUE(code.IsKept());
+    g.SetCells(1, 1, eight);
+    g.SetCells(2, 1, QStringLiteral("8"));
+    g.SetCells(2, 1, eight);
+    g.SetCells(1, 1, code);
+    g.SetCells(9, 1, code); // outside the grid
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("ВВ"));
+    EXPECT_EQ(g.Cells(2, 1), QStringLiteral("8"));
+    EXPECT_EQ(g.Told, 3);
+    EXPECT_EQ(g.CellCount(), 2);
 }

@@ -1,8 +1,10 @@
 // Totals of the time-sheet on small hand-made grids laid out as the program lays them.
 #include "TKGrid.h"
 #include "UnitCalendarFill.h"
+#include "UnitCodeDay.h"
 #include "UnitGridLayout.h"
 
+#include <QDate>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -279,4 +281,85 @@ TEST(TimeSheetTotals, EsvCompareFollowsEveryCount)
     SetEsvCompareHook(nullptr);
     CountEmployeeTotals(s.kg1, s.kg2, 9, QString());
     EXPECT_EQ(seen, QStringList{"1234567890 6 6"});
+}
+
+TEST(TimeSheetTotals, TheFillsCountOfItsDaysIsTheCountOfTheCellsItWrote)
+{
+    // A sheet of one employee a month: months of 28 to 31 days whose days carry every code
+    // of the day-code table (one single-day absence a day, the table turned by one more
+    // code each month), the work codes and "-" of the days before a hiring, with whole,
+    // fractional and no hours, the eve of a holiday, a range of days, salaries whole,
+    // fractional and none; counted once for each code as the free column's.
+    QStringList letters;
+    for (const TDayCode& c : DayCodes())
+        letters << c.Letter;
+    letters << "Р"
+            << "РС"
+            << "НД"
+            << "ВД";
+    QStringList freeLetters = letters;
+    freeLetters << ""
+                << "Ж";
+    const QStringList salaries = {"8000", "7500,5", "", "0", "6700.25"};
+    QVector<QVector<TDayCell>> months;
+    for (int shift = 0; shift < letters.size(); ++shift) {
+        TEmployeeMonth m;
+        m.Year = 2024;
+        m.Month = 1 + shift % 12;
+        const int n = QDate(m.Year, m.Month, 1).daysInMonth();
+        for (int d = 1; d <= n; ++d)
+            m.Days.push_back({d % 7 == 6    ? "V"
+                              : d % 11 == 0 ? "H"
+                              : d % 13 == 0 ? "CW"
+                                            : "",
+                              QDate(m.Year, m.Month, d).dayOfWeek()});
+        m.Schedule = {0, 8, 7.5, 8, 6.25, 7.1, shift % 2 ? 4.0 : 0.0, 0};
+        m.WorkCode = shift % 3 == 0 ? "РС" : "Р";
+        m.HireDate = shift % 4 == 1 ? QStringLiteral("2024-%1-03").arg(m.Month, 2, 10, QLatin1Char('0')) : "";
+        m.DayFrom = shift % 5 == 2 ? 4 : 1;
+        m.DayTo = shift % 5 == 3 ? 20 : 31;
+        m.PreHoliday = [shift](int d) { return (d + shift) % 9 == 0; };
+        // Every other month leaves the first days to the calendar's own codes.
+        for (int d = shift % 2 ? 8 : 1; d <= n; ++d) {
+            const QString day = QStringLiteral("2024-%1-%2")
+                                    .arg(m.Month, 2, 10, QLatin1Char('0'))
+                                    .arg(d, 2, 10, QLatin1Char('0'));
+            m.Absences.push_back({letters[(d + shift) % letters.size()], day, day});
+        }
+        months << EmployeeMonthDays(m);
+    }
+    const int n = months.size();
+    for (const QString& freeLetter : freeLetters) {
+        SCOPED_TRACE((QStringLiteral("free code \"%1\"").arg(freeLetter)).toStdString());
+        Sheet fromValues(n), fromGrid(n);
+        TTotalsPair sums;
+        std::vector<QString> seenFromValues, seenFromGrid;
+        for (int k = 1; k <= n; ++k) {
+            const int r = EmployeeFirstRow(k);
+            const int R = EmployeePairRow(k);
+            const QString drfo = QString::number(1234567890 + k);
+            const QString salary = salaries[k % salaries.size()];
+            for (Sheet* s : {&fromValues, &fromGrid}) {
+                s->kg1.SetCells(Kg1ColDrfo, r, drfo);
+                s->kg2.SetCells(Kg2ColSalary, R, salary);
+            }
+            WriteEmployeeDays(fromGrid.kg1, r, months[k - 1]);
+            SetEsvCompareHook(
+                [&](const QString& d, int, int R) { seenFromValues.push_back(d + QString::number(R)); });
+            TTotalsPair pair;
+            CountEmployeeDays(months[k - 1], drfo, r, fromValues.kg2, freeLetter, &pair);
+            pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(salary);
+            AddToTotals(sums, pair);
+            SetEsvCompareHook(
+                [&](const QString& d, int, int R) { seenFromGrid.push_back(d + QString::number(R)); });
+            CountEmployeeTotals(fromGrid.kg1, fromGrid.kg2, r, freeLetter);
+            SetEsvCompareHook(nullptr);
+        }
+        WriteTotalsRow(fromValues.kg2, sums);
+        SumTotalsRow(fromGrid.kg2);
+        // Every pair and the "Разом:" pair, cell for cell (the hours worked, column 4, summed).
+        EXPECT_EQ(fromValues.Rows(4, fromValues.kg2.RowCount()), fromGrid.Rows(4, fromGrid.kg2.RowCount()));
+        EXPECT_EQ(seenFromValues, seenFromGrid);
+        EXPECT_FALSE(fromGrid.kg2.Cells(4, fromGrid.kg2.RowCount() - 2).isEmpty());
+    }
 }
