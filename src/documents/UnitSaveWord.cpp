@@ -509,6 +509,9 @@ void RefuseDocumentInUse(const QString& target)
                        "видалено, а документ створено.")
             .arg(QDir::toNativeSeparators(target)),
         mtConfirmation, mbYes | mbNo | mbCancel, QApplication::activeModalWidget());
+    if (answer == mrCancel)
+        throw ECancelledByUser(QStringLiteral("Документ %1 не створено: створення скасовано.")
+                                   .arg(QDir::toNativeSeparators(target)));
     if (answer != mrNo)
         throw EFileError(QStringLiteral("Документ %1 відкрито в іншій програмі: закрийте його і створіть "
                                         "документ знову.")

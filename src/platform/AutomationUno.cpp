@@ -21,6 +21,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -41,6 +46,9 @@
 #include <com/sun/star/container/XSet.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/WrappedTargetException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
@@ -163,7 +171,17 @@ class TUnoSession
         }
     }
 
+    // The office started ahead of its first use: a worker makes the link while the office
+    // comes up, and warms its Writer, so that the first document does not wait for either.
+    QString ConnectString;
+    std::future<Reference<uno::XComponentContext>> EarlyLink;
+    std::shared_ptr<std::atomic<bool>> EarlyStop;
+
     void Start();
+    void Launch();
+    void Link();
+    void Prestart();
+    void DropEarlyLink();
     void Stop();
     bool StartProcess()
     {
@@ -299,6 +317,77 @@ void SeedProfile(const QString& profileDir)
 
 void TUnoSession::Start()
 {
+    Launch();
+    Link();
+}
+
+namespace
+{
+// Makes the link to the office listening on `url`, asking again while it comes up; warms
+// its Writer once linked. Runs on a worker: it touches no Qt object. An empty reference
+// when the office did not answer in time or `stop` was set.
+Reference<uno::XComponentContext> LinkEarly(Reference<uno::XComponentContext> local, OUString url,
+                                            std::shared_ptr<std::atomic<bool>> stop)
+{
+    try {
+        Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int pause = 2;
+        Reference<uno::XComponentContext> remote;
+        while (!*stop && std::chrono::steady_clock::now() < until) {
+            try {
+                remote.set(resolver->resolve(url), UNO_QUERY_THROW);
+                break;
+            } catch (const connection::NoConnectException&) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            pause = std::min(pause * 2, 40);
+        }
+        if (!remote.is() || *stop)
+            return remote;
+        // The first Writer document of an office loads the whole text module: a hidden empty
+        // one now spares the first real one that wait.
+        Reference<frame::XDesktop2> desktop = frame::Desktop::create(remote);
+        Sequence<beans::PropertyValue> hidden(1);
+        hidden.getArray()[0].Name = "Hidden";
+        hidden.getArray()[0].Value <<= true;
+        Reference<lang::XComponent> doc =
+            desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, hidden);
+        Reference<util::XCloseable> closeable(doc, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else if (doc.is())
+            doc->dispose();
+        return remote;
+    } catch (const uno::Exception&) {
+        // The link is made again, and its failure told, when the office is first used.
+        return Reference<uno::XComponentContext>();
+    }
+}
+} // namespace
+
+void TUnoSession::Prestart()
+{
+    if (Process)
+        return;
+    Launch();
+    EarlyStop = std::make_shared<std::atomic<bool>>(false);
+    EarlyLink = std::async(std::launch::async, LinkEarly, LocalContext,
+                           ToOU(QStringLiteral("uno:") + ConnectString), EarlyStop);
+}
+
+void TUnoSession::DropEarlyLink()
+{
+    if (!EarlyLink.valid())
+        return;
+    *EarlyStop = true;
+    EarlyLink.wait();
+    EarlyLink = {};
+    EarlyStop.reset();
+}
+
+void TUnoSession::Launch()
+{
     EnsureLocalContext(*this);
 
     // Profiles and working folders of runs that were killed go before a new one is made.
@@ -357,15 +446,38 @@ void TUnoSession::Start()
         ThrowOfficeRefusal(QStringLiteral("start"), why, QStringLiteral("Не вдалось запустити LibreOffice"));
     }
     SetProcessToEndWithProgram(Process->processId());
+    ConnectString = connect;
+}
 
+void TUnoSession::Link()
+{
+    // A link the worker made while the office came up is taken as it is; one it could not
+    // make (the office restarted itself, or ended) is made here as for a plain start.
+    if (EarlyLink.valid()) {
+        while (EarlyLink.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            Process->waitForFinished(0);
+            if (Process->state() != QProcess::Running)
+                break;
+        }
+        if (EarlyLink.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            RemoteContext = EarlyLink.get();
+            EarlyLink = {};
+            EarlyStop.reset();
+        } else {
+            DropEarlyLink();
+            // A fresh profile's office ends once asking to be started again.
+            if (Process->exitStatus() == QProcess::NormalExit && Process->exitCode() == 81 && StartProcess())
+                SetProcessToEndWithProgram(Process->processId());
+        }
+    }
     Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(LocalContext);
-    const OUString url = ToOU(QStringLiteral("uno:") + connect);
+    const OUString url = ToOU(QStringLiteral("uno:") + ConnectString);
     // The first start of a fresh profile takes several seconds; a seeded one well under
     // one. The office is asked again soon after each refusal, and less often the longer
     // it takes, so the link is made about as soon as the office listens.
     QDeadlineTimer deadline(120000);
     int pause = 2; // ms
-    for (;;) {
+    while (!RemoteContext.is()) {
         try {
             RemoteContext.set(resolver->resolve(url), UNO_QUERY_THROW);
             break;
@@ -414,6 +526,7 @@ void TUnoSession::Start()
 
 void TUnoSession::Stop()
 {
+    DropEarlyLink();
     if (RemoteContext.is() && Process && Process->state() == QProcess::Running) {
         try {
             Reference<frame::XDesktop2> desktop = frame::Desktop::create(RemoteContext);
@@ -447,15 +560,21 @@ void TUnoSession::Stop()
 bool SessionLost()
 {
     TUnoSession& s = Session();
-    return s.Process && !s.Alive();
+    return s.Process && s.RemoteContext.is() && !s.Alive();
 }
 
 TUnoSession& RunningSession()
 {
     TUnoSession& s = Session();
     if (!s.Alive()) {
-        s.Stop();
-        s.Start();
+        // An office started ahead of its first use is linked now.
+        const bool launched = s.Process && !s.RemoteContext.is() && s.Process->state() == QProcess::Running;
+        if (launched) {
+            s.Link();
+        } else {
+            s.Stop();
+            s.Start();
+        }
     }
     return s;
 }
@@ -1132,6 +1251,16 @@ TOleVariant UnoActiveServiceManager()
         throw EAutomationError(QStringLiteral("Операція недоступна: LibreOffice не запущено"));
     return TOleVariant(
         std::shared_ptr<TOleObject>(std::make_shared<TUnoServiceManager>(Any(s.RemoteManager))));
+}
+
+void PrestartOfficeSession()
+{
+    try {
+        if (QFileInfo::exists(QStringLiteral(TABEL_LO_PROGRAM_DIR "/soffice.bin")))
+            Session().Prestart();
+    } catch (const ETabelError&) {
+        // told when the office is first used
+    }
 }
 
 void ShutdownOfficeSession()
