@@ -336,6 +336,19 @@ QString UntakeableNamesText(const QVector<QPair<QString, QString>>& fields)
              named.join(QStringLiteral("; ")));
 }
 
+void WarmUpForDocuments()
+{
+    QThreadPool::globalInstance()->start([] {
+        // A first decline after the load brings the dictionary's pages in.
+        if (LoadDeclensionDictionary()) {
+            QString family = QStringLiteral("Білокінь"), name = QStringLiteral("Ольга"),
+                    patronymic = QStringLiteral("Петрівна");
+            DeclinePersonName(family, name, patronymic, 0, 1);
+        }
+    });
+    PrestartOfficeSession();
+}
+
 QByteArray CommissionCsvText(const QVector<QStringList>& rows)
 {
     QByteArray out;
@@ -663,9 +676,10 @@ void TFormSelectDoc::FormShow()
 {
     m_prepared = false;
     // The documents decline names; the spelling dictionary loads meanwhile, off this thread.
-    QThreadPool::globalInstance()->start([] { LoadDeclensionDictionary(); });
     if (WarmUpOnShow() && !ExcelFound)
-        PrestartOfficeSession();
+        WarmUpForDocuments();
+    else
+        QThreadPool::globalInstance()->start([] { LoadDeclensionDictionary(); });
     // The year first: a showing that stops on a database error still shows the main
     // window's year, never the field's empty value.
     if (const auto* seYear =

@@ -52,6 +52,11 @@ QString SignatorySexCode(const QString& name, const QString& listCode);
 // field's caption with its text.
 QString UntakeableNamesText(const QVector<QPair<QString, QString>>& fields);
 
+// What the documents window starts when it opens, so that the first document of a run
+// waits only for itself: the spelling dictionary's load on a worker and the program's
+// LibreOffice (PrestartOfficeSession).
+void WarmUpForDocuments();
+
 // The commission list's file form: one line a row, the cells separated by commas, a cell
 // holding a character of code 32 or below, a double quote or a comma between double
 // quotes with inner quotes doubled.

@@ -48,6 +48,7 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/WrappedTargetException.hpp>
@@ -327,6 +328,7 @@ namespace
 // its Writer once linked. Runs on a worker: it touches no Qt object. An empty reference
 // when the office did not answer in time or `stop` was set.
 Reference<uno::XComponentContext> LinkEarly(Reference<uno::XComponentContext> local, OUString url,
+                                            OUString warmDocument, OUString warmCopy,
                                             std::shared_ptr<std::atomic<bool>> stop)
 {
     try {
@@ -345,14 +347,43 @@ Reference<uno::XComponentContext> LinkEarly(Reference<uno::XComponentContext> lo
         }
         if (!remote.is() || *stop)
             return remote;
-        // The first Writer document of an office loads the whole text module: a hidden empty
-        // one now spares the first real one that wait.
+        // The first Writer document of an office loads the text module and its RTF filters:
+        // a small hidden one read and stored now spares the first real one that wait.
         Reference<frame::XDesktop2> desktop = frame::Desktop::create(remote);
-        Sequence<beans::PropertyValue> hidden(1);
+        Sequence<beans::PropertyValue> hidden(2);
         hidden.getArray()[0].Name = "Hidden";
         hidden.getArray()[0].Value <<= true;
-        Reference<lang::XComponent> doc =
-            desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, hidden);
+        hidden.getArray()[1].Name = "FilterName";
+        hidden.getArray()[1].Value <<= OUString("Rich Text Format");
+        Reference<lang::XComponent> doc = desktop->loadComponentFromURL(warmDocument, "_blank", 0, hidden);
+        // The program reaches documents through the Invocation service, which looks each kind
+        // of object over once: the kinds the fillers use are looked over now.
+        Reference<lang::XSingleServiceFactory> invocation(
+            remote->getServiceManager()->createInstanceWithContext("com.sun.star.script.Invocation", remote),
+            UNO_QUERY);
+        const auto call = [&invocation](const Any& object, const char* name, std::initializer_list<Any> args) {
+            Reference<script::XInvocation> adapter(CreateInvocation(invocation, object), UNO_QUERY_THROW);
+            Sequence<sal_Int16> outIndex;
+            Sequence<Any> out;
+            return adapter->invoke(OUString::createFromAscii(name),
+                                   Sequence<Any>(args.begin(), sal_Int32(args.size())), outIndex, out);
+        };
+        if (invocation.is() && doc.is()) {
+            const Any document(doc);
+            const Any bookmark = call(call(document, "getBookmarks", {}), "getByName", {Any(OUString("a"))});
+            call(call(bookmark, "getAnchor", {}), "setString", {Any(OUString("x"))});
+            const Any table = call(call(document, "getTextTables", {}), "getByIndex", {Any(sal_Int32(0))});
+            call(call(table, "getCellByPosition", {Any(sal_Int32(0)), Any(sal_Int32(0))}), "setString",
+                 {Any(OUString("x"))});
+            call(call(table, "getRows", {}), "insertByIndex", {Any(sal_Int32(1)), Any(sal_Int32(1))});
+        }
+        Reference<frame::XStorable> storable(doc, UNO_QUERY);
+        if (storable.is()) {
+            Sequence<beans::PropertyValue> filter(1);
+            filter.getArray()[0].Name = "FilterName";
+            filter.getArray()[0].Value <<= OUString("Rich Text Format");
+            storable->storeToURL(warmCopy, filter);
+        }
         Reference<util::XCloseable> closeable(doc, UNO_QUERY);
         if (closeable.is())
             closeable->close(true);
@@ -371,9 +402,22 @@ void TUnoSession::Prestart()
     if (Process)
         return;
     Launch();
+    // A document of text, a table and a bookmark, as the templates are, in the private profile's
+    // folder (it goes with the session).
+    const QString warm = Profile->path() + QStringLiteral("/warm.rtf");
+    QFile file(warm);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204 Liberation Serif;}}\n"
+                   "\\pard\\plain\\f0\\fs24 {\\*\\bkmkstart a}\\u1040?{\\*\\bkmkend a}\\par\n"
+                   "\\trowd\\cellx3000\\cellx6000\n\\pard\\plain\\intbl x\\cell y\\cell \\row\n}\n");
+    file.close();
     EarlyStop = std::make_shared<std::atomic<bool>>(false);
     EarlyLink = std::async(std::launch::async, LinkEarly, LocalContext,
-                           ToOU(QStringLiteral("uno:") + ConnectString), EarlyStop);
+                           ToOU(QStringLiteral("uno:") + ConnectString),
+                           ToOU(QUrl::fromLocalFile(warm).toString(QUrl::FullyEncoded)),
+                           ToOU(QUrl::fromLocalFile(Profile->path() + QStringLiteral("/warm-copy.rtf"))
+                                    .toString(QUrl::FullyEncoded)),
+                           EarlyStop);
 }
 
 void TUnoSession::DropEarlyLink()

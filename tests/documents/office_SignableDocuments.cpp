@@ -319,7 +319,10 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
         CreateProtokolDopomoga(l.name, l.guid);
         ExpectLines(Made(l.name, "ProtFSSUpov-" + l.keep + ".rtf"),
                     {"Застрахована особа (прізвище, ім’я, по батькові) | " + l.full,
-                     QStringLiteral("Уповноважений з питань соціального страхування | Сидоренко Марія Іванівна"),
+                     // her title agrees with her, beside her name, in the heading and under her signature
+                     QStringLiteral("Уповноважена з питань соціального страхування | Сидоренко Марія Іванівна"),
+                     QStringLiteral("уповноваженої з питань соціального страхування"),
+                     QStringLiteral("Уповноважена з питань соціального страхування | ____________ | М. І. Сидоренко"),
                      QStringLiteral("застрахованої особи, вирішила:"), QStringLiteral("РІШЕННЯ № ______"), l.total, l.fund},
                     l.name);
     }
@@ -424,6 +427,10 @@ TEST_F(SignableDocuments, ATypedDirectorIsTakenApartInEveryDocumentThatNamesTheD
     window->ui->SG1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("1234567860")));
     window->ui->SG1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Ткачук Ніна Павлівна")));
     window->ui->SG1->setItem(1, 1, new QTableWidgetItem(QStringLiteral("1234567880")));
+    for (int r = 0; r < 2; ++r) {
+        window->ui->SG1->setItem(r, 2, new QTableWidgetItem(QStringLiteral("Бухгалтерія")));
+        window->ui->SG1->setItem(r, 3, new QTableWidgetItem(QStringLiteral("бухгалтер")));
+    }
     TCalendarDialog::SetAnswerer([](TCalendarDialog& d) {
         d.Date = QDate(2026, 3, 1);
         return true;
@@ -453,7 +460,7 @@ TEST_F(SignableDocuments, ATypedDirectorIsTakenApartInEveryDocumentThatNamesTheD
         CreatePrizUpov();
         made("Pryznachennya_upovnovajenogo_2026.rtf", {d.heard});
         CreateNakKomis();
-        made("Nakaz_komisiya_fss_2026.rtf", {" | " + d.initialsFirst});
+        made("Nakaz_komisiya_fss_2026.rtf", {"__________ " + d.initialsFirst});
         CreateShtatnyjrozklad();
         made("Shtatnyj_rozklad_2026.rtf", {d.surnameFirst});
         CreateGrafikOtpuskov();
