@@ -558,7 +558,6 @@ void TFormSelectDoc::FollowSize()
     // The list keeps a few rows however small the window is made.
     const int listHeight = std::max(100, list.height() + height() - m_designSize.height());
     const int dy = listHeight - list.height();
-    const int rightEdge = list.right();
     const QList<QWidget*> stretching = {ui->LV, ui->Edit1, ui->ComboBox2, ui->ComboBox11, ui->ComboBox4};
     const QList<QWidget*> following = {ui->SpeedButton1, ui->Button1, ui->Button2};
     for (auto it = m_designPlaces.cbegin(); it != m_designPlaces.cend(); ++it) {
@@ -574,7 +573,7 @@ void TFormSelectDoc::FollowSize()
         // A group keeps the height the showing gave it.
         if (w != ui->LV)
             r.setHeight(w->height());
-        if (stretching.contains(w) && r.right() == rightEdge)
+        if (stretching.contains(w))
             r.setWidth(std::max(it.value().width(), it.value().width() + dx));
         else
             r.setWidth(w->width());
