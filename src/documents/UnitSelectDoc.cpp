@@ -283,11 +283,12 @@ bool TakeNameApart(const QString& typed, QString& family, QString& name, QString
     const QStringList words = typed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() != 3 || typed.contains(QLatin1Char('.')))
         return false;
-    if (IsPatronymic(words[2]) && !IsPatronymic(words[0])) {
+    // A surname may itself end like a patronymic (Петрович Іван Петрович).
+    if (IsPatronymic(words[2])) {
         family = words[0];
         name = words[1];
         patronymic = words[2];
-    } else if (IsPatronymic(words[1]) && !IsPatronymic(words[2]) && !IsPatronymic(words[0])) {
+    } else if (IsPatronymic(words[1])) {
         name = words[0];
         patronymic = words[1];
         family = words[2];

@@ -418,10 +418,10 @@ TEST_F(SignableDocuments, ATypedDirectorIsTakenApartInEveryDocumentThatNamesTheD
     Set(window->ui->EditPol2, "1");
     Choose(window->ui->ComboBox8, QStringLiteral("Гнатюк Віра Олексіївна"));
     Set(window->ui->EditPol3, "0");
-    Employee("{D}", "2345678901", QStringLiteral("Коваленко"), QStringLiteral("Андрій"),
+    Employee("{D}", "2345678911", QStringLiteral("Коваленко"), QStringLiteral("Андрій"),
              QStringLiteral("Петрович"));
     Choose(window->ui->ComboBox9, QStringLiteral("Коваленко Андрій Петрович"));
-    window->ui->EditPol4->setText("2345678901");
+    window->ui->EditPol4->setText("2345678911");
     window->ui->SG1->setRowCount(2);
     window->ui->SG1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Бондар Ірина Олегівна")));
     window->ui->SG1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("1234567860")));
