@@ -6,7 +6,8 @@
 // 3 s, then makes two dismissal applications (the director in the dative, the employee in
 // the genitive, through Writer) and times each.
 //
-// Run from any folder: build/bench/bench_documents [rounds]
+// Run from any folder: build/bench/bench_documents [rounds] [cold]
+// ("cold": the window's warm-up left out, for comparison)
 // Prints per round and then
 //   first document: T ms      min / median / max
 //   first/next document: R    min / median / max
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool cold = argc > 2 && QByteArray(argv[2]) == "cold";
 
     QTemporaryDir program;
     ExeDir = program.path() + QLatin1Char('/');
@@ -88,7 +90,8 @@ int main(int argc, char** argv)
     QDir().mkpath(program.filePath(QStringLiteral("out")));
     if (!QFile::copy(QStringLiteral(TABEL_SOURCE_DIR "/templates/ZayavZviln.rtf"),
                      program.filePath(QStringLiteral("templates/ZayavZviln.rtf")))) {
-        std::fprintf(stderr, "the template %s cannot be copied\n", TABEL_SOURCE_DIR "/templates/ZayavZviln.rtf");
+        std::fprintf(stderr, "the template %s cannot be copied\n",
+                     TABEL_SOURCE_DIR "/templates/ZayavZviln.rtf");
         return 1;
     }
     OfficeKind = QStringLiteral("OOf");
@@ -100,7 +103,8 @@ int main(int argc, char** argv)
         for (int r = 0; r < rounds; ++r) {
             ShutdownOfficeSession();
             SetDeclensionDictionaryFolder(QString()); // the dictionary dropped: loaded afresh
-            WarmUpForDocuments();
+            if (!cold)
+                WarmUpForDocuments();
             Wait(3000);
             double ms[2];
             for (double& m : ms) {
@@ -122,7 +126,9 @@ int main(int argc, char** argv)
     QThreadPool::globalInstance()->waitForDone();
     ShutdownOfficeSession();
     const TFigures f = Figures(firsts), q = Figures(ratios);
-    std::printf("first document: %.0f ms (min %.0f / median %.0f / max %.0f)\n", f.Median, f.Min, f.Median, f.Max);
-    std::printf("first/next document: %.2f (min %.2f / median %.2f / max %.2f)\n", q.Median, q.Min, q.Median, q.Max);
+    std::printf("first document: %.0f ms (min %.0f / median %.0f / max %.0f)\n", f.Median, f.Min, f.Median,
+                f.Max);
+    std::printf("first/next document: %.2f (min %.2f / median %.2f / max %.2f)\n", q.Median, q.Min, q.Median,
+                q.Max);
     return 0;
 }
