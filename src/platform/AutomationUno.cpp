@@ -425,9 +425,12 @@ void TUnoSession::DropEarlyLink()
     if (!EarlyLink.valid())
         return;
     *EarlyStop = true;
-    EarlyLink.wait();
+    const Reference<uno::XComponentContext> early = EarlyLink.get();
     EarlyLink = {};
     EarlyStop.reset();
+    // A link the worker made is kept, so that the office can be asked to end.
+    if (!RemoteContext.is())
+        RemoteContext = early;
 }
 
 void TUnoSession::Launch()
@@ -509,6 +512,7 @@ void TUnoSession::Link()
             EarlyStop.reset();
         } else {
             DropEarlyLink();
+            RemoteContext.clear(); // the office ended: no link of it holds
             // A fresh profile's office ends once asking to be started again.
             if (Process->exitStatus() == QProcess::NormalExit && Process->exitCode() == 81 && StartProcess())
                 SetProcessToEndWithProgram(Process->processId());
@@ -571,6 +575,8 @@ void TUnoSession::Link()
 void TUnoSession::Stop()
 {
     DropEarlyLink();
+    // An office never linked cannot be asked to end: it is told to by its signal.
+    const bool linked = RemoteContext.is();
     if (RemoteContext.is() && Process && Process->state() == QProcess::Running) {
         try {
             Reference<frame::XDesktop2> desktop = frame::Desktop::create(RemoteContext);
@@ -585,6 +591,8 @@ void TUnoSession::Stop()
     RemoteManager.clear();
     RemoteContext.clear();
     if (Process) {
+        if (!linked && Process->state() == QProcess::Running)
+            Process->terminate();
         if (!Process->waitForFinished(20000) && Process->state() != QProcess::NotRunning) {
             Process->kill();
             Process->waitForFinished(5000);
