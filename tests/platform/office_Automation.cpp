@@ -366,8 +366,15 @@ TEST(OfficeAutomation, AnOfficeStartedAheadIsTheOneTheFirstCallUses)
 
     ShutdownOfficeSession();
     PrestartOfficeSession();
-    const QStringList args = OfficeCommandLine(OfficeSessionProcessId());
-    const QString profile = QUrl(ArgumentValue(args, QStringLiteral("-env:UserInstallation="))).toLocalFile();
+    // the started process shows its own command line once it runs the office
+    QString profile;
+    for (int i = 0; i < 500 && profile.isEmpty(); ++i) {
+        profile = QUrl(ArgumentValue(OfficeCommandLine(OfficeSessionProcessId()),
+                                     QStringLiteral("-env:UserInstallation=")))
+                      .toLocalFile();
+        if (profile.isEmpty())
+            QThread::msleep(20);
+    }
     ASSERT_FALSE(profile.isEmpty());
     ShutdownOfficeSession(); // never used
     EXPECT_FALSE(OfficeSessionRunning());
