@@ -45,6 +45,8 @@ void CreateProgramForms()
     };
     Formqzmain = new TFormqzmain();
     FormSelectDoc = new TFormSelectDoc(Formqzmain);
+    // The documents window, once open, readies the office for its first document.
+    TFormSelectDoc::SetWarmUpOnShow(true);
     FormMyDialog = new TFormMyDialog(Formqzmain);
     FormVerifyBase = new TFormVerifyBase(Formqzmain);
     FormMarquee = new TFormMarquee(Formqzmain);

@@ -20,6 +20,8 @@ TLockFileOutcome AskAboutLockFile(const QString& target, const TLockFileWording&
                        "%3.\n%1 ще відкрито в іншій програмі? Якщо ні, файл блокування буде видалено, а %4.")
             .arg(wording.Subject, QDir::toNativeSeparators(target), wording.Object, wording.AfterRemoval),
         mtConfirmation, mbYes | mbNo | mbCancel, QApplication::activeModalWidget());
+    if (answer == mrCancel)
+        return TLockFileOutcome::Cancelled;
     if (answer != mrNo)
         return TLockFileOutcome::InUse;
     if (QFile::remove(lock))

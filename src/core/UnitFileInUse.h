@@ -13,8 +13,9 @@ struct TLockFileWording {
 
 enum class TLockFileOutcome {
     Free,  // no lock file stood there, or the one left behind was removed
-    InUse, // another program has the file open, as the person says (or the question was closed)
-    Kept,  // the lock file could not be removed; why is in `failure`
+    InUse,     // another program has the file open, as the person says
+    Cancelled, // the person chose "Скасувати" (or closed the question): the lock stays
+    Kept,      // the lock file could not be removed; why is in `failure`
 };
 
 // When a lock file (LibreOffice's ".~lock.NAME#", Microsoft Office's "~$NAME") stands beside

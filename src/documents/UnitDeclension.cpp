@@ -530,6 +530,7 @@ struct WordClass {
     QString forms[3];  // indexed by NameCase
     QStringList bases; // the nominative, and for an adjective its masculine
     QString variant;   // the nominative as this class spells its stem (Білоконь), if it differs
+    bool noun = false; // the class of a woman's surname that is a noun (Калина, Ворона)
 };
 using Classes = std::vector<WordClass>;
 
@@ -659,9 +660,12 @@ Classes FemaleFamilyClasses(const QString& n)
     if (n.size() < 3)
         return {};
     const QString stem = n.left(n.size() - 1);
+    // The adjective's forms count as the surname's own only where the dictionary lists the
+    // man's surname they come from (Рудий: Рудої); its "-ої" of a noun-surname (Ворона,
+    // Вороної) is no evidence of the adjective.
     WordClass noun, adjective;
     noun.bases << n;
-    adjective.bases << n;
+    noun.noun = true;
     FormOf(noun, NameCase::Accusative) = FormOf(adjective, NameCase::Accusative) =
         stem + (n.endsWith(u'а') ? u'у' : u'ю');
     if (n.endsWith(u'а') && !HasAdjectiveSuffix(n)) {
@@ -685,6 +689,122 @@ Classes FemaleFamilyClasses(const QString& n)
         return {adjective, noun};
     }
     return {};
+}
+
+// What the dictionary says of a class, judged on the forms that tell the classes apart (so
+// that every case of a name takes the same class).
+struct Evidence {
+    bool proper = false;  // they are forms of the name as the dictionary lists it (Вівчар, Тихін)
+    bool common = false;  // of the common word itself (калина, вівчар, рудий)
+    bool variant = false; // of the stem the class spells (Пономарь)
+    bool word = false;    // one of them is some word's form at all
+};
+
+bool IsProperLemma(const QString& lemma, const QString& base)
+{
+    return !lemma.isEmpty() && lemma.front().isUpper() && lemma.compare(base, Qt::CaseInsensitive) == 0;
+}
+
+Evidence EvidenceOf(Hunspell& h, const WordClass& w)
+{
+    Evidence e;
+    // The dative first: for a noun in a consonant it is also the genitive of the thing the name
+    // comes from (кисіль, киселю), which the dictionary knows better than the person's genitive.
+    for (NameCase evidence : {NameCase::Dative, NameCase::Genitive}) {
+        const QString& form = w.forms[static_cast<int>(evidence)];
+        // A form that is the base itself tells nothing of the class (a woman's dative "Вишній"
+        // is the man's nominative).
+        bool itself = false;
+        for (const QString& base : w.bases)
+            itself = itself || form.compare(base, Qt::CaseInsensitive) == 0;
+        if (itself)
+            continue;
+        const std::vector<std::string> stems = h.stem(DictionaryForm(form));
+        if (!stems.empty())
+            e.word = true;
+        for (const std::string& stem : stems) {
+            const QString lemma = QString::fromStdString(stem);
+            for (const QString& base : w.bases) {
+                if (lemma == base.toLower())
+                    e.common = true;
+                else if (IsProperLemma(lemma, base))
+                    e.proper = true;
+            }
+            if (!w.variant.isEmpty() && lemma.compare(w.variant, Qt::CaseInsensitive) == 0)
+                e.variant = true;
+        }
+    }
+    return e;
+}
+
+// Whether the word, in small letters, is the nominative of a common word of the dictionary.
+bool IsCommonNominative(Hunspell& h, const QString& word)
+{
+    const QString lower = word.toLower();
+    for (const std::string& stem : h.stem(DictionaryForm(lower).empty() ? std::string() : lower.toStdString()))
+        if (QString::fromStdString(stem) == lower)
+            return true;
+    return false;
+}
+
+// A surname: its own forms, as the dictionary lists that surname, come first: the rules' class
+// when it has them (Гончар, Гончара, though the word "гончар" has "гончаря"), else another
+// class that has them (Ворона, a woman: Ворони). Where the dictionary knows no such surname,
+// the rules' form stands when it is a word; when it is none, the class whose forms are the
+// common word's own is taken (Дзвін, Дзвона), else the one of the stem it spells.
+QString Choose(const QString& key, const QString& ruleForm, const WordClass& ruleClass, const Classes& others,
+               NameCase c)
+{
+    bool differs = false;
+    for (const WordClass& w : others)
+        differs = differs || w.forms[static_cast<int>(c)] != ruleForm;
+    if (!differs)
+        return ruleForm;
+    DictionaryState& d = Dictionary();
+    std::lock_guard<std::mutex> guard(d.lock);
+    LoadOnce(d);
+    if (!d.hunspell)
+        return ruleForm;
+    const auto known = d.chosen.constFind(key);
+    if (known != d.chosen.constEnd())
+        return known->value(static_cast<int>(c), ruleForm);
+    const WordClass* chosen = &ruleClass;
+    const Evidence rule = EvidenceOf(*d.hunspell, ruleClass);
+    if (!rule.proper) {
+        std::vector<std::pair<const WordClass*, Evidence>> rivals;
+        for (const WordClass& w : others) {
+            if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1])
+                continue;
+            rivals.emplace_back(&w, EvidenceOf(*d.hunspell, w));
+        }
+        const auto first = [&rivals](bool Evidence::*what) -> const WordClass* {
+            for (const auto& [w, e] : rivals)
+                if (e.*what)
+                    return w;
+            return nullptr;
+        };
+        // A woman's surname that is itself a noun of the dictionary declines as the noun
+        // (Ворона, Ворони; Вишня, Вишні) unless the man's adjective surname is listed.
+        const WordClass* noun = nullptr;
+        for (const auto& [w, e] : rivals)
+            if (w->noun)
+                noun = w;
+        if (const WordClass* own = first(&Evidence::proper))
+            chosen = own;
+        else if (noun && IsCommonNominative(*d.hunspell, noun->bases.value(0)))
+            chosen = noun;
+        else if (!rule.word) {
+            if (const WordClass* common = first(&Evidence::common))
+                chosen = common;
+            else if (const WordClass* variant = first(&Evidence::variant))
+                chosen = variant;
+        }
+    }
+    if (d.chosen.size() >= 4096)
+        d.chosen.clear();
+    const QStringList forms(std::begin(chosen->forms), std::end(chosen->forms));
+    d.chosen.insert(key, forms);
+    return forms.value(static_cast<int>(c), ruleForm);
 }
 
 // How firmly the dictionary holds a class, judged on the forms that tell the classes apart (so
@@ -716,12 +836,12 @@ int Firmness(Hunspell& h, const WordClass& w)
     return best;
 }
 
-// The rules' form stands when the dictionary knows one of its class's forms, unless only another
+// A given name: the rules' form stands when the dictionary knows one of its class's forms, unless only another
 // class is the common word's own (Вівчар: "Вівчара" is listed, but the word "вівчар" has
 // "вівчаря"). Else the first of the others the dictionary holds as forms of this name or its
 // stem, most firmly, is taken; a form that is only some other word's stays out of the choice.
-QString Choose(const QString& key, const QString& ruleForm, const WordClass& ruleClass, const Classes& others,
-               NameCase c)
+QString ChooseGivenName(const QString& key, const QString& ruleForm, const WordClass& ruleClass,
+                        const Classes& others, NameCase c)
 {
     bool differs = false;
     for (const WordClass& w : others)
@@ -766,14 +886,15 @@ using ClassesOf = Classes (*)(const QString& nominative);
 struct PartRules {
     Rule rule;
     ClassesOf classes;
-    QChar tag; // tells the kinds of part apart among the forms chosen
+    QChar tag;    // tells the kinds of part apart among the forms chosen
+    bool surname; // the dictionary's listing of the surname itself comes first
 };
-const PartRules kMaleFamily{MaleFamilyRule, MaleFamilyClasses, u'1'};
-const PartRules kMaleName{MaleNameRule, MaleNameClasses, u'2'};
-const PartRules kMalePatronymic{MalePatronymicRule, nullptr, u'3'};
-const PartRules kFemaleFamily{FemaleFamilyRule, FemaleFamilyClasses, u'4'};
-const PartRules kFemaleName{FemaleNameRule, nullptr, u'5'};
-const PartRules kFemalePatronymic{FemalePatronymicRule, nullptr, u'6'};
+const PartRules kMaleFamily{MaleFamilyRule, MaleFamilyClasses, u'1', true};
+const PartRules kMaleName{MaleNameRule, MaleNameClasses, u'2', false};
+const PartRules kMalePatronymic{MalePatronymicRule, nullptr, u'3', false};
+const PartRules kFemaleFamily{FemaleFamilyRule, FemaleFamilyClasses, u'4', true};
+const PartRules kFemaleName{FemaleNameRule, nullptr, u'5', false};
+const PartRules kFemalePatronymic{FemalePatronymicRule, nullptr, u'6', false};
 
 } // namespace
 
@@ -820,7 +941,8 @@ void DeclinePiece(QString& piece, const PartRules& part, NameCase c)
                     ruleClass.variant = w.variant;
                     break;
                 }
-            work = Choose(part.tag + nominative, work, ruleClass, classes, c);
+            work = part.surname ? Choose(part.tag + nominative, work, ruleClass, classes, c)
+                                : ChooseGivenName(part.tag + nominative, work, ruleClass, classes, c);
         }
     }
     piece = capitals ? work.toUpper() : work;

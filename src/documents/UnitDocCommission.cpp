@@ -119,11 +119,16 @@ void CreatePrizUpov()
     const auto& ui = FormSelectDoc->ui;
     const int year = ui->seYearSel->value();
     const QStringList present = PersonsPresent(year);
-    const auto text = [](const QComboBox* combo) { return Utf8ToWide(combo->currentText()); };
+    const auto text = [](const QComboBox* combo) { return Utf8ToWide(DocumentPersonName(combo->currentText())); };
+    // A name typed rather than picked is declined by the sex its patronymic tells.
+    const auto sex = [](const QComboBox* combo, const QLineEdit* code) {
+        return SignatorySexCode(combo->currentText(), code->text());
+    };
     FillProtUpov(ui->Edit1->text(), DocumentDate(year), UnbrokenFirmName(Utf8ToWide(FirmName)),
-                 text(ui->ComboBox5), ui->EditPol->text(), text(ui->ComboBox8), ui->EditPol3->text(),
-                 text(ui->ComboBox2), ui->EditDPol->text(), text(ui->ComboBox6), ui->EditPol1->text(),
-                 text(ui->ComboBox7), ui->EditPol2->text(), present);
+                 text(ui->ComboBox5), sex(ui->ComboBox5, ui->EditPol), text(ui->ComboBox8),
+                 sex(ui->ComboBox8, ui->EditPol3), text(ui->ComboBox2), sex(ui->ComboBox2, ui->EditDPol),
+                 text(ui->ComboBox6), sex(ui->ComboBox6, ui->EditPol1), text(ui->ComboBox7),
+                 sex(ui->ComboBox7, ui->EditPol2), present);
 }
 
 void FillProtUpov(const QString& folder, const QString& docDate, const QString& firmName,
@@ -153,6 +158,11 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
         const QString upov = AccusativeName(representative, representativeSex);
         set("Upov", upov);
         set("Upov2", upov);
+        // "обрати уповноваженим" agrees with the person chosen.
+        const QString as = representativeSex == QLatin1String("0") ? QStringLiteral("уповноваженою")
+                                                                   : QStringLiteral("уповноваженим");
+        set("UpovAs", as);
+        set("UpovAs2", as);
         // "СЛУХАЛИ:" whom (the accusative); "ВИСТУПИЛИ:" who (the name as chosen).
         set("Vistup", AccusativeName(speaker, speakerSex) + Proposed(speakerSex));
         set("Vistup2", speaker + Proposed(speakerSex));
@@ -184,7 +194,7 @@ void CreateNakKomis()
     const QString depart = q.FieldByName(QStringLiteral("dep")).AsString(); // no such employee: empty
     const QString posada = q.FieldByName(QStringLiteral("pos")).AsString();
     q.Close();
-    const QString chairman = Utf8ToWide(ui->ComboBox9->currentText() + QStringLiteral(" (відділ – ") +
+    const QString chairman = Utf8ToWide(DocumentPersonName(ui->ComboBox9->currentText()) + QStringLiteral(" (відділ – ") +
                                         depart + QStringLiteral(", посада – ") + posada + QLatin1Char(')'));
 
     QStringList members;
@@ -194,7 +204,7 @@ void CreateNakKomis()
 
     FillNakKomFSS(ui->Edit1->text(), DocumentDate(year), UnbrokenFirmName(Utf8ToWide(FirmName)),
                   Utf8ToWide(ui->ComboBox1->currentText()),
-                  Utf8ToWide(SignatoryShortName(ui->ComboBox2->currentText())), chairman,
+                  Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox2->currentText()))), chairman,
                   SexCodeOfRnokpp(chairmanRnokpp), SexCodeOfRnokpp(Cell(ui->SG1, 0, 1)),
                   SexCodeOfRnokpp(Cell(ui->SG1, 1, 1)), members);
 }

@@ -78,8 +78,8 @@ void CreateZayavaZvilnenya(const QString& fileName, const QString& guid)
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
     d.DismissalDate = W(date);
     d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorName = W(DocWindowText(QStringLiteral("ComboBox2")));
-    d.DirectorSex = W(DocWindowText(QStringLiteral("EditDPol")));
+    d.DirectorName = W(DocWindowName(QStringLiteral("ComboBox2")));
+    d.DirectorSex = W(DocWindowSex(QStringLiteral("ComboBox2"), QStringLiteral("EditDPol")));
     d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
@@ -97,7 +97,7 @@ void CreateNakazZvilnenya(const QString& fileName, const QString& guid)
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
     d.DismissalDate = W(date);
     d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorShort = W(SignatoryShortName(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
     d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FirmCode = W(FirmEDRPOU);
     d.FileName = W(fileName);

@@ -6,3 +6,20 @@ void DocumentKindNotMade()
 {
     throw EFileError(QStringLiteral("Документи цього виду програма ще не створює."));
 }
+
+namespace
+{
+bool notMade = false;
+} // namespace
+
+void MarkDocumentNotMade()
+{
+    notMade = true;
+}
+
+bool TakeDocumentNotMade()
+{
+    const bool was = notMade;
+    notMade = false;
+    return was;
+}

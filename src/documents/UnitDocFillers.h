@@ -22,5 +22,10 @@ void CreateZayavaPriyom(const QString& fileName, const QString& guid);
 void CreateNakazPriyom(const QString& fileName, const QString& guid);
 void CreatePovidomPriyom(const QString& fileName, const QString& guid);
 
+// A routine that made no document because the user cancelled its own question (the staffing
+// table's date) says so; the run then leaves its row ticked. Taking the mark clears it.
+void MarkDocumentNotMade();
+bool TakeDocumentNotMade();
+
 // What a kind that is not made yet raises: the run ends at its row with this message.
 [[noreturn]] void DocumentKindNotMade();

@@ -124,8 +124,8 @@ void CreateZayavaPriyom(const QString& fileName, const QString& guid)
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
     d.HiringDate = W(date);
     d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorName = W(DocWindowText(QStringLiteral("ComboBox2")));
-    d.DirectorSex = W(DocWindowText(QStringLiteral("EditDPol")));
+    d.DirectorName = W(DocWindowName(QStringLiteral("ComboBox2")));
+    d.DirectorSex = W(DocWindowSex(QStringLiteral("ComboBox2"), QStringLiteral("EditDPol")));
     d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
@@ -145,7 +145,7 @@ void CreateNakazPriyom(const QString& fileName, const QString& guid)
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
     d.HiringDate = W(date);
     d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorShort = W(SignatoryShortName(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
     d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FirmCode = W(FirmEDRPOU);
     d.FileName = W(fileName);
@@ -165,7 +165,7 @@ void CreatePovidomPriyom(const QString& fileName, const QString& guid)
     TPovidData d;
     d.Folder = DocWindowText(QStringLiteral("Edit1"));
     d.HiringDate = W(date);
-    d.DirectorShort = W(SignatoryShortName(DocWindowText(QStringLiteral("ComboBox2"))));
+    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
     d.DirectorDrfo = W(DocWindowText(QStringLiteral("dDRFO")));
     d.FirmName = UnbrokenFirmName(W(FirmName));
     d.FirmCode = W(FirmEDRPOU);
@@ -174,7 +174,7 @@ void CreatePovidomPriyom(const QString& fileName, const QString& guid)
     d.Name = W(CapitalizeName(e.Name));
     d.SecName = W(CapitalizeName(e.SecName));
     d.Drfo = W(e.Drfo);
-    d.AccountantShort = W(SignatoryShortName(DocWindowText(QStringLiteral("ComboBox11"))));
+    d.AccountantShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox11"))));
     d.AccountantDrfo = W(DocWindowText(QStringLiteral("bDRFO")));
     FillPovid(d);
 }

@@ -80,6 +80,16 @@ QString DocWindowText(const QString& controlName)
     return QString();
 }
 
+QString DocWindowName(const QString& comboName)
+{
+    return DocumentPersonName(DocWindowText(comboName));
+}
+
+QString DocWindowSex(const QString& comboName, const QString& sexEditName)
+{
+    return SignatorySexCode(DocWindowText(comboName), DocWindowText(sexEditName));
+}
+
 QString DocOutputPath(const QString& folder, const QString& fileName)
 {
     return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
@@ -103,9 +113,8 @@ int DirectorSexCode(const QString& text, const QString& directorName)
     if (ok)
         return sex;
     if (!directorName.trimmed().isEmpty())
-        throw EConvertError(QStringLiteral("Керівника підприємства «%1» не вибрано зі списку працівників: "
-                                           "виберіть керівника зі списку у вікні документів.")
-                                .arg(StoredToDisplay(directorName.trimmed())));
+        throw EConvertError(
+            UntakeableNamesText({qMakePair(QStringLiteral("Керівник"), StoredToDisplay(directorName.trimmed()))}));
     throw EConvertError(
         QStringLiteral("Не вибрано керівника підприємства: виберіть його зі списку у вікні документів."));
 }

@@ -38,6 +38,13 @@ QString DocOutputPath(const QString& folder, const QString& fileName);
 // text); the empty text when the window or the control is not there.
 QString DocWindowText(const QString& controlName);
 
+// A signatory's name field of the documents window as the documents use it
+// (DocumentPersonName: a typed name taken apart, initials with their capitals).
+QString DocWindowName(const QString& comboName);
+// The sex code of a signatory: the hidden edit's code for a picked name, the patronymic's
+// for a typed one.
+QString DocWindowSex(const QString& comboName, const QString& sexEditName);
+
 // The sex code the employee is declined with: the tax number's next-to-last digit, odd 1
 // (a man), even 0. A number without that digit raises EConvertError.
 int EmployeeSexCode(const QString& drfo, const QString& family);

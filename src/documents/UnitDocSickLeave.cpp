@@ -100,8 +100,12 @@ bool FillProtFSSUpov(const TProtFSSData& d)
     const int insured = InsuredDays(d);
     return FillTextDocument(QStringLiteral("ProtFSSUpov.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         FillHead(d);
-        Bookmark(QStringLiteral("Virish"),
-                 d.DeciderSex == QLatin1String("0") ? QStringLiteral("вирішила") : QStringLiteral("вирішив"));
+        // The representative's title and the decision's verb agree with the person.
+        const bool woman = d.DeciderSex == QLatin1String("0");
+        Bookmark(QStringLiteral("UpovOf"), woman ? QStringLiteral("уповноваженої") : QStringLiteral("уповноваженого"));
+        Bookmark(QStringLiteral("UpovTitle"), woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
+        Bookmark(QStringLiteral("UpovSign"), woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
+        Bookmark(QStringLiteral("Virish"), woman ? QStringLiteral("вирішила") : QStringLiteral("вирішив"));
         FillLeave(d, insured);
         Bookmark(QStringLiteral("KolDayNoun"), CalendarDaysNoun(d.KolDay.toInt()));
         Bookmark(QStringLiteral("FSSNoun"), CalendarDaysNoun(insured));
@@ -166,12 +170,12 @@ void CreateProtokolDopomoga(const QString& fileName, const QString& guid)
     d.FileName = W(fileName);
     // Who decides is read now: the window's choice may have changed since the list was made.
     if (FormSelectDoc && FormSelectDoc->ui->RadioButton1->isChecked()) {
-        d.Decider = W(DocWindowText(QStringLiteral("ComboBox5")));
-        d.DeciderSex = W(DocWindowText(QStringLiteral("EditPol")));
+        d.Decider = W(DocWindowName(QStringLiteral("ComboBox5")));
+        d.DeciderSex = W(DocWindowSex(QStringLiteral("ComboBox5"), QStringLiteral("EditPol")));
         FillProtFSSUpov(d);
         return;
     }
-    d.Decider = W(DocWindowText(QStringLiteral("ComboBox9")));
+    d.Decider = W(DocWindowName(QStringLiteral("ComboBox9")));
     if (FormSelectDoc) {
         const QTableWidget* grid = FormSelectDoc->ui->SG1;
         for (int r = 0; r < grid->rowCount(); ++r) {

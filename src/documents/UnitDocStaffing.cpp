@@ -177,25 +177,34 @@ TShtatRoz StaffingRows(const QDate& date)
     return rows;
 }
 
+QDate StaffingDateShown(const QDate& today, int listYear)
+{
+    const QDate same(listYear, today.month(), today.day());
+    return same.isValid() ? same : QDate(listYear, 1, 1);
+}
+
 void CreateShtatnyjrozklad()
 {
     TCalendarDialog* dialog = CalendarDialog1();
-    dialog->Date = Today();
+    dialog->Date = StaffingDateShown(Today(), FormSelectDoc->ui->seYearSel->value());
     dialog->setWindowTitle(QStringLiteral("Дата штатного розпису"));
     dialog->CancelCaption = QStringLiteral("Скасувати");
-    // The date dialog cancelled: no staffing table; the run goes on with the next row.
-    if (!dialog->Execute() || !dialog->Date.isValid())
+    // The date dialog cancelled: no staffing table; its row stays ticked and the run goes on
+    // with the next one.
+    if (!dialog->Execute() || !dialog->Date.isValid()) {
+        MarkDocumentNotMade();
         return;
+    }
     const QDate date = dialog->Date;
     QCoreApplication::processEvents();
 
     const TShtatRoz rows = StaffingRows(date);
     const auto& ui = FormSelectDoc->ui;
     FillShtatRoz(ui->Edit1->text(), DateToText(date), Utf8ToWide(ui->ComboBox1->currentText()),
-                 Utf8ToWide(SignatoryShortName(ui->ComboBox2->currentText(), true)),
+                 Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox2->currentText()), true)),
                  UnbrokenFirmName(Utf8ToWide(FirmName)), rows,
-                 Utf8ToWide(SignatoryShortName(ui->ComboBox4->currentText(), true)),
-                 Utf8ToWide(SignatoryShortName(ui->ComboBox11->currentText(), true)));
+                 Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox4->currentText()), true)),
+                 Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox11->currentText()), true)));
 }
 
 void FillShtatRoz(const QString& folder, const QString& tableDate, const QString& directorPosition,

@@ -68,6 +68,10 @@ class TCalendarDialog : public QDialog
     QPushButton* m_cancel;
 };
 
+// The date the staffing table's dialog opens on: today's day and month in the list's year,
+// 1 January when that year has no such day (29 February).
+QDate StaffingDateShown(const QDate& today, int listYear);
+
 // The documents window's date dialog "CalendarDialog1" (made with the window's first
 // staffing table).
 TCalendarDialog* CalendarDialog1();

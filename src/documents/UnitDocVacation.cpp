@@ -196,7 +196,7 @@ TVacationData ReadVacationData(const QString& fileName, const QString& guid)
     d.OrderDate = DateToText(VacationOrderDate(TextToDate(startDot)));
     const int listYear = w ? w->ui->seYearSel->value() : Today().year();
     d.DirectorPos = Utf8ToWide(w ? w->ui->ComboBox1->currentText() : QString());
-    d.DirectorShort = Utf8ToWide(SignatoryShortName(w ? w->ui->ComboBox2->currentText() : QString(), true));
+    d.DirectorShort = Utf8ToWide(SignatoryShortName(w ? DocumentPersonName(w->ui->ComboBox2->currentText()) : QString(), true));
     d.FirmName = UnbrokenFirmName(Utf8ToWide(FirmName));
     d.FirmCode = Utf8ToWide(FirmEDRPOU);
     d.FileName = fileName;

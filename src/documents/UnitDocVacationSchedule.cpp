@@ -77,9 +77,9 @@ void CreateGrafikOtpuskov()
     const TChVA rows = VacationScheduleRows(year);
     FillChrtVac(ui->Edit1->text(), QString::number(year), MonthNamesGen[1], QStringLiteral("03"),
                 Utf8ToWide(ui->ComboBox1->currentText()),
-                Utf8ToWide(SignatoryShortName(ui->ComboBox2->currentText(), true)),
+                Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox2->currentText()), true)),
                 Utf8ToWide(ui->ComboBox3->currentText()),
-                Utf8ToWide(SignatoryShortName(ui->ComboBox4->currentText(), true)),
+                Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox4->currentText()), true)),
                 UnbrokenFirmName(Utf8ToWide(FirmName)), rows);
 }
 

@@ -501,6 +501,10 @@ void RefuseDocumentInUse(const QString& target)
         &failure)) {
     case TLockFileOutcome::Free:
         return;
+    case TLockFileOutcome::Cancelled:
+        // The person stops the run here: nothing more is said.
+        throw ECancelledByUser(QStringLiteral("Документ %1 не створено: створення скасовано.")
+                                   .arg(QDir::toNativeSeparators(target)));
     case TLockFileOutcome::InUse:
         throw EFileError(QStringLiteral("Документ %1 відкрито в іншій програмі: закрийте його і створіть "
                                         "документ знову.")

@@ -117,8 +117,9 @@ QString StoredDocumentPath(const QString& kind, const QString& path);
 QString DocumentWorkingFile(const QString& target);
 // When a lock file stands beside the document, asks, naming the document, whether another
 // program still has it open. Answered that it has not, the lock file (left by a program
-// that ended without closing the document) is removed; otherwise, or when the lock file
-// cannot be removed, raises EFileError naming the document.
+// that ended without closing the document) is removed; answered "Скасувати", raises
+// ECancelledByUser; otherwise, or when the lock file cannot be removed, raises EFileError
+// naming the document.
 void RefuseDocumentInUse(const QString& target);
 // "NakVac.rtf" gives "NakVacc.rtf".
 QString WorkingCopyName(const QString& templateName);

@@ -1,5 +1,6 @@
 #include "UnitSelectDoc.h"
 
+#include "Automation.h"
 #include "IniFile.h"
 #include "TabelErrors.h"
 #include "UnitApplication.h"
@@ -12,6 +13,7 @@
 #include "UnitIndicator.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
+#include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
 #include "UnitSelectEmployee.h"
 #include "UnitType.h"
@@ -23,8 +25,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QSaveFile>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -86,6 +90,21 @@ QString EntryOfChoice(const QComboBox* combo, const QStringList& list)
     return list.at(index);
 }
 
+// Whether the combo's text is the item chosen from its list rather than typed.
+bool IsPicked(const QComboBox* combo)
+{
+    const int index = combo->currentIndex();
+    return index >= 0 && combo->currentText() == combo->itemText(index);
+}
+
+// A signatory's sex code: the list's entry for a picked name, the patronymic's for a typed one.
+QString SexOfChoice(const QComboBox* combo)
+{
+    if (IsPicked(combo))
+        return EntryOfChoice(combo, EmployeeSexList);
+    return SignatorySexCode(combo->currentText(), QString());
+}
+
 // Sets an editable combo's text, choosing the item of that text when there is one.
 void SetComboText(QComboBox* combo, const QString& text)
 {
@@ -98,6 +117,12 @@ void SetComboText(QComboBox* combo, const QString& text)
 void ShowError(const ETabelError& error)
 {
     ShowApplicationError(ApplicationErrorText(error));
+}
+
+bool& WarmUpOnShow()
+{
+    static bool on = false;
+    return on;
 }
 
 TFormSelectDoc::TDocumentRoutineAnswerer& RoutineAnswerer()
@@ -159,6 +184,56 @@ void CloseProgress()
     EndProgress();
 }
 
+// How a document uses a signatory's name: declined, or in a sentence whose words agree with
+// the person (the name must be picked or taken apart), or only to sign with (a name already
+// written as a signature will do, too).
+enum class TNameUse { Declined, Signs };
+struct TNameNeed {
+    const char* Routine;
+    const char* Combo;
+    TNameUse Use;
+    int Radio; // 0 always; 1 only with the representative, 2 only with the commission
+};
+const TNameNeed NameNeeds[] = {
+    {"CreatePrizUpov", "ComboBox2", TNameUse::Declined, 0},
+    {"CreatePrizUpov", "ComboBox5", TNameUse::Declined, 0},
+    {"CreatePrizUpov", "ComboBox6", TNameUse::Declined, 0},
+    {"CreatePrizUpov", "ComboBox7", TNameUse::Declined, 0},
+    {"CreatePrizUpov", "ComboBox8", TNameUse::Declined, 0},
+    {"CreateNakKomis", "ComboBox2", TNameUse::Signs, 0},
+    {"CreateShtatnyjrozklad", "ComboBox2", TNameUse::Signs, 0},
+    {"CreateShtatnyjrozklad", "ComboBox4", TNameUse::Signs, 0},
+    {"CreateShtatnyjrozklad", "ComboBox11", TNameUse::Signs, 0},
+    {"CreateGrafikOtpuskov", "ComboBox2", TNameUse::Signs, 0},
+    {"CreateGrafikOtpuskov", "ComboBox4", TNameUse::Signs, 0},
+    {"CreateNakazVidpustka", "ComboBox2", TNameUse::Signs, 0},
+    {"CreatePovidomVidpustka", "ComboBox2", TNameUse::Signs, 0},
+    {"CreateProtokolDopomoga", "ComboBox5", TNameUse::Declined, 1},
+    {"CreateProtokolDopomoga", "ComboBox9", TNameUse::Signs, 2},
+    {"CreateZayavaZvilnenya", "ComboBox2", TNameUse::Declined, 0},
+    {"CreateNakazZvilnenya", "ComboBox2", TNameUse::Signs, 0},
+    {"CreateZayavaPriyom", "ComboBox2", TNameUse::Declined, 0},
+    {"CreateNakazPriyom", "ComboBox2", TNameUse::Signs, 0},
+    {"CreatePovidomPriyom", "ComboBox2", TNameUse::Signs, 0},
+    {"CreatePovidomPriyom", "ComboBox11", TNameUse::Signs, 0},
+};
+
+// The caption the window shows beside a name field.
+QString CaptionOfNameField(const QString& combo)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("ComboBox2"), QStringLiteral("Керівник")},
+        {QStringLiteral("ComboBox4"), QStringLiteral("Кадровик")},
+        {QStringLiteral("ComboBox11"), QStringLiteral("Головний бухгалтер")},
+        {QStringLiteral("ComboBox5"), QStringLiteral("Уповноважений ФСС")},
+        {QStringLiteral("ComboBox6"), QStringLiteral("Голова зборів")},
+        {QStringLiteral("ComboBox7"), QStringLiteral("Секретар зборів")},
+        {QStringLiteral("ComboBox8"), QStringLiteral("Виступили")},
+        {QStringLiteral("ComboBox9"), QStringLiteral("Голова комісії")},
+    };
+    return captions.value(combo);
+}
+
 } // namespace
 
 QString SexCodeOfRnokpp(const QString& rnokpp)
@@ -169,6 +244,110 @@ QString SexCodeOfRnokpp(const QString& rnokpp)
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
         return QString();
     return (c.unicode() - '0') % 2 ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+namespace
+{
+// A word with a capital first letter, and after a hyphen ("квітка-основ'яненко" gives
+// "Квітка-Основ'яненко"); the other letters as typed ("ОЛІЙНИК" stays).
+QString WithCapitalFirst(const QString& word)
+{
+    QString w = word;
+    for (int i = 0; i < w.size(); ++i)
+        if (i == 0 || w[i - 1] == QLatin1Char('-'))
+            w[i] = w[i].toUpper();
+    return w;
+}
+
+bool IsPatronymic(const QString& word)
+{
+    return !PatronymicSexCode(word).isEmpty();
+}
+} // namespace
+
+QString PatronymicSexCode(const QString& patronymic)
+{
+    const QString w = patronymic.trimmed().toLower();
+    // "-ович" alone would take a one-syllable word for a patronymic.
+    if (w.size() < 5)
+        return QString();
+    if (w.endsWith(u"ович"))
+        return QStringLiteral("1");
+    if (w.endsWith(u"івна") || w.endsWith(u"ївна") || w.endsWith(u"ична"))
+        return QStringLiteral("0");
+    return QString();
+}
+
+bool TakeNameApart(const QString& typed, QString& family, QString& name, QString& patronymic)
+{
+    const QStringList words = typed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() != 3 || typed.contains(QLatin1Char('.')))
+        return false;
+    // A surname may itself end like a patronymic (Петрович Іван Петрович).
+    if (IsPatronymic(words[2])) {
+        family = words[0];
+        name = words[1];
+        patronymic = words[2];
+    } else if (IsPatronymic(words[1])) {
+        name = words[0];
+        patronymic = words[1];
+        family = words[2];
+    } else {
+        return false;
+    }
+    family = WithCapitalFirst(family);
+    name = WithCapitalFirst(name);
+    patronymic = WithCapitalFirst(patronymic);
+    return true;
+}
+
+QString DocumentPersonName(const QString& typed)
+{
+    QString family, name, patronymic;
+    if (TakeNameApart(typed, family, name, patronymic))
+        return family + QLatin1Char(' ') + name + QLatin1Char(' ') + patronymic;
+    QStringList words = typed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& w : words) {
+        w = WithCapitalFirst(w);
+        // initials written together ("п.і.") each get their capital
+        for (int i = 1; i < w.size(); ++i)
+            if (w[i - 1] == QLatin1Char('.'))
+                w[i] = w[i].toUpper();
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString SignatorySexCode(const QString& name, const QString& listCode)
+{
+    if (listCode == QLatin1String("0") || listCode == QLatin1String("1"))
+        return listCode;
+    QString family, given, patronymic;
+    return TakeNameApart(name, family, given, patronymic) ? PatronymicSexCode(patronymic) : QString();
+}
+
+QString UntakeableNamesText(const QVector<QPair<QString, QString>>& fields)
+{
+    QStringList named;
+    for (const auto& [caption, text] : fields)
+        named << QStringLiteral("«%1» – «%2»").arg(caption, text.simplified());
+    return QStringLiteral("%1 %2. Впишіть прізвище, ім’я та по батькові повністю (або ім’я, по батькові та "
+                          "прізвище) чи виберіть працівника зі списку. Збереження скасовано.")
+        .arg(fields.size() > 1 ? QStringLiteral("Не вдалося розібрати імена:")
+                               : QStringLiteral("Не вдалося розібрати ім’я:"),
+             named.join(QStringLiteral("; ")));
+}
+
+void WarmUpForDocuments()
+{
+    QThreadPool::globalInstance()->start([] {
+        // A first decline after the load brings the dictionary's pages in.
+        if (LoadDeclensionDictionary()) {
+            QString family = QStringLiteral("Білокінь"), name = QStringLiteral("Ольга"),
+                    patronymic = QStringLiteral("Петрівна");
+            DeclinePersonName(family, name, patronymic, 0, 1);
+        }
+    });
+    PrestartOfficeSession();
 }
 
 QByteArray CommissionCsvText(const QVector<QStringList>& rows)
@@ -266,6 +445,9 @@ TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_
 {
     ui->setupUi(this);
     KeepFieldsSingleLine(this);
+    m_designSize = size();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        m_designPlaces.insert(w, w->geometry());
     ui->LV->header()->setSectionsClickable(true);
     ui->LV->header()->setSortIndicatorShown(false);
     ui->LV->setColumnWidth(0, 200);
@@ -308,6 +490,9 @@ TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_
         {ui->ComboBox11, &TFormSelectDoc::ComboBox11Change},
     };
     for (const auto& [combo, handler] : names) {
+        // The two orders a typed name is taken apart in (the patronymic tells them apart).
+        combo->setToolTip(QStringLiteral("Виберіть працівника зі списку або впишіть прізвище, ім’я та по "
+                                         "батькові (чи ім’я, по батькові та прізвище) повністю"));
         connect(combo, qOverload<int>(&QComboBox::activated), this, handler);
         connect(combo->lineEdit(), &QLineEdit::textEdited, this, handler);
     }
@@ -323,6 +508,11 @@ TFormSelectDoc::~TFormSelectDoc()
 {
     if (FormSelectDoc == this)
         FormSelectDoc = nullptr;
+}
+
+void TFormSelectDoc::SetWarmUpOnShow(bool on)
+{
+    WarmUpOnShow() = on;
 }
 
 void TFormSelectDoc::SetDocumentRoutineAnswerer(TDocumentRoutineAnswerer answerer)
@@ -352,6 +542,44 @@ void TFormSelectDoc::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+}
+
+void TFormSelectDoc::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FollowSize();
+}
+
+void TFormSelectDoc::FollowSize()
+{
+    if (m_designSize.isEmpty())
+        return;
+    const QRect list = m_designPlaces.value(ui->LV);
+    const int dx = width() - m_designSize.width();
+    // The list keeps a few rows however small the window is made.
+    const int listHeight = std::max(100, list.height() + height() - m_designSize.height());
+    const int dy = listHeight - list.height();
+    const QList<QWidget*> stretching = {ui->LV, ui->Edit1, ui->ComboBox2, ui->ComboBox11, ui->ComboBox4};
+    const QList<QWidget*> following = {ui->SpeedButton1, ui->Button1, ui->Button2};
+    for (auto it = m_designPlaces.cbegin(); it != m_designPlaces.cend(); ++it) {
+        QWidget* w = it.key();
+        QRect r = it.value();
+        if (w == ui->LV) {
+            r.setHeight(listHeight);
+        } else if (r.top() > list.bottom()) {
+            r.translate(0, dy);
+        }
+        if (following.contains(w))
+            r.translate(std::max(0, dx), 0);
+        // A group keeps the height the showing gave it.
+        if (w != ui->LV)
+            r.setHeight(w->height());
+        if (stretching.contains(w))
+            r.setWidth(std::max(it.value().width(), it.value().width() + dx));
+        else
+            r.setWidth(w->width());
+        w->setGeometry(r);
+    }
 }
 
 void TFormSelectDoc::done(int result)
@@ -448,7 +676,10 @@ void TFormSelectDoc::FormShow()
 {
     m_prepared = false;
     // The documents decline names; the spelling dictionary loads meanwhile, off this thread.
-    QThreadPool::globalInstance()->start([] { LoadDeclensionDictionary(); });
+    if (WarmUpOnShow() && !ExcelFound)
+        WarmUpForDocuments();
+    else
+        QThreadPool::globalInstance()->start([] { LoadDeclensionDictionary(); });
     // The year first: a showing that stops on a database error still shows the main
     // window's year, never the field's empty value.
     if (const auto* seYear =
@@ -742,39 +973,39 @@ void TFormSelectDoc::sbDel1Click()
 
 void TFormSelectDoc::ComboBox2Change()
 {
-    ui->EditDPol->setText(EntryOfChoice(ui->ComboBox2, EmployeeSexList));
+    ui->EditDPol->setText(SexOfChoice(ui->ComboBox2));
     ui->dDRFO->setText(EntryOfChoice(ui->ComboBox2, EmployeeRnokppList));
 }
 
 void TFormSelectDoc::ComboBox11Change()
 {
-    ui->EditBPol->setText(EntryOfChoice(ui->ComboBox11, EmployeeSexList));
+    ui->EditBPol->setText(SexOfChoice(ui->ComboBox11));
     ui->bDRFO->setText(EntryOfChoice(ui->ComboBox11, EmployeeRnokppList));
 }
 
 void TFormSelectDoc::ComboBox4Change()
 {
-    ui->EditPPol->setText(EntryOfChoice(ui->ComboBox4, EmployeeSexList));
+    ui->EditPPol->setText(SexOfChoice(ui->ComboBox4));
 }
 
 void TFormSelectDoc::ComboBox5Change()
 {
-    ui->EditPol->setText(EntryOfChoice(ui->ComboBox5, EmployeeSexList));
+    ui->EditPol->setText(SexOfChoice(ui->ComboBox5));
 }
 
 void TFormSelectDoc::ComboBox6Change()
 {
-    ui->EditPol1->setText(EntryOfChoice(ui->ComboBox6, EmployeeSexList));
+    ui->EditPol1->setText(SexOfChoice(ui->ComboBox6));
 }
 
 void TFormSelectDoc::ComboBox7Change()
 {
-    ui->EditPol2->setText(EntryOfChoice(ui->ComboBox7, EmployeeSexList));
+    ui->EditPol2->setText(SexOfChoice(ui->ComboBox7));
 }
 
 void TFormSelectDoc::ComboBox8Change()
 {
-    ui->EditPol3->setText(EntryOfChoice(ui->ComboBox8, EmployeeSexList));
+    ui->EditPol3->setText(SexOfChoice(ui->ComboBox8));
 }
 
 void TFormSelectDoc::ComboBox9Change()
@@ -822,6 +1053,13 @@ void TFormSelectDoc::Button1Click()
     SetRunControlsEnabled(false);
     try {
         RunDocuments();
+    } catch (const ECancelledByUser&) {
+        // The user chose to stop in a question of the run: nothing more to say; the rows
+        // from the one in hand on stay ticked.
+        CloseProgress();
+        SetRunControlsEnabled(true);
+        m_running = false;
+        return;
     } catch (const std::exception& error) {
         // The rows from the failed one on stay ticked; the bookkeeper is not left with a
         // progress window that nothing will close.
@@ -838,6 +1076,64 @@ void TFormSelectDoc::Button1Click()
     }
     SetRunControlsEnabled(true);
     m_running = false;
+}
+
+void TFormSelectDoc::RefreshTypedSexCodes()
+{
+    // A name stored typed by an earlier version has no code beside it.
+    const std::pair<QComboBox*, QLineEdit*> fields[] = {
+        {ui->ComboBox2, ui->EditDPol}, {ui->ComboBox11, ui->EditBPol}, {ui->ComboBox4, ui->EditPPol},
+        {ui->ComboBox5, ui->EditPol},  {ui->ComboBox6, ui->EditPol1},  {ui->ComboBox7, ui->EditPol2},
+        {ui->ComboBox8, ui->EditPol3},
+    };
+    for (const auto& [combo, edit] : fields)
+        if (!IsPicked(combo))
+            edit->setText(SignatorySexCode(combo->currentText(), QString()));
+}
+
+QString TFormSelectDoc::UntakeableNamesOfRun() const
+{
+    QStringList routines;
+    for (int i = 0; i < ui->LV->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ui->LV->topLevelItem(i);
+        if (item->checkState(0) != Qt::Checked)
+            continue;
+        if (const TDocRoutine* routine = RoutineOfFileName(item->text(0)))
+            routines << QLatin1String(routine->Name);
+    }
+    // Each field once, refused for the strictest use a ticked document makes of it.
+    QStringList combos;
+    QHash<QString, TNameUse> uses;
+    const int radio = ui->RadioButton1->isChecked() ? 1 : 2;
+    for (const TNameNeed& need : NameNeeds) {
+        if (!routines.contains(QLatin1String(need.Routine)) || (need.Radio && need.Radio != radio))
+            continue;
+        const QString combo = QLatin1String(need.Combo);
+        if (!uses.contains(combo))
+            combos << combo;
+        if (!uses.contains(combo) || need.Use == TNameUse::Declined)
+            uses[combo] = need.Use;
+    }
+    QVector<QPair<QString, QString>> refused;
+    // In the window's order, top to bottom.
+    for (const char* name : {"ComboBox2", "ComboBox11", "ComboBox4", "ComboBox5", "ComboBox6", "ComboBox7",
+                             "ComboBox8", "ComboBox9"}) {
+        const QString objectName = QLatin1String(name);
+        if (!uses.contains(objectName))
+            continue;
+        const auto* combo = findChild<QComboBox*>(objectName);
+        const QString text = combo->currentText().trimmed();
+        // An empty field is each document's own matter, as before.
+        if (text.isEmpty() || IsPicked(combo))
+            continue;
+        QString f, n, p;
+        if (TakeNameApart(text, f, n, p))
+            continue;
+        if (uses.value(objectName) == TNameUse::Signs && IsSignatureForm(text))
+            continue;
+        refused << qMakePair(CaptionOfNameField(objectName), text);
+    }
+    return refused.isEmpty() ? QString() : UntakeableNamesText(refused);
 }
 
 void TFormSelectDoc::SetRunControlsEnabled(bool enabled)
@@ -872,6 +1168,15 @@ void TFormSelectDoc::RunDocuments()
     const auto warn = [this](const QString& text) {
         MyMessageDlg(QStringLiteral("Попередження"), text, mtConfirmation, mbOK, this);
     };
+
+    // Every document of the run takes its people alike: a name one of them could not use
+    // stops the run before the first is made.
+    RefreshTypedSexCodes();
+    const QString untakeable = UntakeableNamesOfRun();
+    if (!untakeable.isEmpty()) {
+        warn(untakeable);
+        return;
+    }
 
     OfficeProbeAtFirstNeed();
     if (ExcelFound && LibreOfficeFound) {
@@ -928,10 +1233,12 @@ void TFormSelectDoc::RunDocuments()
                     return;
                 }
             }
+            TakeDocumentNotMade();
             CallRoutine(*routine, fileName, item->text(3));
         }
         StepProgress();
-        item->setCheckState(0, Qt::Unchecked);
+        if (!TakeDocumentNotMade())
+            item->setCheckState(0, Qt::Unchecked);
         // "Скасувати" (or the progress window closed) stops the run once the document being
         // made is done; the rows not made stay ticked.
         if (ProgressCancelled)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -26,6 +28,34 @@ extern int LvSortColumn;
 // The sex code of a tax number: its next-to-last character, odd "1", even "0"; the empty
 // text when there is no such digit.
 QString SexCodeOfRnokpp(const QString& rnokpp);
+
+// The sex code a patronymic tells: "1" for "-ович" (and "-йович"), "0" for "-івна", "-ївна"
+// or "-ична"; the empty text for any other word.
+QString PatronymicSexCode(const QString& patronymic);
+
+// A full name typed in a name field, taken apart: three words, the patronymic either the
+// third ("Прізвище Ім’я По батькові") or the second ("Ім’я По батькові Прізвище"). Each part
+// gets a capital first letter. False when the words are not three or no patronymic stands
+// in one of the two places.
+bool TakeNameApart(const QString& typed, QString& family, QString& name, QString& patronymic);
+
+// A signatory's name as the documents use it: surname, given name and patronymic in this
+// order when it can be taken apart; otherwise the words as typed (blanks made single), each
+// word and each initial with a capital first letter ("п. і. олійник" gives "П. І. Олійник").
+QString DocumentPersonName(const QString& typed);
+
+// The sex code a signatory is declined with: the one the list gave (a picked name), else
+// the one the patronymic of the typed name tells; the empty text when neither does.
+QString SignatorySexCode(const QString& name, const QString& listCode);
+
+// The refusal of a name field the documents cannot use as typed; `fields` pairs each
+// field's caption with its text.
+QString UntakeableNamesText(const QVector<QPair<QString, QString>>& fields);
+
+// What the documents window starts when it opens, so that the first document of a run
+// waits only for itself: the spelling dictionary's load on a worker and the program's
+// LibreOffice (PrestartOfficeSession).
+void WarmUpForDocuments();
 
 // The commission list's file form: one line a row, the cells separated by commas, a cell
 // holding a character of code 32 or below, a double quote or a comma between double
@@ -71,6 +101,11 @@ class TFormSelectDoc : public QDialog
     // it would start in and returns the chosen folder, or the empty text for cancel.
     static void SetFolderDialogAnswerer(std::function<QString(const QString& start)> answerer);
 
+    // Whether a showing starts the office and loads the spelling dictionary in the
+    // background, so that a run begun a few seconds later waits only for its documents.
+    // Off unless the program turns it on (the tests show the window without an office).
+    static void SetWarmUpOnShow(bool on);
+
     // Test seam: while set, the creation run hands each ticked row to the answerer instead
     // of the document routine: the routine's name ("CreateNakazVidpustka"), and for a
     // single-event document the row's file name and GUID (empty for a year document).
@@ -102,13 +137,23 @@ class TFormSelectDoc : public QDialog
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
   private:
     void SetCommissionRows(const QVector<QStringList>& rows);
+    // Places the controls for the window's size: the list takes what the window has over its
+    // designed size; what lies below it moves down, what ends at the right edge follows it.
+    void FollowSize();
+    QSize m_designSize;
+    QHash<QWidget*, QRect> m_designPlaces;
     void RebuildList();
     void RunDocuments();
     void SetRunControlsEnabled(bool enabled);
+    // The sex codes of the names typed rather than picked, from their patronymics.
+    void RefreshTypedSexCodes();
+    // The names the ticked documents cannot use as typed; empty when every one will do.
+    QString UntakeableNamesOfRun() const;
     bool m_prepared = false;       // the last showing restored every control
     bool m_commissionRead = false; // ... and the commission list from its file
     QVector<int> m_lvAutoColumns;  // list columns no width was chosen for: sized by their texts

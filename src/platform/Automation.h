@@ -202,6 +202,10 @@ void UnregisterOleServer(const QString& progId);
 // folder, reached over a named pipe with a random name. It starts with the first
 // CreateOleObject("com.sun.star.ServiceManager") and ends with the program (or here).
 void ShutdownOfficeSession();
+// Starts the program's LibreOffice ahead of its first use and links to it on a worker, so
+// that the first call finds it ready; nothing when no LibreOffice is installed or a session
+// is there. A failure is told by the first call that needs the office.
+void PrestartOfficeSession();
 bool OfficeSessionRunning();
 qint64 OfficeSessionProcessId(); // 0 while no soffice runs
 // Whether the program's LibreOffice runs batches in itself (our component loaded into it);

@@ -21,6 +21,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -41,6 +46,10 @@
 #include <com/sun/star/container/XSet.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/WrappedTargetException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
@@ -163,7 +172,17 @@ class TUnoSession
         }
     }
 
+    // The office started ahead of its first use: a worker makes the link while the office
+    // comes up, and warms its Writer, so that the first document does not wait for either.
+    QString ConnectString;
+    std::future<Reference<uno::XComponentContext>> EarlyLink;
+    std::shared_ptr<std::atomic<bool>> EarlyStop;
+
     void Start();
+    void Launch();
+    void Link();
+    void Prestart();
+    void DropEarlyLink();
     void Stop();
     bool StartProcess()
     {
@@ -299,6 +318,123 @@ void SeedProfile(const QString& profileDir)
 
 void TUnoSession::Start()
 {
+    Launch();
+    Link();
+}
+
+namespace
+{
+// Makes the link to the office listening on `url`, asking again while it comes up; warms
+// its Writer once linked. Runs on a worker: it touches no Qt object. An empty reference
+// when the office did not answer in time or `stop` was set.
+Reference<uno::XComponentContext> LinkEarly(Reference<uno::XComponentContext> local, OUString url,
+                                            OUString warmDocument, OUString warmCopy,
+                                            std::shared_ptr<std::atomic<bool>> stop)
+{
+    try {
+        Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int pause = 2;
+        Reference<uno::XComponentContext> remote;
+        while (!*stop && std::chrono::steady_clock::now() < until) {
+            try {
+                remote.set(resolver->resolve(url), UNO_QUERY_THROW);
+                break;
+            } catch (const connection::NoConnectException&) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            pause = std::min(pause * 2, 40);
+        }
+        if (!remote.is() || *stop)
+            return remote;
+        // The first Writer document of an office loads the text module and its RTF filters:
+        // a small hidden one read and stored now spares the first real one that wait.
+        Reference<frame::XDesktop2> desktop = frame::Desktop::create(remote);
+        Sequence<beans::PropertyValue> hidden(2);
+        hidden.getArray()[0].Name = "Hidden";
+        hidden.getArray()[0].Value <<= true;
+        hidden.getArray()[1].Name = "FilterName";
+        hidden.getArray()[1].Value <<= OUString("Rich Text Format");
+        Reference<lang::XComponent> doc = desktop->loadComponentFromURL(warmDocument, "_blank", 0, hidden);
+        // The program reaches documents through the Invocation service, which looks each kind
+        // of object over once: the kinds the fillers use are looked over now.
+        Reference<lang::XSingleServiceFactory> invocation(
+            remote->getServiceManager()->createInstanceWithContext("com.sun.star.script.Invocation", remote),
+            UNO_QUERY);
+        const auto call = [&invocation](const Any& object, const char* name, std::initializer_list<Any> args) {
+            Reference<script::XInvocation> adapter(CreateInvocation(invocation, object), UNO_QUERY_THROW);
+            Sequence<sal_Int16> outIndex;
+            Sequence<Any> out;
+            return adapter->invoke(OUString::createFromAscii(name),
+                                   Sequence<Any>(args.begin(), sal_Int32(args.size())), outIndex, out);
+        };
+        if (invocation.is() && doc.is()) {
+            const Any document(doc);
+            const Any bookmark = call(call(document, "getBookmarks", {}), "getByName", {Any(OUString("a"))});
+            call(call(bookmark, "getAnchor", {}), "setString", {Any(OUString("x"))});
+            const Any table = call(call(document, "getTextTables", {}), "getByIndex", {Any(sal_Int32(0))});
+            call(call(table, "getCellByPosition", {Any(sal_Int32(0)), Any(sal_Int32(0))}), "setString",
+                 {Any(OUString("x"))});
+            call(call(table, "getRows", {}), "insertByIndex", {Any(sal_Int32(1)), Any(sal_Int32(1))});
+        }
+        Reference<frame::XStorable> storable(doc, UNO_QUERY);
+        if (storable.is()) {
+            Sequence<beans::PropertyValue> filter(1);
+            filter.getArray()[0].Name = "FilterName";
+            filter.getArray()[0].Value <<= OUString("Rich Text Format");
+            storable->storeToURL(warmCopy, filter);
+        }
+        Reference<util::XCloseable> closeable(doc, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else if (doc.is())
+            doc->dispose();
+        return remote;
+    } catch (const uno::Exception&) {
+        // The link is made again, and its failure told, when the office is first used.
+        return Reference<uno::XComponentContext>();
+    }
+}
+} // namespace
+
+void TUnoSession::Prestart()
+{
+    if (Process)
+        return;
+    Launch();
+    // A document of text, a table and a bookmark, as the templates are, in the private profile's
+    // folder (it goes with the session).
+    const QString warm = Profile->path() + QStringLiteral("/warm.rtf");
+    QFile file(warm);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204 Liberation Serif;}}\n"
+                   "\\pard\\plain\\f0\\fs24 {\\*\\bkmkstart a}\\u1040?{\\*\\bkmkend a}\\par\n"
+                   "\\trowd\\cellx3000\\cellx6000\n\\pard\\plain\\intbl x\\cell y\\cell \\row\n}\n");
+    file.close();
+    EarlyStop = std::make_shared<std::atomic<bool>>(false);
+    EarlyLink = std::async(std::launch::async, LinkEarly, LocalContext,
+                           ToOU(QStringLiteral("uno:") + ConnectString),
+                           ToOU(QUrl::fromLocalFile(warm).toString(QUrl::FullyEncoded)),
+                           ToOU(QUrl::fromLocalFile(Profile->path() + QStringLiteral("/warm-copy.rtf"))
+                                    .toString(QUrl::FullyEncoded)),
+                           EarlyStop);
+}
+
+void TUnoSession::DropEarlyLink()
+{
+    if (!EarlyLink.valid())
+        return;
+    *EarlyStop = true;
+    const Reference<uno::XComponentContext> early = EarlyLink.get();
+    EarlyLink = {};
+    EarlyStop.reset();
+    // A link the worker made is kept, so that the office can be asked to end.
+    if (!RemoteContext.is())
+        RemoteContext = early;
+}
+
+void TUnoSession::Launch()
+{
     EnsureLocalContext(*this);
 
     // Profiles and working folders of runs that were killed go before a new one is made.
@@ -364,15 +500,39 @@ void TUnoSession::Start()
         ThrowOfficeRefusal(QStringLiteral("start"), why, QStringLiteral("Не вдалось запустити LibreOffice"));
     }
     SetProcessToEndWithProgram(Process->processId());
+    ConnectString = connect;
+}
 
+void TUnoSession::Link()
+{
+    // A link the worker made while the office came up is taken as it is; one it could not
+    // make (the office restarted itself, or ended) is made here as for a plain start.
+    if (EarlyLink.valid()) {
+        while (EarlyLink.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            Process->waitForFinished(0);
+            if (Process->state() != QProcess::Running)
+                break;
+        }
+        if (EarlyLink.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            RemoteContext = EarlyLink.get();
+            EarlyLink = {};
+            EarlyStop.reset();
+        } else {
+            DropEarlyLink();
+            RemoteContext.clear(); // the office ended: no link of it holds
+            // A fresh profile's office ends once asking to be started again.
+            if (Process->exitStatus() == QProcess::NormalExit && Process->exitCode() == 81 && StartProcess())
+                SetProcessToEndWithProgram(Process->processId());
+        }
+    }
     Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(LocalContext);
-    const OUString url = ToOU(QStringLiteral("uno:") + connect);
+    const OUString url = ToOU(QStringLiteral("uno:") + ConnectString);
     // The first start of a fresh profile takes several seconds; a seeded one well under
     // one. The office is asked again soon after each refusal, and less often the longer
     // it takes, so the link is made about as soon as the office listens.
     QDeadlineTimer deadline(120000);
     int pause = 2; // ms
-    for (;;) {
+    while (!RemoteContext.is()) {
         try {
             RemoteContext.set(resolver->resolve(url), UNO_QUERY_THROW);
             break;
@@ -421,6 +581,9 @@ void TUnoSession::Start()
 
 void TUnoSession::Stop()
 {
+    DropEarlyLink();
+    // An office never linked cannot be asked to end: it is told to by its signal.
+    const bool linked = RemoteContext.is();
     if (RemoteContext.is() && Process && Process->state() == QProcess::Running) {
         try {
             Reference<frame::XDesktop2> desktop = frame::Desktop::create(RemoteContext);
@@ -435,6 +598,8 @@ void TUnoSession::Stop()
     RemoteManager.clear();
     RemoteContext.clear();
     if (Process) {
+        if (!linked && Process->state() == QProcess::Running)
+            Process->terminate();
         if (!Process->waitForFinished(20000) && Process->state() != QProcess::NotRunning) {
             Process->kill();
             Process->waitForFinished(5000);
@@ -454,15 +619,21 @@ void TUnoSession::Stop()
 bool SessionLost()
 {
     TUnoSession& s = Session();
-    return s.Process && !s.Alive();
+    return s.Process && s.RemoteContext.is() && !s.Alive();
 }
 
 TUnoSession& RunningSession()
 {
     TUnoSession& s = Session();
     if (!s.Alive()) {
-        s.Stop();
-        s.Start();
+        // An office started ahead of its first use is linked now.
+        const bool launched = s.Process && !s.RemoteContext.is() && s.Process->state() == QProcess::Running;
+        if (launched) {
+            s.Link();
+        } else {
+            s.Stop();
+            s.Start();
+        }
     }
     return s;
 }
@@ -1201,6 +1372,16 @@ TOleVariant UnoActiveServiceManager()
         throw EAutomationError(QStringLiteral("Операція недоступна: LibreOffice не запущено"));
     return TOleVariant(
         std::shared_ptr<TOleObject>(std::make_shared<TUnoServiceManager>(Any(s.RemoteManager))));
+}
+
+void PrestartOfficeSession()
+{
+    try {
+        if (QFileInfo::exists(QStringLiteral(TABEL_LO_PROGRAM_DIR "/soffice.bin")))
+            Session().Prestart();
+    } catch (const ETabelError&) {
+        // told when the office is first used
+    }
 }
 
 void ShutdownOfficeSession()

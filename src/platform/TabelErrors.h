@@ -20,3 +20,6 @@ class EConvertError : public ETabelError { using ETabelError::ETabelError; };
 class EAutomationError : public ETabelError { using ETabelError::ETabelError; };
 // A file could not be read, written, copied or opened.
 class EFileError : public ETabelError { using ETabelError::ETabelError; };
+// The user stopped the work in hand by answering a question with "Скасувати": the one
+// that started it stops and says nothing more.
+class ECancelledByUser : public ETabelError { using ETabelError::ETabelError; };

@@ -830,6 +830,7 @@ void StoreDocumentCalc(const QString& path)
     case TLockFileOutcome::Free:
         break;
     case TLockFileOutcome::InUse:
+    case TLockFileOutcome::Cancelled:
         throw ESheetOutputError(StoreFailureText(target, true));
     case TLockFileOutcome::Kept:
         throw ESheetOutputError(

@@ -26,9 +26,9 @@ TEST(FileInUse, ALockBesideTheFileIsAskedAboutAndGoesOnlyWhenThePersonSaysSo)
         bool asked, lockStays;
     } cases[] = {
         {"", mrNo, TLockFileOutcome::Free, false, false},
-        {".~lock.Табель_2024_06.xls#", -1, TLockFileOutcome::InUse, true, true},
+        {".~lock.Табель_2024_06.xls#", -1, TLockFileOutcome::Cancelled, true, true},
         {".~lock.Табель_2024_06.xls#", mrYes, TLockFileOutcome::InUse, true, true},
-        {".~lock.Табель_2024_06.xls#", mrCancel, TLockFileOutcome::InUse, true, true},
+        {".~lock.Табель_2024_06.xls#", mrCancel, TLockFileOutcome::Cancelled, true, true},
         {".~lock.Табель_2024_06.xls#", mrNo, TLockFileOutcome::Free, true, false},
         {"~$Табель_2024_06.xls", mrNo, TLockFileOutcome::Free, true, false},
     };

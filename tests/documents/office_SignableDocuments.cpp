@@ -6,7 +6,9 @@
 #include "DialogScript.h"
 #include "EventDocFixture.h"
 #include "TabelErrors.h"
+#include "UnitDocCommission.h"
 #include "UnitDocFillers.h"
+#include "UnitDocStaffing.h"
 #include "UnitFunction.h"
 #include "UnitSaveWord.h"
 #include "WriterTemplate.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 namespace
 {
@@ -236,8 +239,9 @@ TEST_F(SignableDocuments, TheApplicationAsksForADirectorPickedFromTheList)
         QString name, sex, message;
     } cases[] = {
         {QStringLiteral("Коваленко Андрій"), QString(),
-         QStringLiteral("Керівника підприємства «Коваленко Андрій» не вибрано зі списку працівників: виберіть "
-                        "керівника зі списку у вікні документів.")},
+         QStringLiteral("Не вдалося розібрати ім’я: «Керівник» – «Коваленко Андрій». Впишіть прізвище, ім’я та "
+                        "по батькові повністю (або ім’я, по батькові та прізвище) чи виберіть працівника зі "
+                        "списку. Збереження скасовано.")},
         {QString(), QString(),
          QStringLiteral("Не вибрано керівника підприємства: виберіть його зі списку у вікні документів.")},
     };
@@ -315,7 +319,10 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
         CreateProtokolDopomoga(l.name, l.guid);
         ExpectLines(Made(l.name, "ProtFSSUpov-" + l.keep + ".rtf"),
                     {"Застрахована особа (прізвище, ім’я, по батькові) | " + l.full,
-                     QStringLiteral("Уповноважений з питань соціального страхування | Сидоренко Марія Іванівна"),
+                     // her title agrees with her, beside her name, in the heading and under her signature
+                     QStringLiteral("Уповноважена з питань соціального страхування | Сидоренко Марія Іванівна"),
+                     QStringLiteral("уповноваженої з питань соціального страхування"),
+                     QStringLiteral("Уповноважена з питань соціального страхування | ____________ | М. І. Сидоренко"),
                      QStringLiteral("застрахованої особи, вирішила:"), QStringLiteral("РІШЕННЯ № ______"), l.total, l.fund},
                     l.name);
     }
@@ -395,6 +402,94 @@ TEST_F(SignableDocuments, TypedSignatoriesAndFirmNamesPrintAsTheOfficerWroteThem
     }
 }
 
+// A director typed rather than picked, as three name parts in either order the window names
+// and in any case of letters, is declined and shortened like a picked one in every document
+// that names the director, by the sex the patronymic tells.
+TEST_F(SignableDocuments, ATypedDirectorIsTakenApartInEveryDocumentThatNamesTheDirector)
+{
+    FirmName = kFirms[1].Name;
+    Vacation("{W}", "2026-06-01", "2026-06-14");
+    Representative(true);
+    Choose(window->ui->ComboBox5, QStringLiteral("Бондар Ірина Олегівна"));
+    Set(window->ui->EditPol, "0");
+    Choose(window->ui->ComboBox6, QStringLiteral("Ткачук Ніна Павлівна"));
+    Set(window->ui->EditPol1, "0");
+    Choose(window->ui->ComboBox7, QStringLiteral("Лисенко Олег Романович"));
+    Set(window->ui->EditPol2, "1");
+    Choose(window->ui->ComboBox8, QStringLiteral("Гнатюк Віра Олексіївна"));
+    Set(window->ui->EditPol3, "0");
+    Employee("{D}", "2345678911", QStringLiteral("Коваленко"), QStringLiteral("Андрій"),
+             QStringLiteral("Петрович"));
+    Choose(window->ui->ComboBox9, QStringLiteral("Коваленко Андрій Петрович"));
+    window->ui->EditPol4->setText("2345678911");
+    window->ui->SG1->setRowCount(2);
+    window->ui->SG1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Бондар Ірина Олегівна")));
+    window->ui->SG1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("1234567860")));
+    window->ui->SG1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Ткачук Ніна Павлівна")));
+    window->ui->SG1->setItem(1, 1, new QTableWidgetItem(QStringLiteral("1234567880")));
+    for (int r = 0; r < 2; ++r) {
+        window->ui->SG1->setItem(r, 2, new QTableWidgetItem(QStringLiteral("Бухгалтерія")));
+        window->ui->SG1->setItem(r, 3, new QTableWidgetItem(QStringLiteral("бухгалтер")));
+    }
+    TCalendarDialog::SetAnswerer([](TCalendarDialog& d) {
+        d.Date = QDate(2026, 3, 1);
+        return true;
+    });
+    const struct {
+        QString typed, heard, initialsFirst, surnameFirst, dative;
+    } directors[] = {
+        {QStringLiteral("Щука Олена Петрівна"), QStringLiteral("2. СЛУХАЛИ: Щуку Олену Петрівну, яка доповіла"),
+         QStringLiteral("О. П. Щука"), QStringLiteral("Щука О. П."), QStringLiteral("О. П. Щуці")},
+        {QStringLiteral("олена петрівна щука"), QStringLiteral("2. СЛУХАЛИ: Щуку Олену Петрівну, яка доповіла"),
+         QStringLiteral("О. П. Щука"), QStringLiteral("Щука О. П."), QStringLiteral("О. П. Щуці")},
+        {QStringLiteral("Петро Сидорович Коваль"),
+         QStringLiteral("2. СЛУХАЛИ: Коваля Петра Сидоровича, який доповів"), QStringLiteral("П. С. Коваль"),
+         QStringLiteral("Коваль П. С."), QStringLiteral("П. С. Ковалю")},
+        {QStringLiteral("Ворона Ольга Миколаївна"),
+         QStringLiteral("2. СЛУХАЛИ: Ворону Ольгу Миколаївну, яка доповіла"), QStringLiteral("О. М. Ворона"),
+         QStringLiteral("Ворона О. М."), QStringLiteral("О. М. Вороні")},
+    };
+    for (const auto& d : directors) {
+        SCOPED_TRACE(d.typed.toStdString());
+        window->ui->ComboBox2->setEditText(d.typed); // typed: no sex code, no tax number
+        Set(window->ui->EditDPol, QString());
+        Set(window->ui->dDRFO, QString());
+        const auto made = [&](const QString& name, const QStringList& lines) {
+            ExpectLines(Made(name, name.section('.', 0, 0) + "-typed.rtf"), lines, name);
+        };
+        CreatePrizUpov();
+        made("Pryznachennya_upovnovajenogo_2026.rtf", {d.heard});
+        CreateNakKomis();
+        made("Nakaz_komisiya_fss_2026.rtf", {"__________ " + d.initialsFirst});
+        CreateShtatnyjrozklad();
+        made("Shtatnyj_rozklad_2026.rtf", {d.surnameFirst});
+        CreateGrafikOtpuskov();
+        made("Grafik_vidpustok_2026.rtf", {d.surnameFirst});
+        const QString vacation = "Nakaz_vidpustka_08_Petrenko_1234567840_01-06-2026.rtf";
+        CreateNakazVidpustka(vacation, "{W}");
+        made(vacation, {d.surnameFirst});
+        const QString notice = "Povidom_vidpustka_08_Petrenko_1234567840_01-06-2026.rtf";
+        CreatePovidomVidpustka(notice, "{W}");
+        made(notice, {d.surnameFirst});
+        const QString quit = "Zayava_na_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
+        CreateZayavaZvilnenya(quit, "{W}");
+        made(quit, {d.dative});
+        const QString dismissal = "Nakaz_pro_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
+        CreateNakazZvilnenya(dismissal, "{W}");
+        made(dismissal, {" | " + d.initialsFirst});
+        const QString apply = "Zayava_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+        CreateZayavaPriyom(apply, "{W}");
+        made(apply, {d.dative});
+        const QString hiring = "Nakaz_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+        CreateNakazPriyom(hiring, "{W}");
+        made(hiring, {" | " + d.initialsFirst});
+        const QString hired = "Povidomlennya_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
+        CreatePovidomPriyom(hired, "{W}");
+        made(hired, {"Керівник | ____________ | " + d.initialsFirst});
+    }
+    TCalendarDialog::SetAnswerer({});
+}
+
 // A document with a lock file beside it: the officer is asked whether another program still
 // has it open. Answered yes (or the question closed), it is not written over and the run
 // names it; answered no, the lock left behind by a program that ended goes and the document
@@ -413,7 +508,11 @@ TEST_F(SignableDocuments, ALockFileBesideADocumentIsAskedAbout)
         try {
             CreateNakazPriyom(name, "{W}");
             ADD_FAILURE() << "no error";
+        } catch (const ECancelledByUser&) {
+            // closed, the question is cancelled: the run stops with nothing more said
+            EXPECT_LT(answer, 0);
         } catch (const EFileError& e) {
+            EXPECT_EQ(answer, int(mrYes));
             EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(Out(name)))) << e.Message.toStdString();
             EXPECT_TRUE(e.Message.contains(QStringLiteral("відкрито в іншій програмі")))
                 << e.Message.toStdString();

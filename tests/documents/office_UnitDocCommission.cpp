@@ -50,7 +50,8 @@ TEST_F(YearDocuments, EveryYearTemplateHoldsItsBookmarksAndTables)
          5},
         {"ProtUpov.rtf",
          {"FirmName2", "FirmName", "dayProt", "monProt", "yearProt", "Prisut", "Za", "Za2", "Upov", "Upov2",
-          "Vistup", "Vistup2", "Sluh", "Golov", "Golov2", "GolovPIB", "Sekr", "Sekr2", "SekrPIB"},
+          "Vistup", "Vistup2", "Sluh", "Golov", "Golov2", "GolovPIB", "Sekr", "Sekr2", "SekrPIB", "UpovAs",
+          "UpovAs2"},
          1,
          0,
          0,
@@ -67,7 +68,10 @@ TEST_F(YearDocuments, EveryYearTemplateHoldsItsBookmarksAndTables)
         EXPECT_EQ(QSet<QString>(names.begin(), names.end()),
                   QSet<QString>(c.bookmarks.begin(), c.bookmarks.end()));
         for (const QString& b : c.bookmarks)
-            EXPECT_EQ(doc.Bookmark(b), "[" + b + "]") << b.toStdString(); // a placeholder to replace
+            if (b.startsWith("UpovAs")) // the title in its masculine form until the person is known
+                EXPECT_EQ(doc.Bookmark(b), "уповноваженим") << b.toStdString();
+            else
+                EXPECT_EQ(doc.Bookmark(b), "[" + b + "]") << b.toStdString(); // a placeholder to replace
         const QVector<TOleVariant> tables = doc.Tables();
         ASSERT_EQ(tables.size(), c.tables);
         if (c.growing) {
@@ -121,6 +125,11 @@ TEST_F(YearDocuments, RepresentativeProtocolIsStoredThroughWriter)
     EXPECT_TRUE(body.contains("ВИСТУПИЛИ: Сидоренко Ганна Іванівна, яка запропонувала"))
         << body.toStdString();
     EXPECT_TRUE(body.contains(AccusativeName("Коваль Петро Сидорович", "1") + ", який доповів"));
+    // the representative chosen is a woman: chosen as "уповноваженою"
+    EXPECT_TRUE(body.contains("обрати уповноваженою із соціального страхування Коваленко Марію Петрівну."))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("Обрати уповноваженою із соціального страхування Коваленко Марію Петрівну."))
+        << body.toStdString();
     EXPECT_FALSE(body.contains("[")) << body.toStdString();
     // the meeting of the firm's staff: the firm in the genitive; the place as it is named
     EXPECT_TRUE(body.contains(

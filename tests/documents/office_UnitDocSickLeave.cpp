@@ -63,6 +63,11 @@ TEST_F(SickLeaveDocuments, TheRepresentativesDecision)
     ExpectLeave(doc);
     EXPECT_EQ(doc.Bookmark("Upovn"), QStringLiteral("Сидоренко Марія Іванівна"));
     EXPECT_EQ(doc.Bookmark("Virish"), QStringLiteral("вирішила"));
+    // her title agrees with her: in the heading, beside her name and under her signature
+    EXPECT_EQ(doc.Bookmark("UpovOf"), QStringLiteral("уповноваженої"));
+    EXPECT_EQ(doc.Bookmark("UpovTitle"), QStringLiteral("Уповноважена"));
+    EXPECT_EQ(doc.Bookmark("UpovSign"), QStringLiteral("Уповноважена"));
+    EXPECT_FALSE(doc.BodyText().contains(QStringLiteral("Уповноважений"))) << doc.BodyText().toStdString();
     EXPECT_EQ(doc.Bookmark("PIB_Upov"), QStringLiteral("М. І. Сидоренко"));
     EXPECT_TRUE(doc.BodyText().contains(QStringLiteral("РІШЕННЯ")));
 }

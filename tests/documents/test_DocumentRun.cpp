@@ -8,6 +8,7 @@
 #include "DialogScript.h"
 #include "TabelErrors.h"
 #include "TestSupport.h"
+#include "UnitDocFillers.h"
 #include "UnitIndicator.h"
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
@@ -569,8 +570,9 @@ TEST_F(DocumentRun, AnEmptyOutputFolderIsNamedAndNothingIsMade)
 
 // A lock file beside a document: the run names the document and asks whether another
 // program still has it open (the question every filler asks before it opens anything).
-// Answered yes, or the question closed, the run stops at its row and keeps the row ticked;
-// answered no, the lock left behind goes and the document is made.
+// Answered yes, the run stops at its row, keeps the row ticked and says why; answered
+// "Скасувати" (or the question closed), it stops there and says nothing more; answered no, the
+// lock left behind goes and the document is made.
 TEST_F(DocumentRun, ALockFileBesideADocumentIsAskedAbout)
 {
     TFormSelectDoc::SetDocumentRoutineAnswerer(
@@ -613,6 +615,11 @@ TEST_F(DocumentRun, ALockFileBesideADocumentIsAskedAbout)
             EXPECT_EQ(dialogs.Calls.size(), 1);
             EXPECT_TRUE(Ticked().isEmpty());
             EXPECT_FALSE(QFileInfo::exists(folder.File(lock))) << "the lock left behind is gone";
+        } else if (c.answer == mrCancel || c.answer < 0) { // closing the question is its "Скасувати"
+            EXPECT_EQ(dialogs.Calls.size(), 1) << "no message after the choice to stop";
+            EXPECT_EQ(Ticked(), ticked.mid(1));
+            EXPECT_TRUE(QFileInfo::exists(folder.File(lock)));
+            QFile::remove(folder.File(lock));
         } else {
             ASSERT_EQ(dialogs.Calls.size(), 2);
             EXPECT_EQ(dialogs.Calls[1].Caption, QStringLiteral("Помилка"));
@@ -631,3 +638,94 @@ TEST_F(DocumentRun, ALockFileBesideADocumentIsAskedAbout)
 }
 
 } // namespace
+
+// A signatory typed rather than picked: three name parts in either order are taken apart
+// (the patronymic gives the sex code); a name none of the ticked documents could use stops
+// the run before the first document with one message naming the field, whichever documents
+// are ticked.
+TEST_F(DocumentRun, ATypedNameTheDocumentsCannotUseStopsTheRunBeforeItStarts)
+{
+    Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, date_start, date_end, depart, "
+         "posada) VALUES ('', 'g3', '3333333340', 'Лисенко', 'Ольга', 'Петрівна', '2024-03-04', '2024-09-18', "
+         "'d1', 'p1')",
+         {});
+    window->ui->RadioButton1->setChecked(true); // the representative: the staff meeting's protocol
+    const struct {
+        QString typed;
+        QStringList ticked; // prefixes; empty: every row
+        QString sex;        // the code the run gives the typed name
+        bool refused;
+    } cases[] = {
+        {QStringLiteral("Щука Олена Петрівна"), {}, "0", false},
+        {QStringLiteral("олена петрівна щука"), {}, "0", false},
+        {QStringLiteral("Петро Сидорович Коваль"), {}, "1", false},
+        {QStringLiteral("Ворона Ольга Миколаївна"), {}, "0", false},
+        {QStringLiteral("Щука Олена"), {}, "", true},
+        {QStringLiteral("Щука"), {}, "", true},
+        {QStringLiteral("Щука Олена Петрівна Іванівна"), {}, "", true},
+        // two parts and one word are refused by the documents that only sign with the name, too
+        {QStringLiteral("Щука Олена"), {"Nakaz_pro_zvilnennya_", "Shtatnyj_rozklad_"}, "", true},
+        {QStringLiteral("Щука"), {"Nakaz_vidpustka_"}, "", true},
+        // a name written as a signature signs where nothing declines it
+        {QStringLiteral("О. П. Щука"), {}, "", true},
+        {QStringLiteral("О. П. Щука"), {"Nakaz_pro_zvilnennya_", "Shtatnyj_rozklad_", "Nakaz_vidpustka_"}, "",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.typed + " " + c.ticked.join(',')).toStdString());
+        calls.clear();
+        dialogs.Calls.clear();
+        window->ui->ComboBox2->setEditText(c.typed);
+        window->ui->EditDPol->setText("1"); // a stale code of a name picked before
+        if (c.ticked.isEmpty())
+            TickAll();
+        else
+            Tick(c.ticked);
+        const QStringList ticked = Ticked();
+        ASSERT_FALSE(ticked.isEmpty());
+        Create();
+        if (c.refused) {
+            EXPECT_EQ(Warnings(), QStringList{UntakeableNamesText({qMakePair(QStringLiteral("Керівник"),
+                                                                             c.typed)})});
+            EXPECT_TRUE(calls.isEmpty()) << "no document made";
+            EXPECT_EQ(Ticked(), ticked) << "every row stays ticked";
+            for (int i = 0; i < RowCount(); ++i)
+                Row(i)->setCheckState(0, Qt::Unchecked);
+        } else {
+            EXPECT_TRUE(dialogs.Calls.isEmpty());
+            EXPECT_EQ(calls.size(), ticked.size());
+            EXPECT_EQ(window->ui->EditDPol->text(), c.sex);
+            EXPECT_TRUE(Ticked().isEmpty());
+        }
+    }
+    // Two fields the protocol declines: one message names both, in the window's order.
+    Tick({"Pryznachennya_upovnovajenogo_"});
+    window->ui->ComboBox2->setEditText(QStringLiteral("Щука"));
+    window->ui->ComboBox7->setEditText(QStringLiteral("Іван Петрович"));
+    dialogs.Calls.clear();
+    calls.clear();
+    Create();
+    EXPECT_EQ(Warnings(), QStringList{UntakeableNamesText({qMakePair(QStringLiteral("Керівник"), QStringLiteral("Щука")),
+                                                           qMakePair(QStringLiteral("Секретар зборів"),
+                                                                     QStringLiteral("Іван Петрович"))})});
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(Warnings().first().startsWith(QStringLiteral("Не вдалося розібрати імена: «Керівник» – «Щука»; "
+                                                             "«Секретар зборів» – «Іван Петрович».")))
+        << Warnings().first().toStdString();
+}
+
+// A document whose own question the user cancelled (the staffing table's date) is not made:
+// its row stays ticked, as every row not made does; the others are made and unticked.
+TEST_F(DocumentRun, ARowWhoseDocumentWasNotMadeStaysTicked)
+{
+    TFormSelectDoc::SetDocumentRoutineAnswerer([this](const QString& routine, const QString& fileName, const QString&) {
+        calls.append({routine, fileName, QString()});
+        if (routine == "CreateShtatnyjrozklad")
+            MarkDocumentNotMade();
+    });
+    Tick({"Shtatnyj_rozklad_", "Grafik_vidpustok_"});
+    Create();
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(Ticked(), QStringList{"Shtatnyj_rozklad_2024.rtf"});
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+}

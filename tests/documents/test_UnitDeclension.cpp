@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -531,7 +532,15 @@ const Word kDictionarySurnames[] = {
     {W, "Орел", "Орел", "Орел", "Орел"},
     {W, "Білокінь", "Білокінь", "Білокінь", "Білокінь"},
     {W, "Шинкар", "Шинкар", "Шинкар", "Шинкар"},
+    // a woman's surname that is a noun declines as the noun, though the dictionary also lists
+    // it with the adjective's forms
+    {W, "Ворона", "Ворони", "Вороні", "Ворону"},
+    {W, "Сковорода", "Сковороди", "Сковороді", "Сковороду"},
+    {W, "Лоза", "Лози", "Лозі", "Лозу"},
+    {W, "Синиця", "Синиці", "Синиці", "Синицю"},
+    {W, "Перепелиця", "Перепелиці", "Перепелиці", "Перепелицю"},
     // the vowel of the last syllable changes, or stays
+    {M, "Чорновіл", "Чорновола", "Чорноволу", "Чорновола"},
     {M, "Білокінь", "Білоконя", "Білоконю", "Білоконя"},
     {M, "Дзвін", "Дзвона", "Дзвону", "Дзвона"},
     {M, "Остапів", "Остапова", "Остапову", "Остапова"},
@@ -542,7 +551,8 @@ const Word kDictionarySurnames[] = {
     {M, "Сокіл", "Сокола", "Соколу", "Сокола"},
     {M, "Лебідь", "Лебедя", "Лебедю", "Лебедя"},
     {M, "Гребінь", "Гребеня", "Гребеню", "Гребеня"},
-    {M, "Кисіль", "Киселя", "Киселю", "Киселя"},
+    // the dictionary lists these surnames without the vowel change of the common word
+    {M, "Кисіль", "Кисіля", "Кисілю", "Кисіля"},
     {M, "Кушнір", "Кушніра", "Кушніру", "Кушніра"},
     // the fleeting vowel drops, or stays
     {M, "Орел", "Орла", "Орлу", "Орла"},
@@ -556,10 +566,13 @@ const Word kDictionarySurnames[] = {
     {M, "Півень", "Півня", "Півню", "Півня"},
     // soft and hard "-ар"
     {M, "Шинкар", "Шинкаря", "Шинкарю", "Шинкаря"},
-    {M, "Вівчар", "Вівчаря", "Вівчарю", "Вівчаря"},
+    // the surname's own forms as the dictionary lists it, not the common word's soft ones
+    {M, "Вівчар", "Вівчара", "Вівчару", "Вівчара"},
     {M, "Кухар", "Кухаря", "Кухарю", "Кухаря"},
     {M, "Бондар", "Бондаря", "Бондарю", "Бондаря"},
-    {M, "Гончар", "Гончаря", "Гончарю", "Гончаря"},
+    {M, "Гончар", "Гончара", "Гончару", "Гончара"},
+    {M, "Кобзар", "Кобзаря", "Кобзарю", "Кобзаря"},
+    {M, "Писар", "Писаря", "Писарю", "Писаря"},
     {M, "Гусар", "Гусара", "Гусару", "Гусара"},
     {M, "Комар", "Комара", "Комару", "Комара"},
     {M, "Маляр", "Маляра", "Маляру", "Маляра"},
@@ -747,7 +760,7 @@ TEST(UnitDeclension, DeclinesFromSeveralThreadsShareOneDictionary)
 TEST(UnitDeclension, ABroadListOfRealNamesAgreesWithCarefulGrammar)
 {
     const std::vector<Person3> people = BroadList();
-    ASSERT_GE(people.size(), 300u);
+    ASSERT_GE(people.size(), 1000u);
     QStringList wrongAlone, wrong;
     QTemporaryDir empty;
     double alone = 0;
@@ -763,6 +776,50 @@ TEST(UnitDeclension, ABroadListOfRealNamesAgreesWithCarefulGrammar)
                 withDictionary, people.size());
     for (const QString& part : wrong)
         std::printf("  differs: %s\n", qUtf8Printable(part));
-    EXPECT_GE(withDictionary, 99.5);
+    EXPECT_GE(withDictionary, 99.8);
     EXPECT_GE(withDictionary, alone);
+}
+
+// Every name part of the broad list whose form the dictionary changes from the rules' is one
+// of the tables above, which hold its careful forms: no choice of the dictionary goes
+// unchecked.
+TEST(UnitDeclension, EveryFormTheDictionaryChangesIsInTheTables)
+{
+    const std::vector<Person3> people = BroadList();
+    ASSERT_GE(people.size(), 1000u);
+    const auto forms = [&people](bool dictionary) {
+        QTemporaryDir empty;
+        DictionaryFolder folder(dictionary ? kDebianDictionary : empty.path());
+        testing::internal::CaptureStderr();
+        QStringList all;
+        for (const Person3& p : people)
+            for (int nameCase = 1; nameCase <= 3; ++nameCase) {
+                QString f = p.forms[0].value(0), n = p.forms[0].value(1), s = p.forms[0].value(2);
+                DeclinePersonName(f, n, s, p.sex, nameCase);
+                all << f << n << s;
+            }
+        testing::internal::GetCapturedStderr();
+        return all;
+    };
+    const QStringList alone = forms(false), chosen = forms(true);
+    ASSERT_EQ(alone.size(), chosen.size());
+    QSet<QString> tabled;
+    for (const Word& w : kDictionarySurnames)
+        tabled << QString::number(w.sex) + QStringLiteral("0") + QString::fromUtf8(w.nominative);
+    for (const Word& w : kDictionaryNames)
+        tabled << QString::number(w.sex) + QStringLiteral("1") + QString::fromUtf8(w.nominative);
+    QStringList missing;
+    int changed = 0;
+    for (int i = 0; i < alone.size(); ++i) {
+        if (alone[i] == chosen[i])
+            continue;
+        ++changed;
+        const Person3& p = people[i / 9];
+        const int part = i % 3;
+        const QString key = QString::number(p.sex) + QString::number(part) + p.forms[0].value(part);
+        if (!tabled.contains(key) && !missing.contains(key))
+            missing << key;
+    }
+    std::printf("forms the dictionary changes on the list: %d\n", changed);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }

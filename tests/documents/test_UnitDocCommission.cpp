@@ -4,6 +4,7 @@
 #include "FakeWord.h"
 #include "UnitDeclension.h"
 #include "UnitDocCommission.h"
+#include "UnitSelectDoc.h"
 #include "YearDocFixture.h"
 
 #include <QRegularExpression>
@@ -12,7 +13,8 @@ namespace
 {
 const char* const ProtocolBookmarks[] = {
     "FirmName2", "FirmName", "dayProt", "monProt", "yearProt", "Prisut",   "Za",   "Za2",   "Upov",   "Upov2",
-    "Vistup",    "Vistup2",  "Sluh",    "Golov",   "Golov2",   "GolovPIB", "Sekr", "Sekr2", "SekrPIB"};
+    "Vistup",    "Vistup2",  "Sluh",    "Golov",   "Golov2",   "GolovPIB", "Sekr", "Sekr2", "SekrPIB",
+    "UpovAs",    "UpovAs2"};
 
 QStringList OrderBookmarks()
 {
@@ -174,29 +176,42 @@ TEST_F(Commission, TheProtocolListsTwelvePresentAndDeclinesItsPeople)
     EXPECT_EQ(b["Golov"], AccusativeName("Іваненко Петро Сидорович", "1"));
     EXPECT_EQ(b["Golov2"], b["Golov"]);
     EXPECT_EQ(b["GolovPIB"], "П. С. Іваненко");
-    EXPECT_EQ(b["Sekr"], "Петренко Олена Василівна"); // no sex code: not declined
+    // typed, with no code beside it: declined by the sex her patronymic tells
+    EXPECT_EQ(b["Sekr"], "Петренко Олену Василівну");
+    // the representative chosen is a woman
+    EXPECT_EQ(b["UpovAs"], "уповноваженою");
+    EXPECT_EQ(b["UpovAs2"], "уповноваженою");
     EXPECT_EQ(b["SekrPIB"], "О. В. Петренко");
     EXPECT_EQ(word->SavedAs, output + "Pryznachennya_upovnovajenogo_2024");
 }
 
 TEST_F(Commission, TheSpeakersAndTheDirectorsWordingFollowsTheirSex)
 {
+    // The code the list gave wins; without one, the typed name's patronymic tells the sex; a
+    // name that tells none is worded as a man's and left as typed.
     struct Case {
-        QString sex, proposed, reported;
-    } cases[] = {{"0", ", яка запропонувала", ", яка доповіла"},
-                 {"1", ", який запропонував", ", який доповів"},
-                 {"", ", який запропонував", ", який доповів"}};
+        QString name, sex, accusative, proposed, reported;
+    } cases[] = {
+        {"Сидоренко Ганна Іванівна", "0", "Сидоренко Ганну Іванівну", ", яка запропонувала", ", яка доповіла"},
+        {"Сидоренко Гнат Іванович", "1", "Сидоренка Гната Івановича", ", який запропонував", ", який доповів"},
+        {"Сидоренко Ганна Іванівна", "", "Сидоренко Ганну Іванівну", ", яка запропонувала", ", яка доповіла"},
+        {"Сидоренко Гнат Іванович", "", "Сидоренка Гната Івановича", ", який запропонував", ", який доповів"},
+        {"Ганна Іванівна Сидоренко", "", "Сидоренко Ганну Іванівну", ", яка запропонувала", ", яка доповіла"},
+        {"Сидоренко Ганна", "", "Сидоренко Ганна", ", який запропонував", ", який доповів"},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE((c.name + " " + c.sex).toStdString());
         FakeWord fake;
         auto word = ProtocolWord(fake);
-        ui().ComboBox8->setCurrentText("Сидоренко Ганна Іванівна");
+        ui().ComboBox8->setCurrentText(c.name);
         ui().EditPol3->setText(c.sex);
-        ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
+        ui().ComboBox2->setCurrentText(c.name);
         ui().EditDPol->setText(c.sex);
         CreatePrizUpov();
-        EXPECT_EQ(word->Bookmarks["Vistup"], AccusativeName("Сидоренко Ганна Іванівна", c.sex) + c.proposed);
-        EXPECT_EQ(word->Bookmarks["Vistup2"], "Сидоренко Ганна Іванівна" + c.proposed);
-        EXPECT_EQ(word->Bookmarks["Sluh"], AccusativeName("Коваль Петро Сидорович", c.sex) + c.reported);
+        const QString nominative = DocumentPersonName(c.name);
+        EXPECT_EQ(word->Bookmarks["Vistup"], c.accusative + c.proposed);
+        EXPECT_EQ(word->Bookmarks["Vistup2"], nominative + c.proposed);
+        EXPECT_EQ(word->Bookmarks["Sluh"], c.accusative + c.reported);
     }
 }
 

@@ -67,9 +67,12 @@ TEST_F(DismissalOnWord, ADirectorNamedInFewerThanThreeWordsIsShortenedFromWhatIs
 TEST_F(DismissalOnWord, NoDirectorOrATaxNumberWithoutItsNinthDigitStopsBeforeWordStarts)
 {
     Employee("{G2}", "", QStringLiteral("Бондар"), QStringLiteral("Ігор"), QStringLiteral("Ігорович"));
+    // no code and a name that tells no sex
     Set(window->ui->EditDPol, QString());
+    window->ui->ComboBox2->setEditText(QStringLiteral("Коваленко Андрій"));
     EXPECT_THROW(CreateZayavaZvilnenya(QStringLiteral("Zayava_na_zvilnennya_") + kTail, "{G1}"),
                  EConvertError);
+    Choose(window->ui->ComboBox2, QStringLiteral("Коваленко Андрій Петрович"));
     Set(window->ui->EditDPol, "1");
     EXPECT_THROW(CreateZayavaZvilnenya(QStringLiteral("Zayava_na_zvilnennya_Bondar__25-06-2022.rtf"), "{G2}"),
                  EConvertError);

@@ -115,6 +115,9 @@ TEST_F(HiringOnWord, WhatStopsTheApplicationStopsItBeforeWordStarts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Set(window->ui->EditDPol, c.directorSex);
+        // no code, and a name that tells no sex
+        window->ui->ComboBox2->setEditText(c.directorSex.isEmpty() ? QStringLiteral("Коваленко Андрій")
+                                                                   : QStringLiteral("Коваленко Андрій Петрович"));
         try {
             CreateZayavaPriyom(QStringLiteral("Zayava_priem_na_rabotu_") + kTail, c.guid);
             ADD_FAILURE() << "no error";

@@ -27,7 +27,8 @@ class SickLeaveOnWord : public EventDocFixture
              "'{G1}', '26', '2022-03-01', '2022-03-14'), ('', '1234567840', '{G1}', '26', '2022-05-02', "
              "'--'), "
              "('', '1234567840', '{G1}', '08', '2022-07-01', '2022-07-14')");
-        for (const char* b : {"FirmName", "dayProt", "monProt", "yearProt", "Upovn", "Virish", "PIB", "IZ",
+        for (const char* b : {"FirmName", "dayProt", "monProt", "yearProt", "Upovn", "Virish", "UpovOf", "UpovTitle",
+                              "UpovSign", "PIB", "IZ",
                               "PO", "KolDay", "KolDayNoun", "FSS", "FSSNoun", "PIB_Upov", "Zast", "Zast_PIB"})
             word.State->Bookmarks[b] = "_";
         table1 = word.State->AddTable(3, 2);
@@ -50,16 +51,37 @@ const QString kName = QStringLiteral("Protokol_dopomoga_TN_Petrenko_1234567840_0
 TEST_F(SickLeaveOnWord, TheRepresentativesWordingFollowsTheSexCode)
 {
     Representative(true);
-    Choose(window->ui->ComboBox5, QStringLiteral("Сидоренко Марія Іванівна"));
+    // A typed name without a code beside it: its patronymic tells the sex; a name that tells
+    // none is worded as a man's.
     const struct {
+        const char* name;
         const char* sex;
         const char* word;
-    } cases[] = {{"0", "вирішила"}, {"1", "вирішив"}, {"", "вирішив"}};
+        const char* of;
+        const char* title;
+    } cases[] = {
+        {"Сидоренко Марія Іванівна", "0", "вирішила", "уповноваженої", "Уповноважена"},
+        {"Сидоренко Марко Іванович", "1", "вирішив", "уповноваженого", "Уповноважений"},
+        {"Сидоренко Марія Іванівна", "", "вирішила", "уповноваженої", "Уповноважена"},
+        {"Марко Іванович Сидоренко", "", "вирішив", "уповноваженого", "Уповноважений"},
+        {"Сидоренко Марія", "", "вирішив", "уповноваженого", "Уповноважений"},
+    };
     for (const auto& c : cases) {
+        Choose(window->ui->ComboBox5, QString::fromUtf8(c.name));
         Set(window->ui->EditPol, c.sex);
         CreateProtokolDopomoga(kName, "{G1}");
-        EXPECT_EQ(B("Virish"), QString::fromUtf8(c.word)) << c.sex;
+        EXPECT_EQ(B("Virish"), QString::fromUtf8(c.word)) << c.name << c.sex;
+        EXPECT_EQ(B("UpovOf"), QString::fromUtf8(c.of)) << c.name << c.sex;
+        EXPECT_EQ(B("UpovTitle"), QString::fromUtf8(c.title)) << c.name << c.sex;
+        EXPECT_EQ(B("UpovSign"), QString::fromUtf8(c.title)) << c.name << c.sex;
     }
+    // the typed name in its own order is written surname first
+    EXPECT_EQ(B("Upovn"), QStringLiteral("Сидоренко Марія"));
+    Choose(window->ui->ComboBox5, QStringLiteral("марко іванович сидоренко"));
+    Set(window->ui->EditPol, "");
+    CreateProtokolDopomoga(kName, "{G1}");
+    EXPECT_EQ(B("Upovn"), QStringLiteral("Сидоренко Марко Іванович"));
+    EXPECT_EQ(B("PIB_Upov"), QStringLiteral("М. І. Сидоренко"));
     EXPECT_EQ(word.State->SavedAs, Out(kName));
     EXPECT_EQ(B("PIB"), QStringLiteral("Петренко Олена Іванівна"));
     EXPECT_EQ(B("KolDay"), "14");

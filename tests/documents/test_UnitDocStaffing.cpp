@@ -1,6 +1,7 @@
 // The staffing table without an office: who is counted on the table's date, the order of
 // its rows, the date dialog, and the filling through the recording Word.
 #include "FakeWord.h"
+#include "UnitDocFillers.h"
 #include "YearDocFixture.h"
 
 #include <QDir>
@@ -151,7 +152,7 @@ TEST_F(Staffing, TheWordRoadFillsTheSameTextsAndGrowsTheTable)
     CreateShtatnyjrozklad();
     EXPECT_EQ(title, "Дата штатного розпису");
     EXPECT_EQ(cancel, "Скасувати");
-    EXPECT_EQ(shown, QDate(2026, 12, 15));
+    EXPECT_EQ(shown, QDate(2024, 12, 15)) << "today's day and month in the list's year";
     EXPECT_EQ(CalendarDialog1()->objectName(), "CalendarDialog1");
     EXPECT_EQ(CalendarDialog1()->parent(), window.get());
 
@@ -190,6 +191,7 @@ TEST_F(Staffing, ACancelledDateMakesNoTable)
     });
     CreateShtatnyjrozklad();
     EXPECT_TRUE(asked);
+    EXPECT_TRUE(TakeDocumentNotMade()) << "the run leaves its row ticked";
     EXPECT_EQ(word->SavedAs, QString()) << "nothing stored";
     EXPECT_EQ(word->Bookmarks["in_date"], QString()) << "nothing opened or filled";
     EXPECT_FALSE(word->DocumentClosed);
@@ -212,4 +214,23 @@ TEST_F(Staffing, NoStaffWritesNoRow)
     EXPECT_EQ(word->Tables[1]->Rows, 4);
     EXPECT_TRUE(word->Tables[1]->Cells.isEmpty());
     EXPECT_EQ(word->SavedAs, output + "Shtatnyj_rozklad_2026");
+}
+
+// The date dialog opens in the list's year: today's day and month there, or 1 January when
+// that year has no such day.
+TEST(StaffingDateShown, TodaysDayInTheListYearOrTheFirstOfJanuary)
+{
+    const struct {
+        QDate today;
+        int year;
+        QDate shown;
+    } cases[] = {
+        {QDate(2026, 12, 15), 2024, QDate(2024, 12, 15)},
+        {QDate(2026, 3, 1), 2024, QDate(2024, 3, 1)},
+        {QDate(2024, 2, 29), 2023, QDate(2023, 1, 1)},
+        {QDate(2024, 2, 29), 2020, QDate(2020, 2, 29)},
+        {QDate(2026, 12, 15), 2026, QDate(2026, 12, 15)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StaffingDateShown(c.today, c.year), c.shown) << c.today.toString().toStdString() << " " << c.year;
 }

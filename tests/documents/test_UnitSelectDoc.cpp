@@ -990,3 +990,77 @@ TEST(SafeFileNamePart, UnsafeCharactersBecomeDashes)
 }
 
 } // namespace
+
+// The list takes what a larger window has over its designed size; the fields below it move
+// down with the buttons, the name fields and the folder widen, the buttons keep to the right.
+TEST_F(DocumentsWindow, TheListGrowsWithTheWindow)
+{
+    TFormSelectDoc& w = Open();
+    w.resize(860, 700);
+    QCoreApplication::processEvents();
+    const QRect list = w.ui->LV->geometry(), folder = w.ui->Edit1->geometry(),
+                director = w.ui->ComboBox2->geometry(), create = w.ui->Button1->geometry(),
+                group = w.ui->GroupBox1->geometry();
+    w.resize(1366, 768);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.ui->LV->height(), list.height() + 68);
+    EXPECT_EQ(w.ui->LV->width(), list.width() + 506);
+    EXPECT_EQ(w.ui->Edit1->geometry(), folder.adjusted(0, 68, 506, 68));
+    EXPECT_EQ(w.ui->ComboBox2->geometry(), director.adjusted(0, 68, 506, 68));
+    EXPECT_EQ(w.ui->Button1->geometry(), create.translated(506, 68));
+    EXPECT_EQ(w.ui->GroupBox1->geometry(), group.translated(0, 68)) << "a group keeps its size";
+    EXPECT_LE(w.ui->Button1->geometry().bottom(), w.height());
+    // made small, the list keeps some rows and nothing moves over it
+    w.resize(860, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.ui->LV->height(), 100);
+    EXPECT_GT(w.ui->Edit1->y(), w.ui->LV->geometry().bottom());
+    w.resize(860, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.ui->LV->geometry(), list);
+    Close();
+}
+
+// A typed name taken apart: surname, given name, patronymic in either order the window's hint
+// names, each part with a capital first letter; the patronymic tells the sex.
+TEST(TypedNames, TakenApartInEitherOrderWithTheSexOfThePatronymic)
+{
+    const struct {
+        const char* typed;
+        bool apart;
+        const char* document; // DocumentPersonName
+        const char* sex;      // SignatorySexCode without a code from the list
+    } cases[] = {
+        {"Щука Олена Петрівна", true, "Щука Олена Петрівна", "0"},
+        {"Олена Петрівна Щука", true, "Щука Олена Петрівна", "0"},
+        {"олена петрівна щука", true, "Щука Олена Петрівна", "0"},
+        {"  Коваль   Петро  Сидорович ", true, "Коваль Петро Сидорович", "1"},
+        {"Петро Андрійович Коваль", true, "Коваль Петро Андрійович", "1"},
+        {"Ворона Ольга Миколаївна", true, "Ворона Ольга Миколаївна", "0"},
+        {"Лук’яненко Зоя Ільїнична", true, "Лук’яненко Зоя Ільїнична", "0"},
+        {"ІВАНЕНКО ПЕТРО СИДОРОВИЧ", true, "ІВАНЕНКО ПЕТРО СИДОРОВИЧ", "1"},
+        {"квітка-основ'яненко григорій федорович", true, "Квітка-Основ'яненко Григорій Федорович", "1"},
+        // what cannot be taken apart is written as typed, each word with its capital
+        {"Щука Олена", false, "Щука Олена", ""},
+        {"Щука", false, "Щука", ""},
+        {"п. і. олійник", false, "П. І. Олійник", ""},
+        {"п.і. олійник", false, "П.І. Олійник", ""},
+        {"Петро ОЛІЙНИК", false, "Петро ОЛІЙНИК", ""},
+        {"Щука Олена Петрівна Іванівна", false, "Щука Олена Петрівна Іванівна", ""},
+        {"Петрович Іван Петрович", true, "Петрович Іван Петрович", "1"}, // a surname like a patronymic
+        {"", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        QString f, n, p;
+        EXPECT_EQ(TakeNameApart(QString::fromUtf8(c.typed), f, n, p), c.apart) << c.typed;
+        EXPECT_EQ(DocumentPersonName(QString::fromUtf8(c.typed)), QString::fromUtf8(c.document)) << c.typed;
+        EXPECT_EQ(SignatorySexCode(QString::fromUtf8(c.typed), QString()), QString::fromUtf8(c.sex)) << c.typed;
+        // a code the list gave wins over the patronymic
+        EXPECT_EQ(SignatorySexCode(QString::fromUtf8(c.typed), "1"), "1") << c.typed;
+    }
+    EXPECT_EQ(PatronymicSexCode("Андрійович"), "1");
+    EXPECT_EQ(PatronymicSexCode("Андріївна"), "0");
+    EXPECT_EQ(PatronymicSexCode("Кузьмінична"), "0");
+    EXPECT_EQ(PatronymicSexCode("Ілліч"), "");
+    EXPECT_EQ(PatronymicSexCode("ович"), "");
+}

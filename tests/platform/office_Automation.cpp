@@ -382,6 +382,42 @@ TEST(OfficeAutomation, TheOfficeKeepsItsTemporaryFilesInTheRunsOwnFolder)
         EXPECT_TRUE(before.contains(name)) << name.toStdString() << " was left in the temporary folder";
 }
 
+// An office started ahead of its first use is the one the first call finds: no second start,
+// the same private profile; stopped before it was used, it goes with its profile as any.
+TEST(OfficeAutomation, AnOfficeStartedAheadIsTheOneTheFirstCallUses)
+{
+    ShutdownOfficeSession();
+    PrestartOfficeSession();
+    ASSERT_TRUE(OfficeSessionRunning());
+    const qint64 started = OfficeSessionProcessId();
+    ASSERT_NE(started, 0);
+    PrestartOfficeSession(); // a second call while it comes up starts nothing more
+    EXPECT_EQ(OfficeSessionProcessId(), started);
+    TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+    TOleVariant desktop = manager.Call("createInstance", {"com.sun.star.frame.Desktop"});
+    ASSERT_TRUE(desktop.IsObject());
+    EXPECT_EQ(OfficeSessionProcessId(), started);
+    // the warm-up left no document open
+    const TOleVariant components = desktop.Call("getComponents").Call("createEnumeration");
+    EXPECT_FALSE(components.Call("hasMoreElements").ToBool());
+
+    ShutdownOfficeSession();
+    PrestartOfficeSession();
+    // the started process shows its own command line once it runs the office
+    QString profile;
+    for (int i = 0; i < 500 && profile.isEmpty(); ++i) {
+        profile = QUrl(ArgumentValue(OfficeCommandLine(OfficeSessionProcessId()),
+                                     QStringLiteral("-env:UserInstallation=")))
+                      .toLocalFile();
+        if (profile.isEmpty())
+            QThread::msleep(20);
+    }
+    ASSERT_FALSE(profile.isEmpty());
+    ShutdownOfficeSession(); // never used
+    EXPECT_FALSE(OfficeSessionRunning());
+    EXPECT_FALSE(QDir(profile).exists());
+}
+
 namespace
 {
 
