@@ -28,23 +28,14 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include "BenchFigures.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-struct TFigures {
-    double Min, Median, Max;
-};
-
-TFigures Figures(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
-}
-
 TZayavZvilnData Application(const QString& folder, int i)
 {
     TZayavZvilnData d;

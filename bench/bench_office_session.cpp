@@ -15,24 +15,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include "BenchFigures.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-
-struct TFigures {
-    double Min, Median, Max;
-};
-
-TFigures Figures(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const size_t n = ms.size();
-    const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    return {ms.front(), median, ms.back()};
-}
 
 double SessionStart()
 {

@@ -747,13 +747,11 @@ bool IsCommonNominative(Hunspell& h, const QString& word)
     return false;
 }
 
-// A surname: its own forms, as the dictionary lists that surname, come first: the rules' class
-// when it has them (Гончар, Гончара, though the word "гончар" has "гончаря"), else another
-// class that has them (Ворона, a woman: Ворони). Where the dictionary knows no such surname,
-// the rules' form stands when it is a word; when it is none, the class whose forms are the
-// common word's own is taken (Дзвін, Дзвона), else the one of the stem it spells.
-QString Choose(const QString& key, const QString& ruleForm, const WordClass& ruleClass, const Classes& others,
-               NameCase c)
+// The frame of every choice: nothing to choose when the classes agree on the case or there is
+// no dictionary; a name met before keeps the class it got (every case of it alike); else
+// `pick` chooses among the classes with the dictionary.
+template <typename Pick>
+QString ChooseWith(const QString& key, const QString& ruleForm, const Classes& others, NameCase c, Pick pick)
 {
     bool differs = false;
     for (const WordClass& w : others)
@@ -768,43 +766,53 @@ QString Choose(const QString& key, const QString& ruleForm, const WordClass& rul
     const auto known = d.chosen.constFind(key);
     if (known != d.chosen.constEnd())
         return known->value(static_cast<int>(c), ruleForm);
-    const WordClass* chosen = &ruleClass;
-    const Evidence rule = EvidenceOf(*d.hunspell, ruleClass);
-    if (!rule.proper) {
-        std::vector<std::pair<const WordClass*, Evidence>> rivals;
-        for (const WordClass& w : others) {
-            if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1])
-                continue;
-            rivals.emplace_back(&w, EvidenceOf(*d.hunspell, w));
-        }
-        const auto first = [&rivals](bool Evidence::*what) -> const WordClass* {
-            for (const auto& [w, e] : rivals)
-                if (e.*what)
-                    return w;
-            return nullptr;
-        };
-        // A woman's surname that is itself a noun of the dictionary declines as the noun
-        // (Ворона, Ворони; Вишня, Вишні) unless the man's adjective surname is listed.
-        const WordClass* noun = nullptr;
-        for (const auto& [w, e] : rivals)
-            if (w->noun)
-                noun = w;
-        if (const WordClass* own = first(&Evidence::proper))
-            chosen = own;
-        else if (noun && IsCommonNominative(*d.hunspell, noun->bases.value(0)))
-            chosen = noun;
-        else if (!rule.word) {
-            if (const WordClass* common = first(&Evidence::common))
-                chosen = common;
-            else if (const WordClass* variant = first(&Evidence::variant))
-                chosen = variant;
-        }
-    }
+    const WordClass* chosen = pick(*d.hunspell);
     if (d.chosen.size() >= 4096)
         d.chosen.clear();
     const QStringList forms(std::begin(chosen->forms), std::end(chosen->forms));
     d.chosen.insert(key, forms);
     return forms.value(static_cast<int>(c), ruleForm);
+}
+
+// A surname: its own forms, as the dictionary lists that surname, come first: the rules' class
+// when it has them (Гончар, Гончара, though the word "гончар" has "гончаря"), else another
+// class that has them (Ворона, a woman: Ворони). Where the dictionary knows no such surname,
+// the rules' form stands when it is a word; when it is none, the class whose forms are the
+// common word's own is taken (Дзвін, Дзвона), else the one of the stem it spells.
+const WordClass* PickSurnameClass(Hunspell& h, const WordClass& ruleClass, const Classes& others)
+{
+    const Evidence rule = EvidenceOf(h, ruleClass);
+    if (rule.proper)
+        return &ruleClass;
+    std::vector<std::pair<const WordClass*, Evidence>> rivals;
+    for (const WordClass& w : others) {
+        if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1])
+            continue;
+        rivals.emplace_back(&w, EvidenceOf(h, w));
+    }
+    const auto first = [&rivals](bool Evidence::*what) -> const WordClass* {
+        for (const auto& [w, e] : rivals)
+            if (e.*what)
+                return w;
+        return nullptr;
+    };
+    // A woman's surname that is itself a noun of the dictionary declines as the noun
+    // (Ворона, Ворони; Вишня, Вишні) unless the man's adjective surname is listed.
+    const WordClass* noun = nullptr;
+    for (const auto& [w, e] : rivals)
+        if (w->noun)
+            noun = w;
+    if (const WordClass* own = first(&Evidence::proper))
+        return own;
+    if (noun && IsCommonNominative(h, noun->bases.value(0)))
+        return noun;
+    if (!rule.word) {
+        if (const WordClass* common = first(&Evidence::common))
+            return common;
+        if (const WordClass* variant = first(&Evidence::variant))
+            return variant;
+    }
+    return &ruleClass;
 }
 
 // How firmly the dictionary holds a class, judged on the forms that tell the classes apart (so
@@ -840,45 +848,24 @@ int Firmness(Hunspell& h, const WordClass& w)
 // class is the common word's own (Вівчар: "Вівчара" is listed, but the word "вівчар" has
 // "вівчаря"). Else the first of the others the dictionary holds as forms of this name or its
 // stem, most firmly, is taken; a form that is only some other word's stays out of the choice.
-QString ChooseGivenName(const QString& key, const QString& ruleForm, const WordClass& ruleClass,
-                        const Classes& others, NameCase c)
+const WordClass* PickGivenNameClass(Hunspell& h, const WordClass& ruleClass, const Classes& others)
 {
-    bool differs = false;
-    for (const WordClass& w : others)
-        differs = differs || w.forms[static_cast<int>(c)] != ruleForm;
-    if (!differs)
-        return ruleForm;
-    DictionaryState& d = Dictionary();
-    std::lock_guard<std::mutex> guard(d.lock);
-    LoadOnce(d);
-    if (!d.hunspell)
-        return ruleForm;
-    const auto known = d.chosen.constFind(key);
-    if (known != d.chosen.constEnd())
-        return known->value(static_cast<int>(c), ruleForm);
-    const WordClass* chosen = &ruleClass;
-    const int ruleFirmness = Firmness(*d.hunspell, ruleClass);
-    if (ruleFirmness < 4) {
-        int bestFirmness = 0;
-        const WordClass* best = nullptr;
-        for (const WordClass& w : others) {
-            if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1])
-                continue;
-            const int f = Firmness(*d.hunspell, w);
-            if (f >= 2 && f > bestFirmness) {
-                bestFirmness = f;
-                best = &w;
-            }
+    const int ruleFirmness = Firmness(h, ruleClass);
+    if (ruleFirmness >= 4)
+        return &ruleClass;
+    int bestFirmness = 0;
+    const WordClass* best = nullptr;
+    for (const WordClass& w : others) {
+        if (w.forms[0] == ruleClass.forms[0] && w.forms[1] == ruleClass.forms[1])
+            continue;
+        const int f = Firmness(h, w);
+        if (f >= 2 && f > bestFirmness) {
+            bestFirmness = f;
+            best = &w;
         }
-        const bool ruleStands = ruleFirmness >= 1 && bestFirmness < 4;
-        if (!ruleStands && best && bestFirmness > ruleFirmness)
-            chosen = best;
     }
-    if (d.chosen.size() >= 4096)
-        d.chosen.clear();
-    const QStringList forms(std::begin(chosen->forms), std::end(chosen->forms));
-    d.chosen.insert(key, forms);
-    return forms.value(static_cast<int>(c), ruleForm);
+    const bool ruleStands = ruleFirmness >= 1 && bestFirmness < 4;
+    return !ruleStands && best && bestFirmness > ruleFirmness ? best : &ruleClass;
 }
 
 using Rule = void (*)(QString&, NameCase);
@@ -941,8 +928,10 @@ void DeclinePiece(QString& piece, const PartRules& part, NameCase c)
                     ruleClass.variant = w.variant;
                     break;
                 }
-            work = part.surname ? Choose(part.tag + nominative, work, ruleClass, classes, c)
-                                : ChooseGivenName(part.tag + nominative, work, ruleClass, classes, c);
+            work = ChooseWith(part.tag + nominative, work, classes, c, [&](Hunspell& h) {
+                return part.surname ? PickSurnameClass(h, ruleClass, classes)
+                                    : PickGivenNameClass(h, ruleClass, classes);
+            });
         }
     }
     piece = capitals ? work.toUpper() : work;

@@ -185,6 +185,20 @@ void TKGridStore::SetFixedCols(int count)
 
 // ---- cells -----------------------------------------------------------------------------
 
+namespace
+{
+// Where the cell of the column stands in its row, or would stand: a row is mostly written
+// from left to right, so a new last cell is found without a search.
+template <typename Row>
+auto CellPlace(Row& cells, int col)
+{
+    return (cells.empty() || cells.back().Col < col)
+               ? cells.end()
+               : std::lower_bound(cells.begin(), cells.end(), col,
+                                  [](const auto& c, int column) { return c.Col < column; });
+}
+} // namespace
+
 QString TKGridStore::Cells(int col, int row) const
 {
     return CellText(col, row);
@@ -208,11 +222,7 @@ void TKGridStore::SetCells(int col, int row, const QString& text)
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         return;
     TRow& cells = m_rows[row];
-    // A row is mostly written from left to right.
-    auto it = (cells.empty() || cells.back().Col < col)
-                  ? cells.end()
-                  : std::lower_bound(cells.begin(), cells.end(), col,
-                                     [](const TCell& c, int col) { return c.Col < col; });
+    const auto it = CellPlace(cells, col);
     const bool present = it != cells.end() && it->Col == col;
     if (text.isEmpty()) {
         if (!present)
@@ -250,10 +260,7 @@ void TKGridStore::SetCells(int col, int row, TKGridText text)
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount || !text.IsKept())
         return;
     TRow& cells = m_rows[row];
-    auto it = (cells.empty() || cells.back().Col < col)
-                  ? cells.end()
-                  : std::lower_bound(cells.begin(), cells.end(), col,
-                                     [](const TCell& c, int col) { return c.Col < col; });
+    const auto it = CellPlace(cells, col);
     if (it != cells.end() && it->Col == col) {
         // A short text has one number: the same number is the same text.
         if (it->Text == text.m_id)
