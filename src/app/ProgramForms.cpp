@@ -37,12 +37,7 @@ void CreateProgramForms()
     // it); a form that is a plain QWidget is created without one, or it would become a
     // part of the main window.
     // The delete question of the personnel tab names the person as the documents do.
-    NameAccusativeRoutine = [](const QString& family, const QString& name, const QString& patronymic,
-                               int sex) {
-        QString f = family, n = name, p = patronymic;
-        DeclinePersonName(f, n, p, sex, 3);
-        return f + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
-    };
+    NameAccusativeRoutine = PersonNameAccusative;
     Formqzmain = new TFormqzmain();
     FormSelectDoc = new TFormSelectDoc(Formqzmain);
     // The documents window, once open, readies the office for its first document.

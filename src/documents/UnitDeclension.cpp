@@ -1113,6 +1113,13 @@ void FemaleGenitive(QString& family, QString& name, QString& patronymic)
     FemalePatronymicGenitive(patronymic);
 }
 
+QString PersonNameAccusative(const QString& family, const QString& name, const QString& patronymic, int sex)
+{
+    QString f = family, n = name, p = patronymic;
+    DeclinePersonName(f, n, p, sex, 3);
+    return f + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
+}
+
 bool DeclinePersonName(QString& family, QString& name, QString& patronymic, int sex, TNameCase nameCase)
 {
     TrimPart(family);

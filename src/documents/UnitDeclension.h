@@ -13,6 +13,8 @@ using TNameCase = int;
 // Trims the three parts, then declines surname, given name and patronymic in this order.
 // Sex code 1 is a man, any other value a woman. Always returns true.
 bool DeclinePersonName(QString& family, QString& name, QString& patronymic, int sex, TNameCase nameCase);
+// "Шевченка Тараса Григоровича": the three parts in the accusative, joined by blanks.
+QString PersonNameAccusative(const QString& family, const QString& name, const QString& patronymic, int sex);
 
 // Rebuilds the firm name word by word (each word followed by one blank); with mode 2 the
 // legal form that leads the name (its adjectives and its noun: "ПРИВАТНЕ ПІДПРИЄМСТВО",

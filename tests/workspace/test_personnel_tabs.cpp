@@ -37,12 +37,7 @@ namespace
 // The declension the program's start puts behind the delete question.
 void InstallProgramDeclension()
 {
-    NameAccusativeRoutine = [](const QString& family, const QString& name, const QString& patronymic,
-                               int sex) {
-        QString f = family, n = name, p = patronymic;
-        DeclinePersonName(f, n, p, sex, 3);
-        return f + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
-    };
+    NameAccusativeRoutine = PersonNameAccusative;
 }
 
 class PersonnelTabs : public ::testing::Test
