@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QLocale>
 #include <QMap>
-#include <QRegularExpression>
 #include <QSet>
 #include <cstdio>
 
@@ -679,12 +678,41 @@ bool WriteTimeSheet(TTimeSheetTarget& target, TTimeSheetForm form, const TTimeSh
 
 bool GridNumber(const QString& text, double* value)
 {
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]+([.,][0-9]+)?$"));
-    const QString trimmed = text.trimmed();
-    if (!number.match(trimmed).hasMatch())
+    // Read by hand rather than matched against a pattern: a large printout asks this of
+    // every hours cell of every block. An optional minus, digits, and a decimal point or
+    // comma with digits after it.
+    const QStringView trimmed = QStringView(text).trimmed();
+    const qsizetype size = trimmed.size();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < size && trimmed[i] >= u'0' && trimmed[i] <= u'9')
+            ++i;
+        return i > from;
+    };
+    if (i < size && trimmed[i] == u'-')
+        ++i;
+    if (!digits())
+        return false;
+    qsizetype comma = -1;
+    if (i < size && (trimmed[i] == u'.' || trimmed[i] == u',')) {
+        if (trimmed[i] == u',')
+            comma = i;
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i != size)
         return false;
     bool ok = false;
-    const double v = QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    double v = 0;
+    if (comma < 0) {
+        v = trimmed.toDouble(&ok);
+    } else {
+        QString point = trimmed.toString();
+        point[comma] = u'.';
+        v = point.toDouble(&ok);
+    }
     if (ok && value)
         *value = v;
     return ok;

@@ -561,4 +561,31 @@ TEST_F(ExcelWriters, AnAutomationErrorHalfWayClosesTheWorkbookAndQuits)
     EXPECT_TRUE(systemErrors.isEmpty());
 }
 
+// What the writers take for a number of the grid, and its value: a count or an amount with
+// a decimal point or comma; anything else stays a text.
+TEST(GridNumbers, CountsAndAmountsAreNumbersAndOtherTextsAreNot)
+{
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"8", true, 8},        {"0", true, 0},          {" 7,5 ", true, 7.5}, {"15000.50", true, 15000.5},
+        {"-2", true, -2},      {"007", true, 7},        {"", false, 0},       {" ", false, 0},
+        {"Р", false, 0},       {"ВВ", false, 0},        {"8,", false, 0},     {",5", false, 0},
+        {"-", false, 0},       {"1.2.3", false, 0},     {"1,2,3", false, 0},  {"+3", false, 0},
+        {"8 год", false, 0},   {"1e3", false, 0},       {"--1", false, 0},    {"8\n", true, 8},
+        {"\u0668", false, 0}, {"12345678901234", true, 12345678901234.0},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        double value = -1;
+        EXPECT_EQ(GridNumber(text, &value), c.number) << c.text;
+        if (c.number)
+            EXPECT_EQ(value, c.value) << c.text;
+        else
+            EXPECT_EQ(value, -1) << c.text;
+    }
+}
+
 } // namespace
