@@ -681,11 +681,29 @@ TEST(GuidPass, AnOldFileOfFiveThousandEmployeesGetsTheirGuidsInOneTransaction)
     const QString db = folder.File(QStringLiteral("db/Virlan.db"));
     PutOldSchemaFile(db, 5000);
     ASSERT_TRUE(VerifyDatabase());
+    const auto indexes = [&db] {
+        SecondConnection c(db);
+        return c.JoinedRows(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = "
+                                           "'index' ORDER BY name"),
+                            QLatin1Char('|'));
+    };
+    const QStringList indexesBefore = indexes();
+    ASSERT_EQ(indexesBefore.size(), 6);
     const quint32 before = ChangeCounter(db);
     const TGuidPass pass = FillMissingGuids();
     CloseLocalDatabase();
     EXPECT_TRUE(pass.Done);
     EXPECT_EQ(pass.Given, 5000);
+    // The file keeps its indexes as they were, and they agree with the tables.
+    EXPECT_EQ(indexes(), indexesBefore);
+    {
+        SecondConnection c(db);
+        EXPECT_EQ(c.Value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM employee INDEXED BY employee_guid_okpo"
+                                         " WHERE guid > ''"))
+                      .toInt(),
+                  5000);
+    }
     EXPECT_TRUE(pass.Failed.isEmpty());
     EXPECT_TRUE(dialogs.Calls.isEmpty());
     EXPECT_EQ(ChangeCounter(db), before + 1) << "one write transaction for the whole pass";
