@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+enum class TPersonnelOrder;
+
 class QCloseEvent;
 class QPainter;
 struct TKGridCellStyle;
@@ -351,6 +353,9 @@ class TFormqzmain : public QMainWindow
     void StartPersonnelLoad();
     void FinishPersonnelReading();
     void ShowPersonnelReading();
+    // The month and order the personnel list is read for now.
+    QDate ShownPersonnelMonth() const;
+    TPersonnelOrder ShownPersonnelOrder() const;
 
     QList<QLabel*> m_statusPanels;
     bool m_shown = false;
@@ -363,6 +368,9 @@ class TFormqzmain : public QMainWindow
     std::shared_ptr<TPersonnelReading> m_personnelReading;
     QPointer<QThread> m_guidThread;
     std::shared_ptr<TGuidPassRun> m_guidPass;
+    // From the first showing to its tick: the pass and the reading begun at the showing
+    // are shown from the tick on.
+    bool m_heldForTick = false;
 };
 
 extern TFormqzmain* Formqzmain;
