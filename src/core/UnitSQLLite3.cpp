@@ -1005,6 +1005,7 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
             db.Run("RELEASE undated");
         }
     };
+    QHash<qlonglong, QString> givenByRow;
     const auto commit = [&](int given, const QStringList& failed) {
         deleteUndated();
         if (!db.Run("COMMIT")) {
@@ -1013,6 +1014,7 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
             pass.TechnicalError.clear();
             return failAll(why);
         }
+        pass.GivenByRow = std::move(givenByRow);
         pass.Given = given;
         pass.Failed = failed;
         pass.Done = failed.isEmpty();
@@ -1081,8 +1083,13 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
                     "NULL) AND neyav.drfo = g.drfo AND neyav.okpo IS g.okpo") &&
              remakeGuidIndexes();
         db.Run("DROP TABLE IF EXISTS temp.tabel_given");
-        if (ok)
+        if (ok) {
+            givenByRow.reserve(persons.size());
+            for (int i = 0; i < persons.size(); ++i)
+                for (qlonglong rowId : persons[i].RowIds)
+                    givenByRow.insert(rowId, guids[i]);
             return commit(persons.size(), {});
+        }
         db.Run("ROLLBACK");
     }
 
@@ -1117,9 +1124,11 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
             if (pass.TechnicalError.isEmpty())
                 pass.TechnicalError = why;
         }
-        if (ok)
+        if (ok) {
             ++given;
-        else
+            for (qlonglong rowId : p.RowIds)
+                givenByRow.insert(rowId, guid);
+        } else
             failed << (p.HasDrfo ? p.Drfo : QString());
     }
     return commit(given, failed);

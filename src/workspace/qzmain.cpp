@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 TFormqzmain* Formqzmain = nullptr;
 bool OfficeProbeArmed = false;
@@ -667,8 +668,10 @@ void TFormqzmain::ShowGuidPass()
         std::fprintf(stderr, "tabel: employees were left without a GUID: %s\n",
                      qUtf8Printable(run->Pass.TechnicalError));
     // A list still being read takes them when it is shown.
-    if (!m_personnelReading && run->Pass.Given > 0)
-        TakeGivenGuids();
+    if (m_personnelReading)
+        m_givenWhileReading = run->Pass.GivenByRow;
+    else if (run->Pass.Given > 0)
+        TakeGivenGuids(run->Pass.GivenByRow);
     ReportMissingGuids(run->Pass, this);
 }
 
@@ -733,6 +736,7 @@ void TFormqzmain::ShowPersonnelReading()
 {
     const std::shared_ptr<TPersonnelReading> reading = std::move(m_personnelReading);
     m_personnelReading.reset();
+    const QHash<qlonglong, QString> given = std::exchange(m_givenWhileReading, {});
     // A list loaded since (another month, order or an edit) is newer than this reading.
     if (!reading || PersonnelListLoads(sgPer) != reading->Loads)
         return;
@@ -741,14 +745,14 @@ void TFormqzmain::ShowPersonnelReading()
         std::fprintf(stderr, "tabel: the personnel list is read again: %s\n", qUtf8Printable(reading->Error));
         StepLoadPersonnel();
         if (!m_guidPass)
-            TakeGivenGuids();
+            TakeGivenGuids(given);
         return;
     }
     sgPer->setUpdatesEnabled(false);
     ShowPersonnelItems(sgPer, std::move(reading->Items));
     // The GUIDs given to old records while the list was read.
     if (!m_guidPass)
-        TakeGivenGuids();
+        TakeGivenGuids(given);
     FitAutoColumns(sgPer);
     sgPer->setUpdatesEnabled(true);
 }

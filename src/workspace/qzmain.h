@@ -176,7 +176,9 @@ class TFormqzmain : public QMainWindow
     // ("змінити", "видалити") and the result is "".
     QString PersonnelRowGuid(int row, const char* refused);
     // Shows in the list the GUIDs that rows without one have been given meanwhile.
-    void TakeGivenGuids();
+    // Rows of the list without a GUID take the one the file holds now; `given` (a pass's
+    // GivenByRow) spares reading the file for the rows it names.
+    void TakeGivenGuids(const QHash<qlonglong, QString>& given = {});
     // The office probes under the wait window and the status text (OfficeProbeAtFirstNeed).
     void ProbeOfficeSuites();
     // Shows the wait window with the text and lets it paint before a wait that blocks.
@@ -371,6 +373,8 @@ class TFormqzmain : public QMainWindow
     // From the first showing to its tick: the pass and the reading begun at the showing
     // are shown from the tick on.
     bool m_heldForTick = false;
+    // The GUIDs a pass gave while the list was still being read, for the list when shown.
+    QHash<qlonglong, QString> m_givenWhileReading;
 };
 
 extern TFormqzmain* Formqzmain;
