@@ -583,9 +583,9 @@ void TFormqzmain::TakeGivenGuids(const QHash<qlonglong, QString>& given)
     if (!waiting.isEmpty()) {
         TSQLQuery q;
         try {
-            OpenLocalSql(q,
-                         QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND guid <> ''"),
-                         {FirmConnect.OKPO});
+            OpenLocalSql(
+                q, QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND guid <> ''"),
+                {FirmConnect.OKPO});
             q.Open();
             for (q.First(); !q.Eof(); q.Next()) {
                 const auto it = waiting.constFind(q.FieldByName(QStringLiteral("rid")).AsLargeInt());

@@ -596,7 +596,8 @@ TEST_F(LocalDataTest, FillMissingGuidsLeavesAFailingPersonAsItWasAndSaysSoOnce)
     const TGuidPass pass = FillMissingGuids();
     EXPECT_TRUE(c.Value(QStringLiteral("SELECT guid FROM employee WHERE family = 'p3'")).isNull());
     // The rows given a GUID are named with it, the failing person's are not.
-    const qlonglong failing = c.Value(QStringLiteral("SELECT rowid FROM employee WHERE family = 'p3'")).toLongLong();
+    const qlonglong failing =
+        c.Value(QStringLiteral("SELECT rowid FROM employee WHERE family = 'p3'")).toLongLong();
     EXPECT_FALSE(pass.GivenByRow.contains(failing));
     EXPECT_FALSE(pass.GivenByRow.isEmpty());
     for (auto it = pass.GivenByRow.constBegin(); it != pass.GivenByRow.constEnd(); ++it)
@@ -707,7 +708,8 @@ TEST(GuidPass, AnOldFileOfFiveThousandEmployeesGetsTheirGuidsInOneTransaction)
         SecondConnection c(db);
         EXPECT_EQ(c.Value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         // The pass names the GUID of every row it gave one, as the file holds it.
-        const QStringList stored = c.JoinedRows(QStringLiteral("SELECT rowid, guid FROM employee"), QLatin1Char('|'));
+        const QStringList stored =
+            c.JoinedRows(QStringLiteral("SELECT rowid, guid FROM employee"), QLatin1Char('|'));
         ASSERT_EQ(stored.size(), 5000);
         EXPECT_EQ(pass.GivenByRow.size(), 5000);
         int agreeing = 0;
