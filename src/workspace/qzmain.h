@@ -344,13 +344,14 @@ class TFormqzmain : public QMainWindow
     void TransferDay(bool fromDay);
     void RebuildCalendar();
 
-    // The GUIDs of old records given in a thread of its own (the start-up tick); the
-    // personnel list is read once it has ended.
+    // The GUIDs of old records given in a thread of its own (from the first showing on,
+    // and at each later tick), beside the reading of the personnel list.
     struct TGuidPassRun;
     void StartGuidPass();
     void FinishGuidPass();
     void ShowGuidPass();
-    // The personnel list read in a thread of its own (the start-up tick).
+    // The personnel list read in a thread of its own (from the first showing on, and at
+    // each later tick).
     struct TPersonnelReading;
     void StartPersonnelLoad();
     void FinishPersonnelReading();
