@@ -1005,6 +1005,7 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
             db.Run("RELEASE undated");
         }
     };
+    QHash<qlonglong, QString> givenByRow;
     const auto commit = [&](int given, const QStringList& failed) {
         deleteUndated();
         if (!db.Run("COMMIT")) {
@@ -1013,10 +1014,40 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
             pass.TechnicalError.clear();
             return failAll(why);
         }
+        pass.GivenByRow = std::move(givenByRow);
         pass.Given = given;
         pass.Failed = failed;
         pass.Done = failed.isEmpty();
         return pass;
+    };
+
+    // The program's GUID indexes as the file holds them, to be made again word for word.
+    QList<QByteArray> guidIndexes;
+    const auto dropGuidIndexes = [&db, &guidIndexes] {
+        guidIndexes.clear();
+        sqlite3_stmt* st = db.Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                                      "NOT NULL AND name IN ('employee_guid_okpo', 'neyav_guid_okpo')");
+        if (!st)
+            return false;
+        QList<QByteArray> names;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            names << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            guidIndexes << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            return false;
+        for (const QByteArray& name : std::as_const(names))
+            if (!db.Run(("DROP INDEX \"" + name + "\"").constData()))
+                return false;
+        return true;
+    };
+    const auto remakeGuidIndexes = [&db, &guidIndexes] {
+        for (const QByteArray& sql : std::as_const(guidIndexes))
+            if (!db.Run(sql.constData()))
+                return false;
+        return true;
     };
 
     if (!db.Run("BEGIN IMMEDIATE"))
@@ -1040,15 +1071,25 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
             for (qlonglong rowId : p.RowIds)
                 ok = ok && db.Step(give, {rowId, drfo, okpo, guids[i]});
         }
+        // The GUID indexes are made again after the changes, inside the same transaction
+        // (nobody sees the file without them): moving thousands of entries one by one
+        // costs more than sorting them once.
         ok = ok && db.Run("CREATE INDEX temp.tabel_given_person ON tabel_given(drfo, okpo)") &&
+             dropGuidIndexes() &&
              db.Run(
                  "UPDATE employee SET guid = g.guid FROM temp.tabel_given g WHERE employee.rowid = g.rid") &&
              db.Run("UPDATE neyav SET guid = g.guid FROM temp.tabel_given g WHERE (neyav.guid = '' OR "
                     "neyav.guid IS "
-                    "NULL) AND neyav.drfo = g.drfo AND neyav.okpo IS g.okpo");
+                    "NULL) AND neyav.drfo = g.drfo AND neyav.okpo IS g.okpo") &&
+             remakeGuidIndexes();
         db.Run("DROP TABLE IF EXISTS temp.tabel_given");
-        if (ok)
+        if (ok) {
+            givenByRow.reserve(persons.size());
+            for (int i = 0; i < persons.size(); ++i)
+                for (qlonglong rowId : persons[i].RowIds)
+                    givenByRow.insert(rowId, guids[i]);
             return commit(persons.size(), {});
+        }
         db.Run("ROLLBACK");
     }
 
@@ -1083,9 +1124,11 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
             if (pass.TechnicalError.isEmpty())
                 pass.TechnicalError = why;
         }
-        if (ok)
+        if (ok) {
             ++given;
-        else
+            for (qlonglong rowId : p.RowIds)
+                givenByRow.insert(rowId, guid);
+        } else
             failed << (p.HasDrfo ? p.Drfo : QString());
     }
     return commit(given, failed);

@@ -36,6 +36,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -224,6 +225,8 @@ struct TGuidPass {
     int Given = 0;
     QStringList Failed;
     QString TechnicalError;
+    // The GUID each employee row (by its rowid) was given, once the pass is committed.
+    QHash<qlonglong, QString> GivenByRow;
 };
 // Gives a GUID to every employee row without one, whatever its firm code: the rows of one
 // tax number and firm code share one, and so do that person's absences without one; a row

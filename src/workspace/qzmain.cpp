@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 TFormqzmain* Formqzmain = nullptr;
 bool OfficeProbeArmed = false;
@@ -552,25 +553,81 @@ void TFormqzmain::FormShow()
     m_settingsErrors.clear();
 
     Timer1->start();
+    // The list's rows (and the GUIDs of old records) are read beside the first drawing of
+    // the window; what they bring is shown from the tick on, as if the tick had read them.
+    if (m_databaseReady) {
+        m_heldForTick = true;
+        StartGuidPass();
+        StartPersonnelLoad();
+    }
 }
+
+struct TFormqzmain::TGuidPassRun {
+    TGuidPass Pass;
+    bool Arrived = false; // the pass has ended (set on the window's thread)
+};
+
+// What the reading thread hands over: the rows' items, or why it could not read them.
+struct TFormqzmain::TPersonnelReading {
+    int Loads = 0; // the list's loads when the reading began
+    QDate Month;
+    TPersonnelOrder Order = TPersonnelOrder::TabNomAsc;
+    bool ShowFired = false;
+    bool Arrived = false; // the thread has ended (set on the window's thread)
+    bool Ok = false;
+    QString Error;
+    TPersonnelItems Items;
+};
 
 void TFormqzmain::Timer1Timer()
 {
     Timer1->stop();
-    FinishPersonnelLoad();
+    const bool begun = m_heldForTick;
+    m_heldForTick = false;
+    // A reading begun at the first showing for another month, order or choice of the
+    // dismissed than the window has now is not shown; the tick reads the list again.
+    bool readAgain = false;
+    if (begun && m_personnelReading) {
+        const TPersonnelReading& r = *m_personnelReading;
+        if (r.Month != ShownPersonnelMonth() || r.Order != ShownPersonnelOrder() ||
+            r.ShowFired != ui->cbShowFired->isChecked()) {
+            if (m_personnelThread)
+                m_personnelThread->wait();
+            m_personnelReading.reset();
+            readAgain = true;
+        }
+    }
+    if (!begun)
+        FinishPersonnelLoad();
     OfficeProbeArmed = true;
     OfficeProbeWindow = this;
     // Records of an earlier version get their GUIDs beside the list's reading; the list
     // then shows them (TakeGivenGuids), so its commands and the fill tell them apart.
     if (!m_databaseReady)
         return;
+    if (begun) {
+        // What has arrived already is shown now, the rest when it arrives.
+        if (m_guidPass && m_guidPass->Arrived)
+            ShowGuidPass();
+        if (readAgain)
+            StartPersonnelLoad();
+        else if (m_personnelReading && m_personnelReading->Arrived)
+            ShowPersonnelReading();
+        return;
+    }
     StartGuidPass();
     StartPersonnelLoad();
 }
 
-struct TFormqzmain::TGuidPassRun {
-    TGuidPass Pass;
-};
+QDate TFormqzmain::ShownPersonnelMonth() const
+{
+    return QDate(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
+}
+
+TPersonnelOrder TFormqzmain::ShownPersonnelOrder() const
+{
+    return PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc);
+}
 
 void TFormqzmain::StartGuidPass()
 {
@@ -584,7 +641,8 @@ void TFormqzmain::StartGuidPass()
     m_guidThread = thread;
     m_guidPass = run;
     connect(thread, &QThread::finished, this, [this, run] {
-        if (m_guidPass == run)
+        run->Arrived = true;
+        if (m_guidPass == run && !m_heldForTick)
             ShowGuidPass();
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -610,18 +668,12 @@ void TFormqzmain::ShowGuidPass()
         std::fprintf(stderr, "tabel: employees were left without a GUID: %s\n",
                      qUtf8Printable(run->Pass.TechnicalError));
     // A list still being read takes them when it is shown.
-    if (!m_personnelReading && run->Pass.Given > 0)
-        TakeGivenGuids();
+    if (m_personnelReading)
+        m_givenWhileReading = run->Pass.GivenByRow;
+    else if (run->Pass.Given > 0)
+        TakeGivenGuids(run->Pass.GivenByRow);
     ReportMissingGuids(run->Pass, this);
 }
-
-// What the reading thread hands over: the rows' items, or why it could not read them.
-struct TFormqzmain::TPersonnelReading {
-    int Loads = 0; // the list's loads when the reading began
-    bool Ok = false;
-    QString Error;
-    TPersonnelItems Items;
-};
 
 void TFormqzmain::StartPersonnelLoad()
 {
@@ -629,9 +681,8 @@ void TFormqzmain::StartPersonnelLoad()
         return;
     // An earlier reading is shown first; a GUID pass under way goes on beside this one.
     FinishPersonnelReading();
-    const QDate month(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
-    const TPersonnelOrder order =
-        PersonnelOrderFromFlags(SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc);
+    const QDate month = ShownPersonnelMonth();
+    const TPersonnelOrder order = ShownPersonnelOrder();
     const bool showFired = ui->cbShowFired->isChecked();
     {
         const QSignalBlocker block(sgPer);
@@ -643,6 +694,9 @@ void TFormqzmain::StartPersonnelLoad()
     OpenLocalSql(SQLQuery1, PersonnelSql(order), {FirmConnect.OKPO});
     auto reading = std::make_shared<TPersonnelReading>();
     reading->Loads = PersonnelListLoads(sgPer);
+    reading->Month = month;
+    reading->Order = order;
+    reading->ShowFired = showFired;
     const QString path = LocalDatabasePath();
     const QString firm = FirmConnect.OKPO;
     QThread* thread = QThread::create([reading, path, firm, order, month, showFired] {
@@ -655,7 +709,8 @@ void TFormqzmain::StartPersonnelLoad()
     m_personnelThread = thread;
     m_personnelReading = reading;
     connect(thread, &QThread::finished, this, [this, reading] {
-        if (m_personnelReading == reading)
+        reading->Arrived = true;
+        if (m_personnelReading == reading && !m_heldForTick)
             ShowPersonnelReading();
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -681,6 +736,7 @@ void TFormqzmain::ShowPersonnelReading()
 {
     const std::shared_ptr<TPersonnelReading> reading = std::move(m_personnelReading);
     m_personnelReading.reset();
+    const QHash<qlonglong, QString> given = std::exchange(m_givenWhileReading, {});
     // A list loaded since (another month, order or an edit) is newer than this reading.
     if (!reading || PersonnelListLoads(sgPer) != reading->Loads)
         return;
@@ -689,14 +745,14 @@ void TFormqzmain::ShowPersonnelReading()
         std::fprintf(stderr, "tabel: the personnel list is read again: %s\n", qUtf8Printable(reading->Error));
         StepLoadPersonnel();
         if (!m_guidPass)
-            TakeGivenGuids();
+            TakeGivenGuids(given);
         return;
     }
     sgPer->setUpdatesEnabled(false);
     ShowPersonnelItems(sgPer, std::move(reading->Items));
     // The GUIDs given to old records while the list was read.
     if (!m_guidPass)
-        TakeGivenGuids();
+        TakeGivenGuids(given);
     FitAutoColumns(sgPer);
     sgPer->setUpdatesEnabled(true);
 }

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+enum class TPersonnelOrder;
+
 class QCloseEvent;
 class QPainter;
 struct TKGridCellStyle;
@@ -174,7 +176,9 @@ class TFormqzmain : public QMainWindow
     // ("змінити", "видалити") and the result is "".
     QString PersonnelRowGuid(int row, const char* refused);
     // Shows in the list the GUIDs that rows without one have been given meanwhile.
-    void TakeGivenGuids();
+    // Rows of the list without a GUID take the one the file holds now; `given` (a pass's
+    // GivenByRow) spares reading the file for the rows it names.
+    void TakeGivenGuids(const QHash<qlonglong, QString>& given = {});
     // The office probes under the wait window and the status text (OfficeProbeAtFirstNeed).
     void ProbeOfficeSuites();
     // Shows the wait window with the text and lets it paint before a wait that blocks.
@@ -340,17 +344,21 @@ class TFormqzmain : public QMainWindow
     void TransferDay(bool fromDay);
     void RebuildCalendar();
 
-    // The GUIDs of old records given in a thread of its own (the start-up tick); the
-    // personnel list is read once it has ended.
+    // The GUIDs of old records given in a thread of its own (from the first showing on,
+    // and at each later tick), beside the reading of the personnel list.
     struct TGuidPassRun;
     void StartGuidPass();
     void FinishGuidPass();
     void ShowGuidPass();
-    // The personnel list read in a thread of its own (the start-up tick).
+    // The personnel list read in a thread of its own (from the first showing on, and at
+    // each later tick).
     struct TPersonnelReading;
     void StartPersonnelLoad();
     void FinishPersonnelReading();
     void ShowPersonnelReading();
+    // The month and order the personnel list is read for now.
+    QDate ShownPersonnelMonth() const;
+    TPersonnelOrder ShownPersonnelOrder() const;
 
     QList<QLabel*> m_statusPanels;
     bool m_shown = false;
@@ -363,6 +371,11 @@ class TFormqzmain : public QMainWindow
     std::shared_ptr<TPersonnelReading> m_personnelReading;
     QPointer<QThread> m_guidThread;
     std::shared_ptr<TGuidPassRun> m_guidPass;
+    // From the first showing to its tick: the pass and the reading begun at the showing
+    // are shown from the tick on.
+    bool m_heldForTick = false;
+    // The GUIDs a pass gave while the list was still being read, for the list when shown.
+    QHash<qlonglong, QString> m_givenWhileReading;
 };
 
 extern TFormqzmain* Formqzmain;

@@ -563,31 +563,51 @@ QString TFormqzmain::PersonnelRowGuid(int row, const char* refused)
     return guid;
 }
 
-void TFormqzmain::TakeGivenGuids()
+void TFormqzmain::TakeGivenGuids(const QHash<qlonglong, QString>& given)
 {
     QHash<qlonglong, int> waiting; // rowid -> list row without a GUID
-    for (int r = 0; r < sgPer->rowCount(); ++r)
-        if (CellText(sgPer, PerGuid, r).isEmpty() && PersonnelRowId(sgPer, r) > 0)
-            waiting.insert(PersonnelRowId(sgPer, r), r);
-    if (waiting.isEmpty())
-        return;
-    TSQLQuery q;
-    try {
-        OpenLocalSql(q,
-                     QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND guid <> ''"),
-                     {FirmConnect.OKPO});
-        q.Open();
-    } catch (const ETabelError& e) {
-        std::fprintf(stderr, "tabel: the GUIDs given are not shown: %s\n", qUtf8Printable(e.Message));
-        return;
+    QList<QPair<int, QString>> found;
+    for (int r = 0; r < sgPer->rowCount(); ++r) {
+        const QTableWidgetItem* item = sgPer->item(r, PerGuid);
+        if (item && !item->text().isEmpty())
+            continue;
+        const qlonglong rowId = PersonnelRowId(sgPer, r);
+        if (rowId <= 0)
+            continue;
+        const auto it = given.constFind(rowId);
+        if (it != given.constEnd() && !it.value().isEmpty())
+            found.append({r, it.value()});
+        else
+            waiting.insert(rowId, r);
     }
-    const QSignalBlocker block(sgPer);
-    for (q.First(); !q.Eof(); q.Next()) {
-        const auto it = waiting.constFind(q.FieldByName(QStringLiteral("rid")).AsLargeInt());
-        if (it != waiting.constEnd())
-            SetCellText(sgPer, PerGuid, it.value(), q.FieldByName(QStringLiteral("guid")).AsString());
+    if (!waiting.isEmpty()) {
+        TSQLQuery q;
+        try {
+            OpenLocalSql(
+                q, QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND guid <> ''"),
+                {FirmConnect.OKPO});
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                const auto it = waiting.constFind(q.FieldByName(QStringLiteral("rid")).AsLargeInt());
+                if (it != waiting.constEnd())
+                    found.append({it.value(), q.FieldByName(QStringLiteral("guid")).AsString()});
+            }
+            q.Close();
+        } catch (const ETabelError& e) {
+            std::fprintf(stderr, "tabel: the GUIDs given are not shown: %s\n", qUtf8Printable(e.Message));
+        }
     }
-    q.Close();
+    if (found.isEmpty())
+        return;
+    // Thousands of cells are written with the model quiet, and the view told once.
+    QAbstractItemModel* model = sgPer->model();
+    {
+        const QSignalBlocker block(sgPer);
+        const QSignalBlocker quiet(model);
+        for (const auto& f : std::as_const(found))
+            SetCellText(sgPer, PerGuid, f.first, f.second);
+    }
+    emit model->dataChanged(model->index(0, PerGuid), model->index(sgPer->rowCount() - 1, PerGuid));
 }
 
 void TFormqzmain::MenuItem23Click()

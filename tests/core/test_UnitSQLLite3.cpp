@@ -593,8 +593,16 @@ TEST_F(LocalDataTest, FillMissingGuidsLeavesAFailingPersonAsItWasAndSaysSoOnce)
     // The absences of one person cannot be changed: that person stays whole without a GUID.
     c.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF guid ON neyav WHEN NEW.drfo = '3333333333'"
                           " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
-    FillMissingGuids();
+    const TGuidPass pass = FillMissingGuids();
     EXPECT_TRUE(c.Value(QStringLiteral("SELECT guid FROM employee WHERE family = 'p3'")).isNull());
+    // The rows given a GUID are named with it, the failing person's are not.
+    const qlonglong failing =
+        c.Value(QStringLiteral("SELECT rowid FROM employee WHERE family = 'p3'")).toLongLong();
+    EXPECT_FALSE(pass.GivenByRow.contains(failing));
+    EXPECT_FALSE(pass.GivenByRow.isEmpty());
+    for (auto it = pass.GivenByRow.constBegin(); it != pass.GivenByRow.constEnd(); ++it)
+        EXPECT_EQ(c.Value(QStringLiteral("SELECT guid FROM employee WHERE rowid = ?"), {it.key()}).toString(),
+                  it.value());
     EXPECT_EQ(c.Value(QStringLiteral("SELECT guid FROM neyav WHERE type_neyav = 'a3'")).toString(), QString());
     EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 1);
     ASSERT_EQ(dialogs.Calls.size(), 1);
@@ -681,11 +689,39 @@ TEST(GuidPass, AnOldFileOfFiveThousandEmployeesGetsTheirGuidsInOneTransaction)
     const QString db = folder.File(QStringLiteral("db/Virlan.db"));
     PutOldSchemaFile(db, 5000);
     ASSERT_TRUE(VerifyDatabase());
+    const auto indexes = [&db] {
+        SecondConnection c(db);
+        return c.JoinedRows(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = "
+                                           "'index' ORDER BY name"),
+                            QLatin1Char('|'));
+    };
+    const QStringList indexesBefore = indexes();
+    ASSERT_EQ(indexesBefore.size(), 6);
     const quint32 before = ChangeCounter(db);
     const TGuidPass pass = FillMissingGuids();
     CloseLocalDatabase();
     EXPECT_TRUE(pass.Done);
     EXPECT_EQ(pass.Given, 5000);
+    // The file keeps its indexes as they were, and they agree with the tables.
+    EXPECT_EQ(indexes(), indexesBefore);
+    {
+        SecondConnection c(db);
+        EXPECT_EQ(c.Value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // The pass names the GUID of every row it gave one, as the file holds it.
+        const QStringList stored =
+            c.JoinedRows(QStringLiteral("SELECT rowid, guid FROM employee"), QLatin1Char('|'));
+        ASSERT_EQ(stored.size(), 5000);
+        EXPECT_EQ(pass.GivenByRow.size(), 5000);
+        int agreeing = 0;
+        for (const QString& r : stored)
+            agreeing += pass.GivenByRow.value(r.section(QLatin1Char('|'), 0, 0).toLongLong()) ==
+                        r.section(QLatin1Char('|'), 1);
+        EXPECT_EQ(agreeing, 5000);
+        EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM employee INDEXED BY employee_guid_okpo"
+                                         " WHERE guid > ''"))
+                      .toInt(),
+                  5000);
+    }
     EXPECT_TRUE(pass.Failed.isEmpty());
     EXPECT_TRUE(dialogs.Calls.isEmpty());
     EXPECT_EQ(ChangeCounter(db), before + 1) << "one write transaction for the whole pass";

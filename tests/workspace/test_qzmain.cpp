@@ -681,6 +681,25 @@ TEST_F(MainWindowTest, TheTickListsThePersonnelWholeInTheStoredOrder)
     QCoreApplication::processEvents();
     EXPECT_EQ(w.sgPer->rowCount(), 6) << "the dismissed stay listed";
     EXPECT_EQ(CellText(w.sgPer, PerGuid, 5), QStringLiteral("g4"));
+
+    // The rows read beside the first drawing wait for the tick, however long it takes to
+    // come; then the tick shows them as it would have read them.
+    for (const bool showFired : {false, true}) {
+        SCOPED_TRACE(showFired ? "the dismissed asked for before the tick" : "as read at the showing");
+        DialogScript dialogs;
+        TFormqzmain held;
+        held.show();
+        held.Timer1->stop();
+        QTest::qWait(300);
+        EXPECT_EQ(held.sgPer->rowCount(), 0) << "the list waits for the tick";
+        held.ui->cbShowFired->setChecked(showFired);
+        held.Timer1Timer();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.sgPer->rowCount() > 0; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(held.sgPer->rowCount(), showFired ? 6 : 5);
+        EXPECT_EQ(CellText(held.sgPer, PerGuid, 0), QStringLiteral("g6"));
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+    }
 }
 
 TEST_F(MainWindowTest, TitleNamesAVersionAndNoUnconfiguredPageIsOffered)
