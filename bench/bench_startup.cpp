@@ -42,23 +42,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include "BenchFigures.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-
-struct TFigures {
-    double Min, Median, Max;
-};
-
-TFigures Figures(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
-}
 
 // A program folder whose database holds `n` employees in employment (and the staff lists);
 // `legacy`: without GUIDs, each with two absences without GUIDs, and no index.
@@ -124,6 +115,34 @@ void MakeProgramFolder(const QString& folder, int n, bool legacy)
     QSqlDatabase::removeDatabase(conn);
 }
 
+// The window's thread watched by a timer of 1 ms from now on: the longest time between two
+// turns of its loop, and when the loop first turned after the start.
+struct TLoopWatch {
+    explicit TLoopWatch(const QElapsedTimer& sinceStart)
+    {
+        heart.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heart, &QTimer::timeout, [this, &sinceStart] {
+            if (firstTurn < 0)
+                firstTurn = sinceStart.elapsed();
+            longest = std::max(longest, beat.restart());
+        });
+        heart.start(1);
+        beat.start();
+    }
+    // "longest-block L first-turn F", the line the parent reads.
+    void Report()
+    {
+        longest = std::max(longest, beat.elapsed());
+        std::printf("longest-block %lld first-turn %lld\n", static_cast<long long>(longest),
+                    static_cast<long long>(firstTurn));
+        std::fflush(stdout);
+    }
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    qint64 firstTurn = -1;
+    QTimer heart;
+};
+
 // The child: the program's start-up in `folder`, reporting "usable" and then the longest
 // stall and the time to the first turn of the event loop.
 int RunChild(int argc, char** argv, const QString& folder, int rows, bool legacy)
@@ -135,25 +154,11 @@ int RunChild(int argc, char** argv, const QString& folder, int rows, bool legacy
     ExeDir = folder + QLatin1Char('/');
     CreateProgramForms();
 
-    QElapsedTimer beat;
-    qint64 longest = 0;
-    qint64 firstTurn = -1;
-    QTimer heart;
-    heart.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-        if (firstTurn < 0)
-            firstTurn = sinceStart.elapsed();
-        longest = std::max(longest, beat.restart());
-    });
-    heart.start(1);
-    beat.start();
+    TLoopWatch watch(sinceStart);
     Formqzmain->show();
 
     const auto finish = [&] {
-        longest = std::max(longest, beat.elapsed());
-        std::printf("longest-block %lld first-turn %lld\n", static_cast<long long>(longest),
-                    static_cast<long long>(firstTurn));
-        std::fflush(stdout);
+        watch.Report();
         QCoreApplication::exit(0); // (quit() would ask the window's close question)
     };
     QTimer poll;
@@ -203,24 +208,10 @@ int RunPlainChild(int argc, char** argv)
     window.setCentralWidget(table);
     window.resize(1180, 700); // the main window's size by its design
 
-    QElapsedTimer beat;
-    qint64 longest = 0;
-    qint64 firstTurn = -1;
-    QTimer heart;
-    heart.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-        if (firstTurn < 0)
-            firstTurn = sinceStart.elapsed();
-        longest = std::max(longest, beat.restart());
-    });
-    heart.start(1);
-    beat.start();
+    TLoopWatch watch(sinceStart);
     window.show();
     const auto finish = [&] {
-        longest = std::max(longest, beat.elapsed());
-        std::printf("longest-block %lld first-turn %lld\n", static_cast<long long>(longest),
-                    static_cast<long long>(firstTurn));
-        std::fflush(stdout);
+        watch.Report();
         QCoreApplication::exit(0);
     };
     QTimer poll;
