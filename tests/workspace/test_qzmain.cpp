@@ -1062,13 +1062,17 @@ TEST_F(MainWindowTest, AnOldDatabaseHeldAtTheStartIsNamedOnceAndCompletedAtTheNe
     const QStringList absenceBefore = columns("neyav");
     other.Exec("BEGIN EXCLUSIVE");
     CreateDataModules();
-    {
-        DialogScript dialogs;
-        TFormqzmain w;
+    // The window's start as the program runs it: the showing, the tick, the lists read.
+    const auto StartAsTheProgramDoes = [](TFormqzmain& w) {
         w.show();
         w.Timer1Timer();
         w.FinishPersonnelLoad();
         QCoreApplication::processEvents();
+    };
+    {
+        DialogScript dialogs;
+        TFormqzmain w;
+        StartAsTheProgramDoes(w);
         QStringList said;
         for (const auto& c : dialogs.Calls)
             said << c.Text;
@@ -1092,10 +1096,7 @@ TEST_F(MainWindowTest, AnOldDatabaseHeldAtTheStartIsNamedOnceAndCompletedAtTheNe
     {
         DialogScript dialogs;
         TFormqzmain w;
-        w.show();
-        w.Timer1Timer();
-        w.FinishPersonnelLoad();
-        QCoreApplication::processEvents();
+        StartAsTheProgramDoes(w);
         EXPECT_TRUE(dialogs.Calls.isEmpty()) << dialogs.Calls.value(0).Text.toStdString();
         EXPECT_TRUE(w.DatabaseReady());
         EXPECT_EQ(w.sgPer->rowCount(), 1);
