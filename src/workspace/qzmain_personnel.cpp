@@ -25,7 +25,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
