@@ -456,6 +456,12 @@ void TKGridStore::ClearSpans()
 
 void TKGridStore::ReplaceSpansFrom(int firstRow, const QVector<TKGridMerge>& areas)
 {
+    ReplaceSpansFrom(firstRow, areas.size(), [&areas](qsizetype i) { return areas[i]; });
+}
+
+void TKGridStore::ReplaceSpansFrom(int firstRow, qsizetype count,
+                                   const std::function<TKGridMerge(qsizetype i)>& area)
+{
     // Merges are kept in the order they were made, so those of the rows from firstRow on
     // are the tail when they were made after the rows above, as a refill makes them.
     qsizetype tail = m_merges.size();
@@ -464,16 +470,20 @@ void TKGridStore::ReplaceSpansFrom(int firstRow, const QVector<TKGridMerge>& are
     bool onlyTail = true;
     for (qsizetype i = 0; i < tail && onlyTail; ++i)
         onlyTail = m_merges[i].Row < firstRow;
-    if (onlyTail && m_merges.size() - tail == areas.size()) {
+    if (onlyTail && m_merges.size() - tail == count) {
         bool same = true;
-        for (qsizetype i = 0; i < areas.size() && same; ++i) {
+        for (qsizetype i = 0; i < count && same; ++i) {
             const TKGridMerge& a = m_merges[tail + i];
-            const TKGridMerge& b = areas[i];
+            const TKGridMerge b = area(i);
             same = a.Col == b.Col && a.Row == b.Row && a.ColSpan == b.ColSpan && a.RowSpan == b.RowSpan;
         }
         if (same)
             return; // the sheet has the shape already
     }
+    QVector<TKGridMerge> areas;
+    areas.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        areas.push_back(area(i));
     const qsizetype before = m_merges.size();
     m_merges.erase(std::remove_if(m_merges.begin(), m_merges.end(),
                                   [&](const TKGridMerge& m) { return m.Row >= firstRow; }),

@@ -115,6 +115,10 @@ class TKGridStore
     // rows): nothing changes, and the view is not told, when the grid has exactly these
     // already, as a refill of a sheet of the same shape finds them.
     void ReplaceSpansFrom(int firstRow, const QVector<TKGridMerge>& areas);
+    // The same for the `count` areas area(0), area(1), ... in turn: a sheet of thousands of
+    // blocks gives its merges one by one, and no list of them is made when they are the
+    // grid's already.
+    void ReplaceSpansFrom(int firstRow, qsizetype count, const std::function<TKGridMerge(qsizetype i)>& area);
 
   protected:
     enum class Change { Cell, Structure, Span, RowHeight, ColWidth };

@@ -193,15 +193,46 @@ void CalendarMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
     }
 }
 
-// Steps 3 and 4: the days before a hiring and after a dismissal, then the absences.
-void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+// The days of an absence inside the month of n days from `first`: false when it lies
+// outside the month.
+bool AbsenceDays(bool openStart, const QDate& start, bool openEnd, const QDate& end, const QDate& first,
+                 const QDate& last, int n, int* from, int* to)
+{
+    if ((!openStart && start > last) || (!openEnd && end < first))
+        return false;
+    *from = (openStart || start < first) ? 1 : start.day();
+    *to = (openEnd || end > last) ? n : end.day();
+    return true;
+}
+
+// The day cells of a month as the day rules write them.
+struct TDayCells {
+    QVector<TDayCell>& Out;
+    int Size() const { return int(Out.size()); }
+    void NotEmployed(int i) { Out[i] = {CodeNotEmployed, CodeNotEmployed, 0.0}; }
+    void SetCode(int i, const QString& code) { Out[i].Code = code; }
+};
+
+// The same as a fill holds them: the texts where they are kept, not copied.
+struct TDayCellRefs {
+    TDayCellRef* Out;
+    int Count;
+    int Size() const { return Count; }
+    void NotEmployed(int i) { Out[i] = {&CodeNotEmployed, &CodeNotEmployed, 0.0}; }
+    void SetCode(int i, const QString& code) { Out[i].Code = &code; }
+};
+
+// Steps 3 and 4: the days before a hiring and after a dismissal, then the absences (those
+// of the month `m` as texts, or `read` ones, each with its letter held elsewhere).
+template <typename TCells, typename TReadAbsences>
+void StaffMonthDays(const TEmployeeMonth& m, TCells out, const TReadAbsences& read)
 {
     const QDate first(m.Year, m.Month, 1);
-    const int n = int(out.size());
+    const int n = out.Size();
     const auto inRange = [&](int d) { return m.DayFrom <= d && d <= m.DayTo; };
     const auto notEmployed = [&](int d) {
         if (inRange(d))
-            out[d - 1] = {CodeNotEmployed, CodeNotEmployed, 0.0};
+            out.NotEmployed(d - 1);
     };
     const QDate hire = m.StaffDatesRead ? m.Hire : StaffDate(m.HireDate);
     if (hire.isValid() && hire.year() == m.Year && hire.month() == m.Month)
@@ -215,6 +246,13 @@ void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
     if (n == 0)
         return;
     const QDate last(m.Year, m.Month, n);
+    const auto place = [&](const QString& letter, int from, int to) {
+        for (int d = from; d <= to; ++d) {
+            if (inRange(d))
+                out.SetCode(d - 1, letter);
+        }
+    };
+    int from = 0, to = 0;
     for (const TFillAbsence& a : m.Absences) {
         const bool openStart = a.Read ? !a.StartDate.isValid() : IsOpenDate(a.Start);
         const bool openEnd = a.Read ? !a.EndDate.isValid() : IsOpenDate(a.End);
@@ -222,15 +260,18 @@ void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
         const QDate end = a.Read ? a.EndDate : openEnd ? QDate() : IsoToDate(a.End);
         if ((!openStart && !start.isValid()) || (!openEnd && !end.isValid()))
             continue;
-        if ((!openStart && start > last) || (!openEnd && end < first))
-            continue;
-        const int from = (openStart || start < first) ? 1 : start.day();
-        const int to = (openEnd || end > last) ? n : end.day();
-        for (int d = from; d <= to; ++d) {
-            if (inRange(d))
-                out[d - 1].Code = a.Letter;
-        }
+        if (AbsenceDays(openStart, start, openEnd, end, first, last, n, &from, &to))
+            place(a.Letter, from, to);
     }
+    read([&](const QString& letter, const QDate& start, const QDate& end) {
+        if (AbsenceDays(!start.isValid(), start, !end.isValid(), end, first, last, n, &from, &to))
+            place(letter, from, to);
+    });
+}
+
+void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+{
+    StaffMonthDays(m, TDayCells{out}, [](const auto&) {});
 }
 } // namespace
 
@@ -711,14 +752,16 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         const int slot = slotOf[k];
         if (found[size_t(slot)]) {
             const TEmployeeRow& e = employees[size_t(slot)];
-            const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
-            const QString who = name.isEmpty() ? rq.Employees[k].Guid : name;
+            const auto who = [&] {
+                const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
+                return name.isEmpty() ? rq.Employees[k].Guid : name;
+            };
             if (e.Hire.isValid() && e.Hire > monthLast) {
-                leftOut << who + QStringLiteral(": прийнято на роботу ") + DateToText(e.Hire);
+                leftOut << who() + QStringLiteral(": прийнято на роботу ") + DateToText(e.Hire);
                 continue;
             }
             if (e.Dismiss.isValid() && e.Dismiss < first) {
-                leftOut << who + QStringLiteral(": звільнено ") + DateToText(e.Dismiss);
+                leftOut << who() + QStringLiteral(": звільнено ") + DateToText(e.Dismiss);
                 continue;
             }
         }
@@ -746,10 +789,13 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         return;
     }
 
-    // Merges are set once all blocks are written: one pass instead of one per block.
-    QVector<TKGridMerge> merges1, merges2;
-    merges1.reserve(count * 3);
-    merges2.reserve(count * 10 + 9);
+    // Merges are set once all blocks are written: one pass instead of one per block. Each
+    // block has the same ones: the number, personnel number and sex over its four rows in
+    // kg1, the first nine columns and the salary over its pair in kg2.
+    static constexpr int blockMerges1[] = {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex};
+    static constexpr int blockMerges2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary};
+    constexpr int merges1 = int(std::size(blockMerges1));
+    constexpr int merges2 = int(std::size(blockMerges2));
     const QString male = QStringLiteral("Ч");
     const QString female = QStringLiteral("Ж");
     const QString workCode = QStringLiteral("Р");
@@ -762,7 +808,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     m.DayTo = rq.DayTo;
     m.StaffDatesRead = true;
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
-    QVector<TDayCell> days;
+    TDayCellRef days[31];
     // What the calendar makes of the month for the schedules and work codes met last (a
     // staff has a few: full time, part time).
     struct TCalendarMonth {
@@ -773,7 +819,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     } calendarMonths[4];
     size_t nextCalendarMonth = 0;
     TKGridTextWriter dayTexts(kg1);
-    const TDayCell noDay;
+    const QString noText;
+    const TDayCellRef noDay{&noText, &noText, 0.0};
     TTotalsPair sums; // the employees' pairs as their cells read back, for the "Разом:" pair
     const bool clear1 = KeepRows(kg1, 2, 2 + 4 * count);
     const bool clear2 = KeepRows(kg2, 4, 6 + 2 * count);
@@ -807,33 +854,22 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         kg1.SetCells(Kg1ColName, r + 3, *e.Posada);
         kg1.SetCells(Kg1ColTabNom, r, e.TabNom);
         kg1.SetCells(Kg1ColSex, r, e.Male ? male : female);
-        for (int col : {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex})
-            merges1.push_back({col, r, 1, 4});
 
         kg2.SetCells(0, R, number);
         kg2.SetCells(1, R, e.ShortName);
         kg2.SetCells(2, R, e.TabNom);
-        for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary})
-            merges2.push_back({col, R, 1, 2});
 
         m.Schedule = e.Schedule;
         m.WorkCode = e.PartTime ? partTimeCode : workCode;
         m.Hire = e.Hire;
         m.Dismiss = e.Dismiss;
-        m.Absences.clear();
+        const int absencesFrom = absenceStart[size_t(slot)];
+        const int absencesTo = absenceStart[size_t(slot) + 1];
         QStringList problems;
-        for (int i = absenceStart[size_t(slot)]; i < absenceStart[size_t(slot) + 1]; ++i) {
+        for (int i = absencesFrom; i < absencesTo; ++i) {
             const TAbsenceRead& a = absences[size_t(i)];
-            if (a.Fault >= 0) {
+            if (a.Fault >= 0)
                 problems << faults[a.Fault];
-                continue;
-            }
-            TFillAbsence placed;
-            placed.Letter = *a.Letter;
-            placed.Read = true;
-            placed.StartDate = a.Start;
-            placed.EndDate = a.End;
-            m.Absences.push_back(placed);
         }
         if (!problems.isEmpty()) {
             problems.removeDuplicates();
@@ -856,20 +892,30 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             known->WorkCode = m.WorkCode;
             known->Known = true;
         }
-        days = known->Days;
-        StaffMonthDays(m, days);
+        const int dayCount = std::min<int>(int(known->Days.size()), 31);
+        for (int i = 0; i < dayCount; ++i) {
+            const TDayCell& c = known->Days[i];
+            days[i] = {&c.Code, &c.Hours, c.HoursRead};
+        }
+        StaffMonthDays(m, TDayCellRefs{days, dayCount}, [&](const auto& place) {
+            for (int i = absencesFrom; i < absencesTo; ++i) {
+                const TAbsenceRead& a = absences[size_t(i)];
+                if (a.Fault < 0)
+                    place(*a.Letter, a.Start, a.End);
+            }
+        });
         // The hidden columns last, so that each row is written from left to right.
         for (int d = 1; d <= 31; ++d) {
-            const TDayCell& cell = d <= days.size() ? days[d - 1] : noDay;
-            dayTexts.Set(DayCol(d), DayCodeRow(r, d), cell.Code);
-            dayTexts.Set(DayCol(d), DayHoursRow(r, d), cell.Hours);
+            const TDayCellRef& cell = d <= dayCount ? days[d - 1] : noDay;
+            dayTexts.Set(DayCol(d), DayCodeRow(r, d), *cell.Code);
+            dayTexts.Set(DayCol(d), DayHoursRow(r, d), *cell.Hours);
         }
         for (int row = r; row < r + 4; ++row) {
             kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
             kg1.SetCells(Kg1ColGuid, row, who.Guid);
         }
         TTotalsPair pair;
-        CountEmployeeDays(days, who.Drfo, r, kg2, rq.FreeLetter, &pair);
+        CountEmployeeDays(days, dayCount, who.Drfo, r, kg2, rq.FreeLetter, &pair);
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
         pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(kg2.CellText(Kg2ColSalary, R));
         AddToTotals(sums, pair);
@@ -880,9 +926,16 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         ResetRow(kg2, totals + 1);
     }
     kg2.SetCells(1, totals, QStringLiteral("Разом:"));
-    merges2 += TotalsPairMerges(totals);
-    kg1.ReplaceSpansFrom(2, merges1);
-    kg2.ReplaceSpansFrom(4, merges2);
+    kg1.ReplaceSpansFrom(2, qsizetype(count) * merges1, [&](qsizetype i) {
+        return TKGridMerge{blockMerges1[i % merges1], EmployeeFirstRow(int(i / merges1) + 1), 1, 4};
+    });
+    const QVector<TKGridMerge> totalsMerges = TotalsPairMerges(totals);
+    const qsizetype blocks2 = qsizetype(count) * merges2;
+    kg2.ReplaceSpansFrom(4, blocks2 + totalsMerges.size(), [&](qsizetype i) {
+        if (i >= blocks2)
+            return totalsMerges[i - blocks2];
+        return TKGridMerge{blockMerges2[i % merges2], EmployeePairRow(int(i / merges2) + 1), 1, 2};
+    });
     WriteTotalsRow(kg2, sums);
 }
 } // namespace

@@ -80,6 +80,14 @@ struct TDayCell {
     double HoursRead = 0;
 };
 
+// The same as a fill holds it while it writes a block: its texts where they are kept (the
+// month's calendar, an absence's letter), not copied.
+struct TDayCellRef {
+    const QString* Code = nullptr;
+    const QString* Hours = nullptr;
+    double HoursRead = 0;
+};
+
 // The days 1 .. (days of the month) in order:
 //  1. the calendar kind and the weekday's scheduled hours; a weekend day with hours is
 //     worked, a weekday without hours is off; days off and holidays become "ВВ" with "0";
@@ -182,6 +190,9 @@ struct TTotalsPair {
 // counts as CountEmployeeTotals reading those cells back. `written` (when given) gets the
 // values of the pair's cells that the count writes; the other cells read as 0.
 void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
+                       const QString& freeLetter, TTotalsPair* written = nullptr);
+// The same for the `count` days a fill holds as references.
+void CountEmployeeDays(const TDayCellRef* days, int count, const QString& drfo, int r, TKGridStore& kg2,
                        const QString& freeLetter, TTotalsPair* written = nullptr);
 // Adds a pair's values to the sums, column by column.
 void AddToTotals(TTotalsPair& sums, const TTotalsPair& pair);

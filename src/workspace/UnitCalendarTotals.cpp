@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -183,15 +184,25 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
         g_esvCompare(kg1.Cells(Kg1ColDrfo, r), r, R);
 }
 
-void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
+void CountEmployeeDays(const TDayCellRef* days, int count, const QString& drfo, int r, TKGridStore& kg2,
                        const QString& freeLetter, TTotalsPair* written)
 {
     static const QString none;
     const int R = BlockPairRow(r);
-    CountDays([&](int d) -> const QString& { return d <= days.size() ? days[d - 1].Code : none; },
+    CountDays([&](int d) -> const QString& { return d <= count ? *days[d - 1].Code : none; },
               [&](int d) { return days[d - 1].HoursRead; }, kg2, R, freeLetter, written);
     if (g_esvCompare)
         g_esvCompare(drfo, r, R);
+}
+
+void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
+                       const QString& freeLetter, TTotalsPair* written)
+{
+    TDayCellRef refs[31];
+    const int count = std::min<int>(int(days.size()), 31);
+    for (int i = 0; i < count; ++i)
+        refs[i] = {&days[i].Code, &days[i].Hours, days[i].HoursRead};
+    CountEmployeeDays(refs, count, drfo, r, kg2, freeLetter, written);
 }
 
 QVector<TKGridMerge> TotalsPairMerges(int first)

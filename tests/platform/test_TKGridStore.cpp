@@ -179,6 +179,16 @@ TEST(TKGridStoreModel, ReplacingTheMergesOfTheRows)
     g.ReplaceSpansFrom(2, blocks);
     EXPECT_EQ(g.Spans, told);
     EXPECT_EQ(g.Merges().size(), 5);
+    // The same merges given one by one, as a fill of thousands of blocks gives them.
+    const auto block = [](qsizetype i) { return TKGridMerge{int(i % 2) * 2, 2 + int(i / 2) * 4, 1, 4}; };
+    g.ReplaceSpansFrom(2, 4, block);
+    EXPECT_EQ(g.Spans, told);
+    g.ReplaceSpansFrom(2, 2, block);
+    EXPECT_EQ(g.Merges().size(), 3);
+    EXPECT_FALSE(g.MergedBase(0, 7));
+    g.ReplaceSpansFrom(2, 4, block);
+    EXPECT_EQ(g.Merges().size(), 5);
+    EXPECT_EQ(g.CellSpan(2, 6).RowSpan, 4);
 
     g.ReplaceSpansFrom(2, {{1, 3, 2, 2}});
     ASSERT_EQ(g.Merges().size(), 2);
