@@ -275,6 +275,89 @@ void TKGridStore::SetCells(int col, int row, TKGridText text)
     StoreChanged(Change::Cell, col, row);
 }
 
+void TKGridRowWriter::Start(int row, int count)
+{
+    Finish();
+    if (row < 0 || row >= m_g.m_rowCount)
+        return;
+    m_row = row;
+    m_lastCol = -1;
+    m_next = 0;
+    TKGridStore::TRow& cells = m_g.m_rows[row];
+    m_old.swap(cells); // the room the writer had becomes the row's
+    cells.clear();
+    if (count > 0)
+        cells.reserve(size_t(count));
+}
+
+// Passes the cells before `col`, emptying them, and gives the text of the cell that held
+// the column before (0 when it was empty).
+void TKGridRowWriter::Place(int col, quint32* oldId)
+{
+    *oldId = 0;
+    while (m_next < m_old.size() && m_old[m_next].Col < col) {
+        m_g.DropText(m_old[m_next].Text);
+        m_g.StoreChanged(TKGridStore::Change::Cell, m_old[m_next].Col, m_row);
+        ++m_next;
+    }
+    if (m_next < m_old.size() && m_old[m_next].Col == col)
+        *oldId = m_old[m_next++].Text;
+    m_lastCol = col;
+}
+
+void TKGridRowWriter::Set(int col, const QString& text)
+{
+    if (m_row < 0 || col < 0 || col >= m_g.m_colCount)
+        return;
+    if (col <= m_lastCol) {
+        m_g.SetCells(col, m_row, text); // the cells before it are the row's new ones
+        return;
+    }
+    quint32 old = 0;
+    Place(col, &old);
+    TKGridStore::TRow& cells = m_g.m_rows[m_row];
+    if (old != 0 && !text.isEmpty() && m_g.TextOf(old) == text) {
+        cells.push_back({quint16(col), old});
+        return;
+    }
+    if (!text.isEmpty())
+        cells.push_back({quint16(col), m_g.TextId(text)});
+    if (old != 0)
+        m_g.DropText(old);
+    if (old != 0 || !text.isEmpty())
+        m_g.StoreChanged(TKGridStore::Change::Cell, col, m_row);
+}
+
+void TKGridRowWriter::Set(int col, TKGridText text)
+{
+    if (m_row < 0 || col < 0 || col >= m_g.m_colCount || !text.IsKept())
+        return;
+    if (col <= m_lastCol) {
+        m_g.SetCells(col, m_row, text);
+        return;
+    }
+    quint32 old = 0;
+    Place(col, &old);
+    m_g.m_rows[m_row].push_back({quint16(col), text.m_id});
+    if (old == text.m_id)
+        return; // a short text has one number: the same number is the same text
+    if (old != 0)
+        m_g.DropText(old);
+    m_g.StoreChanged(TKGridStore::Change::Cell, col, m_row);
+}
+
+void TKGridRowWriter::Finish()
+{
+    if (m_row < 0)
+        return;
+    for (; m_next < m_old.size(); ++m_next) {
+        m_g.DropText(m_old[m_next].Text);
+        m_g.StoreChanged(TKGridStore::Change::Cell, m_old[m_next].Col, m_row);
+    }
+    m_old.clear();
+    m_row = -1;
+}
+
 void TKGridStore::ReserveCells(int row, int count)
 {
     if (row >= 0 && row < m_rowCount && count > 0)

@@ -38,6 +38,7 @@ class TKGridText
 
   private:
     friend class TKGridStore;
+    friend class TKGridRowWriter;
     quint32 m_id = 0;
 };
 
@@ -126,6 +127,7 @@ class TKGridStore
     virtual void StoreChanged(Change change, int col, int row);
 
   private:
+    friend class TKGridRowWriter;
     // A cell that holds a text: its column and the number of its text.
     struct TCell {
         quint16 Col;
@@ -171,6 +173,38 @@ class TKGridStore
     mutable std::vector<int> m_coverList;  // merge numbers by row
 };
 
+// Writes one row of a grid anew, leaving it as ClearRow and then SetCells for each cell
+// given would: the cells given become the row's, in the order given, and every other cell
+// of the row becomes empty. A cell that holds its text already stays as it is, and the
+// store is told only of the cells that change (a refill of a sheet writes mostly the
+// texts its cells hold). Cells given from left to right are placed without a search; a
+// cell left of one given before is placed as SetCells places it. The row is finished by
+// Finish, by Start of the next row or when the writer goes; until then nothing else may
+// change the row or the grid's size.
+class TKGridRowWriter
+{
+  public:
+    explicit TKGridRowWriter(TKGridStore& g) : m_g(g) {}
+    ~TKGridRowWriter() { Finish(); }
+    TKGridRowWriter(const TKGridRowWriter&) = delete;
+    TKGridRowWriter& operator=(const TKGridRowWriter&) = delete;
+
+    // Begins the row, with room for `count` cells; a row outside the grid takes no cell.
+    void Start(int row, int count = 0);
+    void Set(int col, const QString& text);
+    void Set(int col, TKGridText text); // a text that is not kept is ignored, as by SetCells
+    void Finish();
+
+  private:
+    void Place(int col, quint32* oldId);
+
+    TKGridStore& m_g;
+    int m_row = -1;
+    int m_lastCol = -1;
+    TKGridStore::TRow m_old; // the row's cells before, from m_next on not yet met
+    size_t m_next = 0;
+};
+
 // Writes texts that repeat (day codes, hours, counts) into a grid by the numbers the grid
 // keeps for them, each text looked up in the grid's table once: a text met again is known
 // by where its characters lie, and the writer holds the text, so those characters stay
@@ -192,6 +226,21 @@ class TKGridTextWriter
             m_g.SetCells(col, row, e.Kept);
         else
             m_g.SetCells(col, row, text);
+    }
+    // The same into the row a row writer of the grid writes.
+    void Set(TKGridRowWriter& w, int col, const QString& text)
+    {
+        if (text.isEmpty()) {
+            w.Set(col, text);
+            return;
+        }
+        TEntry& e = m_entries[(quintptr(text.constData()) >> 4) % Entries];
+        if (e.Text.constData() != text.constData() || e.Text.size() != text.size())
+            e = {text, m_g.KeptText(text)};
+        if (e.Kept.IsKept())
+            w.Set(col, e.Kept);
+        else
+            w.Set(col, text);
     }
 
   private:

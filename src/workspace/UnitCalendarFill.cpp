@@ -592,18 +592,24 @@ QString ReadAbsence(const TLocalRow& row, TLetters& letters, TAbsenceRead& a)
     return QString();
 }
 
-// A row of an earlier sheet made empty and of the default height.
-void ResetRow(TKGridStore& g, int r)
+// A row of an earlier sheet at the default height.
+void ResetRowHeight(TKGridStore& g, int r)
 {
-    g.ClearRow(r);
     if (g.RowHeights(r) != g.DefaultRowHeight())
         g.SetRowHeights(r, g.DefaultRowHeight());
 }
 
+// A row of an earlier sheet made empty and of the default height.
+void ResetRow(TKGridStore& g, int r)
+{
+    g.ClearRow(r);
+    ResetRowHeight(g, r);
+}
+
 // The rows of a grid from `first` on for a sheet of `count` rows: when the grid has another
 // row count they are cut and made again, empty, and the result is false; when it keeps its
-// row count (a refill of a sheet of the same size) they stay for the caller to empty with
-// ResetRow as it comes to them, and the result is true.
+// row count (a refill of a sheet of the same size) they stay for the caller to empty (or
+// write anew) as it comes to them, and the result is true.
 bool KeepRows(TKGridStore& g, int first, int count)
 {
     if (g.RowCount() == count)
@@ -658,12 +664,15 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         guids.push_back(std::move(guid));
         slotByGuid.insert(QByteArrayView(guids.back()), slotOf[k]);
     }
-    // Rows of one employee often follow each other: the last GUID met is asked first.
+    // Rows of one employee often follow each other, and the employees often come in the
+    // order of the request: the last GUID met is asked first, then the one after it.
     int lastSlot = -1;
     const auto slotOfRow = [&](const TLocalRow& row) {
         const QByteArrayView guid = row.Utf8(0);
         if (lastSlot >= 0 && QByteArrayView(guids[size_t(lastSlot)]) == guid)
             return lastSlot;
+        if (size_t(lastSlot + 1) < guids.size() && QByteArrayView(guids[size_t(lastSlot + 1)]) == guid)
+            return ++lastSlot;
         const auto it = slotByGuid.constFind(guid);
         if (it == slotByGuid.constEnd())
             return -1;
@@ -779,7 +788,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     none.Posada = &noName;
 
     // The grids from their headers on: nothing of an earlier sheet stays. Rows kept from a
-    // sheet of the same size are emptied block by block, just before they are written.
+    // sheet of the same size are written anew block by block, what a block does not write emptied.
     if (count == 0) {
         ResetRows(kg1, 2, 2);
         ResetRows(kg2, 4, 6);
@@ -819,6 +828,9 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     } calendarMonths[4];
     size_t nextCalendarMonth = 0;
     TKGridTextWriter dayTexts(kg1);
+    TKGridRowWriter rows1[4] = {TKGridRowWriter(kg1), TKGridRowWriter(kg1), TKGridRowWriter(kg1),
+                                TKGridRowWriter(kg1)};
+    TKGridRowWriter rows2[2] = {TKGridRowWriter(kg2), TKGridRowWriter(kg2)};
     const QString noText;
     const TDayCellRef noDay{&noText, &noText, 0.0};
     TTotalsPair sums; // the employees' pairs as their cells read back, for the "Разом:" pair
@@ -829,35 +841,39 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         const TSheetEmployee& who = rq.Employees[asked];
         const int r = EmployeeFirstRow(k);
         const int R = EmployeePairRow(k);
+        // The rows of the block are written anew, each cell that keeps its text left as it
+        // is; rows kept from an earlier sheet get the default height back.
         if (clear1)
             for (int row = r; row < r + 4; ++row)
-                ResetRow(kg1, row);
+                ResetRowHeight(kg1, row);
         if (clear2) {
-            ResetRow(kg2, R);
-            ResetRow(kg2, R + 1);
+            ResetRowHeight(kg2, R);
+            ResetRowHeight(kg2, R + 1);
         }
         const int slot = slotOf[asked];
         const TEmployeeRow& e = found[size_t(slot)] ? employees[size_t(slot)] : none;
 
         // The texts of a block's rows: number, name, personnel number and sex, the days,
         // the tax number and the GUID.
-        kg1.ReserveCells(r, 4 + 15 + 2);
-        kg1.ReserveCells(r + 1, 1 + 15 + 2);
-        kg1.ReserveCells(r + 2, 1 + 16 + 2);
-        kg1.ReserveCells(r + 3, 1 + 16 + 2);
+        rows1[0].Start(r, 4 + 15 + 2);
+        rows1[1].Start(r + 1, 1 + 15 + 2);
+        rows1[2].Start(r + 2, 1 + 16 + 2);
+        rows1[3].Start(r + 3, 1 + 16 + 2);
         const QString number = WholeNumberText(k);
-        kg1.SetCells(Kg1ColNumber, r, number);
+        rows1[0].Set(Kg1ColNumber, number);
         // The sheet is what a person reads and what is printed: names in their display form.
-        kg1.SetCells(Kg1ColName, r, e.Family);
-        kg1.SetCells(Kg1ColName, r + 1, e.GivenLine);
-        kg1.SetCells(Kg1ColName, r + 2, *e.Depart);
-        kg1.SetCells(Kg1ColName, r + 3, *e.Posada);
-        kg1.SetCells(Kg1ColTabNom, r, e.TabNom);
-        kg1.SetCells(Kg1ColSex, r, e.Male ? male : female);
+        rows1[0].Set(Kg1ColName, e.Family);
+        rows1[1].Set(Kg1ColName, e.GivenLine);
+        rows1[2].Set(Kg1ColName, *e.Depart);
+        rows1[3].Set(Kg1ColName, *e.Posada);
+        rows1[0].Set(Kg1ColTabNom, e.TabNom);
+        rows1[0].Set(Kg1ColSex, e.Male ? male : female);
 
-        kg2.SetCells(0, R, number);
-        kg2.SetCells(1, R, e.ShortName);
-        kg2.SetCells(2, R, e.TabNom);
+        rows2[0].Start(R, 3 + 19 + 3);
+        rows2[1].Start(R + 1, 13);
+        rows2[0].Set(0, number);
+        rows2[0].Set(1, e.ShortName);
+        rows2[0].Set(2, e.TabNom);
 
         m.Schedule = e.Schedule;
         m.WorkCode = e.PartTime ? partTimeCode : workCode;
@@ -907,15 +923,17 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         // The hidden columns last, so that each row is written from left to right.
         for (int d = 1; d <= 31; ++d) {
             const TDayCellRef& cell = d <= dayCount ? days[d - 1] : noDay;
-            dayTexts.Set(DayCol(d), DayCodeRow(r, d), *cell.Code);
-            dayTexts.Set(DayCol(d), DayHoursRow(r, d), *cell.Hours);
+            const int row = DayCodeRow(r, d) - r;
+            dayTexts.Set(rows1[row], DayCol(d), *cell.Code);
+            dayTexts.Set(rows1[row + 1], DayCol(d), *cell.Hours);
         }
-        for (int row = r; row < r + 4; ++row) {
-            kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
-            kg1.SetCells(Kg1ColGuid, row, who.Guid);
+        for (TKGridRowWriter& w : rows1) {
+            w.Set(Kg1ColDrfo, who.Drfo);
+            w.Set(Kg1ColGuid, who.Guid);
+            w.Finish();
         }
         TTotalsPair pair;
-        CountEmployeeDays(days, dayCount, who.Drfo, r, kg2, rq.FreeLetter, &pair);
+        CountEmployeeDays(days, dayCount, who.Drfo, r, kg2, rq.FreeLetter, &pair, rows2);
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
         pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(kg2.CellText(Kg2ColSalary, R));
         AddToTotals(sums, pair);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class TKGridStore;
+class TKGridRowWriter;
 struct TKGridMerge;
 
 // ---- Program-wide results of the fill ------------------------------------------------
@@ -191,9 +192,12 @@ struct TTotalsPair {
 // values of the pair's cells that the count writes; the other cells read as 0.
 void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
                        const QString& freeLetter, TTotalsPair* written = nullptr);
-// The same for the `count` days a fill holds as references.
+// The same for the `count` days a fill holds as references. With `pairRows` (writers of
+// the pair's two rows, begun by the caller) the counts go through them, and they are
+// finished before anything else looks at the pair.
 void CountEmployeeDays(const TDayCellRef* days, int count, const QString& drfo, int r, TKGridStore& kg2,
-                       const QString& freeLetter, TTotalsPair* written = nullptr);
+                       const QString& freeLetter, TTotalsPair* written = nullptr,
+                       TKGridRowWriter* pairRows = nullptr);
 // Adds a pair's values to the sums, column by column.
 void AddToTotals(TTotalsPair& sums, const TTotalsPair& pair);
 // Writes the sums into the last pair of kg2 (the "Разом:" pair), as SumTotalsRow does.
