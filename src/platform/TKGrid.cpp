@@ -281,13 +281,14 @@ void TKGridRowWriter::Start(int row, int count)
     if (row < 0 || row >= m_g.m_rowCount)
         return;
     m_row = row;
+    m_cols = m_g.m_colCount;
     m_lastCol = -1;
     m_next = 0;
-    TKGridStore::TRow& cells = m_g.m_rows[row];
-    m_old.swap(cells); // the room the writer had becomes the row's
-    cells.clear();
+    m_cells = &m_g.m_rows[row];
+    m_old.swap(*m_cells); // the room the writer had becomes the row's
+    m_cells->clear();
     if (count > 0)
-        cells.reserve(size_t(count));
+        m_cells->reserve(size_t(count));
 }
 
 // Passes the cells before `col`, emptying them, and gives the text of the cell that held
@@ -305,9 +306,9 @@ void TKGridRowWriter::Place(int col, quint32* oldId)
     m_lastCol = col;
 }
 
-void TKGridRowWriter::Set(int col, const QString& text)
+void TKGridRowWriter::SetText(int col, const QString& text)
 {
-    if (m_row < 0 || col < 0 || col >= m_g.m_colCount)
+    if (!m_cells || col < 0 || col >= m_cols)
         return;
     if (col <= m_lastCol) {
         m_g.SetCells(col, m_row, text); // the cells before it are the row's new ones
@@ -315,22 +316,21 @@ void TKGridRowWriter::Set(int col, const QString& text)
     }
     quint32 old = 0;
     Place(col, &old);
-    TKGridStore::TRow& cells = m_g.m_rows[m_row];
     if (old != 0 && !text.isEmpty() && m_g.TextOf(old) == text) {
-        cells.push_back({quint16(col), old});
+        m_cells->push_back({quint16(col), old});
         return;
     }
     if (!text.isEmpty())
-        cells.push_back({quint16(col), m_g.TextId(text)});
+        m_cells->push_back({quint16(col), m_g.TextId(text)});
     if (old != 0)
         m_g.DropText(old);
     if (old != 0 || !text.isEmpty())
         m_g.StoreChanged(TKGridStore::Change::Cell, col, m_row);
 }
 
-void TKGridRowWriter::Set(int col, TKGridText text)
+void TKGridRowWriter::SetKept(int col, TKGridText text)
 {
-    if (m_row < 0 || col < 0 || col >= m_g.m_colCount || !text.IsKept())
+    if (!m_cells || col < 0 || col >= m_cols || !text.IsKept())
         return;
     if (col <= m_lastCol) {
         m_g.SetCells(col, m_row, text);
@@ -338,7 +338,7 @@ void TKGridRowWriter::Set(int col, TKGridText text)
     }
     quint32 old = 0;
     Place(col, &old);
-    m_g.m_rows[m_row].push_back({quint16(col), text.m_id});
+    m_cells->push_back({quint16(col), text.m_id});
     if (old == text.m_id)
         return; // a short text has one number: the same number is the same text
     if (old != 0)
@@ -348,13 +348,14 @@ void TKGridRowWriter::Set(int col, TKGridText text)
 
 void TKGridRowWriter::Finish()
 {
-    if (m_row < 0)
+    if (!m_cells)
         return;
     for (; m_next < m_old.size(); ++m_next) {
         m_g.DropText(m_old[m_next].Text);
         m_g.StoreChanged(TKGridStore::Change::Cell, m_old[m_next].Col, m_row);
     }
     m_old.clear();
+    m_cells = nullptr;
     m_row = -1;
 }
 

@@ -181,6 +181,10 @@ class TKGridStore
 // cell left of one given before is placed as SetCells places it. The row is finished by
 // Finish, by Start of the next row or when the writer goes; until then nothing else may
 // change the row or the grid's size.
+// Short texts that repeat (day codes, hours, counts) are written by the number the grid
+// keeps for them, each looked up in the grid's table once while the writer lasts: a text
+// met again is known by where its characters lie, and the writer holds the text, so
+// those characters stay its own.
 class TKGridRowWriter
 {
   public:
@@ -191,66 +195,56 @@ class TKGridRowWriter
 
     // Begins the row, with room for `count` cells; a row outside the grid takes no cell.
     void Start(int row, int count = 0);
-    void Set(int col, const QString& text);
-    void Set(int col, TKGridText text); // a text that is not kept is ignored, as by SetCells
+    void Set(int col, const QString& text)
+    {
+        const qsizetype n = text.size();
+        if (n == 0 && m_cells && col > m_lastCol && col < m_cols &&
+            (m_next == m_old.size() || m_old[m_next].Col > col)) {
+            m_lastCol = col; // empty, and empty before
+            return;
+        }
+        if (n >= 1 && n <= 4) {
+            TKept& k = m_kept[(quintptr(text.constData()) >> 4) % KeptEntries];
+            if (k.Text.constData() != text.constData() || k.Text.size() != n)
+                k = {text, m_g.KeptText(text)};
+            if (k.Id.IsKept()) {
+                Set(col, k.Id);
+                return;
+            }
+        }
+        SetText(col, text);
+    }
+    void Set(int col, TKGridText text) // a text that is not kept is ignored, as by SetCells
+    {
+        // The common case of a refill: the cell holds this text already.
+        if (m_cells && col > m_lastCol && col < m_cols && text.IsKept() && m_next < m_old.size() &&
+            m_old[m_next].Col == col && m_old[m_next].Text == text.m_id) {
+            m_cells->push_back(m_old[m_next++]);
+            m_lastCol = col;
+            return;
+        }
+        SetKept(col, text);
+    }
     void Finish();
 
   private:
     void Place(int col, quint32* oldId);
+    void SetText(int col, const QString& text);
+    void SetKept(int col, TKGridText text);
 
     TKGridStore& m_g;
     int m_row = -1;
+    int m_cols = 0;
     int m_lastCol = -1;
-    TKGridStore::TRow m_old; // the row's cells before, from m_next on not yet met
+    TKGridStore::TRow* m_cells = nullptr; // the row's new cells
+    TKGridStore::TRow m_old;              // the row's cells before, from m_next on not yet met
     size_t m_next = 0;
-};
-
-// Writes texts that repeat (day codes, hours, counts) into a grid by the numbers the grid
-// keeps for them, each text looked up in the grid's table once: a text met again is known
-// by where its characters lie, and the writer holds the text, so those characters stay
-// its own while the writer lasts. Other texts are written as texts.
-class TKGridTextWriter
-{
-  public:
-    explicit TKGridTextWriter(TKGridStore& g) : m_g(g) {}
-    void Set(int col, int row, const QString& text)
-    {
-        if (text.isEmpty()) {
-            m_g.SetCells(col, row, text);
-            return;
-        }
-        TEntry& e = m_entries[(quintptr(text.constData()) >> 4) % Entries];
-        if (e.Text.constData() != text.constData() || e.Text.size() != text.size())
-            e = {text, m_g.KeptText(text)};
-        if (e.Kept.IsKept())
-            m_g.SetCells(col, row, e.Kept);
-        else
-            m_g.SetCells(col, row, text);
-    }
-    // The same into the row a row writer of the grid writes.
-    void Set(TKGridRowWriter& w, int col, const QString& text)
-    {
-        if (text.isEmpty()) {
-            w.Set(col, text);
-            return;
-        }
-        TEntry& e = m_entries[(quintptr(text.constData()) >> 4) % Entries];
-        if (e.Text.constData() != text.constData() || e.Text.size() != text.size())
-            e = {text, m_g.KeptText(text)};
-        if (e.Kept.IsKept())
-            w.Set(col, e.Kept);
-        else
-            w.Set(col, text);
-    }
-
-  private:
-    static constexpr int Entries = 32;
-    struct TEntry {
+    static constexpr int KeptEntries = 32;
+    struct TKept {
         QString Text;
-        TKGridText Kept;
+        TKGridText Id;
     };
-    TKGridStore& m_g;
-    TEntry m_entries[Entries];
+    TKept m_kept[KeptEntries];
 };
 
 // How one cell is drawn; the style hook receives the default and changes what it needs.

@@ -41,6 +41,11 @@ const QString& NumberText(int value)
 }
 } // namespace
 
+const QString* HeldNumberText(qint64 value)
+{
+    return value >= 0 && value < CachedNumbers ? &NumberText(int(value)) : nullptr;
+}
+
 QString WholeNumberText(qint64 value)
 {
     if (value >= 0 && value < CachedNumbers)
@@ -827,7 +832,6 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         QVector<TDayCell> Days;
     } calendarMonths[4];
     size_t nextCalendarMonth = 0;
-    TKGridTextWriter dayTexts(kg1);
     TKGridRowWriter rows1[4] = {TKGridRowWriter(kg1), TKGridRowWriter(kg1), TKGridRowWriter(kg1),
                                 TKGridRowWriter(kg1)};
     TKGridRowWriter rows2[2] = {TKGridRowWriter(kg2), TKGridRowWriter(kg2)};
@@ -924,8 +928,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         for (int d = 1; d <= 31; ++d) {
             const TDayCellRef& cell = d <= dayCount ? days[d - 1] : noDay;
             const int row = DayCodeRow(r, d) - r;
-            dayTexts.Set(rows1[row], DayCol(d), *cell.Code);
-            dayTexts.Set(rows1[row + 1], DayCol(d), *cell.Hours);
+            rows1[row].Set(DayCol(d), *cell.Code);
+            rows1[row + 1].Set(DayCol(d), *cell.Hours);
         }
         for (TKGridRowWriter& w : rows1) {
             w.Set(Kg1ColDrfo, who.Drfo);

@@ -28,6 +28,9 @@ extern QString SheetDepartment;
 QString HoursText(double value);
 // A count as the sheet shows it ("0", "12").
 QString WholeNumberText(qint64 value);
+// The same for the numbers 0 to 999, held while the program runs (a fill writes thousands
+// of them); null for any other number.
+const QString* HeldNumberText(qint64 value);
 // A cell read back as a number (comma or full stop). A text that is no number counts as 0:
 // a recount over hand-typed hours never fails.
 double HoursValue(const QString& text);

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace
@@ -83,6 +84,14 @@ template <typename TWrite> double WriteCountBy(const TWrite& write, double value
     if (!(value > 0)) {
         write(QString());
         return 0;
+    }
+    // A whole number is its text's value; most counts are, and their texts are held.
+    const qint64 number = whole                                        ? qRound64(value)
+                          : value < 1000 && value == std::floor(value) ? qint64(value)
+                                                                       : -1;
+    if (const QString* held = HeldNumberText(number)) {
+        write(*held);
+        return double(number);
     }
     const QString text = whole ? WholeNumberText(qRound64(value)) : HoursText(value);
     write(text);
