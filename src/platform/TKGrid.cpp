@@ -306,6 +306,19 @@ void TKGridRowWriter::Place(int col, quint32* oldId)
     m_lastCol = col;
 }
 
+TKGridText TKGridRowWriter::KeptNumber(int col, const QString& text)
+{
+    if (m_cells && col > m_lastCol && col < m_cols && m_next < m_old.size() && m_old[m_next].Col == col) {
+        const quint32 id = m_old[m_next].Text;
+        if (!(id & LongTextBit) && m_g.TextOf(id) == text) {
+            TKGridText kept;
+            kept.m_id = id;
+            return kept;
+        }
+    }
+    return m_g.KeptText(text);
+}
+
 void TKGridRowWriter::SetText(int col, const QString& text)
 {
     if (!m_cells || col < 0 || col >= m_cols)

@@ -206,7 +206,7 @@ class TKGridRowWriter
         if (n >= 1 && n <= 4) {
             TKept& k = m_kept[(quintptr(text.constData()) >> 4) % KeptEntries];
             if (k.Text.constData() != text.constData() || k.Text.size() != n)
-                k = {text, m_g.KeptText(text)};
+                k = {text, KeptNumber(col, text)};
             if (k.Id.IsKept()) {
                 Set(col, k.Id);
                 return;
@@ -229,6 +229,9 @@ class TKGridRowWriter
 
   private:
     void Place(int col, quint32* oldId);
+    // The number the grid keeps a short text by: that of the cell the text is written to
+    // when the cell holds it already (a refill), else the one of the grid's table.
+    TKGridText KeptNumber(int col, const QString& text);
     void SetText(int col, const QString& text);
     void SetKept(int col, TKGridText text);
 

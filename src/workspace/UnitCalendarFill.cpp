@@ -558,7 +558,7 @@ class TLetters
 // An absence as read: its slot, its letter and dates when it can be placed, else the
 // number of the fault that keeps it off the sheet.
 struct TAbsenceRead {
-    int Slot = 0;
+    int Next = -1; // the next absence of the same employee, -1 after the last
     int Fault = -1;
     const QString* Letter = nullptr;
     QDate Start, End; // invalid: open
@@ -687,8 +687,9 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     const size_t slotCount = guids.size();
     std::vector<TEmployeeRow> employees(slotCount);
     std::vector<bool> found(slotCount, false);
-    std::vector<TAbsenceRead> absences; // grouped by slot below, stored order kept
-    std::vector<int> absenceStart(slotCount + 1, 0);
+    // The absences in the order read, each slot's linked from its first to its last.
+    std::vector<TAbsenceRead> absences;
+    std::vector<int> firstAbsence(slotCount, -1), lastAbsence(slotCount, -1);
     TNames departs, posadas;
     TLetters letters;
     QStringList faults;
@@ -738,24 +739,17 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             const int slot = slotOfRow(row);
             if (slot < 0)
                 return;
-            TAbsenceRead a;
-            a.Slot = slot;
+            TAbsenceRead& a = absences.emplace_back();
             const QString fault = ReadAbsence(row, letters, a);
             if (!fault.isEmpty()) {
                 a.Fault = faults.size();
                 faults << fault;
             }
-            absences.push_back(a);
-            ++absenceStart[size_t(slot) + 1];
+            const int i = int(absences.size()) - 1;
+            int& last = lastAbsence[size_t(slot)];
+            (last >= 0 ? absences[size_t(last)].Next : firstAbsence[size_t(slot)]) = i;
+            last = i;
         });
-        // By slot, each slot's rows in the order read.
-        for (size_t i = 0; i < slotCount; ++i)
-            absenceStart[i + 1] += absenceStart[i];
-        std::vector<TAbsenceRead> bySlot(absences.size());
-        std::vector<int> next(absenceStart.begin(), absenceStart.end() - 1);
-        for (TAbsenceRead& a : absences)
-            bySlot[size_t(next[size_t(a.Slot)]++)] = a;
-        absences.swap(bySlot);
     }
     // An employee hired after the month or dismissed before it worked none of its days: no
     // block of the sheet, no line of the totals, no row of a printout; the caller says so.
@@ -873,8 +867,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         rows1[0].Set(Kg1ColTabNom, e.TabNom);
         rows1[0].Set(Kg1ColSex, e.Male ? male : female);
 
-        rows2[0].Start(R, 3 + 19 + 3);
-        rows2[1].Start(R + 1, 13);
+        rows2[0].Start(R);
+        rows2[1].Start(R + 1);
         rows2[0].Set(0, number);
         rows2[0].Set(1, e.ShortName);
         rows2[0].Set(2, e.TabNom);
@@ -883,10 +877,9 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         m.WorkCode = e.PartTime ? partTimeCode : workCode;
         m.Hire = e.Hire;
         m.Dismiss = e.Dismiss;
-        const int absencesFrom = absenceStart[size_t(slot)];
-        const int absencesTo = absenceStart[size_t(slot) + 1];
+        const int firstOwn = firstAbsence[size_t(slot)];
         QStringList problems;
-        for (int i = absencesFrom; i < absencesTo; ++i) {
+        for (int i = firstOwn; i >= 0; i = absences[size_t(i)].Next) {
             const TAbsenceRead& a = absences[size_t(i)];
             if (a.Fault >= 0)
                 problems << faults[a.Fault];
@@ -918,7 +911,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             days[i] = {&c.Code, &c.Hours, c.HoursRead};
         }
         StaffMonthDays(m, TDayCellRefs{days, dayCount}, [&](const auto& place) {
-            for (int i = absencesFrom; i < absencesTo; ++i) {
+            for (int i = firstOwn; i >= 0; i = absences[size_t(i)].Next) {
                 const TAbsenceRead& a = absences[size_t(i)];
                 if (a.Fault < 0)
                     place(*a.Letter, a.Start, a.End);
