@@ -441,16 +441,13 @@ bool PlainIsoDate(QByteArrayView t, QDate* date)
 {
     if (t.size() != 10 || t[4] != '-' || t[7] != '-')
         return false;
-    int v[3] = {};
-    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
-    for (int k = 0; k < 3; ++k)
-        for (int i = from[k]; i < to[k]; ++i) {
-            const char c = t[i];
-            if (c < '0' || c > '9')
-                return false;
-            v[k] = v[k] * 10 + (c - '0');
-        }
-    *date = QDate(v[0], v[1], v[2]);
+    const auto digit = [&t](int i) { return unsigned(uchar(t[i])) - unsigned('0'); };
+    const unsigned d[8] = {digit(0), digit(1), digit(2), digit(3), digit(5), digit(6), digit(8), digit(9)};
+    for (const unsigned v : d)
+        if (v > 9)
+            return false;
+    *date =
+        QDate(int(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]), int(d[4] * 10 + d[5]), int(d[6] * 10 + d[7]));
     return true;
 }
 
@@ -700,6 +697,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         TSQLQuery q;
         OpenLocalSql(q, statements[2].Sql, statements[2].Values);
         QByteArray line; // a cell's text put together before it becomes a text
+        QByteArray lastStavka;
+        QString lastStavkaText;
         q.ReadRows([&](const TLocalRow& row) {
             // Columns in the order of the statement.
             const int slot = slotOfRow(row);
@@ -729,7 +728,14 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             for (int wd = 1; wd <= 7; ++wd)
                 e.Schedule[size_t(wd)] = ScheduledHours(row.Utf8(7 + wd), wd);
             e.PartTime = row.Utf8(15) == QByteArrayView("1");
-            e.Stavka = row.Text(16);
+            // Rates repeat from one employee to the next: the text made for the last is
+            // taken again when the stored one is the same.
+            const QByteArrayView stavka = row.Utf8(16);
+            if (stavka != QByteArrayView(lastStavka) || lastStavkaText.isNull()) {
+                lastStavka = stavka.toByteArray();
+                lastStavkaText = QString::fromUtf8(stavka);
+            }
+            e.Stavka = lastStavkaText;
             e.Hire = StaffDateOf(row.Utf8(17));
             e.Dismiss = StaffDateOf(row.Utf8(18));
         });
