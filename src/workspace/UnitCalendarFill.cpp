@@ -552,8 +552,8 @@ class TLetters
     std::deque<QString> m_others; // letters of codes of another form, one per row
 };
 
-// An absence as read: its slot, its letter and dates when it can be placed, else the
-// number of the fault that keeps it off the sheet.
+// An absence as read: the next one of its employee, its letter and dates when it can be
+// placed, else the number of the fault that keeps it off the sheet.
 struct TAbsenceRead {
     int Next = -1; // the next absence of the same employee, -1 after the last
     int Fault = -1;
@@ -793,7 +793,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     none.Posada = &noName;
 
     // The grids from their headers on: nothing of an earlier sheet stays. Rows kept from a
-    // sheet of the same size are written anew block by block, what a block does not write emptied.
+    // sheet of the same size are written anew block by block; what a block does not write
+    // is emptied.
     if (count == 0) {
         ResetRows(kg1, 2, 2);
         ResetRows(kg2, 4, 6);
