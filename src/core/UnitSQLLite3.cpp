@@ -499,22 +499,25 @@ QByteArrayView TLocalRow::Utf8(int col) const
     if (col < 0 || col >= m_cols)
         return {};
     if (m_stmt) {
-        switch (sqlite3_column_type(m_stmt, col)) {
+        // The column's value once, then its type and text from it: each sqlite3_column_*
+        // call looks the column up again, and a row is read column by column.
+        sqlite3_value* value = sqlite3_column_value(m_stmt, col);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_TEXT: {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-            return QByteArrayView(text, sqlite3_column_bytes(m_stmt, col));
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            return QByteArrayView(text, sqlite3_value_bytes(value));
         }
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER:
-            m_scratch[col] = QByteArray::number(qlonglong(sqlite3_column_int64(m_stmt, col)));
+            m_scratch[col] = QByteArray::number(qlonglong(sqlite3_value_int64(value)));
             return m_scratch[col];
         case SQLITE_FLOAT:
-            m_scratch[col] = QVariant(sqlite3_column_double(m_stmt, col)).toString().toUtf8();
+            m_scratch[col] = QVariant(sqlite3_value_double(value)).toString().toUtf8();
             return m_scratch[col];
         default:
-            m_scratch[col] = QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)),
-                                        sqlite3_column_bytes(m_stmt, col));
+            m_scratch[col] =
+                QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
             return m_scratch[col];
         }
     }

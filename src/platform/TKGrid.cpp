@@ -275,6 +275,103 @@ void TKGridStore::SetCells(int col, int row, TKGridText text)
     StoreChanged(Change::Cell, col, row);
 }
 
+void TKGridRowWriter::Start(int row, int count)
+{
+    Finish();
+    if (row < 0 || row >= m_g.m_rowCount)
+        return;
+    m_row = row;
+    m_cols = m_g.m_colCount;
+    m_lastCol = -1;
+    m_next = 0;
+    m_cells = &m_g.m_rows[row];
+    m_old.swap(*m_cells); // the room the writer had becomes the row's
+    m_cells->clear();
+    if (count > 0)
+        m_cells->reserve(size_t(count));
+}
+
+// Passes the cells before `col`, emptying them, and gives the text of the cell that held
+// the column before (0 when it was empty).
+void TKGridRowWriter::Place(int col, quint32* oldId)
+{
+    *oldId = 0;
+    while (m_next < m_old.size() && m_old[m_next].Col < col) {
+        m_g.DropText(m_old[m_next].Text);
+        m_g.StoreChanged(TKGridStore::Change::Cell, m_old[m_next].Col, m_row);
+        ++m_next;
+    }
+    if (m_next < m_old.size() && m_old[m_next].Col == col)
+        *oldId = m_old[m_next++].Text;
+    m_lastCol = col;
+}
+
+TKGridText TKGridRowWriter::KeptNumber(int col, const QString& text)
+{
+    if (m_cells && col > m_lastCol && col < m_cols && m_next < m_old.size() && m_old[m_next].Col == col) {
+        const quint32 id = m_old[m_next].Text;
+        if (!(id & LongTextBit) && m_g.TextOf(id) == text) {
+            TKGridText kept;
+            kept.m_id = id;
+            return kept;
+        }
+    }
+    return m_g.KeptText(text);
+}
+
+void TKGridRowWriter::SetText(int col, const QString& text)
+{
+    if (!m_cells || col < 0 || col >= m_cols)
+        return;
+    if (col <= m_lastCol) {
+        m_g.SetCells(col, m_row, text); // the cells before it are the row's new ones
+        return;
+    }
+    quint32 old = 0;
+    Place(col, &old);
+    if (old != 0 && !text.isEmpty() && m_g.TextOf(old) == text) {
+        m_cells->push_back({quint16(col), old});
+        return;
+    }
+    if (!text.isEmpty())
+        m_cells->push_back({quint16(col), m_g.TextId(text)});
+    if (old != 0)
+        m_g.DropText(old);
+    if (old != 0 || !text.isEmpty())
+        m_g.StoreChanged(TKGridStore::Change::Cell, col, m_row);
+}
+
+void TKGridRowWriter::SetKept(int col, TKGridText text)
+{
+    if (!m_cells || col < 0 || col >= m_cols || !text.IsKept())
+        return;
+    if (col <= m_lastCol) {
+        m_g.SetCells(col, m_row, text);
+        return;
+    }
+    quint32 old = 0;
+    Place(col, &old);
+    m_cells->push_back({quint16(col), text.m_id});
+    if (old == text.m_id)
+        return; // a short text has one number: the same number is the same text
+    if (old != 0)
+        m_g.DropText(old);
+    m_g.StoreChanged(TKGridStore::Change::Cell, col, m_row);
+}
+
+void TKGridRowWriter::Finish()
+{
+    if (!m_cells)
+        return;
+    for (; m_next < m_old.size(); ++m_next) {
+        m_g.DropText(m_old[m_next].Text);
+        m_g.StoreChanged(TKGridStore::Change::Cell, m_old[m_next].Col, m_row);
+    }
+    m_old.clear();
+    m_cells = nullptr;
+    m_row = -1;
+}
+
 void TKGridStore::ReserveCells(int row, int count)
 {
     if (row >= 0 && row < m_rowCount && count > 0)
@@ -456,6 +553,12 @@ void TKGridStore::ClearSpans()
 
 void TKGridStore::ReplaceSpansFrom(int firstRow, const QVector<TKGridMerge>& areas)
 {
+    ReplaceSpansFrom(firstRow, areas.size(), [&areas](qsizetype i) { return areas[i]; });
+}
+
+void TKGridStore::ReplaceSpansFrom(int firstRow, qsizetype count,
+                                   const std::function<TKGridMerge(qsizetype i)>& area)
+{
     // Merges are kept in the order they were made, so those of the rows from firstRow on
     // are the tail when they were made after the rows above, as a refill makes them.
     qsizetype tail = m_merges.size();
@@ -464,16 +567,20 @@ void TKGridStore::ReplaceSpansFrom(int firstRow, const QVector<TKGridMerge>& are
     bool onlyTail = true;
     for (qsizetype i = 0; i < tail && onlyTail; ++i)
         onlyTail = m_merges[i].Row < firstRow;
-    if (onlyTail && m_merges.size() - tail == areas.size()) {
+    if (onlyTail && m_merges.size() - tail == count) {
         bool same = true;
-        for (qsizetype i = 0; i < areas.size() && same; ++i) {
+        for (qsizetype i = 0; i < count && same; ++i) {
             const TKGridMerge& a = m_merges[tail + i];
-            const TKGridMerge& b = areas[i];
+            const TKGridMerge b = area(i);
             same = a.Col == b.Col && a.Row == b.Row && a.ColSpan == b.ColSpan && a.RowSpan == b.RowSpan;
         }
         if (same)
             return; // the sheet has the shape already
     }
+    QVector<TKGridMerge> areas;
+    areas.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        areas.push_back(area(i));
     const qsizetype before = m_merges.size();
     m_merges.erase(std::remove_if(m_merges.begin(), m_merges.end(),
                                   [&](const TKGridMerge& m) { return m.Row >= firstRow; }),

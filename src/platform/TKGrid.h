@@ -38,6 +38,7 @@ class TKGridText
 
   private:
     friend class TKGridStore;
+    friend class TKGridRowWriter;
     quint32 m_id = 0;
 };
 
@@ -115,6 +116,10 @@ class TKGridStore
     // rows): nothing changes, and the view is not told, when the grid has exactly these
     // already, as a refill of a sheet of the same shape finds them.
     void ReplaceSpansFrom(int firstRow, const QVector<TKGridMerge>& areas);
+    // The same for the `count` areas area(0), area(1), ... in turn: a sheet of thousands of
+    // blocks gives its merges one by one, and no list of them is made when they are the
+    // grid's already.
+    void ReplaceSpansFrom(int firstRow, qsizetype count, const std::function<TKGridMerge(qsizetype i)>& area);
 
   protected:
     enum class Change { Cell, Structure, Span, RowHeight, ColWidth };
@@ -122,6 +127,7 @@ class TKGridStore
     virtual void StoreChanged(Change change, int col, int row);
 
   private:
+    friend class TKGridRowWriter;
     // A cell that holds a text: its column and the number of its text.
     struct TCell {
         quint16 Col;
@@ -167,37 +173,81 @@ class TKGridStore
     mutable std::vector<int> m_coverList;  // merge numbers by row
 };
 
-// Writes texts that repeat (day codes, hours, counts) into a grid by the numbers the grid
-// keeps for them, each text looked up in the grid's table once: a text met again is known
-// by where its characters lie, and the writer holds the text, so those characters stay
-// its own while the writer lasts. Other texts are written as texts.
-class TKGridTextWriter
+// Writes one row of a grid anew, leaving it as ClearRow and then SetCells for each cell
+// given would: the cells given become the row's, in the order given, and every other cell
+// of the row becomes empty. A cell that holds its text already stays as it is, and the
+// store is told only of the cells that change (a refill of a sheet writes mostly the
+// texts its cells hold). Cells given from left to right are placed without a search; a
+// cell left of one given before is placed as SetCells places it. The row is finished by
+// Finish, by Start of the next row or when the writer goes; until then nothing else may
+// change the row or the grid's size.
+// Short texts that repeat (day codes, hours, counts) are written by the number the grid
+// keeps for them, each looked up in the grid's table once while the writer lasts: a text
+// met again is known by where its characters lie, and the writer holds the text, so
+// those characters stay its own.
+class TKGridRowWriter
 {
   public:
-    explicit TKGridTextWriter(TKGridStore& g) : m_g(g) {}
-    void Set(int col, int row, const QString& text)
+    explicit TKGridRowWriter(TKGridStore& g) : m_g(g) {}
+    ~TKGridRowWriter() { Finish(); }
+    TKGridRowWriter(const TKGridRowWriter&) = delete;
+    TKGridRowWriter& operator=(const TKGridRowWriter&) = delete;
+
+    // Begins the row, with room for `count` cells; a row outside the grid takes no cell.
+    void Start(int row, int count = 0);
+    void Set(int col, const QString& text)
     {
-        if (text.isEmpty()) {
-            m_g.SetCells(col, row, text);
+        const qsizetype n = text.size();
+        if (n == 0 && m_cells && col > m_lastCol && col < m_cols &&
+            (m_next == m_old.size() || m_old[m_next].Col > col)) {
+            m_lastCol = col; // empty, and empty before
             return;
         }
-        TEntry& e = m_entries[(quintptr(text.constData()) >> 4) % Entries];
-        if (e.Text.constData() != text.constData() || e.Text.size() != text.size())
-            e = {text, m_g.KeptText(text)};
-        if (e.Kept.IsKept())
-            m_g.SetCells(col, row, e.Kept);
-        else
-            m_g.SetCells(col, row, text);
+        if (n >= 1 && n <= 4) {
+            TKept& k = m_kept[(quintptr(text.constData()) >> 4) % KeptEntries];
+            if (k.Text.constData() != text.constData() || k.Text.size() != n)
+                k = {text, KeptNumber(col, text)};
+            if (k.Id.IsKept()) {
+                Set(col, k.Id);
+                return;
+            }
+        }
+        SetText(col, text);
     }
+    void Set(int col, TKGridText text) // a text that is not kept is ignored, as by SetCells
+    {
+        // The common case of a refill: the cell holds this text already.
+        if (m_cells && col > m_lastCol && col < m_cols && text.IsKept() && m_next < m_old.size() &&
+            m_old[m_next].Col == col && m_old[m_next].Text == text.m_id) {
+            m_cells->push_back(m_old[m_next++]);
+            m_lastCol = col;
+            return;
+        }
+        SetKept(col, text);
+    }
+    void Finish();
 
   private:
-    static constexpr int Entries = 32;
-    struct TEntry {
-        QString Text;
-        TKGridText Kept;
-    };
+    void Place(int col, quint32* oldId);
+    // The number the grid keeps a short text by: that of the cell the text is written to
+    // when the cell holds it already (a refill), else the one of the grid's table.
+    TKGridText KeptNumber(int col, const QString& text);
+    void SetText(int col, const QString& text);
+    void SetKept(int col, TKGridText text);
+
     TKGridStore& m_g;
-    TEntry m_entries[Entries];
+    int m_row = -1;
+    int m_cols = 0;
+    int m_lastCol = -1;
+    TKGridStore::TRow* m_cells = nullptr; // the row's new cells
+    TKGridStore::TRow m_old;              // the row's cells before, from m_next on not yet met
+    size_t m_next = 0;
+    static constexpr int KeptEntries = 32;
+    struct TKept {
+        QString Text;
+        TKGridText Id;
+    };
+    TKept m_kept[KeptEntries];
 };
 
 // How one cell is drawn; the style hook receives the default and changes what it needs.

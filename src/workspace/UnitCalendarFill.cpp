@@ -41,6 +41,11 @@ const QString& NumberText(int value)
 }
 } // namespace
 
+const QString* HeldNumberText(qint64 value)
+{
+    return value >= 0 && value < CachedNumbers ? &NumberText(int(value)) : nullptr;
+}
+
 QString WholeNumberText(qint64 value)
 {
     if (value >= 0 && value < CachedNumbers)
@@ -193,15 +198,46 @@ void CalendarMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
     }
 }
 
-// Steps 3 and 4: the days before a hiring and after a dismissal, then the absences.
-void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+// The days of an absence inside the month of n days from `first`: false when it lies
+// outside the month.
+bool AbsenceDays(bool openStart, const QDate& start, bool openEnd, const QDate& end, const QDate& first,
+                 const QDate& last, int n, int* from, int* to)
+{
+    if ((!openStart && start > last) || (!openEnd && end < first))
+        return false;
+    *from = (openStart || start < first) ? 1 : start.day();
+    *to = (openEnd || end > last) ? n : end.day();
+    return true;
+}
+
+// The day cells of a month as the day rules write them.
+struct TDayCells {
+    QVector<TDayCell>& Out;
+    int Size() const { return int(Out.size()); }
+    void NotEmployed(int i) { Out[i] = {CodeNotEmployed, CodeNotEmployed, 0.0}; }
+    void SetCode(int i, const QString& code) { Out[i].Code = code; }
+};
+
+// The same as a fill holds them: the texts where they are kept, not copied.
+struct TDayCellRefs {
+    TDayCellRef* Out;
+    int Count;
+    int Size() const { return Count; }
+    void NotEmployed(int i) { Out[i] = {&CodeNotEmployed, &CodeNotEmployed, 0.0}; }
+    void SetCode(int i, const QString& code) { Out[i].Code = &code; }
+};
+
+// Steps 3 and 4: the days before a hiring and after a dismissal, then the absences (those
+// of the month `m` as texts, or `read` ones, each with its letter held elsewhere).
+template <typename TCells, typename TReadAbsences>
+void StaffMonthDays(const TEmployeeMonth& m, TCells out, const TReadAbsences& read)
 {
     const QDate first(m.Year, m.Month, 1);
-    const int n = int(out.size());
+    const int n = out.Size();
     const auto inRange = [&](int d) { return m.DayFrom <= d && d <= m.DayTo; };
     const auto notEmployed = [&](int d) {
         if (inRange(d))
-            out[d - 1] = {CodeNotEmployed, CodeNotEmployed, 0.0};
+            out.NotEmployed(d - 1);
     };
     const QDate hire = m.StaffDatesRead ? m.Hire : StaffDate(m.HireDate);
     if (hire.isValid() && hire.year() == m.Year && hire.month() == m.Month)
@@ -215,6 +251,13 @@ void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
     if (n == 0)
         return;
     const QDate last(m.Year, m.Month, n);
+    const auto place = [&](const QString& letter, int from, int to) {
+        for (int d = from; d <= to; ++d) {
+            if (inRange(d))
+                out.SetCode(d - 1, letter);
+        }
+    };
+    int from = 0, to = 0;
     for (const TFillAbsence& a : m.Absences) {
         const bool openStart = a.Read ? !a.StartDate.isValid() : IsOpenDate(a.Start);
         const bool openEnd = a.Read ? !a.EndDate.isValid() : IsOpenDate(a.End);
@@ -222,15 +265,18 @@ void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
         const QDate end = a.Read ? a.EndDate : openEnd ? QDate() : IsoToDate(a.End);
         if ((!openStart && !start.isValid()) || (!openEnd && !end.isValid()))
             continue;
-        if ((!openStart && start > last) || (!openEnd && end < first))
-            continue;
-        const int from = (openStart || start < first) ? 1 : start.day();
-        const int to = (openEnd || end > last) ? n : end.day();
-        for (int d = from; d <= to; ++d) {
-            if (inRange(d))
-                out[d - 1].Code = a.Letter;
-        }
+        if (AbsenceDays(openStart, start, openEnd, end, first, last, n, &from, &to))
+            place(a.Letter, from, to);
     }
+    read([&](const QString& letter, const QDate& start, const QDate& end) {
+        if (AbsenceDays(!start.isValid(), start, !end.isValid(), end, first, last, n, &from, &to))
+            place(letter, from, to);
+    });
+}
+
+void StaffMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
+{
+    StaffMonthDays(m, TDayCells{out}, [](const auto&) {});
 }
 } // namespace
 
@@ -395,16 +441,13 @@ bool PlainIsoDate(QByteArrayView t, QDate* date)
 {
     if (t.size() != 10 || t[4] != '-' || t[7] != '-')
         return false;
-    int v[3] = {};
-    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
-    for (int k = 0; k < 3; ++k)
-        for (int i = from[k]; i < to[k]; ++i) {
-            const char c = t[i];
-            if (c < '0' || c > '9')
-                return false;
-            v[k] = v[k] * 10 + (c - '0');
-        }
-    *date = QDate(v[0], v[1], v[2]);
+    const auto digit = [&t](int i) { return unsigned(uchar(t[i])) - unsigned('0'); };
+    const unsigned d[8] = {digit(0), digit(1), digit(2), digit(3), digit(5), digit(6), digit(8), digit(9)};
+    for (const unsigned v : d)
+        if (v > 9)
+            return false;
+    *date =
+        QDate(int(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]), int(d[4] * 10 + d[5]), int(d[6] * 10 + d[7]));
     return true;
 }
 
@@ -509,10 +552,10 @@ class TLetters
     std::deque<QString> m_others; // letters of codes of another form, one per row
 };
 
-// An absence as read: its slot, its letter and dates when it can be placed, else the
-// number of the fault that keeps it off the sheet.
+// An absence as read: the next one of its employee, its letter and dates when it can be
+// placed, else the number of the fault that keeps it off the sheet.
 struct TAbsenceRead {
-    int Slot = 0;
+    int Next = -1; // the next absence of the same employee, -1 after the last
     int Fault = -1;
     const QString* Letter = nullptr;
     QDate Start, End; // invalid: open
@@ -551,18 +594,24 @@ QString ReadAbsence(const TLocalRow& row, TLetters& letters, TAbsenceRead& a)
     return QString();
 }
 
-// A row of an earlier sheet made empty and of the default height.
-void ResetRow(TKGridStore& g, int r)
+// A row of an earlier sheet at the default height.
+void ResetRowHeight(TKGridStore& g, int r)
 {
-    g.ClearRow(r);
     if (g.RowHeights(r) != g.DefaultRowHeight())
         g.SetRowHeights(r, g.DefaultRowHeight());
 }
 
+// A row of an earlier sheet made empty and of the default height.
+void ResetRow(TKGridStore& g, int r)
+{
+    g.ClearRow(r);
+    ResetRowHeight(g, r);
+}
+
 // The rows of a grid from `first` on for a sheet of `count` rows: when the grid has another
 // row count they are cut and made again, empty, and the result is false; when it keeps its
-// row count (a refill of a sheet of the same size) they stay for the caller to empty with
-// ResetRow as it comes to them, and the result is true.
+// row count (a refill of a sheet of the same size) they stay for the caller to empty (or
+// write anew) as it comes to them, and the result is true.
 bool KeepRows(TKGridStore& g, int first, int count)
 {
     if (g.RowCount() == count)
@@ -617,12 +666,15 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         guids.push_back(std::move(guid));
         slotByGuid.insert(QByteArrayView(guids.back()), slotOf[k]);
     }
-    // Rows of one employee often follow each other: the last GUID met is asked first.
+    // Rows of one employee often follow each other, and the employees often come in the
+    // order of the request: the last GUID met is asked first, then the one after it.
     int lastSlot = -1;
     const auto slotOfRow = [&](const TLocalRow& row) {
         const QByteArrayView guid = row.Utf8(0);
         if (lastSlot >= 0 && QByteArrayView(guids[size_t(lastSlot)]) == guid)
             return lastSlot;
+        if (size_t(lastSlot + 1) < guids.size() && QByteArrayView(guids[size_t(lastSlot + 1)]) == guid)
+            return ++lastSlot;
         const auto it = slotByGuid.constFind(guid);
         if (it == slotByGuid.constEnd())
             return -1;
@@ -632,8 +684,9 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     const size_t slotCount = guids.size();
     std::vector<TEmployeeRow> employees(slotCount);
     std::vector<bool> found(slotCount, false);
-    std::vector<TAbsenceRead> absences; // grouped by slot below, stored order kept
-    std::vector<int> absenceStart(slotCount + 1, 0);
+    // The absences in the order read, each slot's linked from its first to its last.
+    std::vector<TAbsenceRead> absences;
+    std::vector<int> firstAbsence(slotCount, -1), lastAbsence(slotCount, -1);
     TNames departs, posadas;
     TLetters letters;
     QStringList faults;
@@ -644,6 +697,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         TSQLQuery q;
         OpenLocalSql(q, statements[2].Sql, statements[2].Values);
         QByteArray line; // a cell's text put together before it becomes a text
+        QByteArray lastStavka;
+        QString lastStavkaText;
         q.ReadRows([&](const TLocalRow& row) {
             // Columns in the order of the statement.
             const int slot = slotOfRow(row);
@@ -673,7 +728,14 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             for (int wd = 1; wd <= 7; ++wd)
                 e.Schedule[size_t(wd)] = ScheduledHours(row.Utf8(7 + wd), wd);
             e.PartTime = row.Utf8(15) == QByteArrayView("1");
-            e.Stavka = row.Text(16);
+            // Rates repeat from one employee to the next: the text made for the last is
+            // taken again when the stored one is the same.
+            const QByteArrayView stavka = row.Utf8(16);
+            if (stavka != QByteArrayView(lastStavka) || lastStavkaText.isNull()) {
+                lastStavka = stavka.toByteArray();
+                lastStavkaText = QString::fromUtf8(stavka);
+            }
+            e.Stavka = lastStavkaText;
             e.Hire = StaffDateOf(row.Utf8(17));
             e.Dismiss = StaffDateOf(row.Utf8(18));
         });
@@ -683,24 +745,17 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             const int slot = slotOfRow(row);
             if (slot < 0)
                 return;
-            TAbsenceRead a;
-            a.Slot = slot;
+            TAbsenceRead& a = absences.emplace_back();
             const QString fault = ReadAbsence(row, letters, a);
             if (!fault.isEmpty()) {
                 a.Fault = faults.size();
                 faults << fault;
             }
-            absences.push_back(a);
-            ++absenceStart[size_t(slot) + 1];
+            const int i = int(absences.size()) - 1;
+            int& last = lastAbsence[size_t(slot)];
+            (last >= 0 ? absences[size_t(last)].Next : firstAbsence[size_t(slot)]) = i;
+            last = i;
         });
-        // By slot, each slot's rows in the order read.
-        for (size_t i = 0; i < slotCount; ++i)
-            absenceStart[i + 1] += absenceStart[i];
-        std::vector<TAbsenceRead> bySlot(absences.size());
-        std::vector<int> next(absenceStart.begin(), absenceStart.end() - 1);
-        for (TAbsenceRead& a : absences)
-            bySlot[size_t(next[size_t(a.Slot)]++)] = a;
-        absences.swap(bySlot);
     }
     // An employee hired after the month or dismissed before it worked none of its days: no
     // block of the sheet, no line of the totals, no row of a printout; the caller says so.
@@ -711,14 +766,16 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         const int slot = slotOf[k];
         if (found[size_t(slot)]) {
             const TEmployeeRow& e = employees[size_t(slot)];
-            const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
-            const QString who = name.isEmpty() ? rq.Employees[k].Guid : name;
+            const auto who = [&] {
+                const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
+                return name.isEmpty() ? rq.Employees[k].Guid : name;
+            };
             if (e.Hire.isValid() && e.Hire > monthLast) {
-                leftOut << who + QStringLiteral(": прийнято на роботу ") + DateToText(e.Hire);
+                leftOut << who() + QStringLiteral(": прийнято на роботу ") + DateToText(e.Hire);
                 continue;
             }
             if (e.Dismiss.isValid() && e.Dismiss < first) {
-                leftOut << who + QStringLiteral(": звільнено ") + DateToText(e.Dismiss);
+                leftOut << who() + QStringLiteral(": звільнено ") + DateToText(e.Dismiss);
                 continue;
             }
         }
@@ -736,7 +793,8 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     none.Posada = &noName;
 
     // The grids from their headers on: nothing of an earlier sheet stays. Rows kept from a
-    // sheet of the same size are emptied block by block, just before they are written.
+    // sheet of the same size are written anew block by block; what a block does not write
+    // is emptied.
     if (count == 0) {
         ResetRows(kg1, 2, 2);
         ResetRows(kg2, 4, 6);
@@ -746,10 +804,13 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         return;
     }
 
-    // Merges are set once all blocks are written: one pass instead of one per block.
-    QVector<TKGridMerge> merges1, merges2;
-    merges1.reserve(count * 3);
-    merges2.reserve(count * 10 + 9);
+    // Merges are set once all blocks are written: one pass instead of one per block. Each
+    // block has the same ones: the number, personnel number and sex over its four rows in
+    // kg1, the first nine columns and the salary over its pair in kg2.
+    static constexpr int blockMerges1[] = {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex};
+    static constexpr int blockMerges2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary};
+    constexpr int merges1 = int(std::size(blockMerges1));
+    constexpr int merges2 = int(std::size(blockMerges2));
     const QString male = QStringLiteral("Ч");
     const QString female = QStringLiteral("Ж");
     const QString workCode = QStringLiteral("Р");
@@ -762,7 +823,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
     m.DayTo = rq.DayTo;
     m.StaffDatesRead = true;
     m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
-    QVector<TDayCell> days;
+    TDayCellRef days[31];
     // What the calendar makes of the month for the schedules and work codes met last (a
     // staff has a few: full time, part time).
     struct TCalendarMonth {
@@ -772,8 +833,11 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         QVector<TDayCell> Days;
     } calendarMonths[4];
     size_t nextCalendarMonth = 0;
-    TKGridTextWriter dayTexts(kg1);
-    const TDayCell noDay;
+    TKGridRowWriter rows1[4] = {TKGridRowWriter(kg1), TKGridRowWriter(kg1), TKGridRowWriter(kg1),
+                                TKGridRowWriter(kg1)};
+    TKGridRowWriter rows2[2] = {TKGridRowWriter(kg2), TKGridRowWriter(kg2)};
+    const QString noText;
+    const TDayCellRef noDay{&noText, &noText, 0.0};
     TTotalsPair sums; // the employees' pairs as their cells read back, for the "Разом:" pair
     const bool clear1 = KeepRows(kg1, 2, 2 + 4 * count);
     const bool clear2 = KeepRows(kg2, 4, 6 + 2 * count);
@@ -782,58 +846,50 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         const TSheetEmployee& who = rq.Employees[asked];
         const int r = EmployeeFirstRow(k);
         const int R = EmployeePairRow(k);
+        // The rows of the block are written anew, each cell that keeps its text left as it
+        // is; rows kept from an earlier sheet get the default height back.
         if (clear1)
             for (int row = r; row < r + 4; ++row)
-                ResetRow(kg1, row);
+                ResetRowHeight(kg1, row);
         if (clear2) {
-            ResetRow(kg2, R);
-            ResetRow(kg2, R + 1);
+            ResetRowHeight(kg2, R);
+            ResetRowHeight(kg2, R + 1);
         }
         const int slot = slotOf[asked];
         const TEmployeeRow& e = found[size_t(slot)] ? employees[size_t(slot)] : none;
 
         // The texts of a block's rows: number, name, personnel number and sex, the days,
         // the tax number and the GUID.
-        kg1.ReserveCells(r, 4 + 15 + 2);
-        kg1.ReserveCells(r + 1, 1 + 15 + 2);
-        kg1.ReserveCells(r + 2, 1 + 16 + 2);
-        kg1.ReserveCells(r + 3, 1 + 16 + 2);
+        rows1[0].Start(r, 4 + 15 + 2);
+        rows1[1].Start(r + 1, 1 + 15 + 2);
+        rows1[2].Start(r + 2, 1 + 16 + 2);
+        rows1[3].Start(r + 3, 1 + 16 + 2);
         const QString number = WholeNumberText(k);
-        kg1.SetCells(Kg1ColNumber, r, number);
+        rows1[0].Set(Kg1ColNumber, number);
         // The sheet is what a person reads and what is printed: names in their display form.
-        kg1.SetCells(Kg1ColName, r, e.Family);
-        kg1.SetCells(Kg1ColName, r + 1, e.GivenLine);
-        kg1.SetCells(Kg1ColName, r + 2, *e.Depart);
-        kg1.SetCells(Kg1ColName, r + 3, *e.Posada);
-        kg1.SetCells(Kg1ColTabNom, r, e.TabNom);
-        kg1.SetCells(Kg1ColSex, r, e.Male ? male : female);
-        for (int col : {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex})
-            merges1.push_back({col, r, 1, 4});
+        rows1[0].Set(Kg1ColName, e.Family);
+        rows1[1].Set(Kg1ColName, e.GivenLine);
+        rows1[2].Set(Kg1ColName, *e.Depart);
+        rows1[3].Set(Kg1ColName, *e.Posada);
+        rows1[0].Set(Kg1ColTabNom, e.TabNom);
+        rows1[0].Set(Kg1ColSex, e.Male ? male : female);
 
-        kg2.SetCells(0, R, number);
-        kg2.SetCells(1, R, e.ShortName);
-        kg2.SetCells(2, R, e.TabNom);
-        for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary})
-            merges2.push_back({col, R, 1, 2});
+        rows2[0].Start(R);
+        rows2[1].Start(R + 1);
+        rows2[0].Set(0, number);
+        rows2[0].Set(1, e.ShortName);
+        rows2[0].Set(2, e.TabNom);
 
         m.Schedule = e.Schedule;
         m.WorkCode = e.PartTime ? partTimeCode : workCode;
         m.Hire = e.Hire;
         m.Dismiss = e.Dismiss;
-        m.Absences.clear();
+        const int firstOwn = firstAbsence[size_t(slot)];
         QStringList problems;
-        for (int i = absenceStart[size_t(slot)]; i < absenceStart[size_t(slot) + 1]; ++i) {
+        for (int i = firstOwn; i >= 0; i = absences[size_t(i)].Next) {
             const TAbsenceRead& a = absences[size_t(i)];
-            if (a.Fault >= 0) {
+            if (a.Fault >= 0)
                 problems << faults[a.Fault];
-                continue;
-            }
-            TFillAbsence placed;
-            placed.Letter = *a.Letter;
-            placed.Read = true;
-            placed.StartDate = a.Start;
-            placed.EndDate = a.End;
-            m.Absences.push_back(placed);
         }
         if (!problems.isEmpty()) {
             problems.removeDuplicates();
@@ -856,20 +912,32 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             known->WorkCode = m.WorkCode;
             known->Known = true;
         }
-        days = known->Days;
-        StaffMonthDays(m, days);
+        const int dayCount = std::min<int>(int(known->Days.size()), 31);
+        for (int i = 0; i < dayCount; ++i) {
+            const TDayCell& c = known->Days[i];
+            days[i] = {&c.Code, &c.Hours, c.HoursRead};
+        }
+        StaffMonthDays(m, TDayCellRefs{days, dayCount}, [&](const auto& place) {
+            for (int i = firstOwn; i >= 0; i = absences[size_t(i)].Next) {
+                const TAbsenceRead& a = absences[size_t(i)];
+                if (a.Fault < 0)
+                    place(*a.Letter, a.Start, a.End);
+            }
+        });
         // The hidden columns last, so that each row is written from left to right.
         for (int d = 1; d <= 31; ++d) {
-            const TDayCell& cell = d <= days.size() ? days[d - 1] : noDay;
-            dayTexts.Set(DayCol(d), DayCodeRow(r, d), cell.Code);
-            dayTexts.Set(DayCol(d), DayHoursRow(r, d), cell.Hours);
+            const TDayCellRef& cell = d <= dayCount ? days[d - 1] : noDay;
+            const int row = DayCodeRow(r, d) - r;
+            rows1[row].Set(DayCol(d), *cell.Code);
+            rows1[row + 1].Set(DayCol(d), *cell.Hours);
         }
-        for (int row = r; row < r + 4; ++row) {
-            kg1.SetCells(Kg1ColDrfo, row, who.Drfo);
-            kg1.SetCells(Kg1ColGuid, row, who.Guid);
+        for (TKGridRowWriter& w : rows1) {
+            w.Set(Kg1ColDrfo, who.Drfo);
+            w.Set(Kg1ColGuid, who.Guid);
+            w.Finish();
         }
         TTotalsPair pair;
-        CountEmployeeDays(days, who.Drfo, r, kg2, rq.FreeLetter, &pair);
+        CountEmployeeDays(days, dayCount, who.Drfo, r, kg2, rq.FreeLetter, &pair, rows2);
         kg2.SetCells(Kg2ColSalary, R, e.Stavka);
         pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(kg2.CellText(Kg2ColSalary, R));
         AddToTotals(sums, pair);
@@ -880,9 +948,16 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
         ResetRow(kg2, totals + 1);
     }
     kg2.SetCells(1, totals, QStringLiteral("Разом:"));
-    merges2 += TotalsPairMerges(totals);
-    kg1.ReplaceSpansFrom(2, merges1);
-    kg2.ReplaceSpansFrom(4, merges2);
+    kg1.ReplaceSpansFrom(2, qsizetype(count) * merges1, [&](qsizetype i) {
+        return TKGridMerge{blockMerges1[i % merges1], EmployeeFirstRow(int(i / merges1) + 1), 1, 4};
+    });
+    const QVector<TKGridMerge> totalsMerges = TotalsPairMerges(totals);
+    const qsizetype blocks2 = qsizetype(count) * merges2;
+    kg2.ReplaceSpansFrom(4, blocks2 + totalsMerges.size(), [&](qsizetype i) {
+        if (i >= blocks2)
+            return totalsMerges[i - blocks2];
+        return TKGridMerge{blockMerges2[i % merges2], EmployeePairRow(int(i / merges2) + 1), 1, 2};
+    });
     WriteTotalsRow(kg2, sums);
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 
 class TKGridStore;
+class TKGridRowWriter;
 struct TKGridMerge;
 
 // ---- Program-wide results of the fill ------------------------------------------------
@@ -27,6 +28,9 @@ extern QString SheetDepartment;
 QString HoursText(double value);
 // A count as the sheet shows it ("0", "12").
 QString WholeNumberText(qint64 value);
+// The same for the numbers 0 to 999, held while the program runs (a fill writes thousands
+// of them); null for any other number.
+const QString* HeldNumberText(qint64 value);
 // A cell read back as a number (comma or full stop). A text that is no number counts as 0:
 // a recount over hand-typed hours never fails.
 double HoursValue(const QString& text);
@@ -77,6 +81,14 @@ struct TEmployeeMonth {
 struct TDayCell {
     QString Code;
     QString Hours;
+    double HoursRead = 0;
+};
+
+// The same as a fill holds it while it writes a block: its texts where they are kept (the
+// month's calendar, an absence's letter), not copied.
+struct TDayCellRef {
+    const QString* Code = nullptr;
+    const QString* Hours = nullptr;
     double HoursRead = 0;
 };
 
@@ -183,6 +195,12 @@ struct TTotalsPair {
 // values of the pair's cells that the count writes; the other cells read as 0.
 void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
                        const QString& freeLetter, TTotalsPair* written = nullptr);
+// The same for the `count` days a fill holds as references. With `pairRows` (writers of
+// the pair's two rows, begun by the caller) the counts go through them, and they are
+// finished before anything else looks at the pair.
+void CountEmployeeDays(const TDayCellRef* days, int count, const QString& drfo, int r, TKGridStore& kg2,
+                       const QString& freeLetter, TTotalsPair* written = nullptr,
+                       TKGridRowWriter* pairRows = nullptr);
 // Adds a pair's values to the sums, column by column.
 void AddToTotals(TTotalsPair& sums, const TTotalsPair& pair);
 // Writes the sums into the last pair of kg2 (the "Разом:" pair), as SumTotalsRow does.

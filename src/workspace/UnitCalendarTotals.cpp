@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace
@@ -75,16 +77,30 @@ constexpr int TotalsFirstCol = TTotalsPair::FirstCol;
 constexpr int TotalsLastCol = TTotalsPair::FirstCol + TTotalsPair::Cols - 1;
 static_assert(TotalsLastCol == Kg2ColSalary, "the totals end with the salary column");
 
-// Writes a count into its cell; the answer is the value the cell reads back as.
-double WriteCount(TKGridStore& g, int col, int row, double value, bool whole)
+// Writes a count into its cell by write(text); the answer is the value the cell reads back
+// as.
+template <typename TWrite> double WriteCountBy(const TWrite& write, double value, bool whole)
 {
     if (!(value > 0)) {
-        g.SetCells(col, row, QString());
+        write(QString());
         return 0;
     }
+    // A whole number is its text's value; most counts are, and their texts are held.
+    const qint64 number = whole                                        ? qRound64(value)
+                          : value < 1000 && value == std::floor(value) ? qint64(value)
+                                                                       : -1;
+    if (const QString* held = HeldNumberText(number)) {
+        write(*held);
+        return double(number);
+    }
     const QString text = whole ? WholeNumberText(qRound64(value)) : HoursText(value);
-    g.SetCells(col, row, text);
+    write(text);
     return HoursValue(text);
+}
+
+double WriteCount(TKGridStore& g, int col, int row, double value, bool whole)
+{
+    return WriteCountBy([&](const QString& text) { g.SetCells(col, row, text); }, value, whole);
 }
 } // namespace
 
@@ -99,7 +115,7 @@ namespace
 // text reads) into the employee's pair of kg2 whose first row is R.
 template <typename TCodeOf, typename THoursOf>
 void CountDays(TCodeOf codeOf, THoursOf hoursOf, TKGridStore& kg2, int R, const QString& freeLetter,
-               TTotalsPair* written = nullptr)
+               TTotalsPair* written = nullptr, TKGridRowWriter* pairRows = nullptr)
 {
     double days[50] = {};
     double hours[50] = {};
@@ -158,15 +174,29 @@ void CountDays(TCodeOf codeOf, THoursOf hoursOf, TKGridStore& kg2, int R, const 
 
     TTotalsPair none;
     double(&v)[2][TTotalsPair::Cols] = (written ? *written : none).Values;
-    v[0][ColDaysWorked - TotalsFirstCol] = WriteCount(kg2, ColDaysWorked, R, days[ColDaysWorked], true);
+    const auto write = [&](int col, int off, double value, bool whole) {
+        return WriteCountBy(
+            [&](const QString& text) {
+                if (pairRows)
+                    pairRows[off].Set(col, text);
+                else
+                    kg2.SetCells(col, R + off, text);
+            },
+            value, whole);
+    };
+    v[0][ColDaysWorked - TotalsFirstCol] = write(ColDaysWorked, 0, days[ColDaysWorked], true);
     for (int col = ColHoursWorked; col <= 8; ++col)
-        v[0][col - TotalsFirstCol] = WriteCount(kg2, col, R, hours[col], false);
+        v[0][col - TotalsFirstCol] = write(col, 0, hours[col], false);
     for (int col = ColAbsenceTotal; col <= Kg2ColFreeCode; ++col) {
-        v[0][col - TotalsFirstCol] = WriteCount(kg2, col, R, days[col], true);
-        v[1][col - TotalsFirstCol] = WriteCount(kg2, col, R + 1, hours[col], false);
+        v[0][col - TotalsFirstCol] = write(col, 0, days[col], true);
+        v[1][col - TotalsFirstCol] = write(col, 1, hours[col], false);
     }
-    WriteCount(kg2, Kg2ColDaysVP, R, days[Kg2ColDaysVP], true);
-    WriteCount(kg2, Kg2ColDaysVV, R, days[Kg2ColDaysVV], true);
+    write(Kg2ColDaysVP, 0, days[Kg2ColDaysVP], true);
+    write(Kg2ColDaysVV, 0, days[Kg2ColDaysVV], true);
+    if (pairRows) {
+        pairRows[0].Finish();
+        pairRows[1].Finish();
+    }
 }
 } // namespace
 
@@ -183,15 +213,25 @@ void CountEmployeeTotals(const TKGridStore& kg1, TKGridStore& kg2, int row, cons
         g_esvCompare(kg1.Cells(Kg1ColDrfo, r), r, R);
 }
 
-void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
-                       const QString& freeLetter, TTotalsPair* written)
+void CountEmployeeDays(const TDayCellRef* days, int count, const QString& drfo, int r, TKGridStore& kg2,
+                       const QString& freeLetter, TTotalsPair* written, TKGridRowWriter* pairRows)
 {
     static const QString none;
     const int R = BlockPairRow(r);
-    CountDays([&](int d) -> const QString& { return d <= days.size() ? days[d - 1].Code : none; },
-              [&](int d) { return days[d - 1].HoursRead; }, kg2, R, freeLetter, written);
+    CountDays([&](int d) -> const QString& { return d <= count ? *days[d - 1].Code : none; },
+              [&](int d) { return days[d - 1].HoursRead; }, kg2, R, freeLetter, written, pairRows);
     if (g_esvCompare)
         g_esvCompare(drfo, r, R);
+}
+
+void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r, TKGridStore& kg2,
+                       const QString& freeLetter, TTotalsPair* written)
+{
+    TDayCellRef refs[31];
+    const int count = std::min<int>(int(days.size()), 31);
+    for (int i = 0; i < count; ++i)
+        refs[i] = {&days[i].Code, &days[i].Hours, days[i].HoursRead};
+    CountEmployeeDays(refs, count, drfo, r, kg2, freeLetter, written);
 }
 
 QVector<TKGridMerge> TotalsPairMerges(int first)

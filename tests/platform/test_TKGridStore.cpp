@@ -4,6 +4,7 @@
 #include "TKGrid.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace
@@ -105,6 +106,79 @@ TEST(TKGridStoreModel, RandomWorkAsAPlainGrid)
     }
 }
 
+// A row written anew by a row writer ends as ClearRow and then SetCells for each cell would
+// leave it, whatever the row held, in whatever order the cells come and however the texts
+// are given; every cell that changes is told, and writing a row the texts it holds, left to
+// right, tells nothing.
+TEST(TKGridStoreModel, RowWriterAsClearAndWrites)
+{
+    const QStringList texts = {
+        QStringLiteral("8"),     QStringLiteral("Р"),
+        QStringLiteral("ВВ"),    QStringLiteral("7,5"),
+        QStringLiteral("12345"), QStringLiteral("Іваненко Петро"),
+        QString::fromUtf8("😀"),  QStringLiteral("00000000-0000-0000-0000-000000000001")};
+    struct TCounting : TKGridStore {
+        TCounting() : TKGridStore(8, 5) {}
+        QSet<QPair<int, int>> Told;
+        void StoreChanged(Change change, int col, int row) override
+        {
+            if (change == Change::Cell)
+                Told.insert({col, row});
+        }
+    };
+    QRandomGenerator rnd(20240319);
+    for (int round = 0; round < 300; ++round) {
+        TCounting g;
+        TDense d;
+        d.SetCols(8);
+        d.SetRows(5);
+        const auto pick = [&] { return rnd.bounded(4) == 0 ? QString() : texts[rnd.bounded(texts.size())]; };
+        for (int i = 0; i < 30; ++i) {
+            const int col = rnd.bounded(8), row = rnd.bounded(5);
+            const QString text = pick();
+            g.SetCells(col, row, text);
+            d.Rows[row][col] = text;
+        }
+        TKGridRowWriter w(g);
+        for (int pass = 0; pass < 4; ++pass) {
+            const int row = rnd.bounded(-1, 6);
+            const TDense before = d;
+            g.Told.clear();
+            w.Start(row, rnd.bounded(3) == 0 ? 0 : 8);
+            if (row >= 0 && row < 5)
+                d.Rows[row].fill(QString());
+            const bool same = pass == 3 && row >= 0 && row < 5; // the row's own texts again
+            int col = -1;
+            for (int i = 0; i < 10; ++i) {
+                col = same ? col + 1 : rnd.bounded(6) == 0 ? rnd.bounded(-1, 9) : col + rnd.bounded(1, 3);
+                if (same && col >= 8)
+                    break;
+                const QString text = same ? before.Rows[row][col] : pick();
+                const TKGridText kept = g.KeptText(text);
+                if (kept.IsKept() && rnd.bounded(2) == 0)
+                    w.Set(col, kept);
+                else
+                    w.Set(col, text);
+                if (row >= 0 && row < 5 && col >= 0 && col < 8)
+                    d.Rows[row][col] = text;
+            }
+            if (rnd.bounded(2) == 0)
+                w.Finish();
+            else
+                w.Start(-1); // the next row finishes it
+            QString where;
+            ASSERT_TRUE(Same(g, d, &where))
+                << "round " << round << ", pass " << pass << ": " << where.toStdString();
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 8; ++c)
+                    if (before.Rows[r][c] != d.Rows[r][c])
+                        EXPECT_TRUE(g.Told.contains({c, r})) << "round " << round << ": " << c << "," << r;
+            if (same)
+                EXPECT_TRUE(g.Told.isEmpty()) << "round " << round;
+        }
+    }
+}
+
 // One long text in many cells (a GUID in every row of a block) is kept once for them all;
 // its room is given back only with its last cell, and a room given back and taken by
 // another text never answers for the first.
@@ -179,6 +253,16 @@ TEST(TKGridStoreModel, ReplacingTheMergesOfTheRows)
     g.ReplaceSpansFrom(2, blocks);
     EXPECT_EQ(g.Spans, told);
     EXPECT_EQ(g.Merges().size(), 5);
+    // The same merges given one by one, as a fill of thousands of blocks gives them.
+    const auto block = [](qsizetype i) { return TKGridMerge{int(i % 2) * 2, 2 + int(i / 2) * 4, 1, 4}; };
+    g.ReplaceSpansFrom(2, 4, block);
+    EXPECT_EQ(g.Spans, told);
+    g.ReplaceSpansFrom(2, 2, block);
+    EXPECT_EQ(g.Merges().size(), 3);
+    EXPECT_FALSE(g.MergedBase(0, 7));
+    g.ReplaceSpansFrom(2, 4, block);
+    EXPECT_EQ(g.Merges().size(), 5);
+    EXPECT_EQ(g.CellSpan(2, 6).RowSpan, 4);
 
     g.ReplaceSpansFrom(2, {{1, 3, 2, 2}});
     ASSERT_EQ(g.Merges().size(), 2);
