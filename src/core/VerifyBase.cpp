@@ -191,6 +191,14 @@ bool UpdateSchema()
     return ok;
 }
 
+QStringList LookupIndexNames()
+{
+    QStringList names;
+    for (const TIndexDef& ix : kIndexes)
+        names << QString::fromLatin1(ix.Name);
+    return names;
+}
+
 bool VerifyDatabase()
 {
     CloseLocalDatabase();

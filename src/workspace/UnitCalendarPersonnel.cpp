@@ -320,7 +320,7 @@ qlonglong DataVersion(sqlite3* db)
 // and the data version seen before the rows were read.
 bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, TPersonnelOrder order,
                              TPersonnelRows& rows, QString& error, int busyMs, sqlite3** keep,
-                             qlonglong* version)
+                             qlonglong* version, const QStringList& indexes = {})
 {
     rows.clear();
     sqlite3* db = nullptr;
@@ -337,6 +337,21 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return fail(databasePath + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_busy_timeout(db, busyMs);
+    if (!indexes.isEmpty()) {
+        const QString list = QLatin1Char('\'') + indexes.join(QStringLiteral("', '")) + QLatin1Char('\'');
+        const QByteArray count =
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (%1)")
+                .arg(list)
+                .toUtf8();
+        if (sqlite3_prepare_v2(db, count.constData(), -1, &stmt, nullptr) != SQLITE_OK || !stmt ||
+            sqlite3_step(stmt) != SQLITE_ROW)
+            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        const bool whole = sqlite3_column_int(stmt, 0) == indexes.size();
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        if (!whole)
+            return fail(QStringLiteral("the file lacks indexes it is to be given"));
+    }
     if (version) {
         *version = DataVersion(db);
         if (*version < 0)
@@ -393,12 +408,14 @@ bool TFileChangeWatch::Unchanged() const
 }
 
 bool ReadPersonnelRowsWatched(const QString& databasePath, const QString& firm, TPersonnelOrder order,
-                              TPersonnelRows& rows, QString& error, TFileChangeWatch& watch)
+                              TPersonnelRows& rows, QString& error, TFileChangeWatch& watch,
+                              const QStringList& indexes)
 {
     sqlite3_close(watch.m_db);
     watch.m_db = nullptr;
     watch.m_version = -1;
-    return ReadRowsOnOwnConnection(databasePath, firm, order, rows, error, 0, &watch.m_db, &watch.m_version);
+    return ReadRowsOnOwnConnection(databasePath, firm, order, rows, error, 0, &watch.m_db, &watch.m_version,
+                                   indexes);
 }
 
 namespace

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <QDate>
-#include <QTableWidgetItem>
 #include <QString>
+#include <QStringList>
+#include <QTableWidgetItem>
 #include <QVector>
 
 #include <memory>
@@ -75,15 +76,17 @@ class TFileChangeWatch
 
   private:
     friend bool ReadPersonnelRowsWatched(const QString&, const QString&, TPersonnelOrder, TPersonnelRows&,
-                                         QString&, TFileChangeWatch&);
+                                         QString&, TFileChangeWatch&, const QStringList&);
     sqlite3* m_db = nullptr;
     qlonglong m_version = -1;
 };
 // ReadPersonnelRowsApart that does not wait for a file another connection holds (it then
 // fails) and leaves its connection with `watch`, to tell later whether the rows read are
-// still those of the file.
+// still those of the file. A file that lacks one of `indexes` is not read (it fails): it is
+// about to be changed.
 bool ReadPersonnelRowsWatched(const QString& databasePath, const QString& firm, TPersonnelOrder order,
-                              TPersonnelRows& rows, QString& error, TFileChangeWatch& watch);
+                              TPersonnelRows& rows, QString& error, TFileChangeWatch& watch,
+                              const QStringList& indexes = {});
 
 // The items of the list's rows, made before they are shown (in any thread): each row
 // ticked unless hired after the month of `shownMonth` or dismissed before its 1st; those

@@ -756,10 +756,12 @@ void TFormqzmain::StartEarlyPersonnelReading()
     reading->Firm = FirmConnect.OKPO;
     reading->Watch = std::make_unique<TFileChangeWatch>();
     const QString path = LocalDatabasePath();
-    QThread* thread = QThread::create([reading, path] {
+    // A file the showing's check will give its missing indexes is not read before it.
+    const QStringList indexes = LookupIndexNames();
+    QThread* thread = QThread::create([reading, path, indexes] {
         TPersonnelRows rows;
         reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
-                                               *reading->Watch);
+                                               *reading->Watch, indexes);
         if (reading->Ok)
             reading->Items = MakePersonnelItems(rows, reading->Month, reading->ShowFired);
     });
