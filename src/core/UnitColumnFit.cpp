@@ -351,13 +351,15 @@ void FitAutoColumns(QTableView* grid)
                 QTableWidgetItem* item = table->item(r, c);
                 if (!item)
                     continue;
-                const QString text = item->text();
                 // A text of the rows measured is no wider than the column when the column
                 // took the width it needs.
                 const bool measured = width == need && !table->isRowHidden(r) && table->columnSpan(r, c) <= 1;
-                const bool cut = !measured && widths.AtMost(text) + CellPadding > width &&
-                                 widths.Of(text) + CellPadding > width;
-                const QString hint = cut ? text : QString();
+                QString hint;
+                if (!measured) {
+                    const QString text = item->text();
+                    if (widths.AtMost(text) + CellPadding > width && widths.Of(text) + CellPadding > width)
+                        hint = text;
+                }
                 if (item->toolTip() != hint)
                     item->setToolTip(hint);
             }

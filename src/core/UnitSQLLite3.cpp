@@ -6,16 +6,21 @@
 #include "UnitMyDialog.h"
 #include "UnitType.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <limits>
+#include <mutex>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -30,6 +35,18 @@ QString g_lastError;
 QString g_openPath;       // path the held connection was opened on ("" = none)
 int g_txDepth = 0;        // live TLocalTransaction guards
 bool g_txFailed = false;  // a statement inside the transaction failed
+
+// A statement a helper thread runs on the held connection (ExecLocalSqlBesideWindow):
+// the connection serves one thread at a time, so everything else that reaches it waits.
+std::mutex g_besideMutex;
+std::condition_variable g_besideDone;
+bool g_besideRunning = false;
+
+void WaitForStatementBeside()
+{
+    std::unique_lock<std::mutex> lock(g_besideMutex);
+    g_besideDone.wait(lock, [] { return !g_besideRunning; });
+}
 
 // Which file a path names now: a file put in place of the one the connection holds
 // (a restored copy) must be the one the next statement works on.
@@ -56,6 +73,7 @@ TFileId FileIdOf(const QString& path)
 // file cannot be opened.
 QSqlDatabase LocalDb()
 {
+    WaitForStatementBeside();
     const QString path = LocalDatabasePath();
     if (QSqlDatabase::contains(kConnection)) {
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
@@ -613,6 +631,7 @@ void CloseLocalDatabase()
 {
     if (g_txDepth > 0)
         return;
+    WaitForStatementBeside();
     if (QSqlDatabase::contains(kConnection)) {
         {
             QSqlDatabase db = QSqlDatabase::database(kConnection, false);
@@ -658,6 +677,60 @@ bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Param
 {
     Query.SetParams(Params);
     return RunExec(Query, Sql);
+}
+
+bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql)
+{
+    Query.Close();
+    Query.SQL = Sql;
+    WriteWorkFile(QStringLiteral("transsql3.sql"), Sql);
+    if (g_txDepth > 0 && g_txFailed) {
+        if (g_lastError.isEmpty())
+            g_lastError =
+                QStringLiteral("The statement was not run: an earlier statement of its transaction failed");
+        return false;
+    }
+    sqlite3* handle = nullptr;
+    try {
+        handle = SqliteHandle(LocalDb());
+    } catch (const ETabelError& e) {
+        g_lastError = e.Message;
+        if (g_txDepth > 0)
+            g_txFailed = true;
+        return false;
+    }
+    if (!handle)
+        return Query.ExecSQL();
+    {
+        const std::lock_guard<std::mutex> lock(g_besideMutex);
+        g_besideRunning = true;
+    }
+    const QByteArray sql = Sql.toUtf8();
+    QString error;
+    std::future<bool> done = std::async(std::launch::async, [&] {
+        char* message = nullptr;
+        const bool ok = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
+        if (!ok)
+            error = QString::fromUtf8(message ? message : sqlite3_errmsg(handle));
+        sqlite3_free(message);
+        {
+            const std::lock_guard<std::mutex> lock(g_besideMutex);
+            g_besideRunning = false;
+        }
+        g_besideDone.notify_all();
+        return ok;
+    });
+    // The window is drawn and its timers run meanwhile; no click reaches a handler.
+    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!done.get()) {
+        g_lastError = error;
+        if (g_txDepth > 0)
+            g_txFailed = true;
+        return false;
+    }
+    g_lastError.clear();
+    return true;
 }
 
 void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params)
@@ -721,6 +794,7 @@ bool TLocalTransaction::Commit()
     }
     m_done = true;
     --g_txDepth;
+    WaitForStatementBeside();
     QSqlDatabase db = QSqlDatabase::database(kConnection, false);
     if (!db.commit()) {
         g_lastError = ErrorText(db.lastError());
@@ -741,6 +815,7 @@ void TLocalTransaction::Rollback()
         g_txFailed = true;
         return;
     }
+    WaitForStatementBeside();
     if (QSqlDatabase::contains(kConnection)) {
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
         if (db.isOpen())

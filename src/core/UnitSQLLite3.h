@@ -163,6 +163,12 @@ private:
 // joins that transaction instead, and a failure there dooms the whole transaction.
 bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params = {});
 bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Params);
+// ExecLocalSql of a statement without values that takes long (an index made over
+// thousands of rows): it runs on the same connection, in the same transaction, on a
+// helper thread, while this thread handles its events except the user's input (the
+// window is drawn, its timers run). Whatever else reaches the connection meanwhile waits
+// for the statement.
+bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql);
 
 // Prepares one query: sets its text and values and writes the text to "NOtranssql3.sql"
 // in the current folder; the query is left closed and the caller opens it. Raises

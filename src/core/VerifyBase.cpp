@@ -166,8 +166,10 @@ bool UpdateSchema()
         for (const TIndexDef& ix : kIndexes) {
             if (indexes.contains(QString::fromLatin1(ix.Name)))
                 continue;
-            if (!ExecLocalSql(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);")
-                                     .arg(QLatin1String(ix.Name), QLatin1String(ix.Table), QLatin1String(ix.Columns))))
+            // Over thousands of rows an index takes longer than the window may stand still.
+            if (!ExecLocalSqlBesideWindow(
+                    q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);")
+                           .arg(QLatin1String(ix.Name), QLatin1String(ix.Table), QLatin1String(ix.Columns))))
                 return false;
             changed = true;
         }
@@ -189,6 +191,14 @@ bool UpdateSchema()
     probe.Rollback();
     q.Close();
     return ok;
+}
+
+QStringList LookupIndexNames()
+{
+    QStringList names;
+    for (const TIndexDef& ix : kIndexes)
+        names << QString::fromLatin1(ix.Name);
+    return names;
 }
 
 bool VerifyDatabase()

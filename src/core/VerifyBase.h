@@ -23,6 +23,8 @@ void CreateDatabaseFile();
 // stay as they are. False (nothing changed, the reason in
 // LocalSqlLastError()) when the file cannot be read or changed.
 bool UpdateSchema();
+// The names of the lookup indexes UpdateSchema makes when they are missing.
+QStringList LookupIndexNames();
 // Makes sure the folder, the file and the schema exist. A failure is told to the user
 // once, in the message dialog, with the database path; the result says whether the
 // database can be used.

@@ -441,7 +441,24 @@ int CompareListText(const QString& a, const QString& b)
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
-TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormSelectDoc>())
+TFormSelectDoc::TFormSelectDoc(QWidget* parent)
+    : QDialog(parent), ui([] { return new Ui::TFormSelectDoc; }, [this] { SetUpControls(); })
+{
+    // The main window's top bar opens this window through its hook.
+    DocumentsRoutine = [] {
+        if (FormSelectDoc)
+            FormSelectDoc->exec();
+    };
+}
+
+void TFormSelectDoc::setVisible(bool visible)
+{
+    if (visible)
+        ui.get();
+    QDialog::setVisible(visible);
+}
+
+void TFormSelectDoc::SetUpControls()
 {
     ui->setupUi(this);
     KeepFieldsSingleLine(this);
@@ -496,12 +513,6 @@ TFormSelectDoc::TFormSelectDoc(QWidget* parent) : QDialog(parent), ui(std::make_
         connect(combo, qOverload<int>(&QComboBox::activated), this, handler);
         connect(combo->lineEdit(), &QLineEdit::textEdited, this, handler);
     }
-
-    // The main window's top bar opens this window through its hook.
-    DocumentsRoutine = [] {
-        if (FormSelectDoc)
-            FormSelectDoc->exec();
-    };
 }
 
 TFormSelectDoc::~TFormSelectDoc()

@@ -3,6 +3,8 @@
 // folder and the list of the year's documents.
 #pragma once
 
+#include "UnitDeferredUi.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QRect>
@@ -75,8 +77,9 @@ class TFormSelectDoc : public QDialog
     explicit TFormSelectDoc(QWidget* parent = nullptr);
     ~TFormSelectDoc() override;
 
-    // The controls, by their component names; the document fillers read them.
-    std::unique_ptr<Ui::TFormSelectDoc> ui;
+    // The controls, by their component names; the document fillers read them. They are
+    // made when first reached or when the window is first shown.
+    TDeferredUi<Ui::TFormSelectDoc> ui;
 
     // Rebuilds "wikend.txt" and the list of the year in seYearSel. A failing query
     // raises EDatabaseError and leaves the rows added before it.
@@ -135,12 +138,16 @@ class TFormSelectDoc : public QDialog
     void Button1Click();
     void Button2Click();
 
+    void setVisible(bool visible) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
   private:
+    // The window's creation as far as its controls go (made with them).
+    void SetUpControls();
     void SetCommissionRows(const QVector<QStringList>& rows);
     // Places the controls for the window's size: the list takes what the window has over its
     // designed size; what lies below it moves down, what ends at the right edge follows it.

@@ -77,20 +77,11 @@ void SetPrintWriterHook(TPrintWriterHook hook)
     WriterHook() = std::move(hook);
 }
 
-TFormSelFormXLS::TFormSelFormXLS(QWidget* parent) : QDialog(parent), ui(new Ui::TFormSelFormXLS)
+TFormSelFormXLS::TFormSelFormXLS(QWidget* parent)
+    : QDialog(parent), ui([] { return new Ui::TFormSelFormXLS; }, [this] { SetUpControls(); })
 {
-    ui->setupUi(this);
-    KeepFieldsSingleLine(this);
     // No title-bar buttons, a fixed border.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox1Change);
-    connect(ui->CheckBox2, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox2Change);
-    connect(ui->CheckBox3, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox3Change);
-    connect(ui->CheckBox7, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox7Change);
-    connect(ui->CheckBox8, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox8Change);
-    connect(ui->Button1, &QPushButton::clicked, this, &TFormSelFormXLS::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TFormSelFormXLS::Button2Click);
-    connect(ui->Button3, &QPushButton::clicked, this, &TFormSelFormXLS::Button3Click);
     // The main window reaches this subsystem through these.
     OfficeProbeRoutine = [] {
         ExcelFound = IsExcelInstalled();
@@ -102,11 +93,31 @@ TFormSelFormXLS::TFormSelFormXLS(QWidget* parent) : QDialog(parent), ui(new Ui::
     };
 }
 
+void TFormSelFormXLS::setVisible(bool visible)
+{
+    if (visible)
+        ui.get();
+    QDialog::setVisible(visible);
+}
+
+void TFormSelFormXLS::SetUpControls()
+{
+    ui->setupUi(this);
+    KeepFieldsSingleLine(this);
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox1Change);
+    connect(ui->CheckBox2, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox2Change);
+    connect(ui->CheckBox3, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox3Change);
+    connect(ui->CheckBox7, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox7Change);
+    connect(ui->CheckBox8, &QCheckBox::toggled, this, &TFormSelFormXLS::CheckBox8Change);
+    connect(ui->Button1, &QPushButton::clicked, this, &TFormSelFormXLS::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TFormSelFormXLS::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TFormSelFormXLS::Button3Click);
+}
+
 TFormSelFormXLS::~TFormSelFormXLS()
 {
     if (FormSelFormXLS == this)
         FormSelFormXLS = nullptr;
-    delete ui;
 }
 
 QString TFormSelFormXLS::SettingsSection()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TempFolders.h"
+#include "UnitDeferredUi.h"
 #include "UnitSaveSGTimeSheet.h"
 
 #include <QDialog>
@@ -33,7 +34,8 @@ class TFormSelFormXLS : public QDialog
   public:
     explicit TFormSelFormXLS(QWidget* parent = nullptr);
     ~TFormSelFormXLS() override;
-    Ui::TFormSelFormXLS* ui;
+    // Made when first reached or when the dialog is first shown.
+    TDeferredUi<Ui::TFormSelFormXLS> ui;
 
     // The section of "SETTINGS.INI" that holds the current firm's choices.
     static QString SettingsSection();
@@ -58,11 +60,15 @@ class TFormSelFormXLS : public QDialog
     void PrintXLS();
     void PrintLibre();
 
+    void setVisible(bool visible) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
   private:
+    // The dialog's creation as far as its controls go (made with them).
+    void SetUpControls();
     void Create(int blank);
     void Print(bool excel);
     bool RenewWorkingCopies();

@@ -5,18 +5,19 @@
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
 
-#include <QCollator>
 #include <QAbstractItemModel>
+#include <QCollator>
 #include <QComboBox>
 #include <QFile>
-#include <QVariant>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QVariant>
 #include <algorithm>
-#include <sqlite3.h>
 #include <numeric>
+#include <sqlite3.h>
+#include <thread>
 
 namespace
 {
@@ -301,8 +302,25 @@ QString ColumnText(sqlite3_stmt* stmt, int column)
 }
 } // namespace
 
-bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TPersonnelOrder order,
-                            TPersonnelRows& rows, QString& error)
+namespace
+{
+// The file's data version as the connection sees it now; -1 when it cannot be read.
+qlonglong DataVersion(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qlonglong version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && stmt &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+// The rows on a read-only connection of its own; `watch`, when given, keeps the connection
+// and the data version seen before the rows were read.
+bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, TPersonnelOrder order,
+                             TPersonnelRows& rows, QString& error, int busyMs, sqlite3** keep,
+                             qlonglong* version, const QStringList& indexes = {})
 {
     rows.clear();
     sqlite3* db = nullptr;
@@ -318,8 +336,27 @@ bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TP
     const QByteArray path = QFile::encodeName(databasePath);
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return fail(databasePath + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
-    // A second copy of the program may hold the file for a moment.
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, busyMs);
+    if (!indexes.isEmpty()) {
+        const QString list = QLatin1Char('\'') + indexes.join(QStringLiteral("', '")) + QLatin1Char('\'');
+        const QByteArray count =
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (%1)")
+                .arg(list)
+                .toUtf8();
+        if (sqlite3_prepare_v2(db, count.constData(), -1, &stmt, nullptr) != SQLITE_OK || !stmt ||
+            sqlite3_step(stmt) != SQLITE_ROW)
+            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        const bool whole = sqlite3_column_int(stmt, 0) == indexes.size();
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        if (!whole)
+            return fail(QStringLiteral("the file lacks indexes it is to be given"));
+    }
+    if (version) {
+        *version = DataVersion(db);
+        if (*version < 0)
+            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
     const QByteArray sql = PersonnelSql(order).toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt)
         return fail(QString::fromUtf8(sqlite3_errmsg(db)));
@@ -341,19 +378,55 @@ bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TP
             keys << key;
     }
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    if (keep)
+        *keep = db;
+    else
+        sqlite3_close(db);
     if (ByName(order))
         SortByName(rows, keys, order, MakeUkrainianCollator());
     return true;
 }
+} // namespace
 
-TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& shownMonth, bool showFired)
+bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TPersonnelOrder order,
+                            TPersonnelRows& rows, QString& error)
 {
-    const QDate first(shownMonth.year(), shownMonth.month(), 1);
-    const QDate last = LastDayOfMonth(first);
-    TPersonnelItems items;
-    items.Cells.reserve(size_t(rows.size()) * PerColumnCount);
-    for (const TPersonnelRow& r : rows) {
+    // A second copy of the program may hold the file for a moment.
+    return ReadRowsOnOwnConnection(databasePath, firm, order, rows, error, 5000, nullptr, nullptr);
+}
+
+TFileChangeWatch::~TFileChangeWatch()
+{
+    sqlite3_close(m_db);
+}
+
+bool TFileChangeWatch::Unchanged() const
+{
+    // The data version a connection sees changes with every change another connection
+    // commits to the file.
+    return m_db && m_version >= 0 && DataVersion(m_db) == m_version;
+}
+
+bool ReadPersonnelRowsWatched(const QString& databasePath, const QString& firm, TPersonnelOrder order,
+                              TPersonnelRows& rows, QString& error, TFileChangeWatch& watch,
+                              const QStringList& indexes)
+{
+    sqlite3_close(watch.m_db);
+    watch.m_db = nullptr;
+    watch.m_version = -1;
+    return ReadRowsOnOwnConnection(databasePath, firm, order, rows, error, 0, &watch.m_db, &watch.m_version,
+                                   indexes);
+}
+
+namespace
+{
+// The items of rows [begin, end) appended to `cells`.
+void MakeItemsOfRows(const TPersonnelRows& rows, int begin, int end, const QDate& first, const QDate& last,
+                     bool showFired, std::vector<std::unique_ptr<QTableWidgetItem>>& cells)
+{
+    cells.reserve(cells.size() + size_t(end - begin) * PerColumnCount);
+    for (int i = begin; i < end; ++i) {
+        const TPersonnelRow& r = rows[i];
         const QDate hired = TryTextToDate(r.Cells[PerStart]);
         const QDate fired = TryTextToDate(r.Cells[PerEnd]);
         const bool hiredLater = hired.isValid() && hired > last;
@@ -365,11 +438,45 @@ TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& show
         auto tick = std::make_unique<QTableWidgetItem>(ticked ? QStringLiteral("1") : QStringLiteral("0"));
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-        items.Cells.push_back(std::move(tick));
+        cells.push_back(std::move(tick));
         for (int c = PerTick + 1; c < PerColumnCount; ++c)
-            items.Cells.emplace_back(PlainItem(r.Cells[c]));
-        items.Cells.back()->setData(PerRowIdRole, r.RowId);
+            cells.emplace_back(PlainItem(r.Cells[c]));
+        cells.back()->setData(PerRowIdRole, r.RowId);
     }
+}
+} // namespace
+
+TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& shownMonth, bool showFired)
+{
+    const QDate first(shownMonth.year(), shownMonth.month(), 1);
+    const QDate last = LastDayOfMonth(first);
+    TPersonnelItems items;
+    // Making an item costs mostly the memory it takes: thousands of rows are made in parts
+    // side by side, each part's items in the order of its rows.
+    constexpr int RowsAPart = 1000;
+    constexpr int PartsAtMost = 4;
+    const int parts = std::clamp(int(rows.size()) / RowsAPart, 1, PartsAtMost);
+    if (parts == 1) {
+        MakeItemsOfRows(rows, 0, int(rows.size()), first, last, showFired, items.Cells);
+        return items;
+    }
+    std::vector<std::vector<std::unique_ptr<QTableWidgetItem>>> made(static_cast<size_t>(parts));
+    const auto bound = [&](int part) { return int(qint64(rows.size()) * part / parts); };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < parts; ++part)
+        helpers.emplace_back([&, part] {
+            MakeItemsOfRows(rows, bound(part), bound(part + 1), first, last, showFired, made[size_t(part)]);
+        });
+    MakeItemsOfRows(rows, 0, bound(1), first, last, showFired, made[0]);
+    for (std::thread& helper : helpers)
+        helper.join();
+    size_t total = 0;
+    for (const auto& part : made)
+        total += part.size();
+    items.Cells.reserve(total);
+    for (auto& part : made)
+        for (auto& cell : part)
+            items.Cells.push_back(std::move(cell));
     return items;
 }
 

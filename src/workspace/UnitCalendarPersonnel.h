@@ -4,8 +4,9 @@
 #pragma once
 
 #include <QDate>
-#include <QTableWidgetItem>
 #include <QString>
+#include <QStringList>
+#include <QTableWidgetItem>
 #include <QVector>
 
 #include <memory>
@@ -14,6 +15,7 @@
 class QComboBox;
 class QTableWidget;
 class TSQLQuery;
+struct sqlite3;
 
 // Columns of the personnel list sgPer.
 enum TPerColumn {
@@ -58,6 +60,33 @@ TPersonnelRows ReadPersonnelRows(TSQLQuery& query, TPersonnelOrder order);
 // the driver's text in `error`, when they could not be read.
 bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TPersonnelOrder order,
                             TPersonnelRows& rows, QString& error);
+
+// A reading's connection kept open after it, which tells whether the file has been
+// changed since the reading began (by any connection of any process).
+class TFileChangeWatch
+{
+  public:
+    TFileChangeWatch() = default;
+    ~TFileChangeWatch();
+    TFileChangeWatch(const TFileChangeWatch&) = delete;
+    TFileChangeWatch& operator=(const TFileChangeWatch&) = delete;
+    // True while nothing has been written to the file since the reading began; false also
+    // when that cannot be told.
+    bool Unchanged() const;
+
+  private:
+    friend bool ReadPersonnelRowsWatched(const QString&, const QString&, TPersonnelOrder, TPersonnelRows&,
+                                         QString&, TFileChangeWatch&, const QStringList&);
+    sqlite3* m_db = nullptr;
+    qlonglong m_version = -1;
+};
+// ReadPersonnelRowsApart that does not wait for a file another connection holds (it then
+// fails) and leaves its connection with `watch`, to tell later whether the rows read are
+// still those of the file. A file that lacks one of `indexes` is not read (it fails): it is
+// about to be changed.
+bool ReadPersonnelRowsWatched(const QString& databasePath, const QString& firm, TPersonnelOrder order,
+                              TPersonnelRows& rows, QString& error, TFileChangeWatch& watch,
+                              const QStringList& indexes = {});
 
 // The items of the list's rows, made before they are shown (in any thread): each row
 // ticked unless hired after the month of `shownMonth` or dismissed before its 1st; those

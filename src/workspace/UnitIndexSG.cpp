@@ -11,10 +11,22 @@
 
 TFormIndexSG* FormIndexSG = nullptr;
 
-TFormIndexSG::TFormIndexSG(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormIndexSG>())
+TFormIndexSG::TFormIndexSG(QWidget* parent)
+    : QDialog(parent), ui([] { return new Ui::TFormIndexSG; }, [this] { SetUpControls(); })
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+void TFormIndexSG::setVisible(bool visible)
+{
+    if (visible)
+        ui.get();
+    QDialog::setVisible(visible);
+}
+
+void TFormIndexSG::SetUpControls()
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     const QIcon up = style()->standardIcon(QStyle::SP_ArrowUp);
     const QIcon down = style()->standardIcon(QStyle::SP_ArrowDown);
     ui->RadioButton1->setIcon(up);

@@ -2,8 +2,9 @@
 // or descending; closing it reloads the list in the chosen order.
 #pragma once
 
+#include "UnitDeferredUi.h"
+
 #include <QDialog>
-#include <memory>
 
 namespace Ui
 {
@@ -16,6 +17,7 @@ class TFormIndexSG : public QDialog
   public:
     explicit TFormIndexSG(QWidget* parent = nullptr);
     ~TFormIndexSG() override;
+    void setVisible(bool visible) override;
 
   public slots:
     // Placed right under the main window's "Сортування" button, the radios from the flags.
@@ -28,7 +30,10 @@ class TFormIndexSG : public QDialog
     void done(int result) override;
 
   private:
-    std::unique_ptr<Ui::TFormIndexSG> ui;
+    // The dialog's creation as far as its controls go (made with them).
+    void SetUpControls();
+    // Made when the dialog is first shown.
+    TDeferredUi<Ui::TFormIndexSG> ui;
     bool m_closing = false;
 };
 

@@ -120,6 +120,18 @@ QIcon ProgramIcon()
     return icon;
 }
 
+// The four personnel-order flags of the settings file; when none of the last three is
+// set, the first is.
+void ReadSortFlags(const TIniFile& ini, bool& tabNomAsc, bool& tabNomDesc, bool& nameAsc, bool& nameDesc)
+{
+    tabNomAsc = ini.ReadBool(SectionMain, QStringLiteral("rb1c"), true);
+    tabNomDesc = ini.ReadBool(SectionMain, QStringLiteral("rb2c"), false);
+    nameAsc = ini.ReadBool(SectionMain, QStringLiteral("rb3c"), false);
+    nameDesc = ini.ReadBool(SectionMain, QStringLiteral("rb4c"), false);
+    if (!tabNomDesc && !nameAsc && !nameDesc)
+        tabNomAsc = true;
+}
+
 QMenu* MakePopup(QWidget* owner, const QString& name, const QList<QAction*>& items,
                  bool separatorAfterSecond = false)
 {
@@ -149,6 +161,8 @@ void SetNotificationAreaProbe(std::function<bool()> probe)
 
 TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFormqzmain>())
 {
+    // Begun before anything is built, so that the rows are read while the windows are made.
+    StartEarlyPersonnelReading();
     ui->setupUi(this);
     MainForm = this;
     kg1 = ui->kg1;
@@ -245,6 +259,9 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
 TFormqzmain::~TFormqzmain()
 {
     // A reading under way works on data of its own; it is let end before the window goes.
+    if (m_earlyThread)
+        m_earlyThread->wait();
+    m_earlyReading.reset();
     if (m_guidThread)
         m_guidThread->wait();
     m_guidPass.reset();
@@ -414,12 +431,7 @@ void TFormqzmain::ReadMainSettings()
     };
     ApplyTabOrder(targets, ini.ReadInteger(SectionMain, QStringLiteral("ATS"), 0));
 
-    SortTabNomAsc = ini.ReadBool(SectionMain, QStringLiteral("rb1c"), true);
-    SortTabNomDesc = ini.ReadBool(SectionMain, QStringLiteral("rb2c"), false);
-    SortNameAsc = ini.ReadBool(SectionMain, QStringLiteral("rb3c"), false);
-    SortNameDesc = ini.ReadBool(SectionMain, QStringLiteral("rb4c"), false);
-    if (!SortTabNomDesc && !SortNameAsc && !SortNameDesc)
-        SortTabNomAsc = true;
+    ReadSortFlags(ini, SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc);
 
     // The column widths the user set are read once the captions are written
     // (FitUnstoredColumns).
@@ -557,9 +569,14 @@ void TFormqzmain::FormShow()
     // the window; what they bring is shown from the tick on, as if the tick had read them.
     if (m_databaseReady) {
         m_heldForTick = true;
+        // Whether the rows read before the showing are still the file's is told before the
+        // GUID pass can write to it.
+        const bool early = TakeEarlyPersonnelReading();
         StartGuidPass();
-        StartPersonnelLoad();
+        if (!early)
+            StartPersonnelLoad();
     }
+    DropEarlyPersonnelReading();
 }
 
 struct TFormqzmain::TGuidPassRun {
@@ -577,6 +594,10 @@ struct TFormqzmain::TPersonnelReading {
     bool Ok = false;
     QString Error;
     TPersonnelItems Items;
+    // A reading begun before the first showing: the firm it read for, and the connection
+    // that tells whether the file changed since (dropped once it has told so).
+    QString Firm;
+    std::unique_ptr<TFileChangeWatch> Watch;
 };
 
 void TFormqzmain::Timer1Timer()
@@ -717,6 +738,90 @@ void TFormqzmain::StartPersonnelLoad()
     thread->start();
 }
 
+void TFormqzmain::StartEarlyPersonnelReading()
+{
+    // What the first showing will read the list for: the month before today's, the order
+    // of the settings file, the dismissed not shown (the box is unticked in the form) and
+    // the firm of the run. The showing takes the rows only when it asks for the same and
+    // the file holds what it held when they were read; else it reads them as always.
+    auto reading = std::make_shared<TPersonnelReading>();
+    const QDate previous = Today().addMonths(-1);
+    reading->Month = QDate(previous.year(), previous.month(), 1);
+    bool tabNomAsc = true, tabNomDesc = false, nameAsc = false, nameDesc = false;
+    const TIniFile ini(ExeDir + SettingsFile);
+    if (ini.Loaded() && ini.ReadInteger(SectionMain, QStringLiteral("Left"), -1) != -1)
+        ReadSortFlags(ini, tabNomAsc, tabNomDesc, nameAsc, nameDesc);
+    reading->Order = PersonnelOrderFromFlags(tabNomAsc, tabNomDesc, nameAsc, nameDesc);
+    reading->ShowFired = false;
+    reading->Firm = FirmConnect.OKPO;
+    reading->Watch = std::make_unique<TFileChangeWatch>();
+    const QString path = LocalDatabasePath();
+    // A file the showing's check will give its missing indexes is not read before it.
+    const QStringList indexes = LookupIndexNames();
+    QThread* thread = QThread::create([reading, path, indexes] {
+        TPersonnelRows rows;
+        reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
+                                               *reading->Watch, indexes);
+        if (reading->Ok)
+            reading->Items = MakePersonnelItems(rows, reading->Month, reading->ShowFired);
+    });
+    thread->setObjectName(QStringLiteral("EarlyPersonnelReading"));
+    m_earlyThread = thread;
+    m_earlyReading = reading;
+    connect(thread, &QThread::finished, this, [this, reading] {
+        reading->Arrived = true;
+        if (m_personnelReading != reading)
+            return; // not taken (yet), or shown already
+        if (!EarlyReadingStillTrue(*reading)) {
+            // The file changed after the rows were read: they are read again.
+            m_personnelReading.reset();
+            StartPersonnelLoad();
+            return;
+        }
+        if (!m_heldForTick)
+            ShowPersonnelReading();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+bool TFormqzmain::EarlyReadingStillTrue(TPersonnelReading& reading)
+{
+    if (!reading.Watch)
+        return true; // told already
+    const bool unchanged = reading.Ok && reading.Watch->Unchanged();
+    reading.Watch.reset();
+    return unchanged;
+}
+
+bool TFormqzmain::TakeEarlyPersonnelReading()
+{
+    const std::shared_ptr<TPersonnelReading> reading = std::exchange(m_earlyReading, nullptr);
+    if (!reading || reading->Month != ShownPersonnelMonth() || reading->Order != ShownPersonnelOrder() ||
+        reading->ShowFired != ui->cbShowFired->isChecked() || reading->Firm != FirmConnect.OKPO)
+        return false;
+    // Arrived already: told now; else when it arrives.
+    if (reading->Arrived && !EarlyReadingStillTrue(*reading))
+        return false;
+    FinishPersonnelReading();
+    {
+        const QSignalBlocker block(sgPer);
+        sgPer->setRowCount(0);
+    }
+    // The statement is prepared as for every reading (its text in the work file).
+    OpenLocalSql(SQLQuery1, PersonnelSql(reading->Order), {FirmConnect.OKPO});
+    reading->Loads = PersonnelListLoads(sgPer);
+    m_personnelThread = m_earlyThread;
+    m_personnelReading = reading;
+    return true;
+}
+
+void TFormqzmain::DropEarlyPersonnelReading()
+{
+    // A reading not taken ends on its own; the window waits for it only when it goes.
+    m_earlyReading.reset();
+}
+
 void TFormqzmain::FinishPersonnelLoad()
 {
     FinishGuidPass();
@@ -740,6 +845,13 @@ void TFormqzmain::ShowPersonnelReading()
     // A list loaded since (another month, order or an edit) is newer than this reading.
     if (!reading || PersonnelListLoads(sgPer) != reading->Loads)
         return;
+    // Rows read before the showing from a file changed since are read again here.
+    if (!EarlyReadingStillTrue(*reading)) {
+        StepLoadPersonnel();
+        if (!m_guidPass)
+            TakeGivenGuids(given);
+        return;
+    }
     if (!reading->Ok) {
         // Read here instead, where a fault of the database is reported as always.
         std::fprintf(stderr, "tabel: the personnel list is read again: %s\n", qUtf8Printable(reading->Error));

@@ -354,6 +354,15 @@ class TFormqzmain : public QMainWindow
     // each later tick).
     struct TPersonnelReading;
     void StartPersonnelLoad();
+    // The rows read from the window's creation on, beside the making of the windows, for
+    // what the first showing is expected to ask; taken by the showing when they are what it
+    // asks for and still the file's.
+    void StartEarlyPersonnelReading();
+    bool TakeEarlyPersonnelReading();
+    void DropEarlyPersonnelReading();
+    // False, once, when the rows of a reading begun before the showing are no longer the
+    // file's (or could not be read); true for any other reading.
+    static bool EarlyReadingStillTrue(TPersonnelReading& reading);
     void FinishPersonnelReading();
     void ShowPersonnelReading();
     // The month and order the personnel list is read for now.
@@ -369,6 +378,8 @@ class TFormqzmain : public QMainWindow
     QStringList m_settingsErrors;
     QPointer<QThread> m_personnelThread;
     std::shared_ptr<TPersonnelReading> m_personnelReading;
+    QPointer<QThread> m_earlyThread;
+    std::shared_ptr<TPersonnelReading> m_earlyReading;
     QPointer<QThread> m_guidThread;
     std::shared_ptr<TGuidPassRun> m_guidPass;
     // From the first showing to its tick: the pass and the reading begun at the showing

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -154,6 +155,59 @@ TEST_F(LocalSqlTest, FailedStatementReturnsFalseKeepsWorkFileAndChangesNothing)
     QFile::remove(folder.File(QStringLiteral("db/transsql3.sql")));
     EXPECT_TRUE(ExecLocalSql(q, QStringLiteral("DELETE FROM holiday")));
     EXPECT_EQ(folder.Read(QStringLiteral("db/transsql3.sql")), QByteArray("DELETE FROM holiday"));
+}
+
+// A long statement run beside the window belongs to its transaction like any other;
+// while it runs, the caller's events are handled, and a handler that reaches the
+// connection meanwhile waits for the statement and then works on in the transaction.
+TEST_F(LocalSqlTest, AStatementBesideTheWindowKeepsItsTransactionAndLetsEventsRun)
+{
+    const QString longStatement = QStringLiteral(
+        "CREATE TABLE big AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 300000) "
+        "SELECT x, hex(randomblob(16)) AS h FROM c");
+    SecondConnection c(LocalDatabasePath());
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        TSQLQuery q;
+        bool handled = false, handlerOk = false;
+        {
+            TLocalTransaction tr;
+            ASSERT_TRUE(tr.Ok());
+            QTimer::singleShot(0, [&] {
+                TSQLQuery other;
+                handlerOk = ExecLocalSql(other, QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) "
+                                                               "SELECT count(*), 1, 2024 FROM big"));
+                handled = true;
+            });
+            EXPECT_TRUE(ExecLocalSqlBesideWindow(q, longStatement));
+            EXPECT_TRUE(handled) << "the timer ran while the statement did";
+            EXPECT_TRUE(handlerOk) << LocalSqlLastError().toStdString();
+            EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("db/transsql3.sql"))).left(12),
+                      QStringLiteral("INSERT INTO "))
+                << "the handler's statement came after it";
+            if (commit)
+                EXPECT_TRUE(tr.Commit());
+            else
+                tr.Rollback();
+        }
+        CloseLocalDatabase();
+        EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'big'")).toInt(),
+                  commit ? 1 : 0);
+        EXPECT_EQ(c.Rows(QStringLiteral("SELECT iday FROM holiday")),
+                  commit ? QList<QVariantList>{{QStringLiteral("300000")}} : QList<QVariantList>{});
+    }
+
+    // A statement that fails dooms its transaction and says why.
+    TSQLQuery q;
+    TLocalTransaction tr;
+    ASSERT_TRUE(tr.Ok());
+    EXPECT_FALSE(ExecLocalSqlBesideWindow(q, QStringLiteral("CREATE INDEX missing_ix ON nosuchtable(a)")));
+    EXPECT_TRUE(LocalSqlLastError().contains(QStringLiteral("nosuchtable")))
+        << LocalSqlLastError().toStdString();
+    EXPECT_FALSE(ExecLocalSql(q, QStringLiteral("DELETE FROM holiday")));
+    EXPECT_FALSE(tr.Commit());
+    CloseLocalDatabase();
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM holiday")).toInt(), 1);
 }
 
 TEST_F(LocalSqlTest, WorkFilesLieBesideTheDatabaseAndAreTheOwnersAlone)

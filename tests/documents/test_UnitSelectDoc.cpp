@@ -216,6 +216,43 @@ TEST_F(DocumentsWindow, ControlsAndCaptions)
     Close();
 }
 
+// Most starts never open this window: its controls are made when it is first shown or
+// first reached, not when it is created. Either way they are the form's controls, set up
+// alike, and the window is placed and sized with them.
+TEST_F(DocumentsWindow, ItsControlsAreMadeAtFirstUseTheSameEitherWay)
+{
+    const auto tree = [](const QWidget& w) {
+        QStringList out;
+        out << w.windowTitle() << QString::number(w.width()) + "x" + QString::number(w.height());
+        for (const QWidget* c : w.findChildren<QWidget*>())
+            out << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                       .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                       .arg(c->x())
+                       .arg(c->y())
+                       .arg(c->width())
+                       .arg(c->height())
+                       .arg(c->isVisibleTo(&w) ? "shown" : "hidden");
+        return out;
+    };
+    TFormSelectDoc shownFirst;
+    EXPECT_FALSE(shownFirst.ui.Made());
+    EXPECT_TRUE(shownFirst.findChildren<QWidget*>().isEmpty()) << "nothing is made at creation";
+    EXPECT_TRUE(DocumentsRoutine) << "the top bar's hook is there from creation";
+    shownFirst.show();
+    EXPECT_TRUE(shownFirst.ui.Made());
+    TFormSelectDoc reachedFirst;
+    EXPECT_EQ(reachedFirst.ui->Button1->text(), "Створити");
+    EXPECT_EQ(reachedFirst.windowTitle(), "Документи");
+    reachedFirst.show();
+    const QStringList shown = tree(shownFirst);
+    EXPECT_GT(shown.size(), 60);
+    EXPECT_EQ(shown, tree(reachedFirst));
+    shownFirst.reject();
+    reachedFirst.reject();
+    FormSelectDoc = nullptr;
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
 TEST_F(DocumentsWindow, FirstShowingForAFirmFollowsThePersonnelCount)
 {
     struct Case {

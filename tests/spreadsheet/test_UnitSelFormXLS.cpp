@@ -73,10 +73,33 @@ class PrintDialogTest : public ::testing::Test
 
 } // namespace
 
+// The dialog's controls are made when it is first shown or first reached, not when it is
+// created; its border and the main window's hooks into it are there from creation.
+TEST_F(PrintDialogTest, ItsControlsAreMadeAtFirstUse)
+{
+    EXPECT_FALSE(dialog->ui.Made());
+    EXPECT_TRUE(dialog->findChildren<QWidget*>().isEmpty());
+    const Qt::WindowFlags border = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    EXPECT_EQ(dialog->windowFlags(), border);
+    EXPECT_TRUE(OfficeProbeRoutine);
+    EXPECT_TRUE(PrintSettingsRoutine);
+    dialog->show();
+    EXPECT_TRUE(dialog->ui.Made());
+    EXPECT_EQ(dialog->windowFlags(), border);
+    EXPECT_TRUE(dialog->ui->Button1->isVisible());
+    EXPECT_FALSE(dialog->windowTitle().isEmpty());
+    TFormSelFormXLS reached;
+    EXPECT_EQ(reached.ui->Button1->text(), dialog->ui->Button1->text());
+    EXPECT_EQ(reached.windowFlags(), border);
+    EXPECT_EQ(reached.size(), dialog->size());
+    FormSelFormXLS = dialog;
+    dialog->reject();
+}
+
 TEST_F(PrintDialogTest, FirstShowingGivesTheDefaultsAndClosingStoresThem)
 {
     dialog->show();
-    auto* ui = dialog->ui;
+    auto* ui = dialog->ui.get();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Налаштування друку"));
     EXPECT_TRUE(ui->RadioButton1->isChecked());
     EXPECT_FALSE(ui->RadioButton2->isChecked() || ui->RadioButton3->isChecked() ||
@@ -129,7 +152,7 @@ TEST_F(PrintDialogTest, FirstShowingGivesTheDefaultsAndClosingStoresThem)
 TEST_F(PrintDialogTest, EachSignatoryBoxSaysWhatItHolds)
 {
     dialog->show();
-    auto* ui = dialog->ui;
+    auto* ui = dialog->ui.get();
     const struct {
         QComboBox* Box;
         QLabel* Caption;
@@ -358,7 +381,7 @@ TEST_F(PrintDialogTest, TheMainWindowReachesTheDialogAndTheProbes)
 TEST_F(PrintDialogTest, ClosingStoresOneLineValuesAndNamesAFileItCannotWrite)
 {
     dialog->show();
-    auto* ui = dialog->ui;
+    auto* ui = dialog->ui.get();
     ui->CheckBox2->click();
     ui->ComboBox5->setCurrentText(QStringLiteral("Петренко О.І.\n[FormSelFormXLS]\nCheckBox2=0"));
     EXPECT_EQ(ui->ComboBox5->currentText(), QStringLiteral("Петренко О.І. [FormSelFormXLS] CheckBox2=0"));

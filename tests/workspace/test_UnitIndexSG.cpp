@@ -81,6 +81,22 @@ class IndexSG : public ::testing::Test
     TFormIndexSG* dlg = nullptr;
 };
 
+// The dialog makes its controls when it is first shown, not at creation; shown, it has
+// its four radios with their arrows and its title whole.
+TEST_F(IndexSG, TheControlsAreMadeWhenTheDialogIsFirstShown)
+{
+    EXPECT_EQ(Radio(1), nullptr);
+    EXPECT_TRUE(dlg->windowTitle().isEmpty());
+    dlg->show();
+    for (int n = 1; n <= 4; ++n) {
+        ASSERT_NE(Radio(n), nullptr) << n;
+        EXPECT_FALSE(Radio(n)->icon().isNull()) << n;
+    }
+    EXPECT_FALSE(dlg->windowTitle().isEmpty());
+    EXPECT_GE(dlg->minimumWidth(), TitleBarWidth(dlg));
+    dlg->reject();
+}
+
 TEST_F(IndexSG, ClosingTakesTheChosenOrderAndReloadsTheList)
 {
     struct Case {

@@ -702,6 +702,117 @@ TEST_F(MainWindowTest, TheTickListsThePersonnelWholeInTheStoredOrder)
     }
 }
 
+// The list's rows are read from the window's creation on, beside the making of the
+// windows. The first showing takes them only while the file still holds what was read:
+// a change made in between, before or after that reading has ended, is in the list.
+TEST_F(MainWindowTest, RowsReadBeforeTheShowingAreTakenOnlyWhileTheFileHoldsThem)
+{
+    CreateDataModules();
+    ASSERT_TRUE(VerifyDatabase());
+    const auto addEmployee = [](const char* guid, const char* tabNom) {
+        TSQLQuery q;
+        ASSERT_TRUE(ExecLocalSql(q,
+                                 "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, "
+                                 "date_start, date_end) VALUES ('', ?, ?, 'Коваль', 'Ірина', 'Петрівна', ?, "
+                                 "'2020-02-03', '--')",
+                                 {guid, QStringLiteral("11111%1").arg(tabNom), tabNom}));
+        CloseLocalDatabase();
+    };
+    addEmployee("g1", "1");
+    const auto listed = [](const TFormqzmain& w) {
+        QStringList guids;
+        for (int r = 0; r < w.sgPer->rowCount(); ++r)
+            guids << CellText(w.sgPer, PerGuid, r);
+        return guids;
+    };
+    struct TCase {
+        const char* what;
+        int waitBeforeChangeMs; // -1: no change
+        const char* guid;
+        const char* tabNom;
+    };
+    const TCase cases[] = {
+        {"nothing changed", -1, nullptr, nullptr},
+        {"a change after the early reading ended", 300, "g2", "2"},
+        {"a change at once, the early reading perhaps still under way", 0, "g3", "3"},
+    };
+    QStringList expected = {QStringLiteral("g1")};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        TFormqzmain w;
+        if (c.waitBeforeChangeMs >= 0) {
+            QTest::qWait(c.waitBeforeChangeMs);
+            addEmployee(c.guid, c.tabNom);
+            expected << QString::fromLatin1(c.guid);
+        }
+        w.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Timer1->isActive() && w.sgPer->rowCount() > 0; }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(listed(w), expected);
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+    }
+
+    // The dismissed asked for before the showing: the rows read without them are not taken.
+    {
+        TSQLQuery q;
+        ASSERT_TRUE(ExecLocalSql(q, "UPDATE employee SET date_end = '2021-01-01' WHERE guid = 'g3'"));
+        CloseLocalDatabase();
+    }
+    DialogScript dialogs;
+    TFormqzmain w;
+    QTest::qWait(300);
+    w.ui->cbShowFired->setChecked(true);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Timer1->isActive() && w.sgPer->rowCount() > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(listed(w), expected);
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
+// A watched reading gives the rows an ordinary one gives, and tells afterwards whether
+// anything has been written to the file since (also a write that changes no row it read,
+// and a change undone is none); a file it could not read is never taken as unchanged.
+TEST_F(MainWindowTest, AWatchedReadingTellsWhetherTheFileChangedSince)
+{
+    CreateDataModules();
+    ASSERT_TRUE(VerifyDatabase());
+    TSQLQuery q;
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO employee (okpo, guid, drfo, family, tab_nom) VALUES "
+                                "('', 'g1', '1', 'Коваль', '1'), ('', 'g2', '2', 'Іванов', '2')"));
+    CloseLocalDatabase();
+    TPersonnelRows plain, watched;
+    QString error;
+    ASSERT_TRUE(
+        ReadPersonnelRowsApart(LocalDatabasePath(), QString(), TPersonnelOrder::NameAsc, plain, error));
+    TFileChangeWatch watch;
+    ASSERT_TRUE(ReadPersonnelRowsWatched(LocalDatabasePath(), QString(), TPersonnelOrder::NameAsc, watched,
+                                         error, watch));
+    ASSERT_EQ(watched.size(), 2);
+    for (int r = 0; r < plain.size(); ++r)
+        for (int c = 0; c < PerColumnCount; ++c)
+            EXPECT_EQ(watched[r].Cells[c], plain[r].Cells[c]) << r << "," << c;
+    EXPECT_TRUE(watch.Unchanged());
+    {
+        TLocalTransaction undone;
+        ASSERT_TRUE(undone.Ok());
+        ASSERT_TRUE(ExecLocalSql(q, "DELETE FROM employee"));
+        undone.Rollback();
+    }
+    CloseLocalDatabase();
+    EXPECT_TRUE(watch.Unchanged()) << "a change undone";
+    ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO holiday (iday, imonth, iyear) VALUES ('1', '1', '2024')"));
+    CloseLocalDatabase();
+    EXPECT_FALSE(watch.Unchanged()) << "another table written";
+    EXPECT_FALSE(watch.Unchanged()) << "and it stays told";
+
+    TFileChangeWatch none;
+    EXPECT_FALSE(ReadPersonnelRowsWatched(folder.File("db/none.db"), QString(), TPersonnelOrder::TabNomAsc,
+                                          watched, error, none));
+    EXPECT_FALSE(QFileInfo::exists(folder.File("db/none.db"))) << "never made";
+    EXPECT_FALSE(none.Unchanged());
+}
+
 TEST_F(MainWindowTest, TitleNamesAVersionAndNoUnconfiguredPageIsOffered)
 {
     const struct {
