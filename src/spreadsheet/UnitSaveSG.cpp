@@ -355,17 +355,17 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
     // Neighbours in a row go as one range: fewer ranges for the office to join.
     QVector<QPair<int, int>> sorted = cells;
     std::sort(sorted.begin(), sorted.end());
-    TOleArgs addresses;
+    QVector<TUnoRangeAddress> addresses;
     for (int i = 0; i < sorted.size();) {
         int j = i;
         while (j + 1 < sorted.size() && sorted[j + 1].first == sorted[i].first &&
                sorted[j + 1].second <= sorted[j].second + 1)
             ++j;
         addresses.append(
-            CalcRangeAddress(sheet, sorted[i].first, sorted[i].second, sorted[i].first, sorted[j].second));
+            {sorted[i].first - 1, sorted[i].second - 1, sorted[i].first - 1, sorted[j].second - 1});
         i = j + 1;
     }
-    s.Batch.Call(ranges, "addRangeAddresses", {TOleVariant(addresses), false});
+    s.Batch.Call(ranges, "addRangeAddresses", {UnoCellRangeAddresses(sheet, addresses), false});
     s.Batch.SetProperties(ranges, properties);
 }
 
@@ -394,15 +394,25 @@ QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges)
 
 QPair<QString, double> CellFontCalc(int row, int col)
 {
+    return CellFontsCalc({{row, col}}).first();
+}
+
+QVector<QPair<QString, double>> CellFontsCalc(const QVector<QPair<int, int>>& cells)
+{
     RequireDocument();
     TCalcState& s = CalcState();
-    const TOleBatch::TRef cell = s.Batch.Call(s.Sheet, "getCellByPosition", {col - 1, row - 1});
-    const TOleBatch::TRef name = s.Batch.Get(cell, "CharFontName");
-    const TOleBatch::TRef height = s.Batch.Get(cell, "CharHeight");
-    s.Batch.Keep(name);
-    s.Batch.Keep(height);
+    QVector<QPair<TOleBatch::TRef, TOleBatch::TRef>> asked;
+    for (const auto& c : cells) {
+        const TOleBatch::TRef cell = s.Batch.Call(s.Sheet, "getCellByPosition", {c.second - 1, c.first - 1});
+        asked.append({s.Batch.Get(cell, "CharFontName"), s.Batch.Get(cell, "CharHeight")});
+        s.Batch.Keep(asked.last().first);
+        s.Batch.Keep(asked.last().second);
+    }
     const TOleArgs answers = s.Batch.Run();
-    return {answers[name].ToString(), answers[height].ToDouble()};
+    QVector<QPair<QString, double>> fonts;
+    for (const auto& a : asked)
+        fonts.append({answers[a.first].ToString(), answers[a.second].ToDouble()});
+    return fonts;
 }
 
 namespace

@@ -158,6 +158,8 @@ QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
 QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
 // The font of the cell: its name and its size in points.
 QPair<QString, double> CellFontCalc(int row, int col);
+// The fonts of the cells (row, column), asked of the office together.
+QVector<QPair<QString, double>> CellFontsCalc(const QVector<QPair<int, int>>& cells);
 // The height (1/100 mm) the office gives one row holding each text wrapped in a cell
 // `width` wide (1/100 mm), in the font of that name and size; measured on a sheet of its
 // own (a hidden workbook kept for the office session), so that the open document is left

@@ -133,6 +133,16 @@ QFont MeasureFont(const QString& fontName)
     return font;
 }
 
+// The measures of that font, made once: finding the font costs more than measuring a text.
+QFontMetricsF MeasureMetrics(const QString& fontName)
+{
+    static QHash<QString, QFontMetricsF> made;
+    auto it = made.constFind(fontName);
+    if (it == made.cend())
+        it = made.insert(fontName, QFontMetricsF(MeasureFont(fontName)));
+    return it.value();
+}
+
 // Room the office leaves between a cell's text and its borders, on each side (1/100 mm).
 constexpr int kCellMargin = 60;
 
@@ -171,7 +181,7 @@ class TWordLines
 {
   public:
     explicit TWordLines(const QString& fontName)
-        : m_metrics(MeasureFont(fontName)), m_space(m_metrics.horizontalAdvance(QLatin1Char(' ')))
+        : m_metrics(MeasureMetrics(fontName)), m_space(m_metrics.horizontalAdvance(QLatin1Char(' ')))
     {
     }
     int Lines(const QString& text, double limit)
@@ -268,7 +278,7 @@ int TextLinesHeight(int lines, const QString& fontName, double pointSize)
 {
     if (lines <= 0)
         return 0;
-    const QFontMetricsF metrics(MeasureFont(fontName));
+    const QFontMetricsF metrics = MeasureMetrics(fontName);
     const double line = metrics.height() / kMeasureSize * pointSize / 72.0 * 2540.0;
     // A twentieth more than measured: the office lays lines out a little apart from Qt.
     return static_cast<int>(std::ceil(lines * line * 1.05)) + 2 * kCellMargin;
@@ -278,7 +288,7 @@ int TextLineWidth(const QString& text, const QString& fontName, double pointSize
 {
     if (text.trimmed().isEmpty() || pointSize <= 0)
         return 0;
-    const QFontMetricsF metrics(MeasureFont(fontName));
+    const QFontMetricsF metrics = MeasureMetrics(fontName);
     const double points = metrics.horizontalAdvance(text.trimmed()) / kMeasureSize * pointSize;
     // A twentieth more than measured, as for the heights.
     return static_cast<int>(std::ceil(points / 72.0 * 2540.0 * 1.05)) + 2 * kCellMargin;
@@ -293,12 +303,16 @@ void TCalcTimeSheetTarget::WidenColumns(const QVector<TSheetColumnTexts>& column
     for (const TSheetColumnTexts& c : columns)
         cells.append({1, c.Col, 1, c.Col});
     const QVector<QSize> sizes = RangeSizesCalc(cells);
+    QVector<QPair<int, int>> fontCells;
+    for (const TSheetColumnTexts& c : columns)
+        fontCells.append({c.Row, c.Col});
+    const QVector<QPair<QString, double>> fonts = CellFontsCalc(fontCells);
     QVector<QPair<int, int>> widened;
     for (int i = 0; i < columns.size(); ++i) {
         const TSheetColumnTexts& c = columns[i];
         if (c.Texts.isEmpty())
             continue;
-        const QPair<QString, double> font = CellFontCalc(c.Row, c.Col);
+        const QPair<QString, double>& font = fonts[i];
         int needed = 0;
         for (const QString& text : c.Texts)
             needed = std::max(needed, TextLineWidth(text, font.first, font.second));
