@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -681,6 +682,72 @@ void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJusti
                                      {QStringLiteral("VertJustify"), vertJustify},
                                      {QStringLiteral("IsTextWrapped"), true},
                                      {QStringLiteral("CharHeight"), charHeight}});
+}
+
+namespace
+{
+
+// The ranges (from 0) that cover the areas: neighbouring columns whose rows are covered
+// alike go together, each run of covered rows as one range.
+QVector<TUnoRangeAddress> CoverRanges(const QVector<TCalcBlock>& areas)
+{
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const TCalcBlock& a : areas) {
+        top = std::min(top, a.Row1);
+        bottom = std::max(bottom, a.Row2);
+    }
+    QVector<TUnoRangeAddress> ranges;
+    if (bottom - top >= 64) { // rows too far apart for a mask: each area as it is
+        for (const TCalcBlock& a : areas)
+            ranges.append({a.Row1 - 1, a.Col1 - 1, a.Row2 - 1, a.Col2 - 1});
+        return ranges;
+    }
+    QMap<int, quint64> rows; // column -> its rows covered (bit 0 the top row)
+    for (const TCalcBlock& a : areas)
+        for (int col = a.Col1; col <= a.Col2; ++col)
+            for (int row = a.Row1; row <= a.Row2; ++row)
+                rows[col] |= quint64(1) << (row - top);
+    for (auto it = rows.cbegin(); it != rows.cend();) {
+        const int col1 = it.key();
+        const quint64 mask = it.value();
+        int col2 = col1;
+        for (++it; it != rows.cend() && it.key() == col2 + 1 && it.value() == mask; ++it)
+            col2 = it.key();
+        for (int from = 0; from < 64; ++from) {
+            if (!(mask >> from & 1))
+                continue;
+            int to = from;
+            while (to + 1 < 64 && (mask >> (to + 1) & 1))
+                ++to;
+            ranges.append({top - 1 + from, col1 - 1, top - 1 + to, col2 - 1});
+            from = to;
+        }
+    }
+    return ranges;
+}
+
+} // namespace
+
+void FormatMergedAreasCalc(const QVector<TCalcBlock>& areas, int horiJustify, int vertJustify,
+                           double charHeight)
+{
+    RequireOpenDocument();
+    if (areas.isEmpty())
+        return;
+    TCalcState& s = CalcState();
+    const QVector<TUnoRangeAddress> ranges = CoverRanges(areas);
+    TOleBatch::TRef target;
+    if (ranges.size() == 1) {
+        const TUnoRangeAddress& r = ranges.first();
+        target = QueuedRange(r.Row1 + 1, r.Col1 + 1, r.Row2 + 1, r.Col2 + 1);
+    } else {
+        target = s.Batch.Call(s.Document, "createInstance", {"com.sun.star.sheet.SheetCellRanges"});
+        s.Batch.Call(target, "addRangeAddresses", {UnoCellRangeAddresses(kSheetIndex, ranges), false});
+    }
+    s.Batch.SetProperties(target, {{QStringLiteral("HoriJustify"), horiJustify},
+                                   {QStringLiteral("VertJustify"), vertJustify},
+                                   {QStringLiteral("IsTextWrapped"), true},
+                                   {QStringLiteral("CharHeight"), charHeight}});
 }
 
 void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges)

@@ -199,6 +199,10 @@ void MergeCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int
 // document: for ranges that the store merges in the file (SetStoredMergesCalc).
 void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
                            double charHeight);
+// The same format on each of the areas (which do not overlap), given in a few calls on the
+// ranges that cover them all.
+void FormatMergedAreasCalc(const QVector<TCalcBlock>& areas, int horiJustify, int vertJustify,
+                           double charHeight);
 // Ranges of sheet 0 that the next store of the open document merges in the workbook file it
 // writes, beside the document's own merged ranges. The office's Excel 97 export takes a time
 // that grows with the square of the merged ranges of a sheet; a printout of thousands of

@@ -97,6 +97,29 @@ void TCalcTimeSheetTarget::Merge(int row1, int col1, int row2, int col2, int hor
     m_merges.append({row1, col1, row2, col2});
 }
 
+void TCalcTimeSheetTarget::MergeAll(const QVector<TSheetMerge>& merges)
+{
+    if (!m_batches) {
+        TTimeSheetTarget::MergeAll(merges);
+        return;
+    }
+    // The ranges of one alignment take their common format together, in the few ranges that
+    // cover them: a block's dozens of merges cost a call or two.
+    QVector<QPair<int, int>> alignments;
+    for (const TSheetMerge& m : merges) {
+        m_merges.append({m.Row1, m.Col1, m.Row2, m.Col2});
+        if (!alignments.contains(qMakePair(m.Horizontal, m.Vertical)))
+            alignments.append({m.Horizontal, m.Vertical});
+    }
+    for (const auto& a : std::as_const(alignments)) {
+        QVector<TCalcBlock> areas;
+        for (const TSheetMerge& m : merges)
+            if (m.Horizontal == a.first && m.Vertical == a.second)
+                areas.append({m.Row1, m.Col1, m.Row2, m.Col2});
+        FormatMergedAreasCalc(areas, a.first, a.second, 10);
+    }
+}
+
 void TCalcTimeSheetTarget::Border(int row1, int col1, int row2, int col2)
 {
     BorderRangeCalc(row1, col1, row2, col2, 10);

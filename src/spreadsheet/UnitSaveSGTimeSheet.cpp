@@ -431,38 +431,44 @@ QVector<TSheetColumnTexts> TWriter::OneLineTexts() const
 
 void TWriter::BlockMerges(int a)
 {
+    QVector<TSheetMerge> merges;
+    const auto merge = [&merges](int row1, int col1, int row2, int col2, int horizontal) {
+        merges.append({row1, col1, row2, col2, horizontal, 1});
+    };
     for (int col = 1; col <= 3; ++col)
-        t.Merge(a, col, a + 3, col, 2, 1);
-    t.Merge(a, 4, a + 1, 4, 2, 1);
-    t.Merge(a + 2, 4, a + 3, 4, 2, 1);
+        merge(a, col, a + 3, col, 2);
+    merge(a, 4, a + 1, 4, 2);
+    merge(a + 2, 4, a + 3, 4, 2);
     if (form == TTimeSheetForm::Short) {
-        t.Merge(a, 30, a + 3, 30, 2, 1);
+        merge(a, 30, a + 3, 30, 2);
         for (int col = 21; col <= 29; ++col) {
-            t.Merge(a, col, a + 1, col, 2, 1);
-            t.Merge(a + 2, col, a + 3, col, 2, 1);
+            merge(a, col, a + 1, col, 2);
+            merge(a + 2, col, a + 3, col, 2);
         }
     } else {
         for (int col = 21; col <= 26; ++col)
-            t.Merge(a, col, a + 3, col, 2, 1);
-        t.Merge(a, 40, a + 3, 40, 2, 1);
+            merge(a, col, a + 3, col, 2);
+        merge(a, 40, a + 3, 40, 2);
         for (int col = 27; col <= 39; ++col) {
-            t.Merge(a, col, a + 1, col, 2, 1);
-            t.Merge(a + 2, col, a + 3, col, 2, 1);
+            merge(a, col, a + 1, col, 2);
+            merge(a + 2, col, a + 3, col, 2);
         }
     }
+    t.MergeAll(merges);
     t.Border(a, 1, a + 3, L.Columns);
 }
 
 void TWriter::TotalsMerges(int tr)
 {
-    t.Merge(tr, 1, tr + 1, 20, 4, 1);
+    QVector<TSheetMerge> merges{{tr, 1, tr + 1, 20, 4, 1}};
     if (form == TTimeSheetForm::Full) {
         for (int col = 21; col <= 26; ++col)
-            t.Merge(tr, col, tr + 1, col, 2, 1);
-        t.Merge(tr, 40, tr + 1, 40, 2, 1);
+            merges.append({tr, col, tr + 1, col, 2, 1});
+        merges.append({tr, 40, tr + 1, 40, 2, 1});
     } else {
-        t.Merge(tr, 30, tr + 1, 30, 2, 1);
+        merges.append({tr, 30, tr + 1, 30, 2, 1});
     }
+    t.MergeAll(merges);
     t.Border(tr, 1, tr + 1, L.Columns);
 }
 
