@@ -106,10 +106,19 @@ TOleVariant CalcRangeAddress(const TOleVariant& sheet, int row1, int col1, int r
 TOleVariant CalcPageStyle()
 {
     TCalcState& s = CalcState();
-    if (!s.PageStyle.IsObject())
-        s.PageStyle = s.Document.Get("StyleFamilies")
-                          .Call("getByName", {"PageStyles"})
-                          .Call("getByName", {s.Sheet.Get("PageStyle")});
+    if (!s.PageStyle.IsObject()) {
+        // Asked in two trips (the style's name, then the style by it) rather than call by call.
+        TOleBatch& b = s.Batch;
+        const TOleBatch::TRef name = b.Get(s.Sheet, "PageStyle");
+        const TOleBatch::TRef styles =
+            b.Call(b.Get(s.Document, "StyleFamilies"), "getByName", {"PageStyles"});
+        b.Keep(name);
+        b.Keep(styles);
+        const TOleArgs found = b.Run();
+        const TOleBatch::TRef style = b.Call(found[styles], "getByName", {found[name]});
+        b.Keep(style);
+        s.PageStyle = b.Run()[style];
+    }
     return s.PageStyle;
 }
 
@@ -508,7 +517,9 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
     try {
         TOleBatch& b = s.Batch;
         // Each text in a row of its own, all fitted in one change of the sheet: every
-        // change costs the office as much however little it does.
+        // change costs the office as much however little it does. The rows are fitted to
+        // their texts as the array goes in (the measuring workbook, unlike the printout,
+        // keeps fitting its rows' heights), so they are read as they come.
         const int count = static_cast<int>(texts.size());
         const TOleBatch::TRef sheet = b.Call(b.Call(scratch, "getSheets"), "getByIndex", {0});
         const TOleBatch::TRef column = b.Call(sheet, "getCellRangeByPosition", {0, 0, 0, count - 1});
@@ -522,7 +533,6 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
             data.append(TOleVariant(TOleArgs{StrToOleCalc(t)}));
         b.Call(column, "setDataArray", {TOleVariant(data)});
         const TOleBatch::TRef rows = b.Call(column, "getRows");
-        b.Set(rows, QStringLiteral("OptimalHeight"), true);
         QVector<TOleBatch::TRef> asked;
         for (int i = 0; i < count; ++i) {
             asked.append(b.Get(b.Call(rows, "getByIndex", {i}), "Height"));
@@ -609,7 +619,7 @@ QVector<int> RowPageBreaksCalc()
 
 void SetPageScaleCalc(int percent)
 {
-    RequireDocument();
+    RequireOpenDocument();
     TCalcState& s = CalcState();
     const TOleVariant style = CalcPageStyle();
     s.Batch.Set(style, "ScaleToPagesX", 0);
@@ -819,14 +829,16 @@ void RotateRangeCalc(int row1, int col1, int row2, int col2, int rotateAngle, do
 
 void SetPaperFormatCalc(int format)
 {
-    RequireDocument();
+    RequireOpenDocument();
     // The printer settings give no paper size on a machine without a printer (and a
     // headless LibreOffice resets the page to A4 portrait on setPrinter); the page style of
     // the sheet is what the stored workbook takes its paper from.
     const TOleVariant style = CalcPageStyle();
-    const bool landscape = style.Get("IsLandscape").ToBool();
-    const QSize paper = PaperSize(format, landscape);
     TOleBatch& b = CalcState().Batch;
+    const TOleBatch::TRef asked = b.Get(style, "IsLandscape");
+    b.Keep(asked);
+    const bool landscape = b.Run()[asked].ToBool();
+    const QSize paper = PaperSize(format, landscape);
     b.Set(style, "IsLandscape", landscape);
     b.Set(style, "Width", paper.width());
     b.Set(style, "Height", paper.height());
