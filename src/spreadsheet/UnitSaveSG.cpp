@@ -501,14 +501,8 @@ TOleVariant MeasuringWorkbook()
     return workbook;
 }
 
-} // namespace
-
-QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
-                                    double pointSize)
+QVector<int> MeasureInOffice(const QStringList& texts, int width, const QString& fontName, double pointSize)
 {
-    RequireDocument();
-    if (texts.isEmpty())
-        return {};
     TCalcState& s = CalcState();
     // An empty sheet of its own: a cell of the printout's sheet would lay out, and keep,
     // what the printout does not hold, and a filled sheet makes each fitting dearer.
@@ -552,6 +546,43 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
         }
         throw;
     }
+    return heights;
+}
+
+} // namespace
+
+QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
+                                    double pointSize)
+{
+    RequireDocument();
+    if (texts.isEmpty())
+        return {};
+    // What the office measured is kept for its session: a printout made again (the blank and
+    // the filled sheet, the other paper, the next department) asks only about texts it has
+    // not measured in that cell yet.
+    TCalcState& s = CalcState();
+    const qint64 session = OfficeSessionProcessId();
+    if (s.MeasuredSession != session || s.Measured.size() > 100000) {
+        s.Measured.clear();
+        s.MeasuredSession = session;
+    }
+    const QString cell =
+        QStringLiteral("%1\t%2\t%3\t").arg(fontName, QString::number(pointSize), QString::number(width));
+    QStringList unknown;
+    QSet<QString> asked;
+    for (const QString& t : texts)
+        if (!s.Measured.contains(cell + t) && !asked.contains(t)) {
+            asked.insert(t);
+            unknown.append(t);
+        }
+    if (!unknown.isEmpty()) {
+        const QVector<int> measured = MeasureInOffice(unknown, width, fontName, pointSize);
+        for (int i = 0; i < unknown.size(); ++i)
+            s.Measured.insert(cell + unknown[i], measured.value(i));
+    }
+    QVector<int> heights;
+    for (const QString& t : texts)
+        heights.append(s.Measured.value(cell + t));
     return heights;
 }
 

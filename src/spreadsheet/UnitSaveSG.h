@@ -29,6 +29,7 @@
 #include "TabelErrors.h"
 #include "XlsStoredSheet.h"
 
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,8 @@ struct TCalcState {
     TXlsSheetChanges Stored;          // see SetStoredMergesCalc, SetStoredRowHeightsCalc
     TOleVariant Measuring;            // the hidden workbook of WrappedTextHeightsCalc
     qint64 MeasuringSession = 0;      // the office process it lives in
+    QHash<QString, int> Measured;     // what it measured: font, size, width and text -> height
+    qint64 MeasuredSession = 0;
 };
 TCalcState& CalcState();
 

@@ -13,6 +13,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 bool CalcSessionAvailable()
 {
@@ -166,6 +167,38 @@ QFontMetricsF MeasureMetrics(const QString& fontName)
     return it.value();
 }
 
+// The width of a text on one line in the measuring font, each text measured once for the
+// run of the program: Qt lays out every glyph afresh for each text it measures, and the
+// printouts of a run repeat their names, numbers and words.
+class TAdvances
+{
+  public:
+    explicit TAdvances(const QString& fontName)
+        : m_metrics(MeasureMetrics(fontName)), m_known(Known(fontName))
+    {
+    }
+    double Of(const QString& text)
+    {
+        auto it = m_known.constFind(text);
+        if (it != m_known.cend())
+            return it.value();
+        if (m_known.size() >= kKept)
+            m_known.clear(); // a run that prints far more texts than any time-sheet holds
+        return m_known.insert(text, m_metrics.horizontalAdvance(text)).value();
+    }
+    const QFontMetricsF& Metrics() const { return m_metrics; }
+
+  private:
+    static constexpr qsizetype kKept = 200000;
+    static QHash<QString, double>& Known(const QString& fontName)
+    {
+        static std::map<QString, QHash<QString, double>> known; // its elements stay where they are
+        return known[fontName];
+    }
+    QFontMetricsF m_metrics;
+    QHash<QString, double>& m_known;
+};
+
 // Room the office leaves between a cell's text and its borders, on each side (1/100 mm).
 constexpr int kCellMargin = 60;
 
@@ -204,7 +237,7 @@ class TWordLines
 {
   public:
     explicit TWordLines(const QString& fontName)
-        : m_metrics(MeasureMetrics(fontName)), m_space(m_metrics.horizontalAdvance(QLatin1Char(' ')))
+        : m_advances(fontName), m_space(m_advances.Metrics().horizontalAdvance(QLatin1Char(' ')))
     {
     }
     int Lines(const QString& text, double limit)
@@ -239,13 +272,7 @@ class TWordLines
         double Width;
         bool AfterBlank; // a word's first piece; the others follow a hyphen
     };
-    double Width(const QString& piece)
-    {
-        auto it = m_words.constFind(piece);
-        if (it == m_words.cend())
-            it = m_words.insert(piece, m_metrics.horizontalAdvance(piece));
-        return it.value();
-    }
+    double Width(const QString& piece) { return m_advances.Of(piece); }
     int Greedy(const QVector<TPiece>& pieces, double limit) const
     {
         int lines = 0;
@@ -264,9 +291,8 @@ class TWordLines
         return lines;
     }
 
-    QFontMetricsF m_metrics;
+    TAdvances m_advances;
     double m_space;
-    QHash<QString, double> m_words;
 };
 
 } // namespace
@@ -311,8 +337,7 @@ int TextLineWidth(const QString& text, const QString& fontName, double pointSize
 {
     if (text.trimmed().isEmpty() || pointSize <= 0)
         return 0;
-    const QFontMetricsF metrics = MeasureMetrics(fontName);
-    const double points = metrics.horizontalAdvance(text.trimmed()) / kMeasureSize * pointSize;
+    const double points = TAdvances(fontName).Of(text.trimmed()) / kMeasureSize * pointSize;
     // A twentieth more than measured, as for the heights.
     return static_cast<int>(std::ceil(points / 72.0 * 2540.0 * 1.05)) + 2 * kCellMargin;
 }
