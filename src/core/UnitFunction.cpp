@@ -150,6 +150,8 @@ QString CapitalizeName(const QString& text)
 
 double TextToFloat(const QString& text)
 {
+    if (text.isEmpty()) // most cells of a sheet's totals
+        return 0.0;
     QString s = WithoutBlanks(text);
     int errors = 0;
     for (int i = 0; i < s.size(); ++i) {

@@ -1344,16 +1344,19 @@ struct TUnoDataArray::TData {
 TUnoDataArray::TUnoDataArray(int rows, int cols)
     : m_rows(rows), m_cols(cols), m_data(std::make_shared<TData>())
 {
+    // Every row a copy of one row of empty texts, made at once, rather than cells each
+    // made void and then given the empty text.
     const Any empty(OUString{});
+    Sequence<Any> blank(cols);
+    Any* blankCells = blank.getArray();
+    for (int c = 0; c < cols; ++c)
+        blankCells[c] = empty;
     m_data->Rows = Sequence<Sequence<Any>>(rows);
     m_data->Cells.reserve(rows);
     Sequence<Any>* row = m_data->Rows.getArray();
     for (int r = 0; r < rows; ++r) {
-        row[r] = Sequence<Any>(cols);
-        Any* cells = row[r].getArray();
-        for (int c = 0; c < cols; ++c)
-            cells[c] = empty;
-        m_data->Cells.append(cells);
+        row[r] = Sequence<Any>(blank.getConstArray(), cols);
+        m_data->Cells.append(row[r].getArray());
     }
 }
 
