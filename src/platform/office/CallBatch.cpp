@@ -71,10 +71,12 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             else if (a.Name == "Calls")
                 a.Value >>= calls;
         }
-        Reference<lang::XSingleServiceFactory> invocations(
-            m_context->getServiceManager()->createInstanceWithContext("com.sun.star.script.Invocation",
-                                                                      m_context),
-            uno::UNO_QUERY_THROW);
+        // The Invocation service is made once for the component, not for each batch.
+        if (!m_invocations.is())
+            m_invocations.set(m_context->getServiceManager()->createInstanceWithContext(
+                                  "com.sun.star.script.Invocation", m_context),
+                              uno::UNO_QUERY_THROW);
+        const Reference<lang::XSingleServiceFactory>& invocations = m_invocations;
         // Each result keeps its adapter, made when a later call first starts from it.
         std::vector<Any> results(calls.getLength());
         std::vector<Reference<script::XInvocation>> adapters(calls.getLength());
@@ -265,6 +267,7 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
         return static_cast<cppu::OWeakObject*>(this);
     }
     Reference<uno::XComponentContext> m_context;
+    Reference<lang::XSingleServiceFactory> m_invocations;
     Reference<script::XTypeConverter> m_converter;
 };
 
