@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QSet>
 #include <QStringConverter>
 #include <QStringList>
 #include <QThread>
@@ -149,6 +150,8 @@ QString CapitalizeName(const QString& text)
 
 double TextToFloat(const QString& text)
 {
+    if (text.isEmpty()) // most cells of a sheet's totals
+        return 0.0;
     QString s = WithoutBlanks(text);
     int errors = 0;
     for (int i = 0; i < s.size(); ++i) {
@@ -294,14 +297,14 @@ void FitControlToText(QWidget* control)
 
 bool IsAbsenceCode(const QString& code)
 {
-    static const QStringList codes = {
+    static const QSet<QString> codes = {
         QStringLiteral("В"),  QStringLiteral("ВВ"), QStringLiteral("ДД"), QStringLiteral("Ч"),
         QStringLiteral("Д"),  QStringLiteral("ВП"), QStringLiteral("ТВ"), QStringLiteral("Н"),
         QStringLiteral("НБ"), QStringLiteral("ДБ"), QStringLiteral("ДО"), QStringLiteral("ІН"),
         QStringLiteral("НА"), QStringLiteral("БЗ"), QStringLiteral("НД"), QStringLiteral("НП"),
         QStringLiteral("П"),  QStringLiteral("ПР"), QStringLiteral("С"),  QStringLiteral("ТН"),
         QStringLiteral("НН"), QStringLiteral("НЗ"), QStringLiteral("ІВ"), QStringLiteral("І")};
-    return codes.contains(code, Qt::CaseSensitive);
+    return codes.contains(code);
 }
 
 int DayOfWeekMon(const QDate& date) { return date.dayOfWeek(); }

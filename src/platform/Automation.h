@@ -171,6 +171,14 @@ TOleVariant MakeUnoPropertyValue(TOleVariant& serviceManager, const QString& nam
 // thousands of cells is then not converted again when the call that takes it is made.
 TOleVariant UnoDataArray(const QVector<TOleArgs>& rows);
 
+// The addresses of cell ranges of the sheet with index `sheet` (com.sun.star.table.
+// CellRangeAddress each; rows and columns from 0, both ends included) made at once in the
+// office's own form: thousands of them cost no struct made and filled field by field.
+struct TUnoRangeAddress {
+    int Row1, Col1, Row2, Col2;
+};
+TOleVariant UnoCellRangeAddresses(int sheet, const QVector<TUnoRangeAddress>& ranges);
+
 // A range's data array filled cell by cell straight in the office's own form, every cell
 // the empty text until it is given a value. Rows and columns from 0.
 class TUnoDataArray

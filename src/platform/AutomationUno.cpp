@@ -63,6 +63,7 @@
 #include <com/sun/star/script/Converter.hpp>
 #include <com/sun/star/script/XInvocation.hpp>
 #include <com/sun/star/script/XTypeConverter.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/DateTime.hpp>
@@ -1317,30 +1318,54 @@ TOleVariant UnoDataArray(const QVector<TOleArgs>& rows)
     return TOleVariant::FromNative(std::make_shared<TUnoNative>(Any(data)));
 }
 
+TOleVariant UnoCellRangeAddresses(int sheet, const QVector<TUnoRangeAddress>& ranges)
+{
+    Sequence<table::CellRangeAddress> addresses(ranges.size());
+    table::CellRangeAddress* a = addresses.getArray();
+    for (const TUnoRangeAddress& r : ranges) {
+        a->Sheet = sal_Int16(sheet);
+        a->StartColumn = r.Col1;
+        a->StartRow = r.Row1;
+        a->EndColumn = r.Col2;
+        a->EndRow = r.Row2;
+        ++a;
+    }
+    return TOleVariant::FromNative(std::make_shared<TUnoNative>(Any(addresses)));
+}
+
 struct TUnoDataArray::TData {
     Sequence<Sequence<Any>> Rows;
     QVector<Any*> Cells; // each row's first cell, written in place
+    // Each text converted once: a sheet repeats its codes and hours in thousands of cells,
+    // which then share the office's string.
+    QHash<QString, Any> Texts;
 };
 
 TUnoDataArray::TUnoDataArray(int rows, int cols)
     : m_rows(rows), m_cols(cols), m_data(std::make_shared<TData>())
 {
+    // Every row a copy of one row of empty texts, made at once, rather than cells each
+    // made void and then given the empty text.
     const Any empty(OUString{});
+    Sequence<Any> blank(cols);
+    Any* blankCells = blank.getArray();
+    for (int c = 0; c < cols; ++c)
+        blankCells[c] = empty;
     m_data->Rows = Sequence<Sequence<Any>>(rows);
     m_data->Cells.reserve(rows);
     Sequence<Any>* row = m_data->Rows.getArray();
     for (int r = 0; r < rows; ++r) {
-        row[r] = Sequence<Any>(cols);
-        Any* cells = row[r].getArray();
-        for (int c = 0; c < cols; ++c)
-            cells[c] = empty;
-        m_data->Cells.append(cells);
+        row[r] = Sequence<Any>(blank.getConstArray(), cols);
+        m_data->Cells.append(row[r].getArray());
     }
 }
 
 void TUnoDataArray::SetText(int row, int col, const QString& text)
 {
-    m_data->Cells[row][col] <<= ToOU(text);
+    auto it = m_data->Texts.constFind(text);
+    if (it == m_data->Texts.cend())
+        it = m_data->Texts.insert(text, Any(ToOU(text)));
+    m_data->Cells[row][col] = it.value();
 }
 
 void TUnoDataArray::SetNumber(int row, int col, double value)

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -105,10 +106,19 @@ TOleVariant CalcRangeAddress(const TOleVariant& sheet, int row1, int col1, int r
 TOleVariant CalcPageStyle()
 {
     TCalcState& s = CalcState();
-    if (!s.PageStyle.IsObject())
-        s.PageStyle = s.Document.Get("StyleFamilies")
-                          .Call("getByName", {"PageStyles"})
-                          .Call("getByName", {s.Sheet.Get("PageStyle")});
+    if (!s.PageStyle.IsObject()) {
+        // Asked in two trips (the style's name, then the style by it) rather than call by call.
+        TOleBatch& b = s.Batch;
+        const TOleBatch::TRef name = b.Get(s.Sheet, "PageStyle");
+        const TOleBatch::TRef styles =
+            b.Call(b.Get(s.Document, "StyleFamilies"), "getByName", {"PageStyles"});
+        b.Keep(name);
+        b.Keep(styles);
+        const TOleArgs found = b.Run();
+        const TOleBatch::TRef style = b.Call(found[styles], "getByName", {found[name]});
+        b.Keep(style);
+        s.PageStyle = b.Run()[style];
+    }
     return s.PageStyle;
 }
 
@@ -355,17 +365,17 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
     // Neighbours in a row go as one range: fewer ranges for the office to join.
     QVector<QPair<int, int>> sorted = cells;
     std::sort(sorted.begin(), sorted.end());
-    TOleArgs addresses;
+    QVector<TUnoRangeAddress> addresses;
     for (int i = 0; i < sorted.size();) {
         int j = i;
         while (j + 1 < sorted.size() && sorted[j + 1].first == sorted[i].first &&
                sorted[j + 1].second <= sorted[j].second + 1)
             ++j;
         addresses.append(
-            CalcRangeAddress(sheet, sorted[i].first, sorted[i].second, sorted[i].first, sorted[j].second));
+            {sorted[i].first - 1, sorted[i].second - 1, sorted[i].first - 1, sorted[j].second - 1});
         i = j + 1;
     }
-    s.Batch.Call(ranges, "addRangeAddresses", {TOleVariant(addresses), false});
+    s.Batch.Call(ranges, "addRangeAddresses", {UnoCellRangeAddresses(sheet, addresses), false});
     s.Batch.SetProperties(ranges, properties);
 }
 
@@ -394,15 +404,25 @@ QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges)
 
 QPair<QString, double> CellFontCalc(int row, int col)
 {
+    return CellFontsCalc({{row, col}}).first();
+}
+
+QVector<QPair<QString, double>> CellFontsCalc(const QVector<QPair<int, int>>& cells)
+{
     RequireDocument();
     TCalcState& s = CalcState();
-    const TOleBatch::TRef cell = s.Batch.Call(s.Sheet, "getCellByPosition", {col - 1, row - 1});
-    const TOleBatch::TRef name = s.Batch.Get(cell, "CharFontName");
-    const TOleBatch::TRef height = s.Batch.Get(cell, "CharHeight");
-    s.Batch.Keep(name);
-    s.Batch.Keep(height);
+    QVector<QPair<TOleBatch::TRef, TOleBatch::TRef>> asked;
+    for (const auto& c : cells) {
+        const TOleBatch::TRef cell = s.Batch.Call(s.Sheet, "getCellByPosition", {c.second - 1, c.first - 1});
+        asked.append({s.Batch.Get(cell, "CharFontName"), s.Batch.Get(cell, "CharHeight")});
+        s.Batch.Keep(asked.last().first);
+        s.Batch.Keep(asked.last().second);
+    }
     const TOleArgs answers = s.Batch.Run();
-    return {answers[name].ToString(), answers[height].ToDouble()};
+    QVector<QPair<QString, double>> fonts;
+    for (const auto& a : asked)
+        fonts.append({answers[a.first].ToString(), answers[a.second].ToDouble()});
+    return fonts;
 }
 
 namespace
@@ -481,14 +501,8 @@ TOleVariant MeasuringWorkbook()
     return workbook;
 }
 
-} // namespace
-
-QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
-                                    double pointSize)
+QVector<int> MeasureInOffice(const QStringList& texts, int width, const QString& fontName, double pointSize)
 {
-    RequireDocument();
-    if (texts.isEmpty())
-        return {};
     TCalcState& s = CalcState();
     // An empty sheet of its own: a cell of the printout's sheet would lay out, and keep,
     // what the printout does not hold, and a filled sheet makes each fitting dearer.
@@ -497,7 +511,9 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
     try {
         TOleBatch& b = s.Batch;
         // Each text in a row of its own, all fitted in one change of the sheet: every
-        // change costs the office as much however little it does.
+        // change costs the office as much however little it does. The rows are fitted to
+        // their texts as the array goes in (the measuring workbook, unlike the printout,
+        // keeps fitting its rows' heights), so they are read as they come.
         const int count = static_cast<int>(texts.size());
         const TOleBatch::TRef sheet = b.Call(b.Call(scratch, "getSheets"), "getByIndex", {0});
         const TOleBatch::TRef column = b.Call(sheet, "getCellRangeByPosition", {0, 0, 0, count - 1});
@@ -511,7 +527,6 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
             data.append(TOleVariant(TOleArgs{StrToOleCalc(t)}));
         b.Call(column, "setDataArray", {TOleVariant(data)});
         const TOleBatch::TRef rows = b.Call(column, "getRows");
-        b.Set(rows, QStringLiteral("OptimalHeight"), true);
         QVector<TOleBatch::TRef> asked;
         for (int i = 0; i < count; ++i) {
             asked.append(b.Get(b.Call(rows, "getByIndex", {i}), "Height"));
@@ -531,6 +546,43 @@ QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const Q
         }
         throw;
     }
+    return heights;
+}
+
+} // namespace
+
+QVector<int> WrappedTextHeightsCalc(const QStringList& texts, int width, const QString& fontName,
+                                    double pointSize)
+{
+    RequireDocument();
+    if (texts.isEmpty())
+        return {};
+    // What the office measured is kept for its session: a printout made again (the blank and
+    // the filled sheet, the other paper, the next department) asks only about texts it has
+    // not measured in that cell yet.
+    TCalcState& s = CalcState();
+    const qint64 session = OfficeSessionProcessId();
+    if (s.MeasuredSession != session || s.Measured.size() > 100000) {
+        s.Measured.clear();
+        s.MeasuredSession = session;
+    }
+    const QString cell =
+        QStringLiteral("%1\t%2\t%3\t").arg(fontName, QString::number(pointSize), QString::number(width));
+    QStringList unknown;
+    QSet<QString> asked;
+    for (const QString& t : texts)
+        if (!s.Measured.contains(cell + t) && !asked.contains(t)) {
+            asked.insert(t);
+            unknown.append(t);
+        }
+    if (!unknown.isEmpty()) {
+        const QVector<int> measured = MeasureInOffice(unknown, width, fontName, pointSize);
+        for (int i = 0; i < unknown.size(); ++i)
+            s.Measured.insert(cell + unknown[i], measured.value(i));
+    }
+    QVector<int> heights;
+    for (const QString& t : texts)
+        heights.append(s.Measured.value(cell + t));
     return heights;
 }
 
@@ -598,7 +650,7 @@ QVector<int> RowPageBreaksCalc()
 
 void SetPageScaleCalc(int percent)
 {
-    RequireDocument();
+    RequireOpenDocument();
     TCalcState& s = CalcState();
     const TOleVariant style = CalcPageStyle();
     s.Batch.Set(style, "ScaleToPagesX", 0);
@@ -673,6 +725,72 @@ void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJusti
                                      {QStringLiteral("CharHeight"), charHeight}});
 }
 
+namespace
+{
+
+// The ranges (from 0) that cover the areas: neighbouring columns whose rows are covered
+// alike go together, each run of covered rows as one range.
+QVector<TUnoRangeAddress> CoverRanges(const QVector<TCalcBlock>& areas)
+{
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const TCalcBlock& a : areas) {
+        top = std::min(top, a.Row1);
+        bottom = std::max(bottom, a.Row2);
+    }
+    QVector<TUnoRangeAddress> ranges;
+    if (bottom - top >= 64) { // rows too far apart for a mask: each area as it is
+        for (const TCalcBlock& a : areas)
+            ranges.append({a.Row1 - 1, a.Col1 - 1, a.Row2 - 1, a.Col2 - 1});
+        return ranges;
+    }
+    QMap<int, quint64> rows; // column -> its rows covered (bit 0 the top row)
+    for (const TCalcBlock& a : areas)
+        for (int col = a.Col1; col <= a.Col2; ++col)
+            for (int row = a.Row1; row <= a.Row2; ++row)
+                rows[col] |= quint64(1) << (row - top);
+    for (auto it = rows.cbegin(); it != rows.cend();) {
+        const int col1 = it.key();
+        const quint64 mask = it.value();
+        int col2 = col1;
+        for (++it; it != rows.cend() && it.key() == col2 + 1 && it.value() == mask; ++it)
+            col2 = it.key();
+        for (int from = 0; from < 64; ++from) {
+            if (!(mask >> from & 1))
+                continue;
+            int to = from;
+            while (to + 1 < 64 && (mask >> (to + 1) & 1))
+                ++to;
+            ranges.append({top - 1 + from, col1 - 1, top - 1 + to, col2 - 1});
+            from = to;
+        }
+    }
+    return ranges;
+}
+
+} // namespace
+
+void FormatMergedAreasCalc(const QVector<TCalcBlock>& areas, int horiJustify, int vertJustify,
+                           double charHeight)
+{
+    RequireOpenDocument();
+    if (areas.isEmpty())
+        return;
+    TCalcState& s = CalcState();
+    const QVector<TUnoRangeAddress> ranges = CoverRanges(areas);
+    TOleBatch::TRef target;
+    if (ranges.size() == 1) {
+        const TUnoRangeAddress& r = ranges.first();
+        target = QueuedRange(r.Row1 + 1, r.Col1 + 1, r.Row2 + 1, r.Col2 + 1);
+    } else {
+        target = s.Batch.Call(s.Document, "createInstance", {"com.sun.star.sheet.SheetCellRanges"});
+        s.Batch.Call(target, "addRangeAddresses", {UnoCellRangeAddresses(kSheetIndex, ranges), false});
+    }
+    s.Batch.SetProperties(target, {{QStringLiteral("HoriJustify"), horiJustify},
+                                   {QStringLiteral("VertJustify"), vertJustify},
+                                   {QStringLiteral("IsTextWrapped"), true},
+                                   {QStringLiteral("CharHeight"), charHeight}});
+}
+
 void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges)
 {
     RequireOpenDocument();
@@ -742,14 +860,16 @@ void RotateRangeCalc(int row1, int col1, int row2, int col2, int rotateAngle, do
 
 void SetPaperFormatCalc(int format)
 {
-    RequireDocument();
+    RequireOpenDocument();
     // The printer settings give no paper size on a machine without a printer (and a
     // headless LibreOffice resets the page to A4 portrait on setPrinter); the page style of
     // the sheet is what the stored workbook takes its paper from.
     const TOleVariant style = CalcPageStyle();
-    const bool landscape = style.Get("IsLandscape").ToBool();
-    const QSize paper = PaperSize(format, landscape);
     TOleBatch& b = CalcState().Batch;
+    const TOleBatch::TRef asked = b.Get(style, "IsLandscape");
+    b.Keep(asked);
+    const bool landscape = b.Run()[asked].ToBool();
+    const QSize paper = PaperSize(format, landscape);
     b.Set(style, "IsLandscape", landscape);
     b.Set(style, "Width", paper.width());
     b.Set(style, "Height", paper.height());

@@ -29,6 +29,7 @@
 #include "TabelErrors.h"
 #include "XlsStoredSheet.h"
 
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,8 @@ struct TCalcState {
     TXlsSheetChanges Stored;          // see SetStoredMergesCalc, SetStoredRowHeightsCalc
     TOleVariant Measuring;            // the hidden workbook of WrappedTextHeightsCalc
     qint64 MeasuringSession = 0;      // the office process it lives in
+    QHash<QString, int> Measured;     // what it measured: font, size, width and text -> height
+    qint64 MeasuredSession = 0;
 };
 TCalcState& CalcState();
 
@@ -158,6 +161,8 @@ QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
 QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
 // The font of the cell: its name and its size in points.
 QPair<QString, double> CellFontCalc(int row, int col);
+// The fonts of the cells (row, column), asked of the office together.
+QVector<QPair<QString, double>> CellFontsCalc(const QVector<QPair<int, int>>& cells);
 // The height (1/100 mm) the office gives one row holding each text wrapped in a cell
 // `width` wide (1/100 mm), in the font of that name and size; measured on a sheet of its
 // own (a hidden workbook kept for the office session), so that the open document is left
@@ -196,6 +201,10 @@ void MergeCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int
 // The same cell format as MergeCellsCalc gives, with the range left unmerged in the
 // document: for ranges that the store merges in the file (SetStoredMergesCalc).
 void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
+                           double charHeight);
+// The same format on each of the areas (which do not overlap), given in a few calls on the
+// ranges that cover them all.
+void FormatMergedAreasCalc(const QVector<TCalcBlock>& areas, int horiJustify, int vertJustify,
                            double charHeight);
 // Ranges of sheet 0 that the next store of the open document merges in the workbook file it
 // writes, beside the document's own merged ranges. The office's Excel 97 export takes a time

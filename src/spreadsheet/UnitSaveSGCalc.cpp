@@ -13,6 +13,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 bool CalcSessionAvailable()
 {
@@ -97,6 +98,29 @@ void TCalcTimeSheetTarget::Merge(int row1, int col1, int row2, int col2, int hor
     m_merges.append({row1, col1, row2, col2});
 }
 
+void TCalcTimeSheetTarget::MergeAll(const QVector<TSheetMerge>& merges)
+{
+    if (!m_batches) {
+        TTimeSheetTarget::MergeAll(merges);
+        return;
+    }
+    // The ranges of one alignment take their common format together, in the few ranges that
+    // cover them: a block's dozens of merges cost a call or two.
+    QVector<QPair<int, int>> alignments;
+    for (const TSheetMerge& m : merges) {
+        m_merges.append({m.Row1, m.Col1, m.Row2, m.Col2});
+        if (!alignments.contains(qMakePair(m.Horizontal, m.Vertical)))
+            alignments.append({m.Horizontal, m.Vertical});
+    }
+    for (const auto& a : std::as_const(alignments)) {
+        QVector<TCalcBlock> areas;
+        for (const TSheetMerge& m : merges)
+            if (m.Horizontal == a.first && m.Vertical == a.second)
+                areas.append({m.Row1, m.Col1, m.Row2, m.Col2});
+        FormatMergedAreasCalc(areas, a.first, a.second, 10);
+    }
+}
+
 void TCalcTimeSheetTarget::Border(int row1, int col1, int row2, int col2)
 {
     BorderRangeCalc(row1, col1, row2, col2, 10);
@@ -132,6 +156,48 @@ QFont MeasureFont(const QString& fontName)
     font.setPixelSize(kMeasureSize);
     return font;
 }
+
+// The measures of that font, made once: finding the font costs more than measuring a text.
+QFontMetricsF MeasureMetrics(const QString& fontName)
+{
+    static QHash<QString, QFontMetricsF> made;
+    auto it = made.constFind(fontName);
+    if (it == made.cend())
+        it = made.insert(fontName, QFontMetricsF(MeasureFont(fontName)));
+    return it.value();
+}
+
+// The width of a text on one line in the measuring font, each text measured once for the
+// run of the program: Qt lays out every glyph afresh for each text it measures, and the
+// printouts of a run repeat their names, numbers and words.
+class TAdvances
+{
+  public:
+    explicit TAdvances(const QString& fontName)
+        : m_metrics(MeasureMetrics(fontName)), m_known(Known(fontName))
+    {
+    }
+    double Of(const QString& text)
+    {
+        auto it = m_known.constFind(text);
+        if (it != m_known.cend())
+            return it.value();
+        if (m_known.size() >= kKept)
+            m_known.clear(); // a run that prints far more texts than any time-sheet holds
+        return m_known.insert(text, m_metrics.horizontalAdvance(text)).value();
+    }
+    const QFontMetricsF& Metrics() const { return m_metrics; }
+
+  private:
+    static constexpr qsizetype kKept = 200000;
+    static QHash<QString, double>& Known(const QString& fontName)
+    {
+        static std::map<QString, QHash<QString, double>> known; // its elements stay where they are
+        return known[fontName];
+    }
+    QFontMetricsF m_metrics;
+    QHash<QString, double>& m_known;
+};
 
 // Room the office leaves between a cell's text and its borders, on each side (1/100 mm).
 constexpr int kCellMargin = 60;
@@ -171,7 +237,7 @@ class TWordLines
 {
   public:
     explicit TWordLines(const QString& fontName)
-        : m_metrics(MeasureFont(fontName)), m_space(m_metrics.horizontalAdvance(QLatin1Char(' ')))
+        : m_advances(fontName), m_space(m_advances.Metrics().horizontalAdvance(QLatin1Char(' ')))
     {
     }
     int Lines(const QString& text, double limit)
@@ -206,13 +272,7 @@ class TWordLines
         double Width;
         bool AfterBlank; // a word's first piece; the others follow a hyphen
     };
-    double Width(const QString& piece)
-    {
-        auto it = m_words.constFind(piece);
-        if (it == m_words.cend())
-            it = m_words.insert(piece, m_metrics.horizontalAdvance(piece));
-        return it.value();
-    }
+    double Width(const QString& piece) { return m_advances.Of(piece); }
     int Greedy(const QVector<TPiece>& pieces, double limit) const
     {
         int lines = 0;
@@ -231,9 +291,8 @@ class TWordLines
         return lines;
     }
 
-    QFontMetricsF m_metrics;
+    TAdvances m_advances;
     double m_space;
-    QHash<QString, double> m_words;
 };
 
 } // namespace
@@ -268,7 +327,7 @@ int TextLinesHeight(int lines, const QString& fontName, double pointSize)
 {
     if (lines <= 0)
         return 0;
-    const QFontMetricsF metrics(MeasureFont(fontName));
+    const QFontMetricsF metrics = MeasureMetrics(fontName);
     const double line = metrics.height() / kMeasureSize * pointSize / 72.0 * 2540.0;
     // A twentieth more than measured: the office lays lines out a little apart from Qt.
     return static_cast<int>(std::ceil(lines * line * 1.05)) + 2 * kCellMargin;
@@ -278,8 +337,7 @@ int TextLineWidth(const QString& text, const QString& fontName, double pointSize
 {
     if (text.trimmed().isEmpty() || pointSize <= 0)
         return 0;
-    const QFontMetricsF metrics(MeasureFont(fontName));
-    const double points = metrics.horizontalAdvance(text.trimmed()) / kMeasureSize * pointSize;
+    const double points = TAdvances(fontName).Of(text.trimmed()) / kMeasureSize * pointSize;
     // A twentieth more than measured, as for the heights.
     return static_cast<int>(std::ceil(points / 72.0 * 2540.0 * 1.05)) + 2 * kCellMargin;
 }
@@ -293,12 +351,16 @@ void TCalcTimeSheetTarget::WidenColumns(const QVector<TSheetColumnTexts>& column
     for (const TSheetColumnTexts& c : columns)
         cells.append({1, c.Col, 1, c.Col});
     const QVector<QSize> sizes = RangeSizesCalc(cells);
+    QVector<QPair<int, int>> fontCells;
+    for (const TSheetColumnTexts& c : columns)
+        fontCells.append({c.Row, c.Col});
+    const QVector<QPair<QString, double>> fonts = CellFontsCalc(fontCells);
     QVector<QPair<int, int>> widened;
     for (int i = 0; i < columns.size(); ++i) {
         const TSheetColumnTexts& c = columns[i];
         if (c.Texts.isEmpty())
             continue;
-        const QPair<QString, double> font = CellFontCalc(c.Row, c.Col);
+        const QPair<QString, double>& font = fonts[i];
         int needed = 0;
         for (const QString& text : c.Texts)
             needed = std::max(needed, TextLineWidth(text, font.first, font.second));

@@ -31,6 +31,7 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     void SetNumber(int row, int col, double value) override;
     void InsertRows(int aboveRow, int count) override;
     void Merge(int row1, int col1, int row2, int col2, int horizontal, int vertical) override;
+    void MergeAll(const QVector<TSheetMerge>& merges) override;
     void Border(int row1, int col1, int row2, int col2) override;
     void HorizontalRange(int row1, int col1, int row2, int col2) override;
     void ShrinkNumbers(int row1, int col1, int row2, int col2) override;

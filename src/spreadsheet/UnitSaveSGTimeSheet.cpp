@@ -13,7 +13,10 @@
 #include <QLocale>
 #include <QMap>
 #include <QSet>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -70,6 +73,7 @@ class TWriter
         : t(target), form(form), in(in), L(form == TTimeSheetForm::Short ? ShortLayout : FullLayout),
           excel(target.IsExcel())
     {
+        totalsRow = 4 * Employees() + L.FirstRow;
     }
 
     bool Run(const QString& path, const QString& paper);
@@ -124,9 +128,27 @@ class TWriter
     void SignatoriesOneCell(int R);
     void SignatoriesExcelFull(int R);
 
+    // Each value goes straight into the block the road writes in one call, when there is
+    // one; else it is kept to be written by itself.
     void Put(int row, int col, const QString& text)
     {
-        writes.push_back({TCellWrite::Text, row, col, text, 0});
+        NoteOneLine(row, col, text);
+        if (collectOnly)
+            return;
+        if (block && row >= blockFirst && row <= blockLast)
+            block->SetText(row - blockFirst, col - 1, text);
+        else
+            writes.push_back({TCellWrite::Text, row, col, text, 0});
+    }
+    void PutNumber(int row, int col, double value)
+    {
+        NoteOneLine(row, col, value);
+        if (collectOnly)
+            return;
+        if (block && row >= blockFirst && row <= blockLast)
+            block->SetNumber(row - blockFirst, col - 1, value);
+        else
+            writes.push_back({TCellWrite::Number, row, col, QString(), value});
     }
     // A count of days or hours, a total or a salary: a numeric cell when the grid holds a
     // number, else the text as it is.
@@ -134,7 +156,7 @@ class TWriter
     {
         double value = 0;
         if (GridNumber(text, &value))
-            writes.push_back({TCellWrite::Number, row, col, QString(), value});
+            PutNumber(row, col, value);
         else
             Put(row, col, text);
     }
@@ -142,8 +164,31 @@ class TWriter
     {
         if (sum <= 0)
             return;
-        writes.push_back({TCellWrite::Number, row, col, QString(), sum});
+        PutNumber(row, col, sum);
     }
+    // The row numbers, the personnel numbers and every totals column of the employee and
+    // totals rows: each text on one line, a wrapped or hashed number being misread.
+    bool OneLineCell(int row, int col) const
+    {
+        const bool numbers = (col == 1 || col == 2) && row < totalsRow; // "Разом:" spans columns
+        return numbers || col >= 21;
+    }
+    void NoteOneLine(int row, int col, const QString& text)
+    {
+        if (OneLineCell(row, col))
+            oneLineTexts[col].insert(text);
+    }
+    void NoteOneLine(int row, int col, double value)
+    {
+        // Told apart by their bits, as their texts are (0 and -0 are two).
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (OneLineCell(row, col))
+            oneLineNumbers[col].insert(bits);
+    }
+    // The rows Contents writes: the employee rows and, in a filled printout, the totals.
+    QPair<int, int> ContentRows() const;
+    void StartBlock();
     void Pages(const QString& paper);
     void Flush();
     QString NotWholeText(const QVector<int>& firstRows) const;
@@ -155,6 +200,12 @@ class TWriter
     const TFormLayout& L;
     bool excel;
     QVector<TCellWrite> writes;
+    std::unique_ptr<TUnoDataArray> block; // the values of rows blockFirst to blockLast
+    int blockFirst = 0, blockLast = -1;
+    bool collectOnly = false; // only the one-line texts are wanted
+    int totalsRow = 0;
+    QMap<int, QSet<QString>> oneLineTexts;   // column -> its texts
+    QMap<int, QSet<quint64>> oneLineNumbers; // column -> its numbers
     QVector<QPair<int, int>> absenceHours; // hours kept under an absence code
     QVector<TSheetText> wholeTexts;        // names, departments and positions
     // Places (row within the block, column) whose hours are set apart in every block:
@@ -298,38 +349,53 @@ void TWriter::Contents()
     }
 }
 
-void TWriter::Flush()
+QPair<int, int> TWriter::ContentRows() const
 {
-    if (!t.Batches()) {
-        for (const TCellWrite& w : writes) {
-            if (w.kind == TCellWrite::Number)
-                t.SetNumber(w.Row, w.Col, w.Amount);
-            else
-                t.SetText(w.Row, w.Col, w.Value);
-        }
-        writes.clear();
-        return;
+    const int rows1 = in.Kg1->RowCount();
+    const int rows2 = in.Kg2->RowCount();
+    int first = INT_MAX, last = INT_MIN;
+    if (rows1 > 2) {
+        first = L.FirstRow;
+        last = rows1 - 3 + L.FirstRow;
     }
+    if (in.BlankForm == 0) {
+        if (rows2 >= 7) {
+            first = qMin(first, L.FirstRow);
+            last = qMax(last, 2 * (rows2 - 7) + L.FirstRow);
+        }
+        const int totals = 2 * rows2 + L.FirstRow - 12;
+        first = qMin(first, totals);
+        last = qMax(last, totals + 1);
+    }
+    return {first, last};
+}
+
+void TWriter::StartBlock()
+{
     // Every cell of the employee and totals rows lies in rows inserted empty, so one block
     // holding the last value written to each cell (and the empty text elsewhere) leaves
-    // the same sheet as writing the cells one by one.
-    if (writes.isEmpty())
+    // the same sheet as writing the cells one by one. It is made straight in the office's
+    // own form: thousands of employees make a block of hundreds of thousands of cells.
+    const QPair<int, int> rows = ContentRows();
+    if (rows.second < rows.first)
         return;
-    int first = INT_MAX, last = 0;
-    for (const TCellWrite& w : writes) {
-        first = qMin(first, w.Row);
-        last = qMax(last, w.Row);
+    blockFirst = rows.first;
+    blockLast = rows.second;
+    block = std::make_unique<TUnoDataArray>(blockLast - blockFirst + 1, L.Columns);
+}
+
+void TWriter::Flush()
+{
+    if (block) {
+        t.SetBlock(blockFirst, 1, *block);
+        block.reset();
     }
-    // Made straight in the office's own form: thousands of employees make a block of
-    // hundreds of thousands of cells.
-    TUnoDataArray block(last - first + 1, L.Columns);
     for (const TCellWrite& w : writes) {
         if (w.kind == TCellWrite::Number)
-            block.SetNumber(w.Row - first, w.Col - 1, w.Amount);
+            t.SetNumber(w.Row, w.Col, w.Amount);
         else
-            block.SetText(w.Row - first, w.Col - 1, w.Value);
+            t.SetText(w.Row, w.Col, w.Value);
     }
-    t.SetBlock(first, 1, block);
     writes.clear();
 }
 
@@ -344,17 +410,18 @@ QString ShownNumber(double value)
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-// The row numbers, the personnel numbers and every totals column of the employee and
-// totals rows: each text on one line, a wrapped or hashed number being misread.
+// The texts of the cells that keep them on one line (OneLineCell), by column: each number
+// as the office shows it, made once for each value.
 QVector<TSheetColumnTexts> TWriter::OneLineTexts() const
 {
-    const int totalsRow = 4 * Employees() + L.FirstRow;
-    QMap<int, QSet<QString>> byCol;
-    for (const TCellWrite& w : writes) {
-        const bool numbers = (w.Col == 1 || w.Col == 2) && w.Row < totalsRow; // "Разом:" spans columns
-        if (!numbers && w.Col < 21)
-            continue;
-        byCol[w.Col].insert(w.kind == TCellWrite::Number ? ShownNumber(w.Amount) : w.Value);
+    QMap<int, QSet<QString>> byCol = oneLineTexts;
+    for (auto it = oneLineNumbers.cbegin(); it != oneLineNumbers.cend(); ++it) {
+        QSet<QString>& texts = byCol[it.key()];
+        for (const quint64 bits : it.value()) {
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            texts.insert(ShownNumber(value));
+        }
     }
     QVector<TSheetColumnTexts> columns;
     for (auto it = byCol.cbegin(); it != byCol.cend(); ++it)
@@ -364,38 +431,44 @@ QVector<TSheetColumnTexts> TWriter::OneLineTexts() const
 
 void TWriter::BlockMerges(int a)
 {
+    QVector<TSheetMerge> merges;
+    const auto merge = [&merges](int row1, int col1, int row2, int col2, int horizontal) {
+        merges.append({row1, col1, row2, col2, horizontal, 1});
+    };
     for (int col = 1; col <= 3; ++col)
-        t.Merge(a, col, a + 3, col, 2, 1);
-    t.Merge(a, 4, a + 1, 4, 2, 1);
-    t.Merge(a + 2, 4, a + 3, 4, 2, 1);
+        merge(a, col, a + 3, col, 2);
+    merge(a, 4, a + 1, 4, 2);
+    merge(a + 2, 4, a + 3, 4, 2);
     if (form == TTimeSheetForm::Short) {
-        t.Merge(a, 30, a + 3, 30, 2, 1);
+        merge(a, 30, a + 3, 30, 2);
         for (int col = 21; col <= 29; ++col) {
-            t.Merge(a, col, a + 1, col, 2, 1);
-            t.Merge(a + 2, col, a + 3, col, 2, 1);
+            merge(a, col, a + 1, col, 2);
+            merge(a + 2, col, a + 3, col, 2);
         }
     } else {
         for (int col = 21; col <= 26; ++col)
-            t.Merge(a, col, a + 3, col, 2, 1);
-        t.Merge(a, 40, a + 3, 40, 2, 1);
+            merge(a, col, a + 3, col, 2);
+        merge(a, 40, a + 3, 40, 2);
         for (int col = 27; col <= 39; ++col) {
-            t.Merge(a, col, a + 1, col, 2, 1);
-            t.Merge(a + 2, col, a + 3, col, 2, 1);
+            merge(a, col, a + 1, col, 2);
+            merge(a + 2, col, a + 3, col, 2);
         }
     }
+    t.MergeAll(merges);
     t.Border(a, 1, a + 3, L.Columns);
 }
 
 void TWriter::TotalsMerges(int tr)
 {
-    t.Merge(tr, 1, tr + 1, 20, 4, 1);
+    QVector<TSheetMerge> merges{{tr, 1, tr + 1, 20, 4, 1}};
     if (form == TTimeSheetForm::Full) {
         for (int col = 21; col <= 26; ++col)
-            t.Merge(tr, col, tr + 1, col, 2, 1);
-        t.Merge(tr, 40, tr + 1, 40, 2, 1);
+            merges.append({tr, col, tr + 1, col, 2, 1});
+        merges.append({tr, 40, tr + 1, 40, 2, 1});
     } else {
-        t.Merge(tr, 30, tr + 1, 30, 2, 1);
+        merges.append({tr, 30, tr + 1, 30, 2, 1});
     }
+    t.MergeAll(merges);
     t.Border(tr, 1, tr + 1, L.Columns);
 }
 
@@ -576,6 +649,7 @@ bool TWriter::Run(const QString& path, const QString& paper)
             // Formats first, then every value in one block: copies of the first formatted
             // block would otherwise carry its texts over the others.
             MergesAndBorders();
+            StartBlock();
             Contents();
             oneLine = OneLineTexts();
             Flush();
@@ -591,6 +665,7 @@ bool TWriter::Run(const QString& path, const QString& paper)
             TTimeSheetInput filled = in;
             filled.BlankForm = 0;
             TWriter numbers(t, form, filled);
+            numbers.collectOnly = true;
             numbers.Contents();
             oneLine = numbers.OneLineTexts();
         }
@@ -704,6 +779,17 @@ bool GridNumber(const QString& text, double* value)
     }
     if (i != size)
         return false;
+    // A whole number of up to 15 digits (every count and most hours) is its digits' value
+    // exactly, as read by the conversion below.
+    const qsizetype sign = trimmed[0] == u'-' ? 1 : 0;
+    if (comma < 0 && !trimmed.contains(u'.') && size - sign <= 15) {
+        qint64 whole = 0;
+        for (qsizetype k = sign; k < size; ++k)
+            whole = whole * 10 + (trimmed[k].unicode() - u'0');
+        if (value)
+            *value = sign ? -double(whole) : double(whole);
+        return true;
+    }
     bool ok = false;
     double v = 0;
     if (comma < 0) {

@@ -70,6 +70,12 @@ struct TSheetText {
     QString Text;
 };
 
+// A range the writer merges, and how its text stands in it.
+struct TSheetMerge {
+    int Row1, Col1, Row2, Col2;
+    int Horizontal, Vertical;
+};
+
 // The texts a column shows, each of which must stand on one line (row numbers, totals).
 struct TSheetColumnTexts {
     int Col = 0;
@@ -98,6 +104,12 @@ class TTimeSheetTarget
     virtual void SetNumber(int row, int col, double value) = 0;
     virtual void InsertRows(int aboveRow, int count) = 0;
     virtual void Merge(int row1, int col1, int row2, int col2, int horizontal, int vertical) = 0;
+    // The ranges merged in this order; a road may format them together.
+    virtual void MergeAll(const QVector<TSheetMerge>& merges)
+    {
+        for (const TSheetMerge& m : merges)
+            Merge(m.Row1, m.Col1, m.Row2, m.Col2, m.Horizontal, m.Vertical);
+    }
     virtual void Border(int row1, int col1, int row2, int col2) = 0;
     virtual void DisplayAlertsOff() {}
     // The absence-reason captions laid horizontal and wrapped.

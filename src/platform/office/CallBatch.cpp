@@ -3,7 +3,9 @@
 // thousands of small steps cost one round trip over the pipe instead of one each.
 //
 // The calls go through the same Invocation service the program uses for each call one by
-// one, so a batch does exactly what the same calls made singly would do.
+// one, so a batch does exactly what the same calls made singly would do; a property of
+// the object's own property set is set or read there straight, as that service itself
+// would, without an adapter made for the object.
 //
 // Arguments of XJob::execute:
 //   "Objects": sequence<any>  the objects the calls start from
@@ -29,6 +31,7 @@
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XExactName.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/WrappedTargetException.hpp>
@@ -68,10 +71,12 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             else if (a.Name == "Calls")
                 a.Value >>= calls;
         }
-        Reference<lang::XSingleServiceFactory> invocations(
-            m_context->getServiceManager()->createInstanceWithContext("com.sun.star.script.Invocation",
-                                                                      m_context),
-            uno::UNO_QUERY_THROW);
+        // The Invocation service is made once for the component, not for each batch.
+        if (!m_invocations.is())
+            m_invocations.set(m_context->getServiceManager()->createInstanceWithContext(
+                                  "com.sun.star.script.Invocation", m_context),
+                              uno::UNO_QUERY_THROW);
+        const Reference<lang::XSingleServiceFactory>& invocations = m_invocations;
         // Each result keeps its adapter, made when a later call first starts from it.
         std::vector<Any> results(calls.getLength());
         std::vector<Reference<script::XInvocation>> adapters(calls.getLength());
@@ -88,14 +93,25 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
                 throw lang::IllegalArgumentException("malformed call " + OUString::number(i), Self(), 1);
             const bool sendBack = (kind & 8) != 0;
             kind &= 7;
-            Reference<script::XInvocation>& adapter =
+            Reference<script::XInvocation>& made =
                 target >= 0 ? adapters[target] : objectAdapters[-target - 1];
+            const Any& object = target >= 0 ? results[target] : objects[-target - 1];
+            // The adapter is made only when a step needs it: a property of the object's own
+            // property set is set and read straight, as the adapter itself would.
+            const auto adapterOf = [&]() -> const Reference<script::XInvocation>& {
+                if (!made.is())
+                    made = Adapter(invocations, object);
+                return made;
+            };
             try {
-                if (!adapter.is())
-                    adapter = Adapter(invocations, target >= 0 ? results[target] : objects[-target - 1]);
                 if (kind == 2) {
-                    SetProperties(target >= 0 ? results[target] : objects[-target - 1], adapter, params);
+                    SetProperties(object, adapterOf, params);
+                } else if (kind == 1 && params.getLength() == 1 && SetDirectly(object, name, params[0])) {
+                    // set in the object's property set
+                } else if (kind == 3 && GetDirectly(object, name, results[i])) {
+                    // read from the object's property set
                 } else if (kind == 3) {
+                    const Reference<script::XInvocation>& adapter = adapterOf();
                     if (adapter->hasProperty(name)) {
                         results[i] = adapter->getValue(name);
                     } else {
@@ -108,11 +124,13 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
                 } else if (kind == 1) {
                     if (params.getLength() != 1)
                         throw lang::IllegalArgumentException("one value expected", Self(), 1);
+                    const Reference<script::XInvocation>& adapter = adapterOf();
                     adapter->setValue(adapter->hasProperty(name) ? name : ExactName(adapter, name),
                                       params[0]);
-                } else if (adapter->hasMethod(name)) {
-                    results[i] = Invoke(adapter, name, params);
+                } else if (adapterOf()->hasMethod(name)) {
+                    results[i] = Invoke(adapterOf(), name, params);
                 } else {
+                    const Reference<script::XInvocation>& adapter = adapterOf();
                     const OUString exact = ExactName(adapter, name);
                     if (adapter->hasMethod(exact))
                         results[i] = Invoke(adapter, exact, params);
@@ -162,8 +180,45 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
         return found.isEmpty() ? name : found;
     }
 
-    void SetProperties(const Any& object, const Reference<script::XInvocation>& adapter,
-                       const Sequence<Any>& params)
+    // The property of that exact name in the object's property set, set to the value
+    // converted to its type; false (nothing done) when the set has no such property.
+    bool SetDirectly(const Any& object, const OUString& name, const Any& value)
+    {
+        const Reference<beans::XPropertySet> properties(object, uno::UNO_QUERY);
+        if (!properties.is())
+            return false;
+        const Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
+        if (!info.is() || !info->hasPropertyByName(name))
+            return false;
+        const uno::Type type = info->getPropertyByName(name).Type;
+        if (type.getTypeClass() != uno::TypeClass_ANY && value.getValueType() != type)
+            properties->setPropertyValue(name, Converter()->convertTo(value, type));
+        else
+            properties->setPropertyValue(name, value);
+        return true;
+    }
+
+    bool GetDirectly(const Any& object, const OUString& name, Any& value)
+    {
+        const Reference<beans::XPropertySet> properties(object, uno::UNO_QUERY);
+        if (!properties.is())
+            return false;
+        const Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
+        if (!info.is() || !info->hasPropertyByName(name))
+            return false;
+        value = properties->getPropertyValue(name);
+        return true;
+    }
+
+    const Reference<script::XTypeConverter>& Converter()
+    {
+        if (!m_converter.is())
+            m_converter = script::Converter::create(m_context);
+        return m_converter;
+    }
+
+    template <class TAdapterOf>
+    void SetProperties(const Any& object, const TAdapterOf& adapterOf, const Sequence<Any>& params)
     {
         Sequence<Any> names, values;
         if (params.getLength() != 2 || !(params[0] >>= names) || !(params[1] >>= values) ||
@@ -171,8 +226,6 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             throw lang::IllegalArgumentException("names and values expected", Self(), 1);
         Reference<beans::XMultiPropertySet> properties(object, uno::UNO_QUERY_THROW);
         const Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
-        if (!m_converter.is())
-            m_converter = script::Converter::create(m_context);
         // A property set takes its names sorted.
         std::vector<std::pair<OUString, Any>> sorted;
         for (sal_Int32 k = 0; k < names.getLength(); ++k) {
@@ -180,11 +233,11 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             if (!(names[k] >>= name))
                 throw lang::IllegalArgumentException("a name expected", Self(), 1);
             if (!info->hasPropertyByName(name))
-                name = ExactName(adapter, name);
+                name = ExactName(adapterOf(), name);
             Any value = values[k];
             const uno::Type type = info->getPropertyByName(name).Type;
             if (type.getTypeClass() != uno::TypeClass_ANY && value.getValueType() != type)
-                value = m_converter->convertTo(value, type);
+                value = Converter()->convertTo(value, type);
             sorted.emplace_back(name, value);
         }
         std::sort(sorted.begin(), sorted.end(),
@@ -214,6 +267,7 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
         return static_cast<cppu::OWeakObject*>(this);
     }
     Reference<uno::XComponentContext> m_context;
+    Reference<lang::XSingleServiceFactory> m_invocations;
     Reference<script::XTypeConverter> m_converter;
 };
 
