@@ -184,11 +184,9 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
     // converted to its type; false (nothing done) when the set has no such property.
     bool SetDirectly(const Any& object, const OUString& name, const Any& value)
     {
-        const Reference<beans::XPropertySet> properties(object, uno::UNO_QUERY);
+        Reference<beans::XPropertySetInfo> info;
+        const Reference<beans::XPropertySet> properties = PropertySetWith(object, name, &info);
         if (!properties.is())
-            return false;
-        const Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
-        if (!info.is() || !info->hasPropertyByName(name))
             return false;
         const uno::Type type = info->getPropertyByName(name).Type;
         if (type.getTypeClass() != uno::TypeClass_ANY && value.getValueType() != type)
@@ -200,14 +198,26 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
 
     bool GetDirectly(const Any& object, const OUString& name, Any& value)
     {
-        const Reference<beans::XPropertySet> properties(object, uno::UNO_QUERY);
+        Reference<beans::XPropertySetInfo> info;
+        const Reference<beans::XPropertySet> properties = PropertySetWith(object, name, &info);
         if (!properties.is())
-            return false;
-        const Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
-        if (!info.is() || !info->hasPropertyByName(name))
             return false;
         value = properties->getPropertyValue(name);
         return true;
+    }
+
+    // The object's property set when it has a property of that exact name (with the set's
+    // description in `info`), else none.
+    static Reference<beans::XPropertySet> PropertySetWith(const Any& object, const OUString& name,
+                                                          Reference<beans::XPropertySetInfo>* info)
+    {
+        const Reference<beans::XPropertySet> properties(object, uno::UNO_QUERY);
+        if (!properties.is())
+            return {};
+        *info = properties->getPropertySetInfo();
+        if (!info->is() || !(*info)->hasPropertyByName(name))
+            return {};
+        return properties;
     }
 
     const Reference<script::XTypeConverter>& Converter()
