@@ -177,52 +177,22 @@ class TTextWidths
     QHash<char16_t, qreal> m_other;
 };
 
-// No text of the rows measured (the first RowsMeasured rows, shown, not merged across
-// columns) is wider than the answer.
-int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths, bool captionsOnly = false)
+// The wider of `need` and what the texts of rows [begin, end) need (an empty text: none).
+// Starting from a smaller `need` gives the same answer once the larger is applied: the
+// texts are shaped in the order of their bounds, and those left unshaped are no wider.
+template <class TextOf>
+int WidestText(int need, int begin, int end, TTextWidths& widths, const TextOf& textOf)
 {
-    const QAbstractItemModel* model = grid->model();
-    if (!model)
-        return 0;
-    const auto* kgrid = dynamic_cast<const TKGrid*>(grid);
-    const int fixedRows = kgrid ? kgrid->FixedRows() : 0;
-    QFont bold = grid->font();
-    bold.setBold(true);
-    const QFontMetrics fm(grid->font());
-    const QFontMetrics fmBold(bold);
-    int need = 0;
-    const QHeaderView* header = grid->horizontalHeader();
-    if (header && !header->isHidden()) {
-        const QString caption = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (!caption.isEmpty())
-            need = QFontMetrics(header->font()).horizontalAdvance(caption) + HeaderPadding;
-    }
     // The texts that may be the widest, with the bound of each.
     struct TCandidate {
         qreal AtMost;
         QString Text;
     };
     std::vector<TCandidate> candidates;
-    const int rows = std::min(captionsOnly ? fixedRows : model->rowCount(), RowsMeasured);
-    for (int r = 0; r < rows; ++r) {
-        if (grid->isRowHidden(r))
-            continue;
-        // A grid of the program's own keeps its merges in its store (its view holds only
-        // those of the rows near the shown ones).
-        int baseCol = column, baseRow = r;
-        const bool wide = kgrid ? kgrid->MergedBase(column, r, &baseCol, &baseRow) &&
-                                      kgrid->CellSpan(baseCol, baseRow).ColSpan > 1
-                                : grid->columnSpan(r, column) > 1;
-        if (wide)
-            continue;
-        QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
+    for (int r = begin; r < end; ++r) {
+        QString text = textOf(r);
         if (text.isEmpty())
             continue;
-        // Header rows wrap their captions at word breaks; their texts may be bold.
-        if (r < fixedRows) {
-            need = std::max(need, std::max(WidestWord(fm, text), WidestWord(fmBold, text)) + CellPadding);
-            continue;
-        }
         const qreal atMost = widths.AtMost(text);
         if (atMost + CellPadding > need)
             candidates.push_back({atMost, std::move(text)});
@@ -239,6 +209,55 @@ int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths, bool 
         ++shaped;
     }
     return need;
+}
+
+// What the caption of the list's header needs.
+int HeaderNeed(const QTableView* grid, int column)
+{
+    const QHeaderView* header = grid->horizontalHeader();
+    if (!header || header->isHidden())
+        return 0;
+    const QString caption = grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return caption.isEmpty() ? 0 : QFontMetrics(header->font()).horizontalAdvance(caption) + HeaderPadding;
+}
+
+// No text of the rows measured (the first RowsMeasured rows, shown, not merged across
+// columns) is wider than the answer.
+int MeasureColumn(const QTableView* grid, int column, TTextWidths& widths, bool captionsOnly = false)
+{
+    const QAbstractItemModel* model = grid->model();
+    if (!model)
+        return 0;
+    const auto* kgrid = dynamic_cast<const TKGrid*>(grid);
+    const int fixedRows = kgrid ? kgrid->FixedRows() : 0;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics fm(grid->font());
+    const QFontMetrics fmBold(bold);
+    int need = HeaderNeed(grid, column);
+    const int rows = std::min(captionsOnly ? fixedRows : model->rowCount(), RowsMeasured);
+    const auto shown = [&](int r) {
+        if (grid->isRowHidden(r))
+            return false;
+        // A grid of the program's own keeps its merges in its store (its view holds only
+        // those of the rows near the shown ones).
+        int baseCol = column, baseRow = r;
+        const bool wide = kgrid ? kgrid->MergedBase(column, r, &baseCol, &baseRow) &&
+                                      kgrid->CellSpan(baseCol, baseRow).ColSpan > 1
+                                : grid->columnSpan(r, column) > 1;
+        return !wide;
+    };
+    // Header rows wrap their captions at word breaks; their texts may be bold.
+    for (int r = 0; r < std::min(rows, fixedRows); ++r) {
+        if (!shown(r))
+            continue;
+        const QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
+        if (!text.isEmpty())
+            need = std::max(need, std::max(WidestWord(fm, text), WidestWord(fmBold, text)) + CellPadding);
+    }
+    return WidestText(need, fixedRows, rows, widths, [&](int r) {
+        return shown(r) ? model->data(model->index(r, column), Qt::DisplayRole).toString() : QString();
+    });
 }
 } // namespace
 
@@ -320,7 +339,49 @@ void StoreHandSetWidths(TIniFile& ini, const QString& section, TGridKind kind, c
     }
 }
 
+TMeasuredTexts MeasureRowTexts(const QFont& font, int rows, const QList<int>& columns,
+                               const std::function<QString(int row, int column)>& text)
+{
+    TMeasuredTexts measured;
+    measured.Font = font;
+    measured.Rows = std::min(rows, RowsMeasured);
+    TTextWidths widths(font);
+    for (int c : columns)
+        measured.Need.insert(c, WidestText(0, 0, measured.Rows, widths, [&](int r) { return text(r, c); }));
+    return measured;
+}
+
+namespace
+{
+// The texts measured are those the fit would measure in the grid's column.
+bool MeasuredFor(const QTableView* grid, int column, const TMeasuredTexts* measured)
+{
+    if (!measured || !measured->Need.contains(column) || dynamic_cast<const TKGrid*>(grid) ||
+        measured->Rows != std::min(grid->model()->rowCount(), RowsMeasured) ||
+        !(measured->Font == grid->font()))
+        return false;
+    for (int r = 0; r < measured->Rows; ++r)
+        if (grid->isRowHidden(r) || grid->columnSpan(r, column) > 1)
+            return false;
+    return true;
+}
+
+void FitColumns(QTableView* grid, const TMeasuredTexts* measured);
+} // namespace
+
 void FitAutoColumns(QTableView* grid)
+{
+    FitColumns(grid, nullptr);
+}
+
+void FitAutoColumns(QTableView* grid, const TMeasuredTexts& measured)
+{
+    FitColumns(grid, &measured);
+}
+
+namespace
+{
+void FitColumns(QTableView* grid, const TMeasuredTexts* measured)
 {
     if (!grid || !grid->model())
         return;
@@ -337,7 +398,9 @@ void FitAutoColumns(QTableView* grid)
     for (int c : AutoColumns(grid)) {
         if (c < 0 || c >= grid->model()->columnCount() || grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
             continue;
-        const int need = MeasureColumn(grid, c, widths);
+        const int need = MeasuredFor(grid, c, measured)
+                             ? std::max(HeaderNeed(grid, c), measured->Need.value(c))
+                             : MeasureColumn(grid, c, widths);
         if (need <= 0)
             continue;
         const int width = std::min(need, MaxFittedColumnWidth);
@@ -400,6 +463,7 @@ void FitAutoColumns(QTableView* grid)
     }
     grid->setProperty(FittingProperty, false);
 }
+} // namespace
 
 void SetAutoColumns(QTableView* grid, const QList<int>& columns)
 {

@@ -5,7 +5,11 @@
 
 #include "UnitFormUtils.h"
 
+#include <QFont>
+#include <QHash>
 #include <QList>
+
+#include <functional>
 
 class QTableView;
 class TIniFile;
@@ -25,6 +29,21 @@ void SetAutoColumns(QTableView* grid, const QList<int>& columns);
 // Sizes the grid's auto columns to what the grid shows now (synchronously: a load never
 // leaves work for the event loop). Nothing for a grid without auto columns.
 void FitAutoColumns(QTableView* grid);
+
+// The widths the texts of a list's rows need, measured where the rows are made (in any
+// thread) with the font the list will show them in.
+struct TMeasuredTexts {
+    QFont Font;
+    int Rows = 0;         // the rows measured: the first ones, as many as a fit measures
+    QHash<int, int> Need; // column -> the width its texts need (0: no text)
+};
+// Measures `columns` of the first `rows` rows (text(row, column) as the list shows it).
+TMeasuredTexts MeasureRowTexts(const QFont& font, int rows, const QList<int>& columns,
+                               const std::function<QString(int row, int column)>& text);
+// FitAutoColumns of a plain list with the texts measured already: a column measured for
+// the rows the grid holds, in its font, with no row hidden or merged, takes the width
+// found (with its caption's) instead of being measured again; the widths are the same.
+void FitAutoColumns(QTableView* grid, const TMeasuredTexts& measured);
 
 // The width a column needs for its texts, before the maximum is applied.
 int ColumnTextWidth(const QTableView* grid, int column);

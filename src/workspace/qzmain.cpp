@@ -26,6 +26,7 @@
 #include "VerifyBase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -579,6 +580,20 @@ void TFormqzmain::FormShow()
     DropEarlyPersonnelReading();
 }
 
+namespace
+{
+// The widths of the texts of the items' first rows, in the columns the list fits.
+TMeasuredTexts MeasurePersonnelTexts(const QFont& font, const TPersonnelItems& items)
+{
+    QList<int> columns;
+    for (int c = PerTick + 1; c <= PerEnd; ++c)
+        columns << c;
+    return MeasureRowTexts(font, int(items.Cells.size() / PerColumnCount), columns, [&](int row, int column) {
+        return items.Cells[size_t(row) * PerColumnCount + column]->text();
+    });
+}
+} // namespace
+
 struct TFormqzmain::TGuidPassRun {
     TGuidPass Pass;
     bool Arrived = false; // the pass has ended (set on the window's thread)
@@ -594,6 +609,9 @@ struct TFormqzmain::TPersonnelReading {
     bool Ok = false;
     QString Error;
     TPersonnelItems Items;
+    // The font the list shows its texts in, and their widths measured beside the window.
+    QFont Font;
+    TMeasuredTexts Widths;
     // A reading begun before the first showing: the firm it read for, and the connection
     // that tells whether the file changed since (dropped once it has told so).
     QString Firm;
@@ -718,13 +736,16 @@ void TFormqzmain::StartPersonnelLoad()
     reading->Month = month;
     reading->Order = order;
     reading->ShowFired = showFired;
+    reading->Font = sgPer->font();
     const QString path = LocalDatabasePath();
     const QString firm = FirmConnect.OKPO;
     QThread* thread = QThread::create([reading, path, firm, order, month, showFired] {
         TPersonnelRows rows;
         reading->Ok = ReadPersonnelRowsApart(path, firm, order, rows, reading->Error);
-        if (reading->Ok)
+        if (reading->Ok) {
             reading->Items = MakePersonnelItems(rows, month, showFired);
+            reading->Widths = MeasurePersonnelTexts(reading->Font, reading->Items);
+        }
     });
     thread->setObjectName(QStringLiteral("PersonnelReading"));
     m_personnelThread = thread;
@@ -754,6 +775,9 @@ void TFormqzmain::StartEarlyPersonnelReading()
     reading->Order = PersonnelOrderFromFlags(tabNomAsc, tabNomDesc, nameAsc, nameDesc);
     reading->ShowFired = false;
     reading->Firm = FirmConnect.OKPO;
+    // The list is not made yet: its font is that of every list (the fit measures again
+    // should it differ).
+    reading->Font = QApplication::font("QTableWidget");
     reading->Watch = std::make_unique<TFileChangeWatch>();
     const QString path = LocalDatabasePath();
     // A file the showing's check will give its missing indexes is not read before it.
@@ -762,8 +786,10 @@ void TFormqzmain::StartEarlyPersonnelReading()
         TPersonnelRows rows;
         reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
                                                *reading->Watch, indexes);
-        if (reading->Ok)
+        if (reading->Ok) {
             reading->Items = MakePersonnelItems(rows, reading->Month, reading->ShowFired);
+            reading->Widths = MeasurePersonnelTexts(reading->Font, reading->Items);
+        }
     });
     thread->setObjectName(QStringLiteral("EarlyPersonnelReading"));
     m_earlyThread = thread;
@@ -865,7 +891,7 @@ void TFormqzmain::ShowPersonnelReading()
     // The GUIDs given to old records while the list was read.
     if (!m_guidPass)
         TakeGivenGuids(given);
-    FitAutoColumns(sgPer);
+    FitAutoColumns(sgPer, reading->Widths);
     sgPer->setUpdatesEnabled(true);
 }
 

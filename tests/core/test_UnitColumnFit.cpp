@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 namespace
 {
@@ -350,6 +351,64 @@ TEST(ColumnFit, AListOfThousandsOfRowsTakesTheWidthThatMeasuringEveryRowGives)
                           fm.horizontalAdvance(text) + 10 > width ? text : QString())
                     << r;
             }
+        }
+    }
+}
+
+// The texts of a list's rows measured on another thread, before the rows are shown, give
+// the widths and hints the fit gives measuring the grid's rows; a grid that does not show
+// them as measured (another font, a hidden row) is measured as always.
+TEST(ColumnFit, TextsMeasuredBesideTheWindowGiveTheWidthsOfTheFit)
+{
+    const QStringList names = {"Коваль О.І.", "Дем’яненко-Вишневецька Я.І.", "Ґуля Т.Т.", "WWWW", "Ї"};
+    const QString tooLong = QString(8, QLatin1Char(' ')).replace(" ", "Головний бухгалтер ");
+    const struct {
+        const char* Name;
+        int Rows;
+        QStringList Texts;
+        const char* Caption;
+        bool OtherFont;
+        bool HiddenRow;
+    } cases[] = {
+        {"thousands of names", 5000, names, "ПІБ", false, false},
+        {"a caption wider than the texts", 50, {"1", "22", "7"}, "Табельний номер працівника", false, false},
+        {"texts the cap cuts", 400, {tooLong, "Слюсар", ""}, "Посада", false, false},
+        {"empty texts", 30, {"", ""}, "Дата", false, false},
+        {"measured in another font", 200, names, "ПІБ", true, false},
+        {"a hidden row", 200, names, "ПІБ", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto text = [&](int row, int column) {
+            return c.Texts[(row * 7919 + column * 31) % c.Texts.size()] + QString::number(column * row % 97);
+        };
+        const auto make = [&](QTableWidget& grid) {
+            grid.setHorizontalHeaderLabels({QString::fromUtf8(c.Caption), QStringLiteral("Ще")});
+            grid.setRowCount(c.Rows);
+            for (int r = 0; r < c.Rows; ++r)
+                for (int col = 0; col < 2; ++col)
+                    grid.setItem(r, col, new QTableWidgetItem(text(r, col)));
+            if (c.HiddenRow)
+                grid.setRowHidden(1, true);
+        };
+        QTableWidget fitted(0, 2), given(0, 2);
+        SetAutoColumns(&fitted, {0, 1});
+        SetAutoColumns(&given, {0, 1});
+        make(fitted);
+        make(given);
+        FitAutoColumns(&fitted);
+        QFont font = given.font();
+        if (c.OtherFont)
+            font.setPointSize(font.pointSize() + 5);
+        TMeasuredTexts measured;
+        std::thread beside([&] { measured = MeasureRowTexts(font, c.Rows, {0, 1}, text); });
+        beside.join();
+        FitAutoColumns(&given, measured);
+        for (int col = 0; col < 2; ++col) {
+            EXPECT_EQ(given.columnWidth(col), fitted.columnWidth(col)) << "column " << col;
+            EXPECT_EQ(given.columnWidth(col), std::min(ColumnTextWidth(&given, col), MaxFittedColumnWidth));
+            for (int r = 0; r < c.Rows; ++r)
+                ASSERT_EQ(given.item(r, col)->toolTip(), fitted.item(r, col)->toolTip()) << r;
         }
     }
 }
