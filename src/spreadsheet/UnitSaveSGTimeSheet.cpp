@@ -770,7 +770,9 @@ bool GridNumber(const QString& text, double* value)
     if (!digits())
         return false;
     qsizetype comma = -1;
+    bool fraction = false;
     if (i < size && (trimmed[i] == u'.' || trimmed[i] == u',')) {
+        fraction = true;
         if (trimmed[i] == u',')
             comma = i;
         ++i;
@@ -782,7 +784,7 @@ bool GridNumber(const QString& text, double* value)
     // A whole number of up to 15 digits (every count and most hours) is its digits' value
     // exactly, as read by the conversion below.
     const qsizetype sign = trimmed[0] == u'-' ? 1 : 0;
-    if (comma < 0 && !trimmed.contains(u'.') && size - sign <= 15) {
+    if (!fraction && size - sign <= 15) {
         qint64 whole = 0;
         for (qsizetype k = sign; k < size; ++k)
             whole = whole * 10 + (trimmed[k].unicode() - u'0');
