@@ -714,15 +714,24 @@ void MergeCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int
     FormatMergedCellsCalc(row1, col1, row2, col2, horiJustify, vertJustify, charHeight);
 }
 
+namespace
+{
+// The cell format of a merged area: its text placed and wrapped, at the height given.
+QVector<QPair<QString, TOleVariant>> MergedCellFormat(int horiJustify, int vertJustify, double charHeight)
+{
+    return {{QStringLiteral("HoriJustify"), horiJustify},
+            {QStringLiteral("VertJustify"), vertJustify},
+            {QStringLiteral("IsTextWrapped"), true},
+            {QStringLiteral("CharHeight"), charHeight}};
+}
+} // namespace
+
 void FormatMergedCellsCalc(int row1, int col1, int row2, int col2, int horiJustify, int vertJustify,
                            double charHeight)
 {
     RequireOpenDocument();
     CalcState().Batch.SetProperties(QueuedRange(row1, col1, row2, col2),
-                                    {{QStringLiteral("HoriJustify"), horiJustify},
-                                     {QStringLiteral("VertJustify"), vertJustify},
-                                     {QStringLiteral("IsTextWrapped"), true},
-                                     {QStringLiteral("CharHeight"), charHeight}});
+                                    MergedCellFormat(horiJustify, vertJustify, charHeight));
 }
 
 namespace
@@ -785,10 +794,7 @@ void FormatMergedAreasCalc(const QVector<TCalcBlock>& areas, int horiJustify, in
         target = s.Batch.Call(s.Document, "createInstance", {"com.sun.star.sheet.SheetCellRanges"});
         s.Batch.Call(target, "addRangeAddresses", {UnoCellRangeAddresses(kSheetIndex, ranges), false});
     }
-    s.Batch.SetProperties(target, {{QStringLiteral("HoriJustify"), horiJustify},
-                                   {QStringLiteral("VertJustify"), vertJustify},
-                                   {QStringLiteral("IsTextWrapped"), true},
-                                   {QStringLiteral("CharHeight"), charHeight}});
+    s.Batch.SetProperties(target, MergedCellFormat(horiJustify, vertJustify, charHeight));
 }
 
 void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges)
