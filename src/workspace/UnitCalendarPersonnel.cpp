@@ -338,13 +338,23 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
         return fail(databasePath + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_busy_timeout(db, busyMs);
     if (!indexes.isEmpty()) {
-        const QString list = QLatin1Char('\'') + indexes.join(QStringLiteral("', '")) + QLatin1Char('\'');
+        // The names are bound as values, one placeholder each.
+        QStringList marks;
+        for (qsizetype k = 0; k < indexes.size(); ++k)
+            marks << QStringLiteral("?");
         const QByteArray count =
             QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (%1)")
-                .arg(list)
+                .arg(marks.join(QStringLiteral(", ")))
                 .toUtf8();
-        if (sqlite3_prepare_v2(db, count.constData(), -1, &stmt, nullptr) != SQLITE_OK || !stmt ||
-            sqlite3_step(stmt) != SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, count.constData(), -1, &stmt, nullptr) != SQLITE_OK || !stmt)
+            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        for (qsizetype k = 0; k < indexes.size(); ++k) {
+            const QByteArray name = indexes[k].toUtf8();
+            if (sqlite3_bind_text(stmt, int(k) + 1, name.constData(), int(name.size()), SQLITE_TRANSIENT) !=
+                SQLITE_OK)
+                return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+        if (sqlite3_step(stmt) != SQLITE_ROW)
             return fail(QString::fromUtf8(sqlite3_errmsg(db)));
         const bool whole = sqlite3_column_int(stmt, 0) == indexes.size();
         sqlite3_finalize(stmt);
