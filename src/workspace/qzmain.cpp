@@ -616,6 +616,14 @@ struct TFormqzmain::TPersonnelReading {
     // that tells whether the file changed since (dropped once it has told so).
     QString Firm;
     std::unique_ptr<TFileChangeWatch> Watch;
+
+    // The list's items made of the rows read, with their texts' widths (on the reading's
+    // thread).
+    void MakeItems(const TPersonnelRows& rows)
+    {
+        Items = MakePersonnelItems(rows, Month, ShowFired);
+        Widths = MeasurePersonnelTexts(Font, Items);
+    }
 };
 
 void TFormqzmain::Timer1Timer()
@@ -739,13 +747,11 @@ void TFormqzmain::StartPersonnelLoad()
     reading->Font = sgPer->font();
     const QString path = LocalDatabasePath();
     const QString firm = FirmConnect.OKPO;
-    QThread* thread = QThread::create([reading, path, firm, order, month, showFired] {
+    QThread* thread = QThread::create([reading, path, firm, order] {
         TPersonnelRows rows;
         reading->Ok = ReadPersonnelRowsApart(path, firm, order, rows, reading->Error);
-        if (reading->Ok) {
-            reading->Items = MakePersonnelItems(rows, month, showFired);
-            reading->Widths = MeasurePersonnelTexts(reading->Font, reading->Items);
-        }
+        if (reading->Ok)
+            reading->MakeItems(rows);
     });
     thread->setObjectName(QStringLiteral("PersonnelReading"));
     m_personnelThread = thread;
@@ -786,10 +792,8 @@ void TFormqzmain::StartEarlyPersonnelReading()
         TPersonnelRows rows;
         reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
                                                *reading->Watch, indexes);
-        if (reading->Ok) {
-            reading->Items = MakePersonnelItems(rows, reading->Month, reading->ShowFired);
-            reading->Widths = MeasurePersonnelTexts(reading->Font, reading->Items);
-        }
+        if (reading->Ok)
+            reading->MakeItems(rows);
     });
     thread->setObjectName(QStringLiteral("EarlyPersonnelReading"));
     m_earlyThread = thread;
