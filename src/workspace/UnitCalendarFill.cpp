@@ -41,6 +41,14 @@ const QString& NumberText(int value)
 }
 } // namespace
 
+int DayCellRefs(const QVector<TDayCell>& days, TDayCellRef* out)
+{
+    const int count = std::min<int>(int(days.size()), 31);
+    for (int i = 0; i < count; ++i)
+        out[i] = {&days[i].Code, &days[i].Hours, days[i].HoursRead};
+    return count;
+}
+
 const QString* HeldNumberText(qint64 value)
 {
     return value >= 0 && value < CachedNumbers ? &NumberText(int(value)) : nullptr;
@@ -912,11 +920,7 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
             known->WorkCode = m.WorkCode;
             known->Known = true;
         }
-        const int dayCount = std::min<int>(int(known->Days.size()), 31);
-        for (int i = 0; i < dayCount; ++i) {
-            const TDayCell& c = known->Days[i];
-            days[i] = {&c.Code, &c.Hours, c.HoursRead};
-        }
+        const int dayCount = DayCellRefs(known->Days, days);
         StaffMonthDays(m, TDayCellRefs{days, dayCount}, [&](const auto& place) {
             for (int i = firstOwn; i >= 0; i = absences[size_t(i)].Next) {
                 const TAbsenceRead& a = absences[size_t(i)];

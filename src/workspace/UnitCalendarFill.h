@@ -91,6 +91,8 @@ struct TDayCellRef {
     const QString* Hours = nullptr;
     double HoursRead = 0;
 };
+// Refers `out` (room for 31) to the days of `days`, at most 31; the answer is how many.
+int DayCellRefs(const QVector<TDayCell>& days, TDayCellRef* out);
 
 // The days 1 .. (days of the month) in order:
 //  1. the calendar kind and the weekday's scheduled hours; a weekend day with hours is

@@ -228,9 +228,7 @@ void CountEmployeeDays(const QVector<TDayCell>& days, const QString& drfo, int r
                        const QString& freeLetter, TTotalsPair* written)
 {
     TDayCellRef refs[31];
-    const int count = std::min<int>(int(days.size()), 31);
-    for (int i = 0; i < count; ++i)
-        refs[i] = {&days[i].Code, &days[i].Hours, days[i].HoursRead};
+    const int count = DayCellRefs(days, refs);
     CountEmployeeDays(refs, count, drfo, r, kg2, freeLetter, written);
 }
 
