@@ -812,6 +812,12 @@ void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights)
         stored[h.first] = std::clamp(StoredRowTwips(h.second), kXlsRowMinTwips, kXlsRowMaxTwips);
 }
 
+void SetStoredBlockFormatsCalc(const TXlsBlockFormats& formats)
+{
+    RequireOpenDocument();
+    CalcState().Stored.Formats = formats;
+}
+
 // A line of the width (1/100 mm) for the borders.
 TOleVariant CalcBorderLine(int width)
 {

@@ -217,6 +217,10 @@ void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges);
 // own, and a large printout grows thousands of rows. A row given twice keeps its last height.
 // Heights outside what the format holds are stored as its nearest.
 void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights);
+// Blocks of rows of sheet 0 that the next store of the open document gives the cell formats
+// of blocks formatted in the document (see TXlsBlockFormats), in the workbook file it writes:
+// the office then formats a few blocks of thousands rather than copying them all.
+void SetStoredBlockFormatsCalc(const TXlsBlockFormats& formats);
 // A height of 1/100 mm in the twips of the stored workbook, rounded as the office rounds a
 // height it is given.
 constexpr int StoredRowTwips(int height)

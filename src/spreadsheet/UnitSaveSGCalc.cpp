@@ -25,6 +25,16 @@ bool CalcSessionAvailable()
     }
 }
 
+namespace
+{
+// Grey and italic, as the sheet on screen sets hours under an absence code apart from hours
+// worked.
+QVector<QPair<QString, TOleVariant>> AbsenceHoursFormat()
+{
+    return {{QStringLiteral("CharColor"), 0x808080}, {QStringLiteral("CharPosture"), 2}}; // italic
+}
+} // namespace
+
 TCalcTimeSheetTarget::TCalcTimeSheetTarget(bool batches) : m_batches(batches) {}
 
 TCalcTimeSheetTarget::~TCalcTimeSheetTarget()
@@ -40,6 +50,7 @@ bool TCalcTimeSheetTarget::Open(const QString& path)
     m_grown.clear();
     m_pendingHeights.clear();
     m_notWhole.clear();
+    m_blockFormats = TXlsBlockFormats();
     OpenTemplateCalc(path);
     return true;
 }
@@ -84,6 +95,49 @@ void TCalcTimeSheetTarget::CopyRange(int row1, int col1, int row2, int col2, int
             m_merges.append({m.Row1 + down, m.Col1 + right, m.Row2 + down, m.Col2 + right});
     }
     CopyRangeCalc(row1, col1, row2, col2, toRow, toCol);
+}
+
+void TCalcTimeSheetTarget::RepeatBlock(int first, int rows, int columns, int count,
+                                       const QVector<QPair<int, int>>& setApart)
+{
+    if (!m_batches || count < 3) {
+        TTimeSheetTarget::RepeatBlock(first, rows, columns, count, setApart);
+        return;
+    }
+    // Copying the block over thousands of others costs the office more than all the rest of
+    // their formats, and storing them more again: only two copies are formatted here, the
+    // second with every place some later block sets apart set apart, and every block after
+    // the first takes the formats of those two in the stored file. The blocks between keep
+    // the template's row format in the document, whose rows have the template's heights.
+    const qsizetype merges = m_merges.size();
+    for (int k = 1; k < count; ++k)
+        for (qsizetype i = 0; i < merges; ++i) {
+            const TCalcBlock m = m_merges[i];
+            if (m.Row1 >= first && m.Row2 < first + rows && m.Col1 >= 1 && m.Col2 <= columns)
+                m_merges.append({m.Row1 + rows * k, m.Col1, m.Row2 + rows * k, m.Col2});
+        }
+    const int plain = first + rows, marked = first + 2 * rows;
+    CopyRangeCalc(first, 1, first + rows - 1, columns, plain, 1);
+    CopyRangeCalc(first, 1, first + rows - 1, columns, marked, 1);
+    TXlsBlockFormats formats;
+    formats.FirstRow = plain;
+    formats.Rows = rows;
+    formats.Blocks = count - 1;
+    formats.Col1 = 1;
+    formats.Col2 = columns;
+    formats.PlainRow = plain;
+    formats.MarkedRow = marked;
+    QSet<QPair<int, int>> places;
+    for (const auto& cell : setApart)
+        if (cell.first >= plain && cell.first < first + rows * count && cell.second >= 1 &&
+            cell.second <= columns) {
+            formats.Marked.insert(cell);
+            places.insert({marked + (cell.first - first) % rows, cell.second});
+        }
+    if (!places.isEmpty())
+        SetCellsPropertiesCalc(QVector<QPair<int, int>>(places.cbegin(), places.cend()),
+                               AbsenceHoursFormat());
+    m_blockFormats = formats;
 }
 
 void TCalcTimeSheetTarget::InsertRows(int aboveRow, int count)
@@ -140,9 +194,15 @@ void TCalcTimeSheetTarget::ShrinkNumbers(int row1, int col1, int row2, int col2)
 
 void TCalcTimeSheetTarget::MarkAbsenceHours(const QVector<QPair<int, int>>& cells)
 {
-    // Grey and italic, as the sheet on screen sets them apart from hours worked.
-    SetCellsPropertiesCalc(
-        cells, {{QStringLiteral("CharColor"), 0x808080}, {QStringLiteral("CharPosture"), 2}}); // italic
+    // The blocks formatted in the stored file have their cells set apart there.
+    const TXlsBlockFormats& stored = m_blockFormats;
+    const int storedLast = stored.FirstRow + stored.Rows * stored.Blocks - 1;
+    QVector<QPair<int, int>> here;
+    for (const auto& cell : cells)
+        if (stored.IsEmpty() || cell.first < stored.FirstRow || cell.first > storedLast ||
+            cell.second < stored.Col1 || cell.second > stored.Col2)
+            here.append(cell);
+    SetCellsPropertiesCalc(here, AbsenceHoursFormat());
 }
 
 namespace
@@ -715,6 +775,7 @@ void TCalcTimeSheetTarget::SaveAndClose()
         SetStoredRowHeightsCalc(m_pendingHeights);
         m_pendingHeights.clear();
         SetStoredMergesCalc(m_merges);
+        SetStoredBlockFormatsCalc(m_blockFormats);
         if (SaveDocumentCalc())
             m_saved = SavedFileCalc();
     } catch (...) {

@@ -192,6 +192,8 @@ constexpr quint16 kScl = 0x00A0;
 constexpr quint16 kPane = 0x0041;
 constexpr quint16 kSelection = 0x001D;
 constexpr quint16 kRow = 0x0208;
+constexpr quint16 kMulBlank = 0x00BE;
+constexpr quint16 kMulRk = 0x00BD;
 constexpr quint16 kRowUnsynced = 0x0040; // a ROW record's flag: the height was set by hand
 constexpr int kRangesPerRecord = 1026;   // the most the format allows in one record
 constexpr int kXlsColumns = 256;
@@ -275,7 +277,130 @@ template <class F> void ForEachSheetRecord(const TSheetPart& part, F f)
     }
 }
 
+// Each cell of the sheet's own records (not a chart's inside it), with the position of the
+// format index its record holds for it: the records of one cell (a value, a formula, an
+// empty formatted cell) and those of a run of cells in a row.
+template <class F> void ForEachCellFormat(const QByteArray& workbook, const TSheetPart& part, F f)
+{
+    ForEachSheetRecord(part, [&](const TRecord& r, int depth) {
+        if (depth != 1)
+            return;
+        const qsizetype data = r.At + 4;
+        switch (r.Id) {
+        case 0x0006: // FORMULA
+        case 0x0201: // BLANK
+        case 0x0203: // NUMBER
+        case 0x0204: // LABEL
+        case 0x0205: // BOOLERR
+        case 0x027E: // RK
+        case 0x00FD: // LABELSST
+        case 0x00D6: // RSTRING
+            if (r.Length >= 6)
+                f(U16(workbook, data) + 1, U16(workbook, data + 2) + 1, data + 4);
+            break;
+        case kMulBlank:
+        case kMulRk: {
+            // The row, the first column, a format (and a number) for each cell, the last column.
+            const int each = r.Id == kMulBlank ? 2 : 6;
+            if (r.Length < 6 + each || (r.Length - 6) % each != 0)
+                break;
+            const int row = U16(workbook, data) + 1, first = U16(workbook, data + 2) + 1;
+            const int count = (r.Length - 6) / each;
+            for (int i = 0; i < count; ++i)
+                f(row, first + i, data + 4 + each * i);
+            break;
+        }
+        default:
+            break;
+        }
+    });
+}
+
 } // namespace
+
+bool SetBlockFormatsInWorkbook(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats,
+                               QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const TXlsBlockFormats& b = formats;
+    if (b.IsEmpty())
+        return true;
+    const qint64 lastRow = b.FirstRow + qint64(b.Rows) * b.Blocks - 1;
+    if (b.FirstRow < 1 || b.Rows < 1 || lastRow > kXlsSheetRows || b.Col1 < 1 || b.Col1 > b.Col2 ||
+        b.Col2 > kXlsColumns || b.PlainRow < 1 || b.PlainRow + b.Rows - 1 > kXlsSheetRows ||
+        (!b.Marked.isEmpty() && (b.MarkedRow < 1 || b.MarkedRow + b.Rows - 1 > kXlsSheetRows)))
+        return fail(QStringLiteral("blocks of %1 rows from row %2 do not fit an Excel 97 sheet")
+                        .arg(b.Rows)
+                        .arg(b.FirstRow));
+    const auto inBlocks = [&](int row, int col) {
+        return row >= b.FirstRow && row <= lastRow && col >= b.Col1 && col <= b.Col2;
+    };
+    for (const auto& cell : b.Marked)
+        if (!inBlocks(cell.first, cell.second))
+            return fail(
+                QStringLiteral("cell %1,%2 is in none of the blocks").arg(cell.first).arg(cell.second));
+    TSheetPart part;
+    QString why;
+    if (!FindSheet(*workbook, sheet, &part, &why))
+        return fail(why);
+
+    // The formats of the two blocks the others take theirs from, read before any changes.
+    const int width = b.Col2 - b.Col1 + 1;
+    QVector<int> plain(b.Rows * width, -1), marked(b.Rows * width, -1);
+    ForEachCellFormat(*workbook, part, [&](int row, int col, qsizetype at) {
+        if (col < b.Col1 || col > b.Col2)
+            return;
+        const int i = (col - b.Col1);
+        if (row >= b.PlainRow && row < b.PlainRow + b.Rows)
+            plain[(row - b.PlainRow) * width + i] = U16(*workbook, at);
+        if (!b.Marked.isEmpty() && row >= b.MarkedRow && row < b.MarkedRow + b.Rows)
+            marked[(row - b.MarkedRow) * width + i] = U16(*workbook, at);
+    });
+    for (int k = 0; k < plain.size(); ++k)
+        if (plain[k] < 0 || (!b.Marked.isEmpty() && marked[k] < 0))
+            return fail(QStringLiteral("cell %1,%2 of the formatted blocks has no record")
+                            .arg((plain[k] < 0 ? b.PlainRow : b.MarkedRow) + k / width)
+                            .arg(b.Col1 + k % width));
+
+    // Each cell of the blocks must have its record: a cell without one takes the format of
+    // its row or column, which the block's does not replace.
+    QVector<bool> markable(b.Rows * width, false); // a place in the block some cell is marked at
+    for (const auto& cell : b.Marked)
+        markable[((cell.first - b.FirstRow) % b.Rows) * width + (cell.second - b.Col1)] = true;
+    struct TChange {
+        qsizetype At;
+        quint16 Format;
+    };
+    QVector<TChange> changes;
+    QVector<bool> seen(qsizetype(b.Rows) * b.Blocks * width, false);
+    qsizetype covered = 0;
+    ForEachCellFormat(*workbook, part, [&](int row, int col, qsizetype at) {
+        if (!inBlocks(row, col))
+            return;
+        const qsizetype cell = qsizetype(row - b.FirstRow) * width + (col - b.Col1);
+        if (!seen[cell]) {
+            seen[cell] = true;
+            ++covered;
+        }
+        const int within = ((row - b.FirstRow) % b.Rows) * width + (col - b.Col1);
+        const bool isMarked = markable[within] && b.Marked.contains({row, col});
+        const int format = isMarked ? marked[within] : plain[within];
+        changes.append({at, static_cast<quint16>(format)});
+    });
+    if (covered != seen.size()) {
+        const qsizetype cell = std::find(seen.cbegin(), seen.cend(), false) - seen.cbegin();
+        return fail(QStringLiteral("cell %1,%2 of the blocks has no record")
+                        .arg(b.FirstRow + cell / width)
+                        .arg(b.Col1 + cell % width));
+    }
+    for (const TChange& c : std::as_const(changes))
+        Put16(*workbook, c.At, c.Format);
+    return true;
+}
 
 bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error)
 {
@@ -404,8 +529,9 @@ bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& ch
     QByteArray workbook;
     if (!ReadWorkbookStream(bytes, &workbook, error))
         return false;
-    // The heights first: they change no record's length.
+    // The heights and the formats first: they change no record's length.
     if (!SetRowHeightsInWorkbook(&workbook, sheet, changes.RowHeights, error) ||
+        !SetBlockFormatsInWorkbook(&workbook, sheet, changes.Formats, error) ||
         !AddMergedCellsToWorkbook(&workbook, sheet, changes.Merges, error))
         return false;
     QByteArray written;

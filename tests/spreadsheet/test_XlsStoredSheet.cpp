@@ -496,7 +496,7 @@ TEST(XlsStoredSheet, TheTemplateKeepsAllButItsNewMerges)
     const QStringList own = MergesOfSheet(wasWorkbook, SheetStarts(wasWorkbook)[0]);
 
     QString error;
-    ASSERT_TRUE(ChangeSheetOfXls(path, 0, {{{22, 1, 25, 1}, {22, 21, 23, 21}}, {}}, &error))
+    ASSERT_TRUE(ChangeSheetOfXls(path, 0, {{{22, 1, 25, 1}, {22, 21, 23, 21}}, {}, {}}, &error))
         << error.toStdString();
     const QByteArray stored = ReadAll(path);
     QByteArray workbook;
@@ -514,6 +514,6 @@ TEST(XlsStoredSheet, TheTemplateKeepsAllButItsNewMerges)
     // A file that is no workbook stays as it was.
     const QString other = dir.filePath(QStringLiteral("other.xls"));
     WriteAll(other, "plain text");
-    EXPECT_FALSE(ChangeSheetOfXls(other, 0, {{{1, 1, 2, 1}}, {{22, 300}}}, &error));
+    EXPECT_FALSE(ChangeSheetOfXls(other, 0, {{{1, 1, 2, 1}}, {{22, 300}}, {}}, &error));
     EXPECT_EQ(ReadAll(other), QByteArray("plain text"));
 }
