@@ -109,6 +109,7 @@ struct TCalcState {
     TOleVariant Sheets;
     TOleVariant Sheet;     // sheet 0 of the document opened last
     TOleVariant PageStyle; // the sheet's page style, fetched once per document
+    int PageLandscape = -1; // its orientation as last read (1 landscape, 0 portrait), -1 unknown
     TOleBatch Batch;
     TXlsSheetChanges Stored;          // see SetStoredMergesCalc, SetStoredRowHeightsCalc
     TOleVariant Measuring;            // the hidden workbook of WrappedTextHeightsCalc
@@ -156,6 +157,18 @@ void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& 
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties);
 // The printed size of the range in 1/100 mm (width: its columns, height: its rows).
+// What one trip to the office reads of the open document: each one asked costs a trip.
+struct TCalcReads {
+    QVector<TCalcBlock> Sizes;      // ranges whose size is read (as RangeSizesCalc)
+    QVector<QPair<int, int>> Fonts; // cells whose font is read (as CellFontsCalc)
+    int Printable = -2;             // the paper whose printable area is read (as PrintableAreaCalc); -2: none
+};
+struct TCalcReadings {
+    QVector<QSize> Sizes;
+    QVector<QPair<QString, double>> Fonts;
+    QSize Printable;
+};
+TCalcReadings ReadCalc(const TCalcReads& reads);
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
 // The printed sizes of the ranges, asked of the office together.
 QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);

@@ -406,15 +406,15 @@ void TCalcTimeSheetTarget::WidenColumns(const QVector<TSheetColumnTexts>& column
 {
     if (columns.isEmpty())
         return;
-    // The widths of every column, asked of the office together.
-    QVector<TCalcBlock> cells;
-    for (const TSheetColumnTexts& c : columns)
-        cells.append({1, c.Col, 1, c.Col});
-    const QVector<QSize> sizes = RangeSizesCalc(cells);
-    QVector<QPair<int, int>> fontCells;
-    for (const TSheetColumnTexts& c : columns)
-        fontCells.append({c.Row, c.Col});
-    const QVector<QPair<QString, double>> fonts = CellFontsCalc(fontCells);
+    // The widths and the fonts of every column, asked of the office together.
+    TCalcReads reads;
+    for (const TSheetColumnTexts& c : columns) {
+        reads.Sizes.append({1, c.Col, 1, c.Col});
+        reads.Fonts.append({c.Row, c.Col});
+    }
+    const TCalcReadings read = ReadCalc(reads);
+    const QVector<QSize>& sizes = read.Sizes;
+    const QVector<QPair<QString, double>>& fonts = read.Fonts;
     QVector<QPair<int, int>> widened;
     for (int i = 0; i < columns.size(); ++i) {
         const TSheetColumnTexts& c = columns[i];
@@ -437,8 +437,12 @@ void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& tex
     // The printed page wraps a line that all but fills its cell (from about 99.5 % of the
     // line, seen on both papers), which the office's own measure keeps whole: every text is
     // measured in 99 % of the cell's width.
-    const int width = RangeSizeCalc(row, col, row, col).width() * 99 / 100;
-    const QPair<QString, double> font = CellFontCalc(row, col);
+    TCalcReads reads;
+    reads.Sizes = {{row, col, row, col}};
+    reads.Fonts = {{row, col}};
+    const TCalcReadings read = ReadCalc(reads);
+    const int width = read.Sizes.first().width() * 99 / 100;
+    const QPair<QString, double> font = read.Fonts.first();
     // Many blocks share a department and a position: each text is measured once. A text
     // that wraps is measured by the office itself too, whose line breaks now and then
     // differ from ours by a word.
@@ -540,14 +544,19 @@ QVector<int> PlanPageStarts(const TPrintoutHeights& h)
 namespace
 {
 
-// The printed sizes of the blocks, asked together; a block with no rows has no size.
-QVector<QSize> Measure(const QVector<TCalcBlock>& blocks)
+// The printed sizes of the blocks, asked together (with the printable area of the paper
+// given, when it is one: -1 the page's own, 0 A3, 1 A4); a block with no rows has no size.
+QVector<QSize> Measure(const QVector<TCalcBlock>& blocks, int paper = -2, QSize* printable = nullptr)
 {
-    QVector<TCalcBlock> asked;
+    TCalcReads reads;
     for (const TCalcBlock& b : blocks)
         if (b.Row2 >= b.Row1)
-            asked.append(b);
-    const QVector<QSize> sizes = asked.isEmpty() ? QVector<QSize>() : RangeSizesCalc(asked);
+            reads.Sizes.append(b);
+    reads.Printable = paper;
+    const TCalcReadings read = reads.Sizes.isEmpty() && paper < -1 ? TCalcReadings() : ReadCalc(reads);
+    if (printable)
+        *printable = read.Printable;
+    const QVector<QSize>& sizes = read.Sizes;
     QVector<QSize> result;
     int next = 0;
     for (const TCalcBlock& b : blocks)
@@ -606,7 +615,6 @@ constexpr int kStoredPageBreaks = 1026;
 void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
 {
     const int paper = page.Paper == QStringLiteral("A3") ? 0 : 1;
-    const QSize printable = PrintableAreaCalc(paper);
     const int n = page.BlockStarts.size();
     if (n < 2)
         SetPendingHeights();
@@ -633,7 +641,8 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
             }
         measured.append({row, 1, row, 1});
     }
-    const QVector<QSize> sizes = Measure(measured);
+    QSize printable;
+    const QVector<QSize> sizes = Measure(measured, paper, &printable);
     const auto height = [&](int k) { return sizes[k].isValid() ? sizes[k].height() : 0; };
     QVector<int> rowHeights; // each row of a block, as the template has it
     for (int i = 0; i < blockRows; ++i)
