@@ -399,7 +399,8 @@ QSize PaperSize(int format, bool landscape)
 
 TCalcReadings ReadCalc(const TCalcReads& reads)
 {
-    RequireDocument();
+    // The queued changes run first, in the same trip.
+    RequireOpenDocument();
     TCalcState& s = CalcState();
     TOleBatch& b = s.Batch;
     // The page style is found before the trip that reads everything else.
@@ -681,7 +682,7 @@ void RemoveRowBreaksCalc()
 
 QVector<int> RowPageBreaksCalc()
 {
-    RequireDocument();
+    RequireOpenDocument();
     QVector<int> rows;
     // In the trip that runs the queued changes.
     TCalcState& s = CalcState();
