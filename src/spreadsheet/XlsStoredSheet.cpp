@@ -16,6 +16,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -207,6 +208,7 @@ struct TRecord {
 bool Records(const QByteArray& stream, QVector<TRecord>* out)
 {
     out->clear();
+    out->reserve(stream.size() / 16); // a cell record of a sheet is some 10 to 20 bytes
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const TRecord r{at, U16(stream, at), U16(stream, at + 2)};
         if (at + 4 + r.Length > stream.size())
@@ -316,10 +318,10 @@ template <class F> void ForEachCellFormat(const QByteArray& workbook, const TShe
     });
 }
 
-} // namespace
-
-bool SetBlockFormatsInWorkbook(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats,
-                               QString* error)
+// The sheet's part of the stream found once for all the changes of one store (known), else
+// by each change.
+bool SetBlockFormats(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats, QString* error,
+                     const TSheetPart* known)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -343,66 +345,71 @@ bool SetBlockFormatsInWorkbook(QByteArray* workbook, int sheet, const TXlsBlockF
         if (!inBlocks(cell.first, cell.second))
             return fail(
                 QStringLiteral("cell %1,%2 is in none of the blocks").arg(cell.first).arg(cell.second));
-    TSheetPart part;
+    TSheetPart own;
     QString why;
-    if (!FindSheet(*workbook, sheet, &part, &why))
+    if (!known && !FindSheet(*workbook, sheet, &own, &why))
         return fail(why);
+    const TSheetPart& part = known ? *known : own;
 
-    // The formats of the two blocks the others take theirs from, read before any changes.
+    // In one pass over the records: the formats of the two blocks the others take theirs
+    // from, and where each cell of the blocks has its format. Each cell of the blocks must
+    // have its record: a cell without one takes the format of its row or column, which the
+    // block's does not replace.
     const int width = b.Col2 - b.Col1 + 1;
-    QVector<int> plain(b.Rows * width, -1), marked(b.Rows * width, -1);
+    const bool anyMarked = !b.Marked.isEmpty();
+    // Plain arrays: this runs once for each cell of thousands of blocks.
+    std::vector<int> plain(size_t(b.Rows) * width, -1), marked(size_t(b.Rows) * width, -1);
+    std::vector<char> markable(size_t(b.Rows) * width, 0); // a place in the block some cell is marked at
+    for (const auto& cell : b.Marked)
+        markable[size_t((cell.first - b.FirstRow) % b.Rows) * width + (cell.second - b.Col1)] = 1;
+    struct TTarget {
+        qsizetype At;
+        int Within; // the place in its block
+        bool Marked;
+    };
+    std::vector<TTarget> targets;
+    const size_t cells = size_t(b.Rows) * size_t(b.Blocks) * size_t(width);
+    targets.reserve(cells);
+    std::vector<char> seen(cells, 0);
+    size_t covered = 0;
+    const char* const data = workbook->constData();
     ForEachCellFormat(*workbook, part, [&](int row, int col, qsizetype at) {
         if (col < b.Col1 || col > b.Col2)
             return;
-        const int i = (col - b.Col1);
+        const int i = col - b.Col1;
+        const int format = qFromLittleEndian<quint16>(data + at);
         if (row >= b.PlainRow && row < b.PlainRow + b.Rows)
-            plain[(row - b.PlainRow) * width + i] = U16(*workbook, at);
-        if (!b.Marked.isEmpty() && row >= b.MarkedRow && row < b.MarkedRow + b.Rows)
-            marked[(row - b.MarkedRow) * width + i] = U16(*workbook, at);
-    });
-    for (int k = 0; k < plain.size(); ++k)
-        if (plain[k] < 0 || (!b.Marked.isEmpty() && marked[k] < 0))
-            return fail(QStringLiteral("cell %1,%2 of the formatted blocks has no record")
-                            .arg((plain[k] < 0 ? b.PlainRow : b.MarkedRow) + k / width)
-                            .arg(b.Col1 + k % width));
-
-    // Each cell of the blocks must have its record: a cell without one takes the format of
-    // its row or column, which the block's does not replace.
-    QVector<bool> markable(b.Rows * width, false); // a place in the block some cell is marked at
-    for (const auto& cell : b.Marked)
-        markable[((cell.first - b.FirstRow) % b.Rows) * width + (cell.second - b.Col1)] = true;
-    struct TChange {
-        qsizetype At;
-        quint16 Format;
-    };
-    QVector<TChange> changes;
-    QVector<bool> seen(qsizetype(b.Rows) * b.Blocks * width, false);
-    qsizetype covered = 0;
-    ForEachCellFormat(*workbook, part, [&](int row, int col, qsizetype at) {
-        if (!inBlocks(row, col))
+            plain[size_t(row - b.PlainRow) * width + i] = format;
+        if (anyMarked && row >= b.MarkedRow && row < b.MarkedRow + b.Rows)
+            marked[size_t(row - b.MarkedRow) * width + i] = format;
+        if (row < b.FirstRow || row > lastRow)
             return;
-        const qsizetype cell = qsizetype(row - b.FirstRow) * width + (col - b.Col1);
-        if (!seen[cell]) {
-            seen[cell] = true;
-            ++covered;
-        }
-        const int within = ((row - b.FirstRow) % b.Rows) * width + (col - b.Col1);
-        const bool isMarked = markable[within] && b.Marked.contains({row, col});
-        const int format = isMarked ? marked[within] : plain[within];
-        changes.append({at, static_cast<quint16>(format)});
+        const size_t cell = size_t(row - b.FirstRow) * width + i;
+        covered += seen[cell] == 0;
+        seen[cell] = 1;
+        const int within = ((row - b.FirstRow) % b.Rows) * width + i;
+        targets.push_back({at, within, markable[within] != 0 && b.Marked.contains({row, col})});
     });
-    if (covered != seen.size()) {
-        const qsizetype cell = std::find(seen.cbegin(), seen.cend(), false) - seen.cbegin();
+    for (size_t k = 0; k < plain.size(); ++k)
+        if (plain[k] < 0 || (anyMarked && marked[k] < 0))
+            return fail(QStringLiteral("cell %1,%2 of the formatted blocks has no record")
+                            .arg((plain[k] < 0 ? b.PlainRow : b.MarkedRow) + int(k) / width)
+                            .arg(b.Col1 + int(k) % width));
+    if (covered != cells) {
+        const size_t cell = std::find(seen.cbegin(), seen.cend(), 0) - seen.cbegin();
         return fail(QStringLiteral("cell %1,%2 of the blocks has no record")
-                        .arg(b.FirstRow + cell / width)
-                        .arg(b.Col1 + cell % width));
+                        .arg(b.FirstRow + qint64(cell / width))
+                        .arg(b.Col1 + int(cell % width)));
     }
-    for (const TChange& c : std::as_const(changes))
-        Put16(*workbook, c.At, c.Format);
+    char* const out = workbook->data();
+    for (const TTarget& t : targets)
+        qToLittleEndian<quint16>(static_cast<quint16>(t.Marked ? marked[t.Within] : plain[t.Within]),
+                                 out + t.At);
     return true;
 }
 
-bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error)
+bool AddMergedCells(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error,
+                    const TSheetPart* known)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -419,10 +426,11 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
                             .arg(a.Col1)
                             .arg(a.Row2)
                             .arg(a.Col2));
-    TSheetPart part;
+    TSheetPart own;
     QString why;
-    if (!FindSheet(*workbook, sheet, &part, &why))
+    if (!known && !FindSheet(*workbook, sheet, &own, &why))
         return fail(why);
+    const TSheetPart& part = known ? *known : own;
 
     // Where the merges go: after those the sheet has, else after its window settings, else
     // before its end (charts inside the sheet have parts of their own, passed over).
@@ -475,7 +483,8 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
     return true;
 }
 
-bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error)
+bool SetRowHeights(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error,
+                   const TSheetPart* known)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -490,10 +499,11 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
             return fail(QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
                             .arg(it.key())
                             .arg(it.value()));
-    TSheetPart part;
+    TSheetPart own;
     QString why;
-    if (!FindSheet(*workbook, sheet, &part, &why))
+    if (!known && !FindSheet(*workbook, sheet, &own, &why))
         return fail(why);
+    const TSheetPart& part = known ? *known : own;
     // Every row the export holds has its record; the sheet's own, not a chart's inside it.
     QMap<int, qsizetype> found; // row -> the record's data
     ForEachSheetRecord(part, [&](const TRecord& r, int depth) {
@@ -514,6 +524,24 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
     return true;
 }
 
+} // namespace
+
+bool SetBlockFormatsInWorkbook(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats,
+                               QString* error)
+{
+    return SetBlockFormats(workbook, sheet, formats, error, nullptr);
+}
+
+bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error)
+{
+    return AddMergedCells(workbook, sheet, areas, error, nullptr);
+}
+
+bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error)
+{
+    return SetRowHeights(workbook, sheet, twips, error, nullptr);
+}
+
 bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& changes, QString* error)
 {
     if (changes.IsEmpty())
@@ -529,10 +557,18 @@ bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& ch
     QByteArray workbook;
     if (!ReadWorkbookStream(bytes, &workbook, error))
         return false;
-    // The heights and the formats first: they change no record's length.
-    if (!SetRowHeightsInWorkbook(&workbook, sheet, changes.RowHeights, error) ||
-        !SetBlockFormatsInWorkbook(&workbook, sheet, changes.Formats, error) ||
-        !AddMergedCellsToWorkbook(&workbook, sheet, changes.Merges, error))
+    // The sheet's records found once: the heights and the formats change no record's length,
+    // and the merges come last.
+    TSheetPart part;
+    QString why;
+    if (!FindSheet(workbook, sheet, &part, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!SetRowHeights(&workbook, sheet, changes.RowHeights, error, &part) ||
+        !SetBlockFormats(&workbook, sheet, changes.Formats, error, &part) ||
+        !AddMergedCells(&workbook, sheet, changes.Merges, error, &part))
         return false;
     QByteArray written;
     if (!ReplaceWorkbookStream(bytes, workbook, &written, error))
