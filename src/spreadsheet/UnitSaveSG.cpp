@@ -106,6 +106,12 @@ TOleVariant CalcRangeAddress(const TOleVariant& sheet, int row1, int col1, int r
 TOleVariant CalcPageStyle()
 {
     TCalcState& s = CalcState();
+    if (!s.PageStyle.IsObject() && s.PageStyles.IsObject()) {
+        TOleBatch& b = s.Batch;
+        const TOleBatch::TRef style = b.Call(s.PageStyles, "getByName", {s.PageStyleName});
+        b.Keep(style);
+        s.PageStyle = b.Run()[style];
+    }
     if (!s.PageStyle.IsObject()) {
         // Asked in two trips (the style's name, then the style by it) rather than call by call.
         TOleBatch& b = s.Batch;
@@ -234,9 +240,17 @@ void OpenTemplateCalc(const QString& path)
         const TOleBatch::TRef sheet = b.Call(sheets, "getByIndex", {kSheetIndex});
         b.Keep(sheets);
         b.Keep(sheet);
+        // The page style's name and the styles it is found among, for the page layout.
+        const TOleBatch::TRef styleName = b.Get(sheet, "PageStyle");
+        const TOleBatch::TRef pageStyles =
+            b.Call(b.Get(s.Document, "StyleFamilies"), "getByName", {"PageStyles"});
+        b.Keep(styleName);
+        b.Keep(pageStyles);
         const TOleArgs opened = b.Run();
         s.Sheets = opened[sheets];
         s.Sheet = opened[sheet];
+        s.PageStyleName = opened[styleName].ToString();
+        s.PageStyles = opened[pageStyles];
     } catch (const ESheetOutputError&) {
         CloseDocumentCalc();
         throw;
@@ -408,11 +422,17 @@ TCalcReadings ReadCalc(const TCalcReads& reads)
                                             "RightMargin",  "TopMargin",  "BottomMargin", "HeaderIsOn",
                                             "HeaderHeight", "FooterIsOn", "FooterHeight"};
     const bool printable = reads.Printable >= -1;
-    const TOleVariant style = printable ? CalcPageStyle() : TOleVariant();
     const auto keep = [&b](TOleBatch::TRef ref) {
         b.Keep(ref);
         return ref;
     };
+    // The page style found in this trip too, when its name is known.
+    TOleBatch::TRef styleFound = -1;
+    TOleVariant style;
+    if (printable && !s.PageStyle.IsObject() && s.PageStyles.IsObject())
+        styleFound = keep(b.Call(s.PageStyles, "getByName", {s.PageStyleName}));
+    else if (printable)
+        style = CalcPageStyle();
     QVector<TOleBatch::TRef> sizes;
     for (const TCalcBlock& r : reads.Sizes)
         sizes.append(keep(b.Get(QueuedRange(r.Row1, r.Col1, r.Row2, r.Col2), "Size")));
@@ -425,8 +445,11 @@ TCalcReadings ReadCalc(const TCalcReads& reads)
     QHash<QString, TOleBatch::TRef> page;
     if (printable)
         for (const char* name : pageNames)
-            page.insert(QLatin1String(name), keep(b.Get(style, name)));
+            page.insert(QLatin1String(name),
+                        keep(styleFound >= 0 ? b.Get(styleFound, name) : b.Get(style, name)));
     const TOleArgs answers = b.Run();
+    if (styleFound >= 0)
+        s.PageStyle = answers[styleFound];
 
     TCalcReadings read;
     for (TOleBatch::TRef ref : sizes) {
@@ -1076,6 +1099,8 @@ void CloseDocumentCalc()
     s.Batch.Clear(); // changes to a document closed unsaved
     s.Stored = TXlsSheetChanges();
     s.PageStyle = TOleVariant();
+    s.PageStyleName.clear();
+    s.PageStyles = TOleVariant();
     s.PageLandscape = -1;
     s.Document = TOleVariant();
     s.Sheets = TOleVariant();

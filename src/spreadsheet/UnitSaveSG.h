@@ -109,6 +109,8 @@ struct TCalcState {
     TOleVariant Sheets;
     TOleVariant Sheet;     // sheet 0 of the document opened last
     TOleVariant PageStyle; // the sheet's page style, fetched once per document
+    QString PageStyleName; // its name and the page styles, read when the document opens
+    TOleVariant PageStyles;
     int PageLandscape = -1; // its orientation as last read (1 landscape, 0 portrait), -1 unknown
     TOleBatch Batch;
     TXlsSheetChanges Stored;          // see SetStoredMergesCalc, SetStoredRowHeightsCalc

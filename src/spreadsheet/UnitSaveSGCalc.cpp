@@ -51,6 +51,8 @@ bool TCalcTimeSheetTarget::Open(const QString& path)
     m_pendingHeights.clear();
     m_notWhole.clear();
     m_blockFormats = TXlsBlockFormats();
+    m_namesRow = m_namesCol = 0;
+    m_namesSize = QSize();
     OpenTemplateCalc(path);
     return true;
 }
@@ -406,13 +408,19 @@ void TCalcTimeSheetTarget::WidenColumns(const QVector<TSheetColumnTexts>& column
 {
     if (columns.isEmpty())
         return;
-    // The widths and the fonts of every column, asked of the office together.
+    // The widths and the fonts of every column, asked of the office together, and the size of
+    // the names cell that KeepTextsWhole measures next where this leaves its column as it is.
     TCalcReads reads;
+    bool namesColumnKept = m_namesRow > 0;
     for (const TSheetColumnTexts& c : columns) {
         reads.Sizes.append({1, c.Col, 1, c.Col});
         reads.Fonts.append({c.Row, c.Col});
+        namesColumnKept = namesColumnKept && c.Col != m_namesCol;
     }
+    if (namesColumnKept)
+        reads.Sizes.append({m_namesRow, m_namesCol, m_namesRow + 1, m_namesCol});
     const TCalcReadings read = ReadCalc(reads);
+    m_namesSize = namesColumnKept ? read.Sizes.last() : QSize();
     const QVector<QSize>& sizes = read.Sizes;
     const QVector<QPair<QString, double>>& fonts = read.Fonts;
     QVector<QPair<int, int>> widened;
@@ -434,6 +442,8 @@ void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& tex
 {
     if (texts.isEmpty())
         return;
+    m_namesRow = row;
+    m_namesCol = col;
     // The printed page wraps a line that all but fills its cell (from about 99.5 % of the
     // line, seen on both papers), which the office's own measure keeps whole: every text is
     // measured in 99 % of the cell's width.
@@ -478,7 +488,10 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
     // Every block's rows are as high as the first one's (the inserted rows take their
     // height from the template's row), so one measure serves all the texts.
     const TSheetText& first = texts.first();
-    const QSize cell = RangeSizeCalc(first.Row1, col, first.Row2, col);
+    const bool known = m_namesSize.isValid() && first.Row1 == m_namesRow && first.Row2 == m_namesRow + 1 &&
+                       col == m_namesCol;
+    const QSize cell = known ? m_namesSize : RangeSizeCalc(first.Row1, col, first.Row2, col);
+    m_namesSize = QSize();
     QStringList unmeasured; // none when the writer told them before the fill
     for (const TSheetText& t : texts)
         if (!m_heights.contains(t.Text))

@@ -63,6 +63,8 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     QVector<QPair<int, int>> m_pendingHeights; // rows and heights for the stored file
     QVector<int> m_notWhole;                   // texts (their first rows) taller than rows may be
     TXlsBlockFormats m_blockFormats;           // blocks formatted in the stored file
+    int m_namesRow = 0, m_namesCol = 0;        // the names cell MeasureTexts was told
+    QSize m_namesSize;                         // its two rows, read ahead for KeepTextsWhole
 };
 
 // The printed scale (percent) that lays a printout on its pages: the table fills the
