@@ -108,9 +108,11 @@ void TCalcTimeSheetTarget::RepeatBlock(int first, int rows, int columns, int cou
     }
     // Copying the block over thousands of others costs the office more than all the rest of
     // their formats, and storing them more again: only two copies are formatted here, the
-    // second with every place some later block sets apart set apart, and every block after
-    // the first takes the formats of those two in the stored file. The blocks between keep
-    // the template's row format in the document, whose rows have the template's heights.
+    // second (when any later block sets hours apart) with every place some later block sets
+    // apart set apart, and every block after the first takes the formats of those two in the
+    // stored file. The other blocks keep the template row's format in the document, whose
+    // rows have the template's heights; every block takes the first one's merges, as copies
+    // would carry them.
     const qsizetype merges = m_merges.size();
     for (int k = 1; k < count; ++k)
         for (qsizetype i = 0; i < merges; ++i) {
@@ -120,7 +122,6 @@ void TCalcTimeSheetTarget::RepeatBlock(int first, int rows, int columns, int cou
         }
     const int plain = first + rows, marked = first + 2 * rows;
     CopyRangeCalc(first, 1, first + rows - 1, columns, plain, 1);
-    CopyRangeCalc(first, 1, first + rows - 1, columns, marked, 1);
     TXlsBlockFormats formats;
     formats.FirstRow = plain;
     formats.Rows = rows;
@@ -136,9 +137,11 @@ void TCalcTimeSheetTarget::RepeatBlock(int first, int rows, int columns, int cou
             formats.Marked.insert(cell);
             places.insert({marked + (cell.first - first) % rows, cell.second});
         }
-    if (!places.isEmpty())
+    if (!places.isEmpty()) {
+        CopyRangeCalc(first, 1, first + rows - 1, columns, marked, 1);
         SetCellsPropertiesCalc(QVector<QPair<int, int>>(places.cbegin(), places.cend()),
                                AbsenceHoursFormat());
+    }
     m_blockFormats = formats;
 }
 
