@@ -417,7 +417,7 @@ TCalcReadings ReadCalc(const TCalcReads& reads)
     RequireOpenDocument();
     TCalcState& s = CalcState();
     TOleBatch& b = s.Batch;
-    // The page style is found before the trip that reads everything else.
+    // Every value the printable area is made of.
     static const char* const pageNames[] = {"Width",        "Height",     "IsLandscape",  "LeftMargin",
                                             "RightMargin",  "TopMargin",  "BottomMargin", "HeaderIsOn",
                                             "HeaderHeight", "FooterIsOn", "FooterHeight"};

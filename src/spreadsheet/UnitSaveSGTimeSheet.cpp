@@ -481,8 +481,8 @@ void TWriter::MergesAndBorders()
     if (t.Batches() && n > 1) {
         // The first block is formatted call by call; the others repeat it, with the same
         // merges, borders and cell attributes.
-        // The salary column shrinks its numbers in the first block, so that the copies
-        // carry that too.
+        // The salary column shrinks its numbers in the first block, so that the repeated
+        // blocks carry that too.
         BlockMerges(first);
         t.ShrinkNumbers(first, L.RateCol, first + 3, L.RateCol);
         t.RepeatBlock(first, 4, L.Columns, n, MarkEveryBlocksHours());
@@ -497,20 +497,24 @@ void TWriter::MergesAndBorders()
 }
 
 // Days off and holidays of a common schedule keep their hours under the same code in
-// every employee's block: set apart once in the first block, the copies carry that to
-// the others, and only what differs is marked after the contents. Returns those cells.
+// every employee's block: set apart once in the first block, the repeated blocks carry that
+// to the others, and only what differs is marked after the contents. Returns the cells of
+// what differs (those the contents will mark).
 QVector<QPair<int, int>> TWriter::MarkEveryBlocksHours()
 {
     const int n = Employees();
     QHash<QPair<int, int>, int> blocks; // (row within the block, column) -> blocks that mark it
+    QVector<QPair<int, int>> setApart;  // every cell set apart
     for (int r = 2; r < in.Kg1->RowCount(); ++r) {
         const int p = (r - 1) % 4;
         if (p == 1 || p == 3) // the codes rows
             continue;
         const int within = (r - 2) % 4;
         for (int col = 4; col <= 19; ++col)
-            if (HoursSetApart(r, col))
+            if (HoursSetApart(r, col)) {
                 ++blocks[{within, col + 1}];
+                setApart.append({r + L.FirstRow - 2, col + 1});
+            }
     }
     QVector<QPair<int, int>> first;
     for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
@@ -521,15 +525,9 @@ QVector<QPair<int, int>> TWriter::MarkEveryBlocksHours()
     if (!first.isEmpty())
         t.MarkAbsenceHours(first);
     QVector<QPair<int, int>> others;
-    for (int r = 2; r < in.Kg1->RowCount(); ++r) {
-        const int p = (r - 1) % 4;
-        if (p == 1 || p == 3)
-            continue;
-        const int row = r + L.FirstRow - 2;
-        for (int col = 4; col <= 19; ++col)
-            if (HoursSetApart(r, col) && !commonSetApart.contains({(row - L.FirstRow) % 4, col + 1}))
-                others.append({row, col + 1});
-    }
+    for (const auto& cell : std::as_const(setApart))
+        if (!commonSetApart.contains({(cell.first - L.FirstRow) % 4, cell.second}))
+            others.append(cell);
     return others;
 }
 
