@@ -106,6 +106,12 @@ TOleVariant CalcRangeAddress(const TOleVariant& sheet, int row1, int col1, int r
 TOleVariant CalcPageStyle()
 {
     TCalcState& s = CalcState();
+    if (!s.PageStyle.IsObject() && s.PageStyles.IsObject()) {
+        TOleBatch& b = s.Batch;
+        const TOleBatch::TRef style = b.Call(s.PageStyles, "getByName", {s.PageStyleName});
+        b.Keep(style);
+        s.PageStyle = b.Run()[style];
+    }
     if (!s.PageStyle.IsObject()) {
         // Asked in two trips (the style's name, then the style by it) rather than call by call.
         TOleBatch& b = s.Batch;
@@ -234,9 +240,17 @@ void OpenTemplateCalc(const QString& path)
         const TOleBatch::TRef sheet = b.Call(sheets, "getByIndex", {kSheetIndex});
         b.Keep(sheets);
         b.Keep(sheet);
+        // The page style's name and the styles it is found among, for the page layout.
+        const TOleBatch::TRef styleName = b.Get(sheet, "PageStyle");
+        const TOleBatch::TRef pageStyles =
+            b.Call(b.Get(s.Document, "StyleFamilies"), "getByName", {"PageStyles"});
+        b.Keep(styleName);
+        b.Keep(pageStyles);
         const TOleArgs opened = b.Run();
         s.Sheets = opened[sheets];
         s.Sheet = opened[sheet];
+        s.PageStyleName = opened[styleName].ToString();
+        s.PageStyles = opened[pageStyles];
     } catch (const ESheetOutputError&) {
         CloseDocumentCalc();
         throw;
@@ -384,22 +398,87 @@ QSize RangeSizeCalc(int row1, int col1, int row2, int col2)
     return RangeSizesCalc({{row1, col1, row2, col2}}).first();
 }
 
+namespace
+{
+
+// The paper's width and height (1/100 mm) for the format (1 = A4, 0 = A3) in the orientation.
+QSize PaperSize(int format, bool landscape)
+{
+    const int longSide = format == 0 ? 42000 : 29700;
+    const int shortSide = format == 0 ? 29700 : 21000;
+    return landscape ? QSize(longSide, shortSide) : QSize(shortSide, longSide);
+}
+
+} // namespace
+
+TCalcReadings ReadCalc(const TCalcReads& reads)
+{
+    // The queued changes run first, in the same trip.
+    RequireOpenDocument();
+    TCalcState& s = CalcState();
+    TOleBatch& b = s.Batch;
+    // Every value the printable area is made of.
+    static const char* const pageNames[] = {"Width",        "Height",     "IsLandscape",  "LeftMargin",
+                                            "RightMargin",  "TopMargin",  "BottomMargin", "HeaderIsOn",
+                                            "HeaderHeight", "FooterIsOn", "FooterHeight"};
+    const bool printable = reads.Printable >= -1;
+    const auto keep = [&b](TOleBatch::TRef ref) {
+        b.Keep(ref);
+        return ref;
+    };
+    // The page style found in this trip too, when its name is known.
+    TOleBatch::TRef styleFound = -1;
+    TOleVariant style;
+    if (printable && !s.PageStyle.IsObject() && s.PageStyles.IsObject())
+        styleFound = keep(b.Call(s.PageStyles, "getByName", {s.PageStyleName}));
+    else if (printable)
+        style = CalcPageStyle();
+    QVector<TOleBatch::TRef> sizes;
+    for (const TCalcBlock& r : reads.Sizes)
+        sizes.append(keep(b.Get(QueuedRange(r.Row1, r.Col1, r.Row2, r.Col2), "Size")));
+    QVector<QPair<TOleBatch::TRef, TOleBatch::TRef>> fonts;
+    for (const auto& c : reads.Fonts) {
+        const TOleBatch::TRef cell = b.Call(s.Sheet, "getCellByPosition", {c.second - 1, c.first - 1});
+        const TOleBatch::TRef name = keep(b.Get(cell, "CharFontName"));
+        fonts.append({name, keep(b.Get(cell, "CharHeight"))});
+    }
+    QHash<QString, TOleBatch::TRef> page;
+    if (printable)
+        for (const char* name : pageNames)
+            page.insert(QLatin1String(name),
+                        keep(styleFound >= 0 ? b.Get(styleFound, name) : b.Get(style, name)));
+    const TOleArgs answers = b.Run();
+    if (styleFound >= 0)
+        s.PageStyle = answers[styleFound];
+
+    TCalcReadings read;
+    for (TOleBatch::TRef ref : sizes) {
+        const TOleVariant& size = answers[ref];
+        read.Sizes.append(QSize(size.Get("Width").ToInt(), size.Get("Height").ToInt()));
+    }
+    for (const auto& f : fonts)
+        read.Fonts.append({answers[f.first].ToString(), answers[f.second].ToDouble()});
+    if (printable) {
+        const auto value = [&](const char* name) { return answers[page.value(QLatin1String(name))]; };
+        s.PageLandscape = value("IsLandscape").ToBool() ? 1 : 0;
+        const QSize paper = reads.Printable < 0 ? QSize(value("Width").ToInt(), value("Height").ToInt())
+                                                : PaperSize(reads.Printable, s.PageLandscape == 1);
+        int width = paper.width() - value("LeftMargin").ToInt() - value("RightMargin").ToInt();
+        int height = paper.height() - value("TopMargin").ToInt() - value("BottomMargin").ToInt();
+        if (value("HeaderIsOn").ToBool())
+            height -= value("HeaderHeight").ToInt();
+        if (value("FooterIsOn").ToBool())
+            height -= value("FooterHeight").ToInt();
+        read.Printable = QSize(width, height);
+    }
+    return read;
+}
+
 QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges)
 {
-    RequireDocument();
-    TOleBatch& b = CalcState().Batch;
-    QVector<TOleBatch::TRef> asked;
-    for (const TCalcBlock& r : ranges) {
-        asked.append(b.Get(QueuedRange(r.Row1, r.Col1, r.Row2, r.Col2), "Size"));
-        b.Keep(asked.last());
-    }
-    const TOleArgs answers = b.Run();
-    QVector<QSize> sizes;
-    for (TOleBatch::TRef ref : asked) {
-        const TOleVariant& size = answers[ref];
-        sizes.append(QSize(size.Get("Width").ToInt(), size.Get("Height").ToInt()));
-    }
-    return sizes;
+    TCalcReads reads;
+    reads.Sizes = ranges;
+    return ReadCalc(reads).Sizes;
 }
 
 QPair<QString, double> CellFontCalc(int row, int col)
@@ -409,20 +488,9 @@ QPair<QString, double> CellFontCalc(int row, int col)
 
 QVector<QPair<QString, double>> CellFontsCalc(const QVector<QPair<int, int>>& cells)
 {
-    RequireDocument();
-    TCalcState& s = CalcState();
-    QVector<QPair<TOleBatch::TRef, TOleBatch::TRef>> asked;
-    for (const auto& c : cells) {
-        const TOleBatch::TRef cell = s.Batch.Call(s.Sheet, "getCellByPosition", {c.second - 1, c.first - 1});
-        asked.append({s.Batch.Get(cell, "CharFontName"), s.Batch.Get(cell, "CharHeight")});
-        s.Batch.Keep(asked.last().first);
-        s.Batch.Keep(asked.last().second);
-    }
-    const TOleArgs answers = s.Batch.Run();
-    QVector<QPair<QString, double>> fonts;
-    for (const auto& a : asked)
-        fonts.append({answers[a.first].ToString(), answers[a.second].ToDouble()});
-    return fonts;
+    TCalcReads reads;
+    reads.Fonts = cells;
+    return ReadCalc(reads).Fonts;
 }
 
 namespace
@@ -637,9 +705,13 @@ void RemoveRowBreaksCalc()
 
 QVector<int> RowPageBreaksCalc()
 {
-    RequireDocument();
+    RequireOpenDocument();
     QVector<int> rows;
-    const TOleVariant breaks = CalcState().Sheet.Call("getRowPageBreaks");
+    // In the trip that runs the queued changes.
+    TCalcState& s = CalcState();
+    const TOleBatch::TRef asked = s.Batch.Call(s.Sheet, "getRowPageBreaks");
+    s.Batch.Keep(asked);
+    const TOleVariant breaks = s.Batch.Run()[asked];
     for (const TOleVariant& b : breaks.ToArray()) {
         const int position = b.Get("Position").ToInt();
         if (position > 0)
@@ -659,44 +731,11 @@ void SetPageScaleCalc(int percent)
     s.Batch.Set(style, "PageScale", percent);
 }
 
-namespace
-{
-
-// The paper's width and height (1/100 mm) for the format (1 = A4, 0 = A3) in the orientation.
-QSize PaperSize(int format, bool landscape)
-{
-    const int longSide = format == 0 ? 42000 : 29700;
-    const int shortSide = format == 0 ? 29700 : 21000;
-    return landscape ? QSize(longSide, shortSide) : QSize(shortSide, longSide);
-}
-
-} // namespace
-
 QSize PrintableAreaCalc(int format)
 {
-    RequireDocument();
-    const TOleVariant style = CalcPageStyle();
-    // Every value the area is made of, read in one go.
-    static const char* const names[] = {"Width",        "Height",     "IsLandscape",  "LeftMargin",
-                                        "RightMargin",  "TopMargin",  "BottomMargin", "HeaderIsOn",
-                                        "HeaderHeight", "FooterIsOn", "FooterHeight"};
-    TOleBatch& b = CalcState().Batch;
-    QHash<QString, TOleBatch::TRef> asked;
-    for (const char* name : names) {
-        asked.insert(QLatin1String(name), b.Get(style, name));
-        b.Keep(asked.value(QLatin1String(name)));
-    }
-    const TOleArgs answers = b.Run();
-    const auto value = [&](const char* name) { return answers[asked.value(QLatin1String(name))]; };
-    const QSize paper = format < 0 ? QSize(value("Width").ToInt(), value("Height").ToInt())
-                                   : PaperSize(format, value("IsLandscape").ToBool());
-    int width = paper.width() - value("LeftMargin").ToInt() - value("RightMargin").ToInt();
-    int height = paper.height() - value("TopMargin").ToInt() - value("BottomMargin").ToInt();
-    if (value("HeaderIsOn").ToBool())
-        height -= value("HeaderHeight").ToInt();
-    if (value("FooterIsOn").ToBool())
-        height -= value("FooterHeight").ToInt();
-    return QSize(width, height);
+    TCalcReads reads;
+    reads.Printable = format;
+    return ReadCalc(reads).Printable;
 }
 
 void InsertRowsCalc(int index, int count)
@@ -812,6 +851,12 @@ void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights)
         stored[h.first] = std::clamp(StoredRowTwips(h.second), kXlsRowMinTwips, kXlsRowMaxTwips);
 }
 
+void SetStoredBlockFormatsCalc(const TXlsBlockFormats& formats)
+{
+    RequireOpenDocument();
+    CalcState().Stored.Formats = formats;
+}
+
 // A line of the width (1/100 mm) for the borders.
 TOleVariant CalcBorderLine(int width)
 {
@@ -871,10 +916,15 @@ void SetPaperFormatCalc(int format)
     // headless LibreOffice resets the page to A4 portrait on setPrinter); the page style of
     // the sheet is what the stored workbook takes its paper from.
     const TOleVariant style = CalcPageStyle();
-    TOleBatch& b = CalcState().Batch;
-    const TOleBatch::TRef asked = b.Get(style, "IsLandscape");
-    b.Keep(asked);
-    const bool landscape = b.Run()[asked].ToBool();
+    TCalcState& s = CalcState();
+    TOleBatch& b = s.Batch;
+    // The orientation as the printable area last read it, else asked now.
+    if (s.PageLandscape < 0) {
+        const TOleBatch::TRef asked = b.Get(style, "IsLandscape");
+        b.Keep(asked);
+        s.PageLandscape = b.Run()[asked].ToBool() ? 1 : 0;
+    }
+    const bool landscape = s.PageLandscape == 1;
     const QSize paper = PaperSize(format, landscape);
     b.Set(style, "IsLandscape", landscape);
     b.Set(style, "Width", paper.width());
@@ -1049,6 +1099,9 @@ void CloseDocumentCalc()
     s.Batch.Clear(); // changes to a document closed unsaved
     s.Stored = TXlsSheetChanges();
     s.PageStyle = TOleVariant();
+    s.PageStyleName.clear();
+    s.PageStyles = TOleVariant();
+    s.PageLandscape = -1;
     s.Document = TOleVariant();
     s.Sheets = TOleVariant();
     s.Sheet = TOleVariant();

@@ -109,6 +109,9 @@ struct TCalcState {
     TOleVariant Sheets;
     TOleVariant Sheet;     // sheet 0 of the document opened last
     TOleVariant PageStyle; // the sheet's page style, fetched once per document
+    QString PageStyleName; // its name and the page styles, read when the document opens
+    TOleVariant PageStyles;
+    int PageLandscape = -1; // its orientation as last read (1 landscape, 0 portrait), -1 unknown
     TOleBatch Batch;
     TXlsSheetChanges Stored;          // see SetStoredMergesCalc, SetStoredRowHeightsCalc
     TOleVariant Measuring;            // the hidden workbook of WrappedTextHeightsCalc
@@ -156,6 +159,18 @@ void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& 
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties);
 // The printed size of the range in 1/100 mm (width: its columns, height: its rows).
+// What one trip to the office reads of the open document: each one asked costs a trip.
+struct TCalcReads {
+    QVector<TCalcBlock> Sizes;      // ranges whose size is read (as RangeSizesCalc)
+    QVector<QPair<int, int>> Fonts; // cells whose font is read (as CellFontsCalc)
+    int Printable = -2;             // the paper whose printable area is read (as PrintableAreaCalc); -2: none
+};
+struct TCalcReadings {
+    QVector<QSize> Sizes;
+    QVector<QPair<QString, double>> Fonts;
+    QSize Printable;
+};
+TCalcReadings ReadCalc(const TCalcReads& reads);
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
 // The printed sizes of the ranges, asked of the office together.
 QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
@@ -217,6 +232,10 @@ void SetStoredMergesCalc(const QVector<TCalcBlock>& ranges);
 // own, and a large printout grows thousands of rows. A row given twice keeps its last height.
 // Heights outside what the format holds are stored as its nearest.
 void SetStoredRowHeightsCalc(const QVector<QPair<int, int>>& heights);
+// Blocks of rows of sheet 0 that the next store of the open document gives the cell formats
+// of blocks formatted in the document (see TXlsBlockFormats), in the workbook file it writes:
+// the office then formats a few blocks of thousands rather than copying them all.
+void SetStoredBlockFormatsCalc(const TXlsBlockFormats& formats);
 // A height of 1/100 mm in the twips of the stored workbook, rounded as the office rounds a
 // height it is given.
 constexpr int StoredRowTwips(int height)

@@ -25,6 +25,16 @@ bool CalcSessionAvailable()
     }
 }
 
+namespace
+{
+// Grey and italic, as the sheet on screen sets hours under an absence code apart from hours
+// worked.
+QVector<QPair<QString, TOleVariant>> AbsenceHoursFormat()
+{
+    return {{QStringLiteral("CharColor"), 0x808080}, {QStringLiteral("CharPosture"), 2}}; // italic
+}
+} // namespace
+
 TCalcTimeSheetTarget::TCalcTimeSheetTarget(bool batches) : m_batches(batches) {}
 
 TCalcTimeSheetTarget::~TCalcTimeSheetTarget()
@@ -40,6 +50,9 @@ bool TCalcTimeSheetTarget::Open(const QString& path)
     m_grown.clear();
     m_pendingHeights.clear();
     m_notWhole.clear();
+    m_blockFormats = TXlsBlockFormats();
+    m_namesRow = m_namesCol = 0;
+    m_namesSize = QSize();
     OpenTemplateCalc(path);
     return true;
 }
@@ -84,6 +97,52 @@ void TCalcTimeSheetTarget::CopyRange(int row1, int col1, int row2, int col2, int
             m_merges.append({m.Row1 + down, m.Col1 + right, m.Row2 + down, m.Col2 + right});
     }
     CopyRangeCalc(row1, col1, row2, col2, toRow, toCol);
+}
+
+void TCalcTimeSheetTarget::RepeatBlock(int first, int rows, int columns, int count,
+                                       const QVector<QPair<int, int>>& setApart)
+{
+    if (!m_batches || count < 3) {
+        TTimeSheetTarget::RepeatBlock(first, rows, columns, count, setApart);
+        return;
+    }
+    // Copying the block over thousands of others costs the office more than all the rest of
+    // their formats, and storing them more again: only two copies are formatted here, the
+    // second (when any later block sets hours apart) with every place some later block sets
+    // apart set apart, and every block after the first takes the formats of those two in the
+    // stored file. The other blocks keep the template row's format in the document, whose
+    // rows have the template's heights; every block takes the first one's merges, as copies
+    // would carry them.
+    const qsizetype merges = m_merges.size();
+    for (int k = 1; k < count; ++k)
+        for (qsizetype i = 0; i < merges; ++i) {
+            const TCalcBlock m = m_merges[i];
+            if (m.Row1 >= first && m.Row2 < first + rows && m.Col1 >= 1 && m.Col2 <= columns)
+                m_merges.append({m.Row1 + rows * k, m.Col1, m.Row2 + rows * k, m.Col2});
+        }
+    const int plain = first + rows, marked = first + 2 * rows;
+    CopyRangeCalc(first, 1, first + rows - 1, columns, plain, 1);
+    TXlsBlockFormats formats;
+    formats.FirstRow = plain;
+    formats.Rows = rows;
+    formats.Blocks = count - 1;
+    formats.Col1 = 1;
+    formats.Col2 = columns;
+    formats.PlainRow = plain;
+    formats.MarkedRow = marked;
+    QSet<QPair<int, int>> places;
+    for (const auto& cell : setApart)
+        if (cell.first >= plain && cell.first < first + rows * count && cell.second >= 1 &&
+            cell.second <= columns) {
+            formats.Marked.insert(cell);
+            places.insert({marked + (cell.first - first) % rows, cell.second});
+        }
+    if (!places.isEmpty()) {
+        CopyRangeCalc(first, 1, first + rows - 1, columns, marked, 1);
+        SetCellsPropertiesCalc(QVector<QPair<int, int>>(places.cbegin(), places.cend()),
+                               AbsenceHoursFormat());
+    }
+    m_blockFormats = formats;
 }
 
 void TCalcTimeSheetTarget::InsertRows(int aboveRow, int count)
@@ -140,9 +199,15 @@ void TCalcTimeSheetTarget::ShrinkNumbers(int row1, int col1, int row2, int col2)
 
 void TCalcTimeSheetTarget::MarkAbsenceHours(const QVector<QPair<int, int>>& cells)
 {
-    // Grey and italic, as the sheet on screen sets them apart from hours worked.
-    SetCellsPropertiesCalc(
-        cells, {{QStringLiteral("CharColor"), 0x808080}, {QStringLiteral("CharPosture"), 2}}); // italic
+    // The blocks formatted in the stored file have their cells set apart there.
+    const TXlsBlockFormats& stored = m_blockFormats;
+    const int storedLast = stored.FirstRow + stored.Rows * stored.Blocks - 1;
+    QVector<QPair<int, int>> here;
+    for (const auto& cell : cells)
+        if (stored.IsEmpty() || cell.first < stored.FirstRow || cell.first > storedLast ||
+            cell.second < stored.Col1 || cell.second > stored.Col2)
+            here.append(cell);
+    SetCellsPropertiesCalc(here, AbsenceHoursFormat());
 }
 
 namespace
@@ -346,15 +411,21 @@ void TCalcTimeSheetTarget::WidenColumns(const QVector<TSheetColumnTexts>& column
 {
     if (columns.isEmpty())
         return;
-    // The widths of every column, asked of the office together.
-    QVector<TCalcBlock> cells;
-    for (const TSheetColumnTexts& c : columns)
-        cells.append({1, c.Col, 1, c.Col});
-    const QVector<QSize> sizes = RangeSizesCalc(cells);
-    QVector<QPair<int, int>> fontCells;
-    for (const TSheetColumnTexts& c : columns)
-        fontCells.append({c.Row, c.Col});
-    const QVector<QPair<QString, double>> fonts = CellFontsCalc(fontCells);
+    // The widths and the fonts of every column, asked of the office together, and the size of
+    // the names cell that KeepTextsWhole measures next where this leaves its column as it is.
+    TCalcReads reads;
+    bool namesColumnKept = m_namesRow > 0;
+    for (const TSheetColumnTexts& c : columns) {
+        reads.Sizes.append({1, c.Col, 1, c.Col});
+        reads.Fonts.append({c.Row, c.Col});
+        namesColumnKept = namesColumnKept && c.Col != m_namesCol;
+    }
+    if (namesColumnKept)
+        reads.Sizes.append({m_namesRow, m_namesCol, m_namesRow + 1, m_namesCol});
+    const TCalcReadings read = ReadCalc(reads);
+    m_namesSize = namesColumnKept ? read.Sizes.last() : QSize();
+    const QVector<QSize>& sizes = read.Sizes;
+    const QVector<QPair<QString, double>>& fonts = read.Fonts;
     QVector<QPair<int, int>> widened;
     for (int i = 0; i < columns.size(); ++i) {
         const TSheetColumnTexts& c = columns[i];
@@ -374,11 +445,17 @@ void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& tex
 {
     if (texts.isEmpty())
         return;
+    m_namesRow = row;
+    m_namesCol = col;
     // The printed page wraps a line that all but fills its cell (from about 99.5 % of the
     // line, seen on both papers), which the office's own measure keeps whole: every text is
     // measured in 99 % of the cell's width.
-    const int width = RangeSizeCalc(row, col, row, col).width() * 99 / 100;
-    const QPair<QString, double> font = CellFontCalc(row, col);
+    TCalcReads reads;
+    reads.Sizes = {{row, col, row, col}};
+    reads.Fonts = {{row, col}};
+    const TCalcReadings read = ReadCalc(reads);
+    const int width = read.Sizes.first().width() * 99 / 100;
+    const QPair<QString, double> font = read.Fonts.first();
     // Many blocks share a department and a position: each text is measured once. A text
     // that wraps is measured by the office itself too, whose line breaks now and then
     // differ from ours by a word.
@@ -414,7 +491,10 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
     // Every block's rows are as high as the first one's (the inserted rows take their
     // height from the template's row), so one measure serves all the texts.
     const TSheetText& first = texts.first();
-    const QSize cell = RangeSizeCalc(first.Row1, col, first.Row2, col);
+    const bool known = m_namesSize.isValid() && first.Row1 == m_namesRow && first.Row2 == m_namesRow + 1 &&
+                       col == m_namesCol;
+    const QSize cell = known ? m_namesSize : RangeSizeCalc(first.Row1, col, first.Row2, col);
+    m_namesSize = QSize();
     QStringList unmeasured; // none when the writer told them before the fill
     for (const TSheetText& t : texts)
         if (!m_heights.contains(t.Text))
@@ -480,14 +560,19 @@ QVector<int> PlanPageStarts(const TPrintoutHeights& h)
 namespace
 {
 
-// The printed sizes of the blocks, asked together; a block with no rows has no size.
-QVector<QSize> Measure(const QVector<TCalcBlock>& blocks)
+// The printed sizes of the blocks, asked together (with the printable area of the paper
+// given, when it is one: -1 the page's own, 0 A3, 1 A4); a block with no rows has no size.
+QVector<QSize> Measure(const QVector<TCalcBlock>& blocks, int paper = -2, QSize* printable = nullptr)
 {
-    QVector<TCalcBlock> asked;
+    TCalcReads reads;
     for (const TCalcBlock& b : blocks)
         if (b.Row2 >= b.Row1)
-            asked.append(b);
-    const QVector<QSize> sizes = asked.isEmpty() ? QVector<QSize>() : RangeSizesCalc(asked);
+            reads.Sizes.append(b);
+    reads.Printable = paper;
+    const TCalcReadings read = reads.Sizes.isEmpty() && paper < -1 ? TCalcReadings() : ReadCalc(reads);
+    if (printable)
+        *printable = read.Printable;
+    const QVector<QSize>& sizes = read.Sizes;
     QVector<QSize> result;
     int next = 0;
     for (const TCalcBlock& b : blocks)
@@ -546,7 +631,6 @@ constexpr int kStoredPageBreaks = 1026;
 void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
 {
     const int paper = page.Paper == QStringLiteral("A3") ? 0 : 1;
-    const QSize printable = PrintableAreaCalc(paper);
     const int n = page.BlockStarts.size();
     if (n < 2)
         SetPendingHeights();
@@ -573,7 +657,8 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
             }
         measured.append({row, 1, row, 1});
     }
-    const QVector<QSize> sizes = Measure(measured);
+    QSize printable;
+    const QVector<QSize> sizes = Measure(measured, paper, &printable);
     const auto height = [&](int k) { return sizes[k].isValid() ? sizes[k].height() : 0; };
     QVector<int> rowHeights; // each row of a block, as the template has it
     for (int i = 0; i < blockRows; ++i)
@@ -715,6 +800,7 @@ void TCalcTimeSheetTarget::SaveAndClose()
         SetStoredRowHeightsCalc(m_pendingHeights);
         m_pendingHeights.clear();
         SetStoredMergesCalc(m_merges);
+        SetStoredBlockFormatsCalc(m_blockFormats);
         if (SaveDocumentCalc())
             m_saved = SavedFileCalc();
     } catch (...) {

@@ -47,6 +47,8 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     bool Batches() const override { return m_batches; }
     void SetBlock(int row, int col, const TUnoDataArray& block) override;
     void CopyRange(int row1, int col1, int row2, int col2, int toRow, int toCol) override;
+    void RepeatBlock(int first, int rows, int columns, int count,
+                     const QVector<QPair<int, int>>& setApart) override;
 
     QString SavedFile() const { return m_saved; } // empty when the user cancelled
 
@@ -60,6 +62,9 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     QVector<TCalcBlock> m_merges;  // merged in the stored file
     QVector<QPair<int, int>> m_pendingHeights; // rows and heights for the stored file
     QVector<int> m_notWhole;                   // texts (their first rows) taller than rows may be
+    TXlsBlockFormats m_blockFormats;           // blocks formatted in the stored file
+    int m_namesRow = 0, m_namesCol = 0;        // the names cell MeasureTexts was told
+    QSize m_namesSize;                         // its two rows, read ahead for KeepTextsWhole
 };
 
 // The printed scale (percent) that lays a printout on its pages: the table fills the

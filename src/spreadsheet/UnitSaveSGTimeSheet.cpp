@@ -102,7 +102,7 @@ class TWriter
         return in.BlankForm == 0 && !excel && !in.AbsenceSymbolOn && IsAbsenceCode(Kg1(col, r - 1)) &&
                !Kg1(col, r).isEmpty();
     }
-    void MarkEveryBlocksHours();
+    QVector<QPair<int, int>> MarkEveryBlocksHours();
     // The texts of the names column: the name from the grid's row r on, the department
     // and the position from row r on.
     QString NameText(int r) const { return Name(Kg1(1, r)) + QLatin1Char(' ') + Name(Kg1(1, r + 1)); }
@@ -479,19 +479,13 @@ void TWriter::MergesAndBorders()
         t.DisplayAlertsOff();
     const int first = L.FirstRow;
     if (t.Batches() && n > 1) {
-        // The first block is formatted call by call; the others are copies of it, made in
-        // doubling steps, which carry the same merges, borders and cell attributes.
-        // The salary column shrinks its numbers in the first block, so that the copies
-        // carry that too.
+        // The first block is formatted call by call; the others repeat it, with the same
+        // merges, borders and cell attributes.
+        // The salary column shrinks its numbers in the first block, so that the repeated
+        // blocks carry that too.
         BlockMerges(first);
         t.ShrinkNumbers(first, L.RateCol, first + 3, L.RateCol);
-        MarkEveryBlocksHours();
-        int done = 1;
-        while (done < n) {
-            const int count = qMin(done, n - done);
-            t.CopyRange(first, 1, first + 4 * count - 1, L.Columns, first + 4 * done, 1);
-            done += count;
-        }
+        t.RepeatBlock(first, 4, L.Columns, n, MarkEveryBlocksHours());
         TotalsMerges(4 * n + first);
         t.ShrinkNumbers(4 * n + first, L.RateCol, 4 * n + first + 1, L.RateCol);
         numbersShrunk = true;
@@ -503,20 +497,24 @@ void TWriter::MergesAndBorders()
 }
 
 // Days off and holidays of a common schedule keep their hours under the same code in
-// every employee's block: set apart once in the first block, the copies carry that to
-// the others, and only what differs is marked after the contents.
-void TWriter::MarkEveryBlocksHours()
+// every employee's block: set apart once in the first block, the repeated blocks carry that
+// to the others, and only what differs is marked after the contents. Returns the cells of
+// what differs (those the contents will mark).
+QVector<QPair<int, int>> TWriter::MarkEveryBlocksHours()
 {
     const int n = Employees();
     QHash<QPair<int, int>, int> blocks; // (row within the block, column) -> blocks that mark it
+    QVector<QPair<int, int>> setApart;  // every cell set apart
     for (int r = 2; r < in.Kg1->RowCount(); ++r) {
         const int p = (r - 1) % 4;
         if (p == 1 || p == 3) // the codes rows
             continue;
         const int within = (r - 2) % 4;
         for (int col = 4; col <= 19; ++col)
-            if (HoursSetApart(r, col))
+            if (HoursSetApart(r, col)) {
                 ++blocks[{within, col + 1}];
+                setApart.append({r + L.FirstRow - 2, col + 1});
+            }
     }
     QVector<QPair<int, int>> first;
     for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
@@ -526,6 +524,11 @@ void TWriter::MarkEveryBlocksHours()
         }
     if (!first.isEmpty())
         t.MarkAbsenceHours(first);
+    QVector<QPair<int, int>> others;
+    for (const auto& cell : std::as_const(setApart))
+        if (!commonSetApart.contains({(cell.first - L.FirstRow) % 4, cell.second}))
+            others.append(cell);
+    return others;
 }
 
 void TWriter::SignatoriesOneCell(int R)
@@ -748,6 +751,18 @@ bool WriteTimeSheet(TTimeSheetTarget& target, TTimeSheetForm form, const TTimeSh
             // The working copy was open in the office that ended; its lock went nowhere.
             RemoveStaleOfficeLock(templatePath);
         }
+    }
+}
+
+void TTimeSheetTarget::RepeatBlock(int first, int rows, int columns, int count,
+                                   const QVector<QPair<int, int>>& setApart)
+{
+    Q_UNUSED(setApart);
+    int done = 1;
+    while (done < count) {
+        const int copied = qMin(done, count - done);
+        CopyRange(first, 1, first + rows * copied - 1, columns, first + rows * done, 1);
+        done += copied;
     }
 }
 

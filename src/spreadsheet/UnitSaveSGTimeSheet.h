@@ -155,8 +155,14 @@ class TTimeSheetTarget
 
     // A road that can write many cells in one call says so; the writer then hands it whole
     // blocks of values (a text or a number each; every cell of the block written, empty
-    // ones emptied) and repeats formatted blocks by copying them.
+    // ones emptied) and has it repeat the first formatted block (RepeatBlock).
     virtual bool Batches() const { return false; }
+    // The count - 1 blocks of `rows` rows below the block from row `first` (columns 1 to
+    // `columns`, still empty) take its merges, borders and cell attributes. The cells named
+    // are those MarkAbsenceHours will set apart, told beforehand for a road that formats the
+    // blocks otherwise than by copies. Copies in doubling steps here.
+    virtual void RepeatBlock(int first, int rows, int columns, int count,
+                             const QVector<QPair<int, int>>& setApart);
     virtual void SetBlock(int row, int col, const TUnoDataArray& block)
     {
         Q_UNUSED(row);

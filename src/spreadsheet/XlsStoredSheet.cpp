@@ -16,6 +16,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -192,6 +193,8 @@ constexpr quint16 kScl = 0x00A0;
 constexpr quint16 kPane = 0x0041;
 constexpr quint16 kSelection = 0x001D;
 constexpr quint16 kRow = 0x0208;
+constexpr quint16 kMulBlank = 0x00BE;
+constexpr quint16 kMulRk = 0x00BD;
 constexpr quint16 kRowUnsynced = 0x0040; // a ROW record's flag: the height was set by hand
 constexpr int kRangesPerRecord = 1026;   // the most the format allows in one record
 constexpr int kXlsColumns = 256;
@@ -205,6 +208,7 @@ struct TRecord {
 bool Records(const QByteArray& stream, QVector<TRecord>* out)
 {
     out->clear();
+    out->reserve(stream.size() / 16); // a cell record of a sheet is some 10 to 20 bytes
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const TRecord r{at, U16(stream, at), U16(stream, at + 2)};
         if (at + 4 + r.Length > stream.size())
@@ -275,9 +279,137 @@ template <class F> void ForEachSheetRecord(const TSheetPart& part, F f)
     }
 }
 
-} // namespace
+// Each cell of the sheet's own records (not a chart's inside it), with the position of the
+// format index its record holds for it: the records of one cell (a value, a formula, an
+// empty formatted cell) and those of a run of cells in a row.
+template <class F> void ForEachCellFormat(const QByteArray& workbook, const TSheetPart& part, F f)
+{
+    ForEachSheetRecord(part, [&](const TRecord& r, int depth) {
+        if (depth != 1)
+            return;
+        const qsizetype data = r.At + 4;
+        switch (r.Id) {
+        case 0x0006: // FORMULA
+        case 0x0201: // BLANK
+        case 0x0203: // NUMBER
+        case 0x0204: // LABEL
+        case 0x0205: // BOOLERR
+        case 0x027E: // RK
+        case 0x00FD: // LABELSST
+        case 0x00D6: // RSTRING
+            if (r.Length >= 6)
+                f(U16(workbook, data) + 1, U16(workbook, data + 2) + 1, data + 4);
+            break;
+        case kMulBlank:
+        case kMulRk: {
+            // The row, the first column, a format (and a number) for each cell, the last column.
+            const int each = r.Id == kMulBlank ? 2 : 6;
+            if (r.Length < 6 + each || (r.Length - 6) % each != 0)
+                break;
+            const int row = U16(workbook, data) + 1, first = U16(workbook, data + 2) + 1;
+            const int count = (r.Length - 6) / each;
+            for (int i = 0; i < count; ++i)
+                f(row, first + i, data + 4 + each * i);
+            break;
+        }
+        default:
+            break;
+        }
+    });
+}
 
-bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error)
+// The sheet's part of the stream found once for all the changes of one store (known), else
+// by each change.
+bool SetBlockFormats(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats, QString* error,
+                     const TSheetPart* known)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const TXlsBlockFormats& b = formats;
+    if (b.IsEmpty())
+        return true;
+    const qint64 lastRow = b.FirstRow + qint64(b.Rows) * b.Blocks - 1;
+    if (b.FirstRow < 1 || b.Rows < 1 || lastRow > kXlsSheetRows || b.Col1 < 1 || b.Col1 > b.Col2 ||
+        b.Col2 > kXlsColumns || b.PlainRow < 1 || b.PlainRow + b.Rows - 1 > kXlsSheetRows ||
+        (!b.Marked.isEmpty() && (b.MarkedRow < 1 || b.MarkedRow + b.Rows - 1 > kXlsSheetRows)))
+        return fail(QStringLiteral("blocks of %1 rows from row %2 do not fit an Excel 97 sheet")
+                        .arg(b.Rows)
+                        .arg(b.FirstRow));
+    const auto inBlocks = [&](int row, int col) {
+        return row >= b.FirstRow && row <= lastRow && col >= b.Col1 && col <= b.Col2;
+    };
+    for (const auto& cell : b.Marked)
+        if (!inBlocks(cell.first, cell.second))
+            return fail(
+                QStringLiteral("cell %1,%2 is in none of the blocks").arg(cell.first).arg(cell.second));
+    TSheetPart own;
+    QString why;
+    if (!known && !FindSheet(*workbook, sheet, &own, &why))
+        return fail(why);
+    const TSheetPart& part = known ? *known : own;
+
+    // In one pass over the records: the formats of the two blocks the others take theirs
+    // from, and where each cell of the blocks has its format. Each cell of the blocks must
+    // have its record: a cell without one takes the format of its row or column, which the
+    // block's does not replace.
+    const int width = b.Col2 - b.Col1 + 1;
+    const bool anyMarked = !b.Marked.isEmpty();
+    // Plain arrays: this runs once for each cell of thousands of blocks.
+    std::vector<int> plain(size_t(b.Rows) * width, -1), marked(size_t(b.Rows) * width, -1);
+    std::vector<char> markable(size_t(b.Rows) * width, 0); // a place in the block some cell is marked at
+    for (const auto& cell : b.Marked)
+        markable[size_t((cell.first - b.FirstRow) % b.Rows) * width + (cell.second - b.Col1)] = 1;
+    struct TTarget {
+        qsizetype At;
+        int Within; // the place in its block
+        bool Marked;
+    };
+    std::vector<TTarget> targets;
+    const size_t cells = size_t(b.Rows) * size_t(b.Blocks) * size_t(width);
+    targets.reserve(cells);
+    std::vector<char> seen(cells, 0);
+    size_t covered = 0;
+    const char* const data = workbook->constData();
+    ForEachCellFormat(*workbook, part, [&](int row, int col, qsizetype at) {
+        if (col < b.Col1 || col > b.Col2)
+            return;
+        const int i = col - b.Col1;
+        const int format = qFromLittleEndian<quint16>(data + at);
+        if (row >= b.PlainRow && row < b.PlainRow + b.Rows)
+            plain[size_t(row - b.PlainRow) * width + i] = format;
+        if (anyMarked && row >= b.MarkedRow && row < b.MarkedRow + b.Rows)
+            marked[size_t(row - b.MarkedRow) * width + i] = format;
+        if (row < b.FirstRow || row > lastRow)
+            return;
+        const size_t cell = size_t(row - b.FirstRow) * width + i;
+        covered += seen[cell] == 0;
+        seen[cell] = 1;
+        const int within = ((row - b.FirstRow) % b.Rows) * width + i;
+        targets.push_back({at, within, markable[within] != 0 && b.Marked.contains({row, col})});
+    });
+    for (size_t k = 0; k < plain.size(); ++k)
+        if (plain[k] < 0 || (anyMarked && marked[k] < 0))
+            return fail(QStringLiteral("cell %1,%2 of the formatted blocks has no record")
+                            .arg((plain[k] < 0 ? b.PlainRow : b.MarkedRow) + int(k) / width)
+                            .arg(b.Col1 + int(k) % width));
+    if (covered != cells) {
+        const size_t cell = std::find(seen.cbegin(), seen.cend(), 0) - seen.cbegin();
+        return fail(QStringLiteral("cell %1,%2 of the blocks has no record")
+                        .arg(b.FirstRow + qint64(cell / width))
+                        .arg(b.Col1 + int(cell % width)));
+    }
+    char* const out = workbook->data();
+    for (const TTarget& t : targets)
+        qToLittleEndian<quint16>(static_cast<quint16>(t.Marked ? marked[t.Within] : plain[t.Within]),
+                                 out + t.At);
+    return true;
+}
+
+bool AddMergedCells(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error,
+                    const TSheetPart* known)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -294,10 +426,11 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
                             .arg(a.Col1)
                             .arg(a.Row2)
                             .arg(a.Col2));
-    TSheetPart part;
+    TSheetPart own;
     QString why;
-    if (!FindSheet(*workbook, sheet, &part, &why))
+    if (!known && !FindSheet(*workbook, sheet, &own, &why))
         return fail(why);
+    const TSheetPart& part = known ? *known : own;
 
     // Where the merges go: after those the sheet has, else after its window settings, else
     // before its end (charts inside the sheet have parts of their own, passed over).
@@ -350,7 +483,8 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
     return true;
 }
 
-bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error)
+bool SetRowHeights(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error,
+                   const TSheetPart* known)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -365,10 +499,11 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
             return fail(QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
                             .arg(it.key())
                             .arg(it.value()));
-    TSheetPart part;
+    TSheetPart own;
     QString why;
-    if (!FindSheet(*workbook, sheet, &part, &why))
+    if (!known && !FindSheet(*workbook, sheet, &own, &why))
         return fail(why);
+    const TSheetPart& part = known ? *known : own;
     // Every row the export holds has its record; the sheet's own, not a chart's inside it.
     QMap<int, qsizetype> found; // row -> the record's data
     ForEachSheetRecord(part, [&](const TRecord& r, int depth) {
@@ -389,6 +524,24 @@ bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, in
     return true;
 }
 
+} // namespace
+
+bool SetBlockFormatsInWorkbook(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats,
+                               QString* error)
+{
+    return SetBlockFormats(workbook, sheet, formats, error, nullptr);
+}
+
+bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error)
+{
+    return AddMergedCells(workbook, sheet, areas, error, nullptr);
+}
+
+bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error)
+{
+    return SetRowHeights(workbook, sheet, twips, error, nullptr);
+}
+
 bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& changes, QString* error)
 {
     if (changes.IsEmpty())
@@ -404,9 +557,18 @@ bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& ch
     QByteArray workbook;
     if (!ReadWorkbookStream(bytes, &workbook, error))
         return false;
-    // The heights first: they change no record's length.
-    if (!SetRowHeightsInWorkbook(&workbook, sheet, changes.RowHeights, error) ||
-        !AddMergedCellsToWorkbook(&workbook, sheet, changes.Merges, error))
+    // The sheet's records found once: the heights and the formats change no record's length,
+    // and the merges come last.
+    TSheetPart part;
+    QString why;
+    if (!FindSheet(workbook, sheet, &part, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!SetRowHeights(&workbook, sheet, changes.RowHeights, error, &part) ||
+        !SetBlockFormats(&workbook, sheet, changes.Formats, error, &part) ||
+        !AddMergedCells(&workbook, sheet, changes.Merges, error, &part))
         return false;
     QByteArray written;
     if (!ReplaceWorkbookStream(bytes, workbook, &written, error))

@@ -12,12 +12,18 @@
 // texts and to fill its last pages take their heights in the stored file instead, in the
 // ROW records the export writes for every row it holds.
 //
+// The employee blocks of a large printout are formatted alike: the office formats only a
+// few of them, and the others take their cell formats in the stored file, where each cell
+// record names its format by an index.
+//
 // The workbook is a compound file (the Microsoft container of named streams, read and written
 // through libgsf) whose "Workbook" stream holds the BIFF8 records; the other streams are kept
 // as they are.
 
 #include <QByteArray>
 #include <QMap>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -52,11 +58,33 @@ bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXl
 // in the sheet or a height does not fit the format.
 bool SetRowHeightsInWorkbook(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error);
 
+// Blocks of rows that take the cell formats of two blocks formatted in the office: each
+// cell of every block, from the first block given on, the format of the same cell of the
+// plain block, or of the marked block for the cells named. Rows and columns from 1.
+struct TXlsBlockFormats {
+    int FirstRow = 0; // the first row of the first block that takes the formats
+    int Rows = 0;     // the rows of a block
+    int Blocks = 0;   // how many blocks follow one another from FirstRow
+    int Col1 = 0, Col2 = 0;
+    int PlainRow = 0;             // the first row of the block whose formats most cells take
+    int MarkedRow = 0;            // the first row of the block whose formats the marked cells take
+    QSet<QPair<int, int>> Marked; // (row, column) of the cells that take the marked block's
+    bool IsEmpty() const { return Blocks <= 0; }
+};
+
+// Gives the blocks their formats (see TXlsBlockFormats) in the sheet (from 0) of the workbook
+// stream, changing only the format indexes of the cell records; false with the reason, and
+// the stream kept, when a cell of the blocks or of the blocks they take formats from has no
+// record, or the stream holds no such sheet.
+bool SetBlockFormatsInWorkbook(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats,
+                               QString* error);
+
 // What a store adds to one sheet of the workbook it wrote.
 struct TXlsSheetChanges {
     QVector<TXlsArea> Merges;
     QMap<int, int> RowHeights; // row (from 1) -> height in twips
-    bool IsEmpty() const { return Merges.isEmpty() && RowHeights.isEmpty(); }
+    TXlsBlockFormats Formats;
+    bool IsEmpty() const { return Merges.isEmpty() && RowHeights.isEmpty() && Formats.IsEmpty(); }
 };
 
 // The changes made to the sheet of a workbook file, which is written over in place; a file

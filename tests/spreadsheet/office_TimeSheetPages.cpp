@@ -70,13 +70,66 @@ QSet<QString> BlockAndTotalsMerges(const FormOf& f, int n)
     return merges;
 }
 
+// The employee blocks (from 0) whose cells' formats are compared with the first block's: one
+// in the middle, the next one with a vacation, the last.
+QVector<int> ComparedBlocks(int n)
+{
+    QVector<int> blocks;
+    for (int k : {n / 2, n / 2 + (4 - n / 2 % 3) % 3, n - 1})
+        if (k > 0 && k < n && !blocks.contains(k))
+            blocks.append(k);
+    return blocks;
+}
+
+// As an independent reader (xlrd) reads the stored printout, every cell of a block in the
+// middle and of the last is formatted as the same cell of the first block, but for the hours
+// of a vacation, grey and italic where the printout sets them apart (the fixture's many
+// employees: every third from the second on away from the 10th to the 14th).
+// The path read with the formats of the cells of the first block and of those compared with it.
+TIndependentRead ReadBlockFormats(const QString& path, const FormOf& f, int n)
+{
+    const auto blockRows = [&](int k) { return qMakePair(f.firstRow + 4 * k, f.firstRow + 4 * k + 3); };
+    QVector<QPair<int, int>> formatted{blockRows(0)};
+    for (int k : ComparedBlocks(n))
+        formatted.append(blockRows(k));
+    return ReadWithXlrd(path, formatted);
+}
+void ExpectBlocksFormattedAsTheFirst(const TIndependentRead& read, const FormOf& f, int n, bool setApart)
+{
+    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+    const auto cellFormat = [&](int row, int col) {
+        return read.Formats.value(QStringLiteral("%1,%2").arg(row).arg(col));
+    };
+    for (int k : ComparedBlocks(n)) {
+        SCOPED_TRACE(k);
+        const bool vacation = setApart && k % 3 == 1;
+        for (int i = 0; i < 4; ++i)
+            for (int col = 1; col <= f.columns; ++col) {
+                const int row = f.firstRow + 4 * k + i;
+                QJsonObject expected = cellFormat(f.firstRow + i, col);
+                ASSERT_FALSE(expected.isEmpty()) << f.firstRow + i << "," << col;
+                if (vacation && i == 1 && col >= 10 + 4 && col <= 14 + 4) {
+                    QJsonArray font = expected.value(QStringLiteral("font")).toArray();
+                    EXPECT_EQ(font[3].toInt(), 0) << col; // not set apart in the first block
+                    font[3] = 1;                          // italic
+                    font[7] = QJsonArray{128, 128, 128};  // grey
+                    expected[QStringLiteral("font")] = font;
+                }
+                const auto text = [](const QJsonObject& o) {
+                    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+                };
+                EXPECT_EQ(text(cellFormat(row, col)), text(expected)) << row << "," << col;
+            }
+    }
+}
+
 // An independent reader (xlrd) takes the stored printout and finds in it what the writer
 // meant: every merge of the blocks and the totals, once, and no other there; rows within
 // the format's heights, each as tall as the office reads it; the manual page breaks the
-// office reads.
+// office reads; the blocks formatted as the first (ExpectBlocksFormattedAsTheFirst).
 void ExpectIndependentReaderAgrees(const QString& path, const FormOf& f, int n, const XlsReadBack& x)
 {
-    const TIndependentRead read = ReadWithXlrd(path);
+    const TIndependentRead read = ReadBlockFormats(path, f, n);
     ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
     EXPECT_EQ(read.MergeCount, read.Merges.size()) << "a range merged twice";
     const QSet<QString> meant = BlockAndTotalsMerges(f, n);
@@ -101,6 +154,7 @@ void ExpectIndependentReaderAgrees(const QString& path, const FormOf& f, int n, 
         EXPECT_NEAR(read.RowTwips.value(row), StoredRowTwips(x.RowHeight(row)), 1) << row;
 
     EXPECT_EQ(read.PageStarts, x.PageStarts(true));
+    ExpectBlocksFormattedAsTheFirst(read, f, n, true);
 }
 
 class CalcPages : public ::testing::Test
@@ -445,6 +499,12 @@ TEST_F(CalcPages, ABlankHasThePagesOfItsFilledPrintout)
         const int pages = filled.PdfPages(dir.filePath(what + QStringLiteral("-filled.pdf")));
         EXPECT_GT(pages, 1);
         EXPECT_EQ(blank.PdfPages(dir.filePath(what + QStringLiteral("-blank.pdf"))), pages);
+        for (const bool isBlank : {false, true})
+            ExpectBlocksFormattedAsTheFirst(
+                ReadBlockFormats(dir.filePath(what + (isBlank ? QStringLiteral("-blank.xls")
+                                                              : QStringLiteral("-filled.xls"))),
+                                 *c.f, c.employees),
+                *c.f, c.employees, !isBlank);
         // Nothing of the filled printout's values is in the blank.
         EXPECT_TRUE(blank.Text(c.f->firstRow, 21).isEmpty());
         EXPECT_TRUE(blank.Text(c.f->firstRow + 4 * c.employees, 1).isEmpty());

@@ -33,8 +33,8 @@ TEST(XlsStoredSheetInOffice, TheOfficeReadsTheMergesAndHeightsOfSmallAndLargeFil
         }
         QString error;
         // 1,000 and 567 twips: 1764 and 1000 hundredths of a millimetre.
-        const TXlsSheetChanges changes{{{22, 1, 25, 1}, {22, 21, 23, 21}, {40, 1, 41, 20}},
-                                       {{23, 1000}, {24, 567}}};
+        const TXlsSheetChanges changes{
+            {{22, 1, 25, 1}, {22, 21, 23, 21}, {40, 1, 41, 20}}, {{23, 1000}, {24, 567}}, {}};
         int kept = 0;
         {
             XlsReadBack x(path);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -496,7 +497,7 @@ TEST(XlsStoredSheet, TheTemplateKeepsAllButItsNewMerges)
     const QStringList own = MergesOfSheet(wasWorkbook, SheetStarts(wasWorkbook)[0]);
 
     QString error;
-    ASSERT_TRUE(ChangeSheetOfXls(path, 0, {{{22, 1, 25, 1}, {22, 21, 23, 21}}, {}}, &error))
+    ASSERT_TRUE(ChangeSheetOfXls(path, 0, {{{22, 1, 25, 1}, {22, 21, 23, 21}}, {}, {}}, &error))
         << error.toStdString();
     const QByteArray stored = ReadAll(path);
     QByteArray workbook;
@@ -514,6 +515,178 @@ TEST(XlsStoredSheet, TheTemplateKeepsAllButItsNewMerges)
     // A file that is no workbook stays as it was.
     const QString other = dir.filePath(QStringLiteral("other.xls"));
     WriteAll(other, "plain text");
-    EXPECT_FALSE(ChangeSheetOfXls(other, 0, {{{1, 1, 2, 1}}, {{22, 300}}}, &error));
+    EXPECT_FALSE(ChangeSheetOfXls(other, 0, {{{1, 1, 2, 1}}, {{22, 300}}, {}}, &error));
     EXPECT_EQ(ReadAll(other), QByteArray("plain text"));
+}
+
+namespace
+{
+
+QByteArray Le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(v, b.data());
+    return b;
+}
+
+// A workbook of two sheets alike, each holding cells of rows 1 to 11 and columns 1 to 4 in
+// every kind of record a cell's format stands in, the cell at (row, column) given the format
+// index format(row, column); a cell of `missing` has no record in the first sheet.
+QByteArray CellsWorkbook(const std::function<quint16(int, int)>& format, QSet<QPair<int, int>> missing = {})
+{
+    const auto cells = [&](bool first) {
+        QByteArray s;
+        const auto at = [](int row, int col) { return Le16(quint16(row - 1)) + Le16(quint16(col - 1)); };
+        const auto one = [&](quint16 id, int row, int col, const QByteArray& value) {
+            if (!(first && missing.contains({row, col})))
+                s += Record(id, at(row, col) + Le16(format(row, col)) + value);
+        };
+        // A run of cells in one record: a format (MULBLANK) or a format and a number (MULRK)
+        // each; a missing cell splits it.
+        const auto run = [&](quint16 id, int row, int col1, int col2) {
+            for (int from = col1; from <= col2;) {
+                while (from <= col2 && first && missing.contains({row, from}))
+                    ++from;
+                int to = from;
+                while (to + 1 <= col2 && !(first && missing.contains({row, to + 1})))
+                    ++to;
+                if (from > col2)
+                    break;
+                QByteArray data = at(row, from);
+                for (int col = from; col <= to; ++col)
+                    data += Le16(format(row, col)) + (id == 0x00BD ? Le32(0x00000F03) : QByteArray());
+                s += Record(id, data + Le16(quint16(to - 1)));
+                from = to + 1;
+            }
+        };
+        for (int row = 1; row <= 11; ++row) {
+            s += Record(0x0208, Le16(quint16(row - 1)) + QByteArray::fromHex("000004001401000000000001"
+                                                                             "0f00"));
+            switch (row % 4) {
+            case 0:
+                run(0x00BE, row, 1, 4); // MULBLANK
+                break;
+            case 1:
+                one(0x0201, row, 1, QByteArray());                   // BLANK
+                one(0x00FD, row, 2, Le32(7));                        // LABELSST
+                one(0x0203, row, 3, QByteArray(8, '\x01'));          // NUMBER
+                one(0x0006, row, 4, QByteArray(14, '\0') + Le16(0)); // FORMULA
+                break;
+            case 2:
+                run(0x00BD, row, 1, 2);                // MULRK
+                one(0x027E, row, 3, Le32(0x00000F03)); // RK
+                one(0x0201, row, 4, QByteArray());
+                break;
+            default:
+                one(0x0204, row, 1, Le16(1) + QByteArray("\0A", 2)); // LABEL
+                run(0x00BE, row, 2, 3);
+                one(0x0205, row, 4, QByteArray("\x01\0", 2)); // BOOLERR
+                break;
+            }
+        }
+        return s + Record(0x00D7, QByteArray(4 + 2 * 11, '\0')); // DBCELL
+    };
+    const QByteArray bof = Record(0x0809, QByteArray(16, '\0'));
+    const QByteArray eof = Record(0x000A, QByteArray());
+    const auto boundSheet = [](quint32 at) {
+        return Record(0x0085, Le32(at) + QByteArray("\0\0\x01\0A", 5));
+    };
+    const qsizetype globals = bof.size() + 2 * boundSheet(0).size() + eof.size();
+    const QByteArray first = bof + cells(true) + eof, second = bof + cells(false) + eof;
+    return bof + boundSheet(quint32(globals)) + boundSheet(quint32(globals + first.size())) + eof + first +
+           second;
+}
+
+quint16 OwnFormat(int row, int col)
+{
+    return quint16(20 + 4 * (row - 1) + (col - 1));
+}
+
+} // namespace
+
+// Blocks of two rows from row 3 on (columns 1 to 3) take the formats of rows 3-4, and the
+// cells named those of rows 5-6, whatever records hold their cells; nothing else of the
+// stream changes, the other sheet's cells of the same places included.
+TEST(XlsStoredSheet, BlocksTakeTheFormatsOfTheirTwoModelBlocks)
+{
+    TXlsBlockFormats blocks;
+    blocks.FirstRow = 3;
+    blocks.Rows = 2;
+    blocks.Blocks = 4; // rows 3 to 10
+    blocks.Col1 = 1;
+    blocks.Col2 = 3;
+    blocks.PlainRow = 3;
+    blocks.MarkedRow = 5;
+    blocks.Marked = {{6, 2}, {9, 3}, {4, 1}};
+    const auto expected = [&](int row, int col) {
+        if (row < 3 || row > 10 || col > 3)
+            return OwnFormat(row, col);
+        const int within = (row - 3) % 2;
+        return OwnFormat((blocks.Marked.contains({row, col}) ? 5 : 3) + within, col);
+    };
+    QByteArray stream = CellsWorkbook(OwnFormat);
+    const QByteArray wanted = CellsWorkbook([&](int row, int col) { return expected(row, col); });
+    // The second sheet is left as it was: only the first one's part of the wanted stream.
+    const qsizetype second = U32(stream, Records(stream)[2].At + 4);
+    QString error;
+    ASSERT_TRUE(SetBlockFormatsInWorkbook(&stream, 0, blocks, &error)) << error.toStdString();
+    ASSERT_EQ(stream.size(), wanted.size());
+    EXPECT_EQ(stream.left(second), wanted.left(second));
+    EXPECT_EQ(stream.mid(second), CellsWorkbook(OwnFormat).mid(second));
+
+    // No blocks: nothing to do.
+    QByteArray kept = CellsWorkbook(OwnFormat);
+    EXPECT_TRUE(SetBlockFormatsInWorkbook(&kept, 0, TXlsBlockFormats(), &error));
+    EXPECT_EQ(kept, CellsWorkbook(OwnFormat));
+}
+
+// A cell of the blocks, or of the two they take formats from, with no record (its format
+// would be its row's or column's, which the block's cannot replace), a marked cell outside
+// the blocks, blocks past the sheet's last row, a sheet that is not there: refused, the
+// stream as it was.
+TEST(XlsStoredSheet, BlocksThatCannotTakeTheFormatsAreRefusedAndTheStreamKept)
+{
+    TXlsBlockFormats good;
+    good.FirstRow = 3;
+    good.Rows = 2;
+    good.Blocks = 4;
+    good.Col1 = 1;
+    good.Col2 = 3;
+    good.PlainRow = 3;
+    good.MarkedRow = 5;
+    good.Marked = {{6, 2}};
+    struct Case {
+        const char* what;
+        QSet<QPair<int, int>> missing;
+        std::function<void(TXlsBlockFormats&)> change;
+        int sheet;
+    } cases[] = {
+        {"a cell of a block", {{8, 3}}, [](TXlsBlockFormats&) {}, 0},
+        {"a run split by a missing cell", {{8, 2}}, [](TXlsBlockFormats&) {}, 0},
+        {"a cell of the plain block", {{4, 1}}, [](TXlsBlockFormats&) {}, 0},
+        {"a cell of the marked block", {{5, 3}}, [](TXlsBlockFormats&) {}, 0},
+        {"a marked cell outside",
+         {},
+         [](TXlsBlockFormats& b) {
+             b.Marked.insert({11, 1});
+         },
+         0},
+        {"past the last row", {}, [](TXlsBlockFormats& b) { b.FirstRow = 65535; }, 0},
+        {"no rows to a block", {}, [](TXlsBlockFormats& b) { b.Rows = 0; }, 0},
+        {"no such sheet", {}, [](TXlsBlockFormats&) {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXlsBlockFormats blocks = good;
+        c.change(blocks);
+        const QByteArray before = CellsWorkbook(OwnFormat, c.missing);
+        QByteArray stream = before;
+        QString error;
+        EXPECT_FALSE(SetBlockFormatsInWorkbook(&stream, c.sheet, blocks, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(stream, before);
+    }
+    // Missing cells outside the blocks are no matter.
+    QByteArray stream = CellsWorkbook(OwnFormat, {{1, 2}, {11, 1}, {7, 4}});
+    EXPECT_TRUE(SetBlockFormatsInWorkbook(&stream, 0, good, nullptr));
 }
