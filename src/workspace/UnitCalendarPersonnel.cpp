@@ -332,9 +332,11 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
         sqlite3_close(db);
         return false;
     };
-    // Only read, and never made: a file that is not there is not this program's.
+    // Only read, and never made: a file that is not there is not this program's. The
+    // connection is used by one thread at a time (the reading's, then the window's that
+    // asks the watch), so SQLite need not lock it on every call of thousands of rows.
     const QByteArray path = QFile::encodeName(databasePath);
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         return fail(databasePath + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_busy_timeout(db, busyMs);
     if (!indexes.isEmpty()) {
