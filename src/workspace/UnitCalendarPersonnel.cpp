@@ -281,29 +281,90 @@ TPersonnelRows ReadPersonnelRows(TSQLQuery& query, TPersonnelOrder order)
     return rows;
 }
 
-namespace
-{
-// A column of the current row as text, as the window's queries give it (NULL as "").
-QString ColumnText(sqlite3_stmt* stmt, int column)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QString::number(qlonglong(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column)).toString();
-    case SQLITE_NULL:
-        return QString(QLatin1String(""));
-    default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        const int bytes = sqlite3_column_bytes(stmt, column);
-        return bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String(""));
-    }
-    }
-}
-} // namespace
 
 namespace
 {
+// The values of the rows stepped through, column by column as SQLite gave them: a text's
+// bytes in one buffer, a number as its value.
+class TStepValues
+{
+  public:
+    void TakeRow(sqlite3_stmt* stmt)
+    {
+        for (int c = 0; c < FieldCount; ++c) {
+            TValue v;
+            v.Type = sqlite3_column_type(stmt, c);
+            if (v.Type == SQLITE_INTEGER) {
+                v.Integer = sqlite3_column_int64(stmt, c);
+            } else if (v.Type == SQLITE_FLOAT) {
+                v.Real = sqlite3_column_double(stmt, c);
+            } else if (v.Type != SQLITE_NULL) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                v.Length = sqlite3_column_bytes(stmt, c);
+                v.Offset = m_bytes.size();
+                if (v.Length > 0)
+                    m_bytes.append(text, v.Length);
+            }
+            m_values.push_back(v);
+        }
+    }
+    int Rows() const { return int(m_values.size() / FieldCount); }
+    // A column of a row as text, as the window's queries give it (NULL as "").
+    QString Text(int row, int column) const
+    {
+        const TValue& v = m_values[size_t(row) * FieldCount + size_t(column)];
+        switch (v.Type) {
+        case SQLITE_INTEGER:
+            return QString::number(v.Integer);
+        case SQLITE_FLOAT:
+            return QVariant(v.Real).toString();
+        case SQLITE_NULL:
+            return QString(QLatin1String(""));
+        default:
+            return v.Length > 0 ? QString::fromUtf8(m_bytes.constData() + v.Offset, v.Length)
+                                : QString(QLatin1String(""));
+        }
+    }
+
+  private:
+    static constexpr int FieldCount = FRowId + 1;
+    struct TValue {
+        int Type = SQLITE_NULL;
+        qlonglong Integer = 0;
+        double Real = 0;
+        qsizetype Offset = 0;
+        int Length = 0;
+    };
+    std::vector<TValue> m_values;
+    QByteArray m_bytes;
+};
+
+// The list's rows (and the name orders' keys) of the values stepped through.
+void MakeRowsOfValues(const TStepValues& values, bool byName, TPersonnelRows& rows, QStringList& keys)
+{
+    const int count = values.Rows();
+    rows.resize(count);
+    if (byName)
+        keys.resize(count);
+    TPersonnelRow* out = rows.data();
+    QString* outKeys = byName ? keys.data() : nullptr;
+    const auto make = [&](int begin, int end) {
+        for (int r = begin; r < end; ++r)
+            out[r] = MakePersonnelRow([&](TPersonnelField f) { return values.Text(r, f); }, r,
+                                      outKeys ? &outKeys[r] : nullptr);
+    };
+    constexpr int RowsAPart = 1000;
+    constexpr int PartsAtMost = 4;
+    const int parts = std::clamp(count / RowsAPart, 1, PartsAtMost);
+    const auto bound = [&](int part) { return int(qint64(count) * part / parts); };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < parts; ++part)
+        helpers.emplace_back([&, part] { make(bound(part), bound(part + 1)); });
+    make(0, bound(1));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 // The file's data version as the connection sees it now; -1 when it cannot be read.
 qlonglong DataVersion(sqlite3* db)
 {
@@ -376,20 +437,20 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
     const QString code = firm.isNull() ? QString(QLatin1String("")) : firm;
     if (sqlite3_bind_text16(stmt, 1, code.utf16(), int(code.size() * sizeof(QChar)), SQLITE_TRANSIENT) != SQLITE_OK)
         return fail(QString::fromUtf8(sqlite3_errmsg(db)));
-    QStringList keys;
-    const auto field = [stmt](TPersonnelField f) { return ColumnText(stmt, f); };
+    // The rows' values are taken as SQLite gives them, and made into the list's rows
+    // afterwards, thousands of them in parts side by side.
+    TStepValues values;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             return fail(QString::fromUtf8(sqlite3_errmsg(db)));
-        QString key;
-        rows << MakePersonnelRow(field, rows.size(), ByName(order) ? &key : nullptr);
-        if (ByName(order))
-            keys << key;
+        values.TakeRow(stmt);
     }
     sqlite3_finalize(stmt);
+    QStringList keys;
+    MakeRowsOfValues(values, ByName(order), rows, keys);
     if (keep)
         *keep = db;
     else
