@@ -365,13 +365,14 @@ TMeasuredTexts MeasureRowTexts(const QFont& font, int rows, const QList<int>& co
     // Thousands of texts: the columns are measured side by side, each part on metrics of its
     // own (a column's width does not depend on the others').
     constexpr int TextsAPart = 4000;
-    const int parts =
-        std::clamp(int(qint64(measured.Rows) * columns.size() / TextsAPart), 1, std::min(4, int(columns.size())));
+    const int parts = std::clamp(int(qint64(measured.Rows) * columns.size() / TextsAPart), 1,
+                                 std::min(4, int(columns.size())));
     std::vector<int> need(size_t(columns.size()), 0);
     const auto measure = [&](int part) {
         TTextWidths widths(OwnFont(font));
         for (qsizetype i = part; i < columns.size(); i += parts)
-            need[size_t(i)] = WidestText(0, 0, measured.Rows, widths, [&](int r) { return text(r, columns[i]); });
+            need[size_t(i)] =
+                WidestText(0, 0, measured.Rows, widths, [&](int r) { return text(r, columns[i]); });
     };
     std::vector<std::thread> helpers;
     for (int part = 1; part < parts; ++part)

@@ -1144,7 +1144,8 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
         // Thousands of rows: their values are bound as the UTF-8 the file stores, each
         // bound anew for every row.
         const auto bindText = [give](int index, const QByteArray* utf8) {
-            return (utf8 ? sqlite3_bind_text(give, index, utf8->constData(), int(utf8->size()), SQLITE_TRANSIENT)
+            return (utf8 ? sqlite3_bind_text(give, index, utf8->constData(), int(utf8->size()),
+                                             SQLITE_TRANSIENT)
                          : sqlite3_bind_null(give, index)) == SQLITE_OK;
         };
         for (int i = 0; ok && i < persons.size(); ++i) {
@@ -1155,8 +1156,9 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
             const QByteArray guid = guids[i].toUtf8();
             for (qlonglong rowId : p.RowIds) {
                 sqlite3_reset(give);
-                ok = sqlite3_bind_int64(give, 1, rowId) == SQLITE_OK && bindText(2, p.HasDrfo ? &drfo : nullptr) &&
-                     bindText(3, p.OkpoNull ? nullptr : &okpo) && bindText(4, &guid);
+                ok = sqlite3_bind_int64(give, 1, rowId) == SQLITE_OK &&
+                     bindText(2, p.HasDrfo ? &drfo : nullptr) && bindText(3, p.OkpoNull ? nullptr : &okpo) &&
+                     bindText(4, &guid);
                 const int rc = ok ? sqlite3_step(give) : SQLITE_ERROR;
                 sqlite3_reset(give);
                 ok = ok && rc == SQLITE_DONE;

@@ -281,7 +281,6 @@ TPersonnelRows ReadPersonnelRows(TSQLQuery& query, TPersonnelOrder order)
     return rows;
 }
 
-
 namespace
 {
 // The values of the rows stepped through, column by column as SQLite gave them: a text's
@@ -397,7 +396,8 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
     // connection is used by one thread at a time (the reading's, then the window's that
     // asks the watch), so SQLite need not lock it on every call of thousands of rows.
     const QByteArray path = QFile::encodeName(databasePath);
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
         return fail(databasePath + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_busy_timeout(db, busyMs);
     if (!indexes.isEmpty()) {

@@ -411,7 +411,8 @@ TEST(ColumnFit, TextsMeasuredBesideTheWindowGiveTheWidthsOfTheFit)
             FitAutoColumns(&given, measured);
             for (int col = 0; col < 2; ++col) {
                 EXPECT_EQ(given.columnWidth(col), fitted.columnWidth(col)) << "column " << col;
-                EXPECT_EQ(given.columnWidth(col), std::min(ColumnTextWidth(&given, col), MaxFittedColumnWidth));
+                EXPECT_EQ(given.columnWidth(col),
+                          std::min(ColumnTextWidth(&given, col), MaxFittedColumnWidth));
                 for (int r = 0; r < c.Rows; ++r)
                     ASSERT_EQ(given.item(r, col)->toolTip(), fitted.item(r, col)->toolTip()) << r;
             }

@@ -781,25 +781,31 @@ TEST_F(MainWindowTest, RowsReadBesideTheWindowAreThoseOfTheWindowsOwnQuery)
     CloseLocalDatabase();
     {
         SecondConnection c(LocalDatabasePath());
-        c.Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Цех `А`'), ('', 'd2', 'Склад \"\"Б\"\"')");
+        c.Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Цех `А`'), ('', 'd2', 'Склад "
+               "\"\"Б\"\"')");
         c.Exec("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Слюсар')");
         c.Exec("BEGIN");
-        const QVariantList families = {QStringLiteral("Коваль"), QStringLiteral("Дем`яненко"), QStringLiteral(""),
-                                       QVariant(), QStringLiteral("Ґуля"), QStringLiteral("Коваль")};
-        const QVariantList numbers = {QStringLiteral("10"), QStringLiteral("2"), QStringLiteral(""), QVariant(),
-                                      QStringLiteral("3a"), QStringLiteral("-4"), QStringLiteral("007")};
-        const QVariantList dates = {QStringLiteral("2020-01-10"), QStringLiteral("--"), QVariant(), QStringLiteral(""),
-                                    QStringLiteral("2024-02-30"), QStringLiteral("2024-3-5"), QStringLiteral("x")};
-        const QVariantList departs = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("none"), QVariant()};
+        const QVariantList families = {QStringLiteral("Коваль"), QStringLiteral("Дем`яненко"),
+                                       QStringLiteral(""),       QVariant(),
+                                       QStringLiteral("Ґуля"),   QStringLiteral("Коваль")};
+        const QVariantList numbers = {QStringLiteral("10"), QStringLiteral("2"),  QStringLiteral(""),
+                                      QVariant(),           QStringLiteral("3a"), QStringLiteral("-4"),
+                                      QStringLiteral("007")};
+        const QVariantList dates = {
+            QStringLiteral("2020-01-10"), QStringLiteral("--"),       QVariant(),         QStringLiteral(""),
+            QStringLiteral("2024-02-30"), QStringLiteral("2024-3-5"), QStringLiteral("x")};
+        const QVariantList departs = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("none"),
+                                      QVariant()};
         for (int i = 0; i < 3100; ++i)
-            c.Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, date_start, date_end, "
+            c.Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, date_start, "
+                   "date_end, "
                    "depart, posada) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {i % 97 == 5 ? QStringLiteral("X") : QStringLiteral(""),
-                    i % 11 == 0 ? QVariant() : QVariant(QStringLiteral("G%1").arg(i)), QString::number(1000 + i % 50),
-                    families[i % families.size()], i % 13 == 0 ? QVariant() : QVariant(QStringLiteral("Іван")),
-                    QStringLiteral("Петрович"), numbers[i % numbers.size()], dates[i % dates.size()],
-                    dates[(i / 3) % dates.size()], departs[i % departs.size()],
-                    i % 2 ? QVariant(QStringLiteral("p1")) : QVariant()});
+                    i % 11 == 0 ? QVariant() : QVariant(QStringLiteral("G%1").arg(i)),
+                    QString::number(1000 + i % 50), families[i % families.size()],
+                    i % 13 == 0 ? QVariant() : QVariant(QStringLiteral("Іван")), QStringLiteral("Петрович"),
+                    numbers[i % numbers.size()], dates[i % dates.size()], dates[(i / 3) % dates.size()],
+                    departs[i % departs.size()], i % 2 ? QVariant(QStringLiteral("p1")) : QVariant()});
         c.Exec("UPDATE employee SET family = X'D0A1D0B8D0BD' WHERE rowid % 101 = 7");
         c.Exec("COMMIT");
     }
@@ -811,7 +817,8 @@ TEST_F(MainWindowTest, RowsReadBesideTheWindowAreThoseOfTheWindowsOwnQuery)
         CloseLocalDatabase();
         TPersonnelRows apart;
         QString error;
-        ASSERT_TRUE(ReadPersonnelRowsApart(LocalDatabasePath(), QString(), order, apart, error)) << error.toStdString();
+        ASSERT_TRUE(ReadPersonnelRowsApart(LocalDatabasePath(), QString(), order, apart, error))
+            << error.toStdString();
         ASSERT_EQ(apart.size(), own.size());
         ASSERT_GT(own.size(), 3000);
         for (int r = 0; r < own.size(); ++r) {
