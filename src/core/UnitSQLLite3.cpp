@@ -1022,7 +1022,9 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
     QVector<TGuidlessPerson> persons;
     {
         QHash<QString, int> byKey; // tax number and firm code -> person
-        sqlite3_stmt* st = db.Prepare("SELECT rowid, drfo, okpo FROM employee"
+        // Read in the table's own order: a file that needs the pass lacks most GUIDs, and
+        // looking them up through the GUID index would cost a search and a sort besides.
+        sqlite3_stmt* st = db.Prepare("SELECT rowid, drfo, okpo FROM employee NOT INDEXED"
                                       " WHERE guid = '' OR guid IS NULL ORDER BY rowid");
         int rc = st ? SQLITE_ROW : SQLITE_ERROR;
         while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
