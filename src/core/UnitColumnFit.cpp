@@ -340,48 +340,15 @@ void StoreHandSetWidths(TIniFile& ini, const QString& section, TGridKind kind, c
     }
 }
 
-namespace
-{
-// The same font, sharing nothing with the font it is made from: the thread that measures
-// with it then keeps its own font engines instead of taking turns with every other thread
-// that draws or measures in that font.
-QFont OwnFont(const QFont& font)
-{
-    QFont own = font;
-    if (own.pixelSize() > 0)
-        own.setPixelSize(own.pixelSize());
-    else
-        own.setPointSizeF(own.pointSizeF());
-    return own;
-}
-} // namespace
-
 TMeasuredTexts MeasureRowTexts(const QFont& font, int rows, const QList<int>& columns,
                                const std::function<QString(int row, int column)>& text)
 {
     TMeasuredTexts measured;
     measured.Font = font;
     measured.Rows = std::min(rows, RowsMeasured);
-    // Thousands of texts: the columns are measured side by side, each part on metrics of its
-    // own (a column's width does not depend on the others').
-    constexpr int TextsAPart = 4000;
-    const int parts = std::clamp(int(qint64(measured.Rows) * columns.size() / TextsAPart), 1,
-                                 std::min(4, int(columns.size())));
-    std::vector<int> need(size_t(columns.size()), 0);
-    const auto measure = [&](int part) {
-        TTextWidths widths(OwnFont(font));
-        for (qsizetype i = part; i < columns.size(); i += parts)
-            need[size_t(i)] =
-                WidestText(0, 0, measured.Rows, widths, [&](int r) { return text(r, columns[i]); });
-    };
-    std::vector<std::thread> helpers;
-    for (int part = 1; part < parts; ++part)
-        helpers.emplace_back(measure, part);
-    measure(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        measured.Need.insert(columns[i], need[size_t(i)]);
+    TTextWidths widths(font);
+    for (int c : columns)
+        measured.Need.insert(c, WidestText(0, 0, measured.Rows, widths, [&](int r) { return text(r, c); }));
     return measured;
 }
 
