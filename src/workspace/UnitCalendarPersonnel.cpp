@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <numeric>
 #include <sqlite3.h>
 #include <thread>
@@ -293,14 +295,16 @@ class TStepValues
         for (int c = 0; c < FieldCount; ++c) {
             TValue v;
             v.Type = sqlite3_column_type(stmt, c);
+            v.Offset = qint32(m_bytes.size());
             if (v.Type == SQLITE_INTEGER) {
-                v.Integer = sqlite3_column_int64(stmt, c);
+                const qlonglong n = sqlite3_column_int64(stmt, c);
+                m_bytes.append(reinterpret_cast<const char*>(&n), sizeof n);
             } else if (v.Type == SQLITE_FLOAT) {
-                v.Real = sqlite3_column_double(stmt, c);
+                const double x = sqlite3_column_double(stmt, c);
+                m_bytes.append(reinterpret_cast<const char*>(&x), sizeof x);
             } else if (v.Type != SQLITE_NULL) {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
                 v.Length = sqlite3_column_bytes(stmt, c);
-                v.Offset = m_bytes.size();
                 if (v.Length > 0)
                     m_bytes.append(text, v.Length);
             }
@@ -312,29 +316,34 @@ class TStepValues
     QString Text(int row, int column) const
     {
         const TValue& v = m_values[size_t(row) * FieldCount + size_t(column)];
+        const char* at = m_bytes.constData() + v.Offset;
         switch (v.Type) {
-        case SQLITE_INTEGER:
-            return QString::number(v.Integer);
-        case SQLITE_FLOAT:
-            return QVariant(v.Real).toString();
+        case SQLITE_INTEGER: {
+            qlonglong n;
+            std::memcpy(&n, at, sizeof n);
+            return QString::number(n);
+        }
+        case SQLITE_FLOAT: {
+            double x;
+            std::memcpy(&x, at, sizeof x);
+            return QVariant(x).toString();
+        }
         case SQLITE_NULL:
             return QString(QLatin1String(""));
         default:
-            return v.Length > 0 ? QString::fromUtf8(m_bytes.constData() + v.Offset, v.Length)
-                                : QString(QLatin1String(""));
+            return v.Length > 0 ? QString::fromUtf8(at, v.Length) : QString(QLatin1String(""));
         }
     }
 
   private:
     static constexpr int FieldCount = FRowId + 1;
+    // Kept small: thousands of rows of them are made while the window draws.
     struct TValue {
-        int Type = SQLITE_NULL;
-        qlonglong Integer = 0;
-        double Real = 0;
-        qsizetype Offset = 0;
-        int Length = 0;
+        qint32 Type = SQLITE_NULL;
+        qint32 Offset = 0; // in m_bytes: the text's bytes, or the number's
+        qint32 Length = 0; // of a text
     };
-    std::vector<TValue> m_values;
+    std::deque<TValue> m_values; // grown in blocks, never moved
     QByteArray m_bytes;
 };
 
