@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -398,9 +399,9 @@ void FitColumns(QTableView* grid, const TMeasuredTexts* measured)
     for (int c : AutoColumns(grid)) {
         if (c < 0 || c >= grid->model()->columnCount() || grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
             continue;
-        const int need = MeasuredFor(grid, c, measured)
-                             ? std::max(HeaderNeed(grid, c), measured->Need.value(c))
-                             : MeasureColumn(grid, c, widths);
+        const bool measuredAlready = MeasuredFor(grid, c, measured);
+        const int need = measuredAlready ? std::max(HeaderNeed(grid, c), measured->Need.value(c))
+                                         : MeasureColumn(grid, c, widths);
         if (need <= 0)
             continue;
         const int width = std::min(need, MaxFittedColumnWidth);
@@ -408,8 +409,9 @@ void FitColumns(QTableView* grid, const TMeasuredTexts* measured)
             grid->setColumnWidth(c, width);
             changed = true;
         }
-        // A text longer than the widest column is shown whole in its hint.
-        if (table) {
+        // A text longer than the widest column is shown whole in its hint. New items whose
+        // texts all fit have no hint to give or to take away.
+        if (table && !(measuredAlready && measured->NewItems && width == need)) {
             for (int r = 0; r < std::min(table->rowCount(), RowsMeasured); ++r) {
                 QTableWidgetItem* item = table->item(r, c);
                 if (!item)

@@ -36,6 +36,9 @@ struct TMeasuredTexts {
     QFont Font;
     int Rows = 0;         // the rows measured: the first ones, as many as a fit measures
     QHash<int, int> Need; // column -> the width its texts need (0: no text)
+    // The grid holds the very items these texts were measured from, as made: none carries
+    // a hint yet, so a column whose measured texts all fit leaves its rows as they are.
+    bool NewItems = false;
 };
 // Measures `columns` of the first `rows` rows (text(row, column) as the list shows it).
 TMeasuredTexts MeasureRowTexts(const QFont& font, int rows, const QList<int>& columns,

@@ -98,7 +98,8 @@ QString NewGuidText()
     const QUuid id = QUuid::createUuid();
     if (id.isNull())
         return QString();
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // The text holds hex digits and dashes only: upper-cased as bytes, not as Unicode.
+    return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper());
 }
 
 QString QuoteSqlText(const QString& text)

@@ -273,8 +273,6 @@ TFormMyDialog::TFormMyDialog(QWidget* parent) : QDialog(parent), ui(std::make_un
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, &TFormMyDialog::Timer1Timer);
-    for (int t = 0; t <= 4; ++t)
-        ImageList1.append(DrawIcon(t));
     for (const char* name : ButtonNames) {
         auto* b = findChild<QPushButton*>(QString::fromLatin1(name));
         b->setFixedSize(100, 25);
@@ -284,6 +282,14 @@ TFormMyDialog::TFormMyDialog(QWidget* parent) : QDialog(parent), ui(std::make_un
 }
 
 TFormMyDialog::~TFormMyDialog() = default;
+
+const QVector<QPixmap>& TFormMyDialog::Icons() const
+{
+    if (ImageList1.isEmpty())
+        for (int t = 0; t <= 4; ++t)
+            ImageList1.append(DrawIcon(t));
+    return ImageList1;
+}
 
 void TFormMyDialog::showEvent(QShowEvent* event)
 {
@@ -304,7 +310,7 @@ void TFormMyDialog::FormShow()
     ApplyInterfaceFont(this);
     setWindowTitle(MyDlgCaption);
     if (MyDlgType >= 0 && MyDlgType <= 4)
-        ui->Image1->setPixmap(ImageList1[MyDlgType]);
+        ui->Image1->setPixmap(Icons()[MyDlgType]);
 
     // Measured in pixels on the label's font: the widest line decides, so no line is cut.
     const QFontMetricsF fm(ui->Label1->font());

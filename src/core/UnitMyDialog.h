@@ -99,7 +99,7 @@ class TFormMyDialog : public QDialog
     ~TFormMyDialog() override;
     void FormCreate() {}
 
-    QPixmap ImageList1Picture(int index) const { return ImageList1.value(index); }
+    QPixmap ImageList1Picture(int index) const { return Icons().value(index); }
     QTimer* Timer1;
 
   public slots:
@@ -114,8 +114,10 @@ class TFormMyDialog : public QDialog
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // One 32 x 32 icon per dialog type, drawn when first asked for.
+    const QVector<QPixmap>& Icons() const;
     std::unique_ptr<Ui::TFormMyDialog> ui;
-    QVector<QPixmap> ImageList1;     // one 32 x 32 icon per dialog type
+    mutable QVector<QPixmap> ImageList1; // empty until first asked for
     QVector<QPushButton*> m_buttons; // in table order, Yes first
     // Of the call shown now (a nested call's arguments replace the shared ones).
     int m_defaultBit = 0;

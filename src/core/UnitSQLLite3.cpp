@@ -1022,7 +1022,9 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
     QVector<TGuidlessPerson> persons;
     {
         QHash<QString, int> byKey; // tax number and firm code -> person
-        sqlite3_stmt* st = db.Prepare("SELECT rowid, drfo, okpo FROM employee"
+        // Read in the table's own order: a file that needs the pass lacks most GUIDs, and
+        // looking them up through the GUID index would cost a search and a sort besides.
+        sqlite3_stmt* st = db.Prepare("SELECT rowid, drfo, okpo FROM employee NOT INDEXED"
                                       " WHERE guid = '' OR guid IS NULL ORDER BY rowid");
         int rc = st ? SQLITE_ROW : SQLITE_ERROR;
         while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -1141,13 +1143,30 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
                   db.Run("CREATE TEMP TABLE tabel_given(rid INTEGER, drfo text, okpo text, guid text)");
         sqlite3_stmt* give = ok ? db.Prepare("INSERT INTO temp.tabel_given VALUES (?, ?, ?, ?)") : nullptr;
         ok = ok && give;
+        // Thousands of rows: their values are bound as the UTF-8 the file stores, each
+        // bound anew for every row.
+        const auto bindText = [give](int index, const QByteArray* utf8) {
+            return (utf8 ? sqlite3_bind_text(give, index, utf8->constData(), int(utf8->size()),
+                                             SQLITE_TRANSIENT)
+                         : sqlite3_bind_null(give, index)) == SQLITE_OK;
+        };
         for (int i = 0; ok && i < persons.size(); ++i) {
             const TGuidlessPerson& p = persons[i];
             // Absences without a tax number cannot be told apart: they stay as they are.
-            const QVariant drfo = p.HasDrfo ? QVariant(p.Drfo) : QVariant();
-            const QVariant okpo = p.OkpoNull ? QVariant() : QVariant(p.Okpo);
-            for (qlonglong rowId : p.RowIds)
-                ok = ok && db.Step(give, {rowId, drfo, okpo, guids[i]});
+            const QByteArray drfo = p.Drfo.toUtf8();
+            const QByteArray okpo = p.Okpo.toUtf8();
+            const QByteArray guid = guids[i].toUtf8();
+            for (qlonglong rowId : p.RowIds) {
+                sqlite3_reset(give);
+                ok = sqlite3_bind_int64(give, 1, rowId) == SQLITE_OK &&
+                     bindText(2, p.HasDrfo ? &drfo : nullptr) && bindText(3, p.OkpoNull ? nullptr : &okpo) &&
+                     bindText(4, &guid);
+                const int rc = ok ? sqlite3_step(give) : SQLITE_ERROR;
+                sqlite3_reset(give);
+                ok = ok && rc == SQLITE_DONE;
+                if (!ok)
+                    break;
+            }
         }
         // The GUID indexes are made again after the changes, inside the same transaction
         // (nobody sees the file without them): moving thousands of entries one by one

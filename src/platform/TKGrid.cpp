@@ -828,7 +828,42 @@ TKGrid::TKGrid(QWidget* parent) : QTableView(parent), TKGridStore()
     UpdateSelectionMode();
 
     // Header rows that stay in place: a second view over the same model and selection,
-    // laid over the top of the viewport and showing only the fixed rows.
+    // laid over the top of the viewport and showing only the fixed rows (MakeFrozen). A
+    // grid on a tab not shown yet has no use for it, so it is made when first needed.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (m_applying)
+            return;
+        m_applying = true;
+        TKGridStore::SetColWidths(col, size);
+        if (m_frozen)
+            m_frozen->setColumnWidth(col, size);
+        m_applying = false;
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (m_applying)
+            return;
+        m_applying = true;
+        TKGridStore::SetRowHeights(row, size);
+        if (m_frozen)
+            m_frozen->setRowHeight(row, size);
+        m_applying = false;
+        if (row < FixedRows())
+            UpdateFrozen();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (current.isValid())
+                    emit CellSelected(current.column(), current.row());
+            });
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*) { emit EditorDestroyed(m_delegate->m_editCol, m_delegate->m_editRow); });
+    SyncView();
+}
+
+TKGrid::~TKGrid() = default;
+
+void TKGrid::MakeFrozen()
+{
     m_frozen = new QTableView(this);
     m_frozen->setModel(m_model);
     m_frozen->setItemDelegate(m_delegate);
@@ -857,36 +892,12 @@ TKGrid::TKGrid(QWidget* parent) : QTableView(parent), TKGridStore()
     };
     connect(m_frozen->horizontalScrollBar(), &QScrollBar::rangeChanged, this, followPlace);
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, followPlace);
-
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
-        if (m_applying)
-            return;
-        m_applying = true;
-        TKGridStore::SetColWidths(col, size);
-        m_frozen->setColumnWidth(col, size);
-        m_applying = false;
-    });
-    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
-        if (m_applying)
-            return;
-        m_applying = true;
-        TKGridStore::SetRowHeights(row, size);
-        m_frozen->setRowHeight(row, size);
-        m_applying = false;
-        if (row < FixedRows())
-            UpdateFrozen();
-    });
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex&) {
-                if (current.isValid())
-                    emit CellSelected(current.column(), current.row());
-            });
-    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*) { emit EditorDestroyed(m_delegate->m_editCol, m_delegate->m_editRow); });
-    SyncView();
+    // It starts with the grid's sizes and header merges, as if it had followed them all along.
+    m_applying = true;
+    ApplySizesTo(m_frozen);
+    m_applying = false;
+    ApplySpans(m_frozen);
 }
-
-TKGrid::~TKGrid() = default;
 
 void TKGrid::SetStyleHook(StyleHook hook)
 {
@@ -1085,7 +1096,7 @@ void TKGrid::SelectRange(int col1, int row1, int col2, int row2)
 bool TKGrid::MouseToCell(const QPoint& pos, int* col, int* row) const
 {
     QModelIndex i;
-    if (m_frozen->isVisible() && m_frozen->geometry().contains(pos))
+    if (m_frozen && m_frozen->isVisible() && m_frozen->geometry().contains(pos))
         i = m_frozen->indexAt(m_frozen->viewport()->mapFrom(this, pos));
     else
         i = indexAt(viewport()->mapFrom(this, pos));
@@ -1146,6 +1157,8 @@ void TKGrid::StoreChanged(Change change, int col, int row)
             m_applying = true;
             const int h = RowHeights(row);
             for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
+                if (!v)
+                    continue;
                 v->setRowHeight(row, std::max(1, h));
                 v->setRowHidden(row, h == 0 || (v == m_frozen && row >= FixedRows()));
             }
@@ -1163,6 +1176,8 @@ void TKGrid::StoreChanged(Change change, int col, int row)
             m_applying = true;
             const int w = ColWidths(col);
             for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
+                if (!v)
+                    continue;
                 v->setColumnWidth(col, std::max(1, w));
                 v->setColumnHidden(col, w == 0);
             }
@@ -1241,7 +1256,8 @@ void TKGrid::SyncView()
     m_model->Reset();
     ApplySizes(); // the rows in view, and so the merges the view needs, follow the sizes
     ApplySpans(this);
-    ApplySpans(m_frozen);
+    if (m_frozen)
+        ApplySpans(m_frozen);
     UpdateFrozen();
     viewport()->update();
 }
@@ -1314,46 +1330,62 @@ void TKGrid::FollowSpans()
 void TKGrid::ApplySizes()
 {
     m_applying = true;
-    for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
-        // A header that may not paint skips working out where each resized section lies,
-        // which otherwise makes sizing a sheet of thousands of rows quadratic.
-        // Only a view that paints now is stopped and started again: one whose parent holds
-        // its painting (a tab page being switched does) would otherwise be left stopped for good.
-        const bool updates = v->updatesEnabled();
-        if (updates)
-            v->setUpdatesEnabled(false);
-        for (int c = 0; c < ColCount(); ++c) {
-            const int w = ColWidths(c);
-            v->setColumnWidth(c, std::max(1, w));
-            v->setColumnHidden(c, w == 0);
-        }
-        for (int r = 0; r < RowCount(); ++r) {
-            const int h = RowHeights(r);
-            v->setRowHeight(r, std::max(1, h));
-            v->setRowHidden(r, h == 0 || (v == m_frozen && r >= FixedRows()));
-        }
-        if (updates)
-            v->setUpdatesEnabled(true);
-    }
+    ApplySizesTo(this);
+    if (m_frozen)
+        ApplySizesTo(m_frozen);
     m_applying = false;
+}
+
+void TKGrid::ApplySizesTo(QTableView* v)
+{
+    // A header that may not paint skips working out where each resized section lies,
+    // which otherwise makes sizing a sheet of thousands of rows quadratic.
+    // Only a view that paints now is stopped and started again: one whose parent holds
+    // its painting (a tab page being switched does) would otherwise be left stopped for good.
+    const bool updates = v->updatesEnabled();
+    if (updates)
+        v->setUpdatesEnabled(false);
+    for (int c = 0; c < ColCount(); ++c) {
+        const int w = ColWidths(c);
+        v->setColumnWidth(c, std::max(1, w));
+        v->setColumnHidden(c, w == 0);
+    }
+    for (int r = 0; r < RowCount(); ++r) {
+        const int h = RowHeights(r);
+        v->setRowHeight(r, std::max(1, h));
+        v->setRowHidden(r, h == 0 || (v == m_frozen && r >= FixedRows()));
+    }
+    if (updates)
+        v->setUpdatesEnabled(true);
 }
 
 void TKGrid::UpdateFrozen()
 {
-    if (!m_frozen)
-        return;
     int height = 0;
     for (int r = 0; r < std::min(FixedRows(), RowCount()); ++r)
         height += RowHeights(r) > 0 ? rowHeight(r) : 0;
     if (height == 0) {
-        m_frozen->hide();
+        if (m_frozen)
+            m_frozen->hide();
         return;
+    }
+    if (!m_frozen) {
+        // Made once the header rows are to be seen; a grid not shown waits for its showing.
+        if (!isVisible())
+            return;
+        MakeFrozen();
     }
     const QRect vp = viewport()->geometry();
     m_frozen->setGeometry(vp.x(), vp.y(), vp.width(), std::min(height, vp.height()));
     m_frozen->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
     m_frozen->show();
     m_frozen->raise();
+}
+
+void TKGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    UpdateFrozen();
 }
 
 void TKGrid::resizeEvent(QResizeEvent* event)

@@ -350,6 +350,7 @@ class TKGrid : public QTableView, public TKGridStore
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -359,7 +360,10 @@ class TKGrid : public QTableView, public TKGridStore
     friend class TKGridDelegate;
     void ScheduleSync();
     void ApplySizes();
+    void ApplySizesTo(QTableView* view);
     void ApplySpans(QTableView* view);
+    // The view of the header rows, made when the grid first shows header rows on screen.
+    void MakeFrozen();
     // The rows whose merges the view should hold now: those in view and a margin around
     // them (a sheet of thousands of blocks would otherwise keep a span object per merge).
     void SpanBand(int* first, int* last) const;

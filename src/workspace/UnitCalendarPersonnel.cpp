@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <numeric>
 #include <sqlite3.h>
 #include <thread>
@@ -283,27 +285,94 @@ TPersonnelRows ReadPersonnelRows(TSQLQuery& query, TPersonnelOrder order)
 
 namespace
 {
-// A column of the current row as text, as the window's queries give it (NULL as "").
-QString ColumnText(sqlite3_stmt* stmt, int column)
+// The values of the rows stepped through, column by column as SQLite gave them: a text's
+// bytes in one buffer, a number as its value.
+class TStepValues
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QString::number(qlonglong(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column)).toString();
-    case SQLITE_NULL:
-        return QString(QLatin1String(""));
-    default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        const int bytes = sqlite3_column_bytes(stmt, column);
-        return bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String(""));
+  public:
+    void TakeRow(sqlite3_stmt* stmt)
+    {
+        for (int c = 0; c < FieldCount; ++c) {
+            TValue v;
+            v.Type = sqlite3_column_type(stmt, c);
+            v.Offset = qint32(m_bytes.size());
+            if (v.Type == SQLITE_INTEGER) {
+                const qlonglong n = sqlite3_column_int64(stmt, c);
+                m_bytes.append(reinterpret_cast<const char*>(&n), sizeof n);
+            } else if (v.Type == SQLITE_FLOAT) {
+                const double x = sqlite3_column_double(stmt, c);
+                m_bytes.append(reinterpret_cast<const char*>(&x), sizeof x);
+            } else if (v.Type != SQLITE_NULL) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                v.Length = sqlite3_column_bytes(stmt, c);
+                if (v.Length > 0)
+                    m_bytes.append(text, v.Length);
+            }
+            m_values.push_back(v);
+        }
     }
+    int Rows() const { return int(m_values.size() / FieldCount); }
+    // A column of a row as text, as the window's queries give it (NULL as "").
+    QString Text(int row, int column) const
+    {
+        const TValue& v = m_values[size_t(row) * FieldCount + size_t(column)];
+        const char* at = m_bytes.constData() + v.Offset;
+        switch (v.Type) {
+        case SQLITE_INTEGER: {
+            qlonglong n;
+            std::memcpy(&n, at, sizeof n);
+            return QString::number(n);
+        }
+        case SQLITE_FLOAT: {
+            double x;
+            std::memcpy(&x, at, sizeof x);
+            return QVariant(x).toString();
+        }
+        case SQLITE_NULL:
+            return QString(QLatin1String(""));
+        default:
+            return v.Length > 0 ? QString::fromUtf8(at, v.Length) : QString(QLatin1String(""));
+        }
     }
-}
-} // namespace
 
-namespace
+  private:
+    static constexpr int FieldCount = FRowId + 1;
+    // Kept small: thousands of rows of them are made while the window draws.
+    struct TValue {
+        qint32 Type = SQLITE_NULL;
+        qint32 Offset = 0; // in m_bytes: the text's bytes, or the number's
+        qint32 Length = 0; // of a text
+    };
+    std::deque<TValue> m_values; // grown in blocks, never moved
+    QByteArray m_bytes;
+};
+
+// The list's rows (and the name orders' keys) of the values stepped through.
+void MakeRowsOfValues(const TStepValues& values, bool byName, TPersonnelRows& rows, QStringList& keys)
 {
+    const int count = values.Rows();
+    rows.resize(count);
+    if (byName)
+        keys.resize(count);
+    TPersonnelRow* out = rows.data();
+    QString* outKeys = byName ? keys.data() : nullptr;
+    const auto make = [&](int begin, int end) {
+        for (int r = begin; r < end; ++r)
+            out[r] = MakePersonnelRow([&](TPersonnelField f) { return values.Text(r, f); }, r,
+                                      outKeys ? &outKeys[r] : nullptr);
+    };
+    constexpr int RowsAPart = 1000;
+    constexpr int PartsAtMost = 4;
+    const int parts = std::clamp(count / RowsAPart, 1, PartsAtMost);
+    const auto bound = [&](int part) { return int(qint64(count) * part / parts); };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < parts; ++part)
+        helpers.emplace_back([&, part] { make(bound(part), bound(part + 1)); });
+    make(0, bound(1));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 // The file's data version as the connection sees it now; -1 when it cannot be read.
 qlonglong DataVersion(sqlite3* db)
 {
@@ -332,9 +401,12 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
         sqlite3_close(db);
         return false;
     };
-    // Only read, and never made: a file that is not there is not this program's.
+    // Only read, and never made: a file that is not there is not this program's. The
+    // connection is used by one thread at a time (the reading's, then the window's that
+    // asks the watch), so SQLite need not lock it on every call of thousands of rows.
     const QByteArray path = QFile::encodeName(databasePath);
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
         return fail(databasePath + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_busy_timeout(db, busyMs);
     if (!indexes.isEmpty()) {
@@ -374,20 +446,20 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
     const QString code = firm.isNull() ? QString(QLatin1String("")) : firm;
     if (sqlite3_bind_text16(stmt, 1, code.utf16(), int(code.size() * sizeof(QChar)), SQLITE_TRANSIENT) != SQLITE_OK)
         return fail(QString::fromUtf8(sqlite3_errmsg(db)));
-    QStringList keys;
-    const auto field = [stmt](TPersonnelField f) { return ColumnText(stmt, f); };
+    // The rows' values are taken as SQLite gives them, and made into the list's rows
+    // afterwards, thousands of them in parts side by side.
+    TStepValues values;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             return fail(QString::fromUtf8(sqlite3_errmsg(db)));
-        QString key;
-        rows << MakePersonnelRow(field, rows.size(), ByName(order) ? &key : nullptr);
-        if (ByName(order))
-            keys << key;
+        values.TakeRow(stmt);
     }
     sqlite3_finalize(stmt);
+    QStringList keys;
+    MakeRowsOfValues(values, ByName(order), rows, keys);
     if (keep)
         *keep = db;
     else

@@ -82,7 +82,19 @@ QString AbsenceCode(const QString& code)
 
 }  // namespace
 
-TFormEmployee::TFormEmployee(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormEmployee>())
+TFormEmployee::TFormEmployee(QWidget* parent)
+    : QDialog(parent), ui([] { return new Ui::TFormEmployee; }, [this] { SetUpControls(); })
+{
+}
+
+void TFormEmployee::setVisible(bool visible)
+{
+    if (visible)
+        ui.get();
+    QDialog::setVisible(visible);
+}
+
+void TFormEmployee::SetUpControls()
 {
     ui->setupUi(this);
     for (QLineEdit* e : {ui->EOldID, ui->EOldTN, ui->EVR, ui->EVC})

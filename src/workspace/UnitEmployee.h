@@ -2,6 +2,7 @@
 // schedule and absence periods, edited in the card and stored together on save.
 #pragma once
 
+#include "UnitDeferredUi.h"
 #include "UnitSQLLite3.h"
 
 #include <QDialog>
@@ -33,7 +34,8 @@ public:
     explicit TFormEmployee(QWidget* parent = nullptr);
     ~TFormEmployee() override;
 
-    std::unique_ptr<Ui::TFormEmployee> ui;
+    // The card's controls, made when it is first shown or first reached.
+    TDeferredUi<Ui::TFormEmployee> ui;
     QMenu* PopupMenuVac = nullptr;
     QAction* MenuItem1 = nullptr;  // "Додати"
     QAction* MenuItem3 = nullptr;  // "Змінити"
@@ -66,12 +68,15 @@ public:
     // What the last save did: true when it stored the card.
     bool LastSaveStored() const { return m_lastSaveStored; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
+    void SetUpControls();
     void CheckBoxChange(int day);
     void MarkModified();
     bool SaveCard();

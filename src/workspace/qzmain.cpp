@@ -895,6 +895,8 @@ void TFormqzmain::ShowPersonnelReading()
     // The GUIDs given to old records while the list was read.
     if (!m_guidPass)
         TakeGivenGuids(given);
+    // The list holds the items the reading made, as made.
+    reading->Widths.NewItems = true;
     FitAutoColumns(sgPer, reading->Widths);
     sgPer->setUpdatesEnabled(true);
 }

@@ -391,24 +391,31 @@ TEST(ColumnFit, TextsMeasuredBesideTheWindowGiveTheWidthsOfTheFit)
             if (c.HiddenRow)
                 grid.setRowHidden(1, true);
         };
-        QTableWidget fitted(0, 2), given(0, 2);
+        QTableWidget fitted(0, 2);
         SetAutoColumns(&fitted, {0, 1});
-        SetAutoColumns(&given, {0, 1});
         make(fitted);
-        make(given);
         FitAutoColumns(&fitted);
-        QFont font = given.font();
-        if (c.OtherFont)
-            font.setPointSize(font.pointSize() + 5);
-        TMeasuredTexts measured;
-        std::thread beside([&] { measured = MeasureRowTexts(font, c.Rows, {0, 1}, text); });
-        beside.join();
-        FitAutoColumns(&given, measured);
-        for (int col = 0; col < 2; ++col) {
-            EXPECT_EQ(given.columnWidth(col), fitted.columnWidth(col)) << "column " << col;
-            EXPECT_EQ(given.columnWidth(col), std::min(ColumnTextWidth(&given, col), MaxFittedColumnWidth));
-            for (int r = 0; r < c.Rows; ++r)
-                ASSERT_EQ(given.item(r, col)->toolTip(), fitted.item(r, col)->toolTip()) << r;
+        // The measured texts given for items as made, and for items that may carry hints.
+        for (const bool newItems : {false, true}) {
+            SCOPED_TRACE(newItems ? "new items" : "items of any past");
+            QTableWidget given(0, 2);
+            SetAutoColumns(&given, {0, 1});
+            make(given);
+            QFont font = given.font();
+            if (c.OtherFont)
+                font.setPointSize(font.pointSize() + 5);
+            TMeasuredTexts measured;
+            std::thread beside([&] { measured = MeasureRowTexts(font, c.Rows, {0, 1}, text); });
+            beside.join();
+            measured.NewItems = newItems;
+            FitAutoColumns(&given, measured);
+            for (int col = 0; col < 2; ++col) {
+                EXPECT_EQ(given.columnWidth(col), fitted.columnWidth(col)) << "column " << col;
+                EXPECT_EQ(given.columnWidth(col),
+                          std::min(ColumnTextWidth(&given, col), MaxFittedColumnWidth));
+                for (int r = 0; r < c.Rows; ++r)
+                    ASSERT_EQ(given.item(r, col)->toolTip(), fitted.item(r, col)->toolTip()) << r;
+            }
         }
     }
 }

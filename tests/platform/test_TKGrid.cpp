@@ -422,6 +422,67 @@ TEST(TKGridView, ACaptionOverManyColumnsIsSeenWhereverTheGridIsScrolled)
     EXPECT_TRUE(redSeen()); // its right end in view
 }
 
+// The view of the header rows is made when the grid is first shown with header rows;
+// made then, it shows them as a view made with the grid and kept up all along does: the
+// grid's widths (hidden columns too), the header rows' heights and merges, only those rows,
+// and the grid's place when scrolled.
+TEST(TKGridView, HeaderRowsMadeAtTheFirstShowingAreThoseOfAGridShownFromTheStart)
+{
+    const auto setUp = [](TKGrid& g) {
+        g.SetColCount(12);
+        g.SetRowCount(20);
+        g.SetFixedRows(2);
+        for (int c = 0; c < 12; ++c)
+            g.SetColWidths(c, 50 + 7 * c);
+        g.SetColWidths(3, 0);
+        g.SetRowHeights(0, 31);
+        g.SetRowHeights(1, 17);
+        g.SetCellSpan(4, 0, 3, 1);
+        g.SetCellSpan(0, 0, 1, 2);
+        g.SetCells(4, 0, "Дні місяця");
+    };
+    const auto header = [](TKGrid& g) {
+        QTableView* found = nullptr;
+        for (QTableView* v : g.findChildren<QTableView*>())
+            if (v != &g)
+                found = v;
+        return found;
+    };
+    TKGrid early, late;
+    for (TKGrid* g : {&early, &late})
+        g->resize(420, 300);
+    early.show();
+    setUp(early);
+    setUp(late);
+    early.SyncView();
+    late.SyncView();
+    EXPECT_EQ(header(late), nullptr); // not shown yet: no header view
+    late.show();
+    QCoreApplication::processEvents();
+    for (TKGrid* g : {&early, &late})
+        g->horizontalScrollBar()->setValue(90);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(late.horizontalScrollBar()->value(), 90);
+    QTableView* a = header(early);
+    QTableView* b = header(late);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(b->geometry(), a->geometry());
+    EXPECT_EQ(b->horizontalScrollBar()->value(), late.horizontalScrollBar()->value());
+    for (int c = 0; c < 12; ++c) {
+        EXPECT_EQ(b->columnWidth(c), a->columnWidth(c)) << c;
+        EXPECT_EQ(b->isColumnHidden(c), a->isColumnHidden(c)) << c;
+    }
+    for (int r = 0; r < 20; ++r) {
+        EXPECT_EQ(b->rowHeight(r), a->rowHeight(r)) << r;
+        EXPECT_EQ(b->isRowHidden(r), a->isRowHidden(r)) << r;
+        EXPECT_EQ(b->isRowHidden(r), r >= 2) << r;
+    }
+    EXPECT_EQ(b->columnSpan(0, 4), 3);
+    EXPECT_EQ(b->rowSpan(0, 0), 2);
+    EXPECT_EQ(b->grab().toImage(), a->grab().toImage());
+}
+
 // Columns refitted while the grid stands scrolled to the right (a recount, a new caption):
 // the header rows stay over the columns they name.
 TEST(TKGridView, HeaderRowsStayOverTheirColumnsAfterARefit)

@@ -517,6 +517,56 @@ TEST_F(EmployeeCardTest, OpensCentredOverTheMainWindowEachTime)
     }
 }
 
+// The card's controls are made when it is first shown or first reached, not when it is
+// created; either way the shown card is the same: its controls where the form puts them,
+// its menu, its absence list and the employee's data.
+TEST_F(EmployeeCardTest, ItsControlsAreMadeAtFirstUseTheSameEitherWay)
+{
+    EXPECT_FALSE(card->ui.Made());
+    EXPECT_TRUE(card->findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(card->PopupMenuVac, nullptr);
+
+    // What the user sees of a card opened for an employee.
+    const auto seen = [](TFormEmployee& c) {
+        QStringList lines;
+        lines << c.windowTitle() << QStringLiteral("%1x%2").arg(c.width()).arg(c.height());
+        for (const QWidget* w : c.findChildren<QWidget*>()) {
+            const auto* edit = qobject_cast<const QLineEdit*>(w);
+            const auto* combo = qobject_cast<const QComboBox*>(w);
+            const auto* box = qobject_cast<const QAbstractButton*>(w);
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                         .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                         .arg(w->geometry().x())
+                         .arg(w->geometry().y())
+                         .arg(w->isVisible())
+                         .arg(edit    ? edit->text()
+                              : combo ? combo->currentText()
+                              : box   ? box->text() + (box->isChecked() ? QStringLiteral("+") : QString())
+                                      : QString());
+        }
+        for (const QAction* a : c.PopupMenuVac->actions())
+            lines << a->text();
+        for (int row = 0; row < c.ui->kgVac->RowCount(); ++row)
+            for (int col = 0; col < c.ui->kgVac->ColCount(); ++col)
+                lines << c.ui->kgVac->Cells(col, row);
+        return lines;
+    };
+    EmployeeGuid = kGuidA;
+    card->show();
+    EXPECT_TRUE(card->ui.Made());
+    const QStringList shownFirst = seen(*card);
+    card->hide();
+
+    TFormEmployee reached;
+    EXPECT_EQ(reached.ui->Edit1->text(), QString()); // reached: made, not yet filled
+    EXPECT_TRUE(reached.ui.Made());
+    EmployeeGuid = kGuidA;
+    reached.show();
+    EXPECT_EQ(seen(reached), shownFirst);
+    EXPECT_EQ(reached.windowTitle(), QStringLiteral("Коваль І.П."));
+    reached.hide();
+}
+
 TEST_F(EmployeeCardTest, NoSexIsStoredThatWasNeitherChosenNorKnownFromTheTaxNumber)
 {
     Ui::TFormEmployee* ui = card->ui.get();

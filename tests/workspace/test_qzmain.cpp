@@ -770,6 +770,67 @@ TEST_F(MainWindowTest, RowsReadBeforeTheShowingAreTakenOnlyWhileTheFileHoldsThem
     EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
 
+// The list's rows read beside the window, thousands of them made in parts side by side, are
+// those the window's own query reads, in each order: every kind of stored value (NULL,
+// empty, a blob, dates of every form, texts with the stored quote marks, equal names,
+// numbers of every form, a department that is not there), and nothing of another firm.
+TEST_F(MainWindowTest, RowsReadBesideTheWindowAreThoseOfTheWindowsOwnQuery)
+{
+    CreateDataModules();
+    ASSERT_TRUE(VerifyDatabase());
+    CloseLocalDatabase();
+    {
+        SecondConnection c(LocalDatabasePath());
+        c.Exec("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Цех `А`'), ('', 'd2', 'Склад "
+               "\"\"Б\"\"')");
+        c.Exec("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Слюсар')");
+        c.Exec("BEGIN");
+        const QVariantList families = {QStringLiteral("Коваль"), QStringLiteral("Дем`яненко"),
+                                       QStringLiteral(""),       QVariant(),
+                                       QStringLiteral("Ґуля"),   QStringLiteral("Коваль")};
+        const QVariantList numbers = {QStringLiteral("10"), QStringLiteral("2"),  QStringLiteral(""),
+                                      QVariant(),           QStringLiteral("3a"), QStringLiteral("-4"),
+                                      QStringLiteral("007")};
+        const QVariantList dates = {
+            QStringLiteral("2020-01-10"), QStringLiteral("--"),       QVariant(),         QStringLiteral(""),
+            QStringLiteral("2024-02-30"), QStringLiteral("2024-3-5"), QStringLiteral("x")};
+        const QVariantList departs = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("none"),
+                                      QVariant()};
+        for (int i = 0; i < 3100; ++i)
+            c.Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, date_start, "
+                   "date_end, "
+                   "depart, posada) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {i % 97 == 5 ? QStringLiteral("X") : QStringLiteral(""),
+                    i % 11 == 0 ? QVariant() : QVariant(QStringLiteral("G%1").arg(i)),
+                    QString::number(1000 + i % 50), families[i % families.size()],
+                    i % 13 == 0 ? QVariant() : QVariant(QStringLiteral("Іван")), QStringLiteral("Петрович"),
+                    numbers[i % numbers.size()], dates[i % dates.size()], dates[(i / 3) % dates.size()],
+                    departs[i % departs.size()], i % 2 ? QVariant(QStringLiteral("p1")) : QVariant()});
+        c.Exec("UPDATE employee SET family = X'D0A1D0B8D0BD' WHERE rowid % 101 = 7");
+        c.Exec("COMMIT");
+    }
+    for (const TPersonnelOrder order : {TPersonnelOrder::TabNomAsc, TPersonnelOrder::TabNomDesc,
+                                        TPersonnelOrder::NameAsc, TPersonnelOrder::NameDesc}) {
+        SCOPED_TRACE(int(order));
+        TSQLQuery q;
+        const TPersonnelRows own = ReadPersonnelRows(q, order);
+        CloseLocalDatabase();
+        TPersonnelRows apart;
+        QString error;
+        ASSERT_TRUE(ReadPersonnelRowsApart(LocalDatabasePath(), QString(), order, apart, error))
+            << error.toStdString();
+        ASSERT_EQ(apart.size(), own.size());
+        ASSERT_GT(own.size(), 3000);
+        for (int r = 0; r < own.size(); ++r) {
+            ASSERT_EQ(apart[r].RowId, own[r].RowId) << r;
+            for (int c = 0; c < PerColumnCount; ++c) {
+                ASSERT_EQ(apart[r].Cells[c], own[r].Cells[c]) << r << "," << c;
+                ASSERT_EQ(apart[r].Cells[c].isNull(), own[r].Cells[c].isNull()) << r << "," << c;
+            }
+        }
+    }
+}
+
 // A watched reading gives the rows an ordinary one gives, and tells afterwards whether
 // anything has been written to the file since (also a write that changes no row it read,
 // and a change undone is none); a file it could not read is never taken as unchanged.
