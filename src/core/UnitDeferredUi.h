@@ -4,6 +4,8 @@
 // form gives, set up as the window's creation would have set them up.
 #pragma once
 
+#include <QDialog>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -11,11 +13,12 @@
 template <class TUi> class TDeferredUi
 {
   public:
-    // `make` gives the form's empty controls holder; `setUp` makes the controls (setupUi)
-    // and does what the window's creation does with them. The set-up may reach `ui->`
-    // itself: the holder is there from its start.
-    TDeferredUi(std::function<TUi*()> make, std::function<void()> setUp)
-        : m_make(std::move(make)), m_setUp(std::move(setUp))
+    // `make` gives the form's empty controls holder and `destroy` deletes it, both given
+    // where the form's class is complete; `setUp` makes the controls (setupUi) and does
+    // what the window's creation does with them. The set-up may reach `ui->` itself: the
+    // holder is there from its start.
+    TDeferredUi(std::function<TUi*()> make, std::function<void(TUi*)> destroy, std::function<void()> setUp)
+        : m_make(std::move(make)), m_setUp(std::move(setUp)), m_ui(nullptr, std::move(destroy))
     {
     }
     TDeferredUi(const TDeferredUi&) = delete;
@@ -37,5 +40,28 @@ template <class TUi> class TDeferredUi
   private:
     std::function<TUi*()> m_make;
     std::function<void()> m_setUp;
-    mutable std::unique_ptr<TUi> m_ui;
+    mutable std::unique_ptr<TUi, std::function<void(TUi*)>> m_ui;
+};
+
+// A dialog whose controls are a TDeferredUi: they are made at the latest when the dialog is
+// first shown, before its size and layout are worked out.
+template <class TUi> class TDeferredUiDialog : public QDialog
+{
+  public:
+    void setVisible(bool visible) override
+    {
+        if (visible)
+            ui.get();
+        QDialog::setVisible(visible);
+    }
+
+    // The controls, made when first reached or when the dialog is first shown.
+    TDeferredUi<TUi> ui;
+
+  protected:
+    // `setUp` as for TDeferredUi; the controls holder is the form's own.
+    TDeferredUiDialog(QWidget* parent, std::function<void()> setUp)
+        : QDialog(parent), ui([] { return new TUi; }, [](TUi* made) { delete made; }, std::move(setUp))
+    {
+    }
 };

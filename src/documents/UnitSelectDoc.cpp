@@ -442,20 +442,13 @@ int CompareListText(const QString& a, const QString& b)
 }
 
 TFormSelectDoc::TFormSelectDoc(QWidget* parent)
-    : QDialog(parent), ui([] { return new Ui::TFormSelectDoc; }, [this] { SetUpControls(); })
+    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
 {
     // The main window's top bar opens this window through its hook.
     DocumentsRoutine = [] {
         if (FormSelectDoc)
             FormSelectDoc->exec();
     };
-}
-
-void TFormSelectDoc::setVisible(bool visible)
-{
-    if (visible)
-        ui.get();
-    QDialog::setVisible(visible);
 }
 
 void TFormSelectDoc::SetUpControls()

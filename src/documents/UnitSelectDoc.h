@@ -70,16 +70,13 @@ QVector<QStringList> ParseCommissionCsv(const QByteArray& text);
 // characters by their UTF-8 bytes, a common beginning putting the shorter first.
 int CompareListText(const QString& a, const QString& b);
 
-class TFormSelectDoc : public QDialog
+class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
 {
     Q_OBJECT
   public:
     explicit TFormSelectDoc(QWidget* parent = nullptr);
     ~TFormSelectDoc() override;
-
-    // The controls, by their component names; the document fillers read them. They are
-    // made when first reached or when the window is first shown.
-    TDeferredUi<Ui::TFormSelectDoc> ui;
+    // Its controls (`ui`, by their component names) are read by the document fillers.
 
     // Rebuilds "wikend.txt" and the list of the year in seYearSel. A failing query
     // raises EDatabaseError and leaves the rows added before it.
@@ -137,8 +134,6 @@ class TFormSelectDoc : public QDialog
     void SpeedButton1Click();
     void Button1Click();
     void Button2Click();
-
-    void setVisible(bool visible) override;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -78,7 +78,7 @@ void SetPrintWriterHook(TPrintWriterHook hook)
 }
 
 TFormSelFormXLS::TFormSelFormXLS(QWidget* parent)
-    : QDialog(parent), ui([] { return new Ui::TFormSelFormXLS; }, [this] { SetUpControls(); })
+    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
 {
     // No title-bar buttons, a fixed border.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -91,13 +91,6 @@ TFormSelFormXLS::TFormSelFormXLS(QWidget* parent)
         if (FormSelFormXLS)
             FormSelFormXLS->exec();
     };
-}
-
-void TFormSelFormXLS::setVisible(bool visible)
-{
-    if (visible)
-        ui.get();
-    QDialog::setVisible(visible);
 }
 
 void TFormSelFormXLS::SetUpControls()

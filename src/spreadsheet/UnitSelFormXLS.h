@@ -28,14 +28,12 @@ namespace Ui
 class TFormSelFormXLS;
 }
 
-class TFormSelFormXLS : public QDialog
+class TFormSelFormXLS : public TDeferredUiDialog<Ui::TFormSelFormXLS>
 {
     Q_OBJECT
   public:
     explicit TFormSelFormXLS(QWidget* parent = nullptr);
     ~TFormSelFormXLS() override;
-    // Made when first reached or when the dialog is first shown.
-    TDeferredUi<Ui::TFormSelFormXLS> ui;
 
     // The section of "SETTINGS.INI" that holds the current firm's choices.
     static QString SettingsSection();
@@ -59,8 +57,6 @@ class TFormSelFormXLS : public QDialog
     void Button3Click();
     void PrintXLS();
     void PrintLibre();
-
-    void setVisible(bool visible) override;
 
   protected:
     void showEvent(QShowEvent* event) override;

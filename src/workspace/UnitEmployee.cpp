@@ -83,15 +83,8 @@ QString AbsenceCode(const QString& code)
 }  // namespace
 
 TFormEmployee::TFormEmployee(QWidget* parent)
-    : QDialog(parent), ui([] { return new Ui::TFormEmployee; }, [this] { SetUpControls(); })
+    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
 {
-}
-
-void TFormEmployee::setVisible(bool visible)
-{
-    if (visible)
-        ui.get();
-    QDialog::setVisible(visible);
 }
 
 void TFormEmployee::SetUpControls()

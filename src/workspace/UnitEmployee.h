@@ -28,14 +28,12 @@ extern QStringList DepatIds;   // id of each department of cbDepat, index for in
 extern QStringList PosadIds;   // id of each position of cbPosad
 extern bool CardModified;      // the card holds changes not yet saved
 
-class TFormEmployee : public QDialog {
+class TFormEmployee : public TDeferredUiDialog<Ui::TFormEmployee> {
     Q_OBJECT
 public:
     explicit TFormEmployee(QWidget* parent = nullptr);
     ~TFormEmployee() override;
 
-    // The card's controls, made when it is first shown or first reached.
-    TDeferredUi<Ui::TFormEmployee> ui;
     QMenu* PopupMenuVac = nullptr;
     QAction* MenuItem1 = nullptr;  // "Додати"
     QAction* MenuItem3 = nullptr;  // "Змінити"
@@ -67,8 +65,6 @@ public slots:
 public:
     // What the last save did: true when it stored the card.
     bool LastSaveStored() const { return m_lastSaveStored; }
-
-    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -12,16 +12,9 @@
 TFormIndexSG* FormIndexSG = nullptr;
 
 TFormIndexSG::TFormIndexSG(QWidget* parent)
-    : QDialog(parent), ui([] { return new Ui::TFormIndexSG; }, [this] { SetUpControls(); })
+    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-}
-
-void TFormIndexSG::setVisible(bool visible)
-{
-    if (visible)
-        ui.get();
-    QDialog::setVisible(visible);
 }
 
 void TFormIndexSG::SetUpControls()

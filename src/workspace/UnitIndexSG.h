@@ -11,13 +11,12 @@ namespace Ui
 class TFormIndexSG;
 }
 
-class TFormIndexSG : public QDialog
+class TFormIndexSG : public TDeferredUiDialog<Ui::TFormIndexSG>
 {
     Q_OBJECT
   public:
     explicit TFormIndexSG(QWidget* parent = nullptr);
     ~TFormIndexSG() override;
-    void setVisible(bool visible) override;
 
   public slots:
     // Placed right under the main window's "Сортування" button, the radios from the flags.
@@ -32,8 +31,6 @@ class TFormIndexSG : public QDialog
   private:
     // The dialog's creation as far as its controls go (made with them).
     void SetUpControls();
-    // Made when the dialog is first shown.
-    TDeferredUi<Ui::TFormIndexSG> ui;
     bool m_closing = false;
 };
 
