@@ -395,7 +395,9 @@ void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
 
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2)
 {
-    return RangeSizesCalc({{row1, col1, row2, col2}}).first();
+    TCalcReads reads;
+    reads.Sizes = {{row1, col1, row2, col2}};
+    return ReadCalc(reads).Sizes.first();
 }
 
 namespace
@@ -472,25 +474,6 @@ TCalcReadings ReadCalc(const TCalcReads& reads)
         read.Printable = QSize(width, height);
     }
     return read;
-}
-
-QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges)
-{
-    TCalcReads reads;
-    reads.Sizes = ranges;
-    return ReadCalc(reads).Sizes;
-}
-
-QPair<QString, double> CellFontCalc(int row, int col)
-{
-    return CellFontsCalc({{row, col}}).first();
-}
-
-QVector<QPair<QString, double>> CellFontsCalc(const QVector<QPair<int, int>>& cells)
-{
-    TCalcReads reads;
-    reads.Fonts = cells;
-    return ReadCalc(reads).Fonts;
 }
 
 namespace
@@ -729,13 +712,6 @@ void SetPageScaleCalc(int percent)
     s.Batch.Set(style, "ScaleToPagesY", 0);
     s.Batch.Set(style, "ScaleToPages", 0);
     s.Batch.Set(style, "PageScale", percent);
-}
-
-QSize PrintableAreaCalc(int format)
-{
-    TCalcReads reads;
-    reads.Printable = format;
-    return ReadCalc(reads).Printable;
 }
 
 void InsertRowsCalc(int index, int count)

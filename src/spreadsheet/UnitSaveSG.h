@@ -158,12 +158,16 @@ void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& 
 // Several cell properties on scattered cells, in one pass over them.
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties);
-// The printed size of the range in 1/100 mm (width: its columns, height: its rows).
 // What one trip to the office reads of the open document: each one asked costs a trip.
 struct TCalcReads {
-    QVector<TCalcBlock> Sizes;      // ranges whose size is read (as RangeSizesCalc)
-    QVector<QPair<int, int>> Fonts; // cells whose font is read (as CellFontsCalc)
-    int Printable = -2;             // the paper whose printable area is read (as PrintableAreaCalc); -2: none
+    // Ranges whose printed size is read, in 1/100 mm (width: its columns, height: its rows).
+    QVector<TCalcBlock> Sizes;
+    // Cells (row, column) whose font is read: its name and its size in points.
+    QVector<QPair<int, int>> Fonts;
+    // The paper whose printable area (1/100 mm: the paper less its margins, header and
+    // footer) is read: -1 the page's own, 1 A4 and 0 A3 as the page will be on that paper;
+    // -2 none.
+    int Printable = -2;
 };
 struct TCalcReadings {
     QVector<QSize> Sizes;
@@ -171,13 +175,8 @@ struct TCalcReadings {
     QSize Printable;
 };
 TCalcReadings ReadCalc(const TCalcReads& reads);
+// The printed size of the range in 1/100 mm (width: its columns, height: its rows).
 QSize RangeSizeCalc(int row1, int col1, int row2, int col2);
-// The printed sizes of the ranges, asked of the office together.
-QVector<QSize> RangeSizesCalc(const QVector<TCalcBlock>& ranges);
-// The font of the cell: its name and its size in points.
-QPair<QString, double> CellFontCalc(int row, int col);
-// The fonts of the cells (row, column), asked of the office together.
-QVector<QPair<QString, double>> CellFontsCalc(const QVector<QPair<int, int>>& cells);
 // The height (1/100 mm) the office gives one row holding each text wrapped in a cell
 // `width` wide (1/100 mm), in the font of that name and size; measured on a sheet of its
 // own (a hidden workbook kept for the office session), so that the open document is left
@@ -203,9 +202,6 @@ void RemoveRowBreaksCalc();
 QVector<int> RowPageBreaksCalc();
 // The printed scale of the current sheet's page in percent (fitting to pages is switched off).
 void SetPageScaleCalc(int percent);
-// The printable area of the current sheet's page in 1/100 mm: the paper less its margins,
-// header and footer; with a paper format (1 = A4, 0 = A3), as it will be on that paper.
-QSize PrintableAreaCalc(int format = -1);
 // Inserts count rows at the 0-based index (22 inserts above sheet row 23); they take the
 // format of the row above.
 void InsertRowsCalc(int index, int count);
