@@ -596,6 +596,8 @@ struct TFormqzmain::TPersonnelReading {
     bool Ok = false;
     QString Error;
     TPersonnelItems Items;
+    // No row read lacks its GUID: the list has none to take from a GUID pass.
+    bool EveryRowHasGuid = false;
     // The font the list shows its texts in, and their widths measured beside the window.
     QFont Font;
     TMeasuredTexts Widths;
@@ -611,6 +613,8 @@ struct TFormqzmain::TPersonnelReading {
     {
         std::thread measure([this, &rows] { Widths = MeasurePersonnelTexts(Font, rows, Month, ShowFired); });
         Items = MakePersonnelItems(rows, Month, ShowFired);
+        EveryRowHasGuid = std::all_of(rows.cbegin(), rows.cend(),
+                                      [](const TPersonnelRow& r) { return !r.Cells[PerGuid].isEmpty(); });
         measure.join();
     }
 };
@@ -881,8 +885,9 @@ void TFormqzmain::ShowPersonnelReading()
     }
     sgPer->setUpdatesEnabled(false);
     ShowPersonnelItems(sgPer, std::move(reading->Items));
-    // The GUIDs given to old records while the list was read.
-    if (!m_guidPass)
+    // The GUIDs given to old records while the list was read (a list of none such has
+    // none to look for).
+    if (!m_guidPass && !reading->EveryRowHasGuid)
         TakeGivenGuids(given);
     // The list holds the items the reading made, as made.
     reading->Widths.NewItems = true;
