@@ -311,7 +311,8 @@ TEST_F(PersonnelLists, StoredApostrophesAndQuotesAreShownAsAPersonReadsThem)
 TEST(PersonnelListFill, WidthsMeasuredFromTheRowsGiveTheListMeasuredFromItsCells)
 {
     const QString tooLong = QString(6, QLatin1Char(' ')).replace(" ", "Відділ головного механіка ");
-    const QStringList names = {"Коваль О.І.", "Дем’яненко-Вишневецька Я.І.", "Ґуля Т.Т.", "WWWW W.W.", "Ї І.І."};
+    const QStringList names = {"Коваль О.І.", "Дем’яненко-Вишневецька Я.І.", "Ґуля Т.Т.", "WWWW W.W.",
+                               "Ї І.І."};
     const struct {
         const char* Name;
         int Rows;
@@ -339,16 +340,19 @@ TEST(PersonnelListFill, WidthsMeasuredFromTheRowsGiveTheListMeasuredFromItsCells
             r.Cells[PerTabNom] = QString::number(i + 1);
             r.Cells[PerDepart] = i % 11 == 5 ? tooLong : i % 2 ? QStringLiteral("Цех") : QString();
             r.Cells[PerPosada] = i % 3 ? QStringLiteral("Слюсар") : QStringLiteral("Інженер-конструктор");
-            r.Cells[PerStart] = i % 5 == 1 ? QString() : QStringLiteral("%1.02.2020").arg(1 + i % 28, 2, 10, QChar('0'));
+            r.Cells[PerStart] =
+                i % 5 == 1 ? QString() : QStringLiteral("%1.02.2020").arg(1 + i % 28, 2, 10, QChar('0'));
             const bool fired = c.FiredEvery > 0 && i % c.FiredEvery == 0;
-            r.Cells[PerEnd] = fired ? QStringLiteral("31.01.2024") : i % 7 == 3 ? QStringLiteral("15.03.2024") : QString();
+            r.Cells[PerEnd] = fired        ? QStringLiteral("31.01.2024")
+                              : i % 7 == 3 ? QStringLiteral("15.03.2024")
+                                           : QString();
             r.Cells[PerGuid] = QStringLiteral("g%1").arg(i);
             r.RowId = i + 1;
         }
         const auto makeList = [](QTableWidget& grid) {
             grid.setColumnCount(PerColumnCount);
-            grid.setHorizontalHeaderLabels({" ", "РНОКПП", "П.І.Б.", "Таб. №", "Відділ", "Посада", "Дата прийому",
-                                            "Дата звільнення", "GUID"});
+            grid.setHorizontalHeaderLabels({" ", "РНОКПП", "П.І.Б.", "Таб. №", "Відділ", "Посада",
+                                            "Дата прийому", "Дата звільнення", "GUID"});
             grid.setColumnHidden(PerGuid, true);
             QList<int> autoColumns;
             for (int col = PerTick + 1; col <= PerEnd; ++col)
@@ -364,11 +368,13 @@ TEST(PersonnelListFill, WidthsMeasuredFromTheRowsGiveTheListMeasuredFromItsCells
         QTableWidget after;
         makeList(after);
         TMeasuredTexts measured;
-        std::thread beside([&] { measured = MeasurePersonnelTexts(after.font(), rows, March2024, c.ShowFired); });
+        std::thread beside(
+            [&] { measured = MeasurePersonnelTexts(after.font(), rows, March2024, c.ShowFired); });
         TPersonnelItems items = MakePersonnelItems(rows, March2024, c.ShowFired);
         beside.join();
         ShowPersonnelItems(&after, std::move(items));
-        ASSERT_EQ(measured.Rows, std::min(after.rowCount(), RowsMeasuredByFit)) << "the widths found are taken";
+        ASSERT_EQ(measured.Rows, std::min(after.rowCount(), RowsMeasuredByFit))
+            << "the widths found are taken";
         measured.NewItems = true;
         FitAutoColumns(&after, measured);
 

@@ -1290,12 +1290,13 @@ TEST_F(MainWindowTest, TheListShownAtTheStartIsLaidOutForItsRowsAndWidths)
     {
         TSQLQuery q;
         for (int i = 8; i < 120; ++i)
-            ASSERT_TRUE(ExecLocalSql(q,
-                                     "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, "
-                                     "depart, posada, date_start, date_end) VALUES ('', ?, ?, ?, 'Ірина', "
-                                     "'Петрівна', ?, 'd1', 'p1', '2021-03-04', '--')",
-                                     {QStringLiteral("g%1").arg(i), QStringLiteral("22%1").arg(i, 8, 10, QChar('0')),
-                                      QStringLiteral("Прізвище%1").arg(i), QString::number(100 + i)}));
+            ASSERT_TRUE(
+                ExecLocalSql(q,
+                             "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, "
+                             "depart, posada, date_start, date_end) VALUES ('', ?, ?, ?, 'Ірина', "
+                             "'Петрівна', ?, 'd1', 'p1', '2021-03-04', '--')",
+                             {QStringLiteral("g%1").arg(i), QStringLiteral("22%1").arg(i, 8, 10, QChar('0')),
+                              QStringLiteral("Прізвище%1").arg(i), QString::number(100 + i)}));
     }
     DialogScript dialogs;
     TFormqzmain w;
