@@ -27,9 +27,7 @@ const char* const HandColumnsProperty = "tabelHandColumns";
 constexpr int CellPadding = 3 * 2 + 4;
 // A header section also draws its frame and leaves room for a sort mark.
 constexpr int HeaderPadding = 22;
-// Reading more rows than a screen shows many times over only costs time: the widest
-// texts of a personnel list are found well before this.
-constexpr int RowsMeasured = 3000;
+constexpr int RowsMeasured = RowsMeasuredByFit;
 
 QList<int> AutoColumns(const QTableView* grid)
 {

@@ -30,6 +30,11 @@ void SetAutoColumns(QTableView* grid, const QList<int>& columns);
 // leaves work for the event loop). Nothing for a grid without auto columns.
 void FitAutoColumns(QTableView* grid);
 
+// A fit measures the first rows of a list, as many as this: reading more rows than a screen
+// shows many times over only costs time, the widest texts of a personnel list are found well
+// before.
+constexpr int RowsMeasuredByFit = 3000;
+
 // The widths the texts of a list's rows need, measured where the rows are made (in any
 // thread) with the font the list will show them in.
 struct TMeasuredTexts {

@@ -502,6 +502,21 @@ bool ReadPersonnelRowsWatched(const QString& databasePath, const QString& firm, 
 
 namespace
 {
+// Whether the list shows the row in the month [first, last], and whether it is ticked
+// there: the dismissed before the month are left out unless asked for.
+bool ShownRow(const TPersonnelRow& r, const QDate& first, const QDate& last, bool showFired, bool* ticked)
+{
+    const QDate hired = TryTextToDate(r.Cells[PerStart]);
+    const QDate fired = TryTextToDate(r.Cells[PerEnd]);
+    const bool hiredLater = hired.isValid() && hired > last;
+    const bool firedBefore = fired.isValid() && fired < first;
+    if (firedBefore && !showFired)
+        return false;
+    if (ticked)
+        *ticked = !hiredLater && !firedBefore;
+    return true;
+}
+
 // The items of rows [begin, end) appended to `cells`.
 void MakeItemsOfRows(const TPersonnelRows& rows, int begin, int end, const QDate& first, const QDate& last,
                      bool showFired, std::vector<std::unique_ptr<QTableWidgetItem>>& cells)
@@ -509,14 +524,9 @@ void MakeItemsOfRows(const TPersonnelRows& rows, int begin, int end, const QDate
     cells.reserve(cells.size() + size_t(end - begin) * PerColumnCount);
     for (int i = begin; i < end; ++i) {
         const TPersonnelRow& r = rows[i];
-        const QDate hired = TryTextToDate(r.Cells[PerStart]);
-        const QDate fired = TryTextToDate(r.Cells[PerEnd]);
-        const bool hiredLater = hired.isValid() && hired > last;
-        const bool firedBefore = fired.isValid() && fired < first;
-        // The dismissed before the month are left out unless asked for.
-        if (firedBefore && !showFired)
+        bool ticked = false;
+        if (!ShownRow(r, first, last, showFired, &ticked))
             continue;
-        const bool ticked = !hiredLater && !firedBefore;
         auto tick = std::make_unique<QTableWidgetItem>(ticked ? QStringLiteral("1") : QStringLiteral("0"));
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
@@ -560,6 +570,24 @@ TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& show
         for (auto& cell : part)
             items.Cells.push_back(std::move(cell));
     return items;
+}
+
+TMeasuredTexts MeasurePersonnelTexts(const QFont& font, const TPersonnelRows& rows, const QDate& shownMonth,
+                                     bool showFired)
+{
+    const QDate first(shownMonth.year(), shownMonth.month(), 1);
+    const QDate last = LastDayOfMonth(first);
+    // The rows the list shows, as far as the fit measures them.
+    std::vector<int> shown;
+    shown.reserve(size_t(std::min<qsizetype>(rows.size(), RowsMeasuredByFit)));
+    for (int i = 0; i < rows.size() && int(shown.size()) < RowsMeasuredByFit; ++i)
+        if (ShownRow(rows[i], first, last, showFired, nullptr))
+            shown.push_back(i);
+    QList<int> columns;
+    for (int c = PerTick + 1; c <= PerEnd; ++c)
+        columns << c;
+    return MeasureRowTexts(font, int(shown.size()), columns,
+                           [&](int row, int column) { return rows[shown[size_t(row)]].Cells[column]; });
 }
 
 void ShowPersonnelItems(QTableWidget* sgPer, TPersonnelItems items)

@@ -3,6 +3,8 @@
 // positions.
 #pragma once
 
+#include "UnitColumnFit.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -95,6 +97,10 @@ struct TPersonnelItems {
     std::vector<std::unique_ptr<QTableWidgetItem>> Cells; // PerColumnCount a row
 };
 TPersonnelItems MakePersonnelItems(const TPersonnelRows& rows, const QDate& shownMonth, bool showFired);
+// The widths of the texts of the items MakePersonnelItems makes of the same rows, as the
+// list's fit measures them in `font` (in any thread, beside the making of the items).
+TMeasuredTexts MeasurePersonnelTexts(const QFont& font, const TPersonnelRows& rows, const QDate& shownMonth,
+                                     bool showFired);
 // Makes `items` the rows of sgPer, at once and with the grid's signals blocked, so that no
 // user handler runs.
 void ShowPersonnelItems(QTableWidget* sgPer, TPersonnelItems items);

@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 TFormqzmain* Formqzmain = nullptr;
@@ -580,20 +581,6 @@ void TFormqzmain::FormShow()
     DropEarlyPersonnelReading();
 }
 
-namespace
-{
-// The widths of the texts of the items' first rows, in the columns the list fits.
-TMeasuredTexts MeasurePersonnelTexts(const QFont& font, const TPersonnelItems& items)
-{
-    QList<int> columns;
-    for (int c = PerTick + 1; c <= PerEnd; ++c)
-        columns << c;
-    return MeasureRowTexts(font, int(items.Cells.size() / PerColumnCount), columns, [&](int row, int column) {
-        return items.Cells[size_t(row) * PerColumnCount + column]->text();
-    });
-}
-} // namespace
-
 struct TFormqzmain::TGuidPassRun {
     TGuidPass Pass;
     bool Arrived = false; // the pass has ended (set on the window's thread)
@@ -609,6 +596,8 @@ struct TFormqzmain::TPersonnelReading {
     bool Ok = false;
     QString Error;
     TPersonnelItems Items;
+    // No row read lacks its GUID: the list has none to take from a GUID pass.
+    bool EveryRowHasGuid = false;
     // The font the list shows its texts in, and their widths measured beside the window.
     QFont Font;
     TMeasuredTexts Widths;
@@ -618,11 +607,15 @@ struct TFormqzmain::TPersonnelReading {
     std::unique_ptr<TFileChangeWatch> Watch;
 
     // The list's items made of the rows read, with their texts' widths (on the reading's
-    // thread).
+    // thread). The widths are measured from the rows beside the making of the items, which
+    // costs the more.
     void MakeItems(const TPersonnelRows& rows)
     {
+        std::thread measure([this, &rows] { Widths = MeasurePersonnelTexts(Font, rows, Month, ShowFired); });
         Items = MakePersonnelItems(rows, Month, ShowFired);
-        Widths = MeasurePersonnelTexts(Font, Items);
+        EveryRowHasGuid = std::all_of(rows.cbegin(), rows.cend(),
+                                      [](const TPersonnelRow& r) { return !r.Cells[PerGuid].isEmpty(); });
+        measure.join();
     }
 };
 
@@ -892,12 +885,21 @@ void TFormqzmain::ShowPersonnelReading()
     }
     sgPer->setUpdatesEnabled(false);
     ShowPersonnelItems(sgPer, std::move(reading->Items));
-    // The GUIDs given to old records while the list was read.
-    if (!m_guidPass)
+    // The GUIDs given to old records while the list was read (a list of none such has
+    // none to look for).
+    if (!m_guidPass && !reading->EveryRowHasGuid)
         TakeGivenGuids(given);
     // The list holds the items the reading made, as made.
     reading->Widths.NewItems = true;
-    FitAutoColumns(sgPer, reading->Widths);
+    {
+        // The view is not told of each width the fit gives (it would draw the whole list
+        // again at its next turn for them): the layout below takes them all in.
+        const QSignalBlocker quietHeader(sgPer->horizontalHeader());
+        FitAutoColumns(sgPer, reading->Widths);
+    }
+    // The view lays its rows out now rather than at its next turn: the scroll bar the rows
+    // need is there before the list is first drawn, and it is drawn once.
+    sgPer->doItemsLayout();
     sgPer->setUpdatesEnabled(true);
 }
 

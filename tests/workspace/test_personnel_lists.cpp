@@ -8,8 +8,11 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 static void PrintTo(const QString& s, std::ostream* os)
 {
@@ -299,4 +302,101 @@ TEST_F(PersonnelLists, StoredApostrophesAndQuotesAreShownAsAPersonReadsThem)
     q.Open();
     EXPECT_EQ(q.FieldByName("family").AsString(), "Дем`яненко");
     q.Close();
+}
+
+// The reading beside the window measures the texts of the list's rows from the rows it read,
+// beside the making of the items. The list it fills is the list whose widths are measured
+// from its own cells: the same rows, texts, ticks, flags, data, widths and hints, whatever
+// rows the month leaves out.
+TEST(PersonnelListFill, WidthsMeasuredFromTheRowsGiveTheListMeasuredFromItsCells)
+{
+    const QString tooLong = QString(6, QLatin1Char(' ')).replace(" ", "Відділ головного механіка ");
+    const QStringList names = {"Коваль О.І.", "Дем’яненко-Вишневецька Я.І.", "Ґуля Т.Т.", "WWWW W.W.",
+                               "Ї І.І."};
+    const struct {
+        const char* Name;
+        int Rows;
+        bool ShowFired;
+        int FiredEvery; // every n-th row was dismissed before March 2024 (0: none)
+        int WideFrom;   // the widest name stands from this row on only
+    } cases[] = {
+        {"a few rows, none dismissed", 12, false, 0, 0},
+        {"the dismissed left out", 40, false, 3, 0},
+        {"the dismissed shown", 40, true, 3, 0},
+        {"thousands, the dismissed left out among the first measured", 5000, false, 2, 0},
+        {"the widest name past the rows a fit measures", 3400, false, 0, 3200},
+        {"the widest name within them only once the dismissed are left out", 4400, false, 4, 3500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPersonnelRows rows(c.Rows);
+        for (int i = 0; i < c.Rows; ++i) {
+            TPersonnelRow& r = rows[i];
+            r.Cells[PerTick] = "1";
+            r.Cells[PerDrfo] = QString::number(1000000000LL + i * 7919LL % 1000003);
+            r.Cells[PerName] = names[(i * 31) % (names.size() - 1)] + QString::number(i % 97);
+            if (c.WideFrom > 0 && i == std::min(c.WideFrom, c.Rows - 1))
+                r.Cells[PerName] = QStringLiteral("Щербаківська-Длугошевська Ю.Ю.");
+            r.Cells[PerTabNom] = QString::number(i + 1);
+            r.Cells[PerDepart] = i % 11 == 5 ? tooLong : i % 2 ? QStringLiteral("Цех") : QString();
+            r.Cells[PerPosada] = i % 3 ? QStringLiteral("Слюсар") : QStringLiteral("Інженер-конструктор");
+            r.Cells[PerStart] =
+                i % 5 == 1 ? QString() : QStringLiteral("%1.02.2020").arg(1 + i % 28, 2, 10, QChar('0'));
+            const bool fired = c.FiredEvery > 0 && i % c.FiredEvery == 0;
+            r.Cells[PerEnd] = fired        ? QStringLiteral("31.01.2024")
+                              : i % 7 == 3 ? QStringLiteral("15.03.2024")
+                                           : QString();
+            r.Cells[PerGuid] = QStringLiteral("g%1").arg(i);
+            r.RowId = i + 1;
+        }
+        const auto makeList = [](QTableWidget& grid) {
+            grid.setColumnCount(PerColumnCount);
+            grid.setHorizontalHeaderLabels({" ", "РНОКПП", "П.І.Б.", "Таб. №", "Відділ", "Посада",
+                                            "Дата прийому", "Дата звільнення", "GUID"});
+            grid.setColumnHidden(PerGuid, true);
+            QList<int> autoColumns;
+            for (int col = PerTick + 1; col <= PerEnd; ++col)
+                autoColumns << col;
+            SetAutoColumns(&grid, autoColumns);
+        };
+        // Filled as the list is loaded on the window's thread: measured from its cells.
+        QTableWidget before;
+        makeList(before);
+        ShowPersonnelItems(&before, MakePersonnelItems(rows, March2024, c.ShowFired));
+        FitAutoColumns(&before);
+        // Filled as the reading beside the window gives it.
+        QTableWidget after;
+        makeList(after);
+        TMeasuredTexts measured;
+        std::thread beside(
+            [&] { measured = MeasurePersonnelTexts(after.font(), rows, March2024, c.ShowFired); });
+        TPersonnelItems items = MakePersonnelItems(rows, March2024, c.ShowFired);
+        beside.join();
+        ShowPersonnelItems(&after, std::move(items));
+        ASSERT_EQ(measured.Rows, std::min(after.rowCount(), RowsMeasuredByFit))
+            << "the widths found are taken";
+        measured.NewItems = true;
+        FitAutoColumns(&after, measured);
+
+        ASSERT_EQ(after.rowCount(), before.rowCount());
+        ASSERT_GT(after.rowCount(), 0);
+        for (int col = 0; col < PerColumnCount; ++col)
+            EXPECT_EQ(after.columnWidth(col), before.columnWidth(col)) << "column " << col;
+        for (int r = 0; r < after.rowCount(); ++r)
+            for (int col = 0; col < PerColumnCount; ++col) {
+                const QTableWidgetItem* a = after.item(r, col);
+                const QTableWidgetItem* b = before.item(r, col);
+                ASSERT_TRUE(a && b) << r << ", " << col;
+                ASSERT_EQ(a->text(), b->text()) << r << ", " << col;
+                ASSERT_EQ(a->toolTip(), b->toolTip()) << r << ", " << col;
+                ASSERT_EQ(a->flags(), b->flags()) << r << ", " << col;
+                ASSERT_EQ(a->checkState(), b->checkState()) << r << ", " << col;
+                ASSERT_EQ(a->data(PerRowIdRole), b->data(PerRowIdRole)) << r << ", " << col;
+            }
+        // A department too long for the widest column is shown whole in its hint.
+        bool hinted = false;
+        for (int r = 0; r < after.rowCount() && !hinted; ++r)
+            hinted = after.item(r, PerDepart)->toolTip() == tooLong;
+        EXPECT_TRUE(hinted);
+    }
 }

@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
@@ -1276,4 +1277,57 @@ TEST_F(MainWindowTest, AnOldDatabaseHeldAtTheStartIsNamedOnceAndCompletedAtTheNe
         EXPECT_EQ(other.Value("SELECT length(guid) FROM employee").toInt(), 36) << "the identities pass ran";
         EXPECT_EQ(other.Value("SELECT length(guid) FROM neyav").toInt(), 36);
     }
+}
+
+// The list the start shows is laid out for its rows and widths when it is first drawn: its
+// scroll bars, column places and picture are those of the same list whose view is told of
+// every width again afterwards.
+TEST_F(MainWindowTest, TheListShownAtTheStartIsLaidOutForItsRowsAndWidths)
+{
+    CreateDataModules();
+    ASSERT_TRUE(VerifyDatabase());
+    SeedEightEmployees();
+    {
+        TSQLQuery q;
+        for (int i = 8; i < 120; ++i)
+            ASSERT_TRUE(
+                ExecLocalSql(q,
+                             "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, "
+                             "depart, posada, date_start, date_end) VALUES ('', ?, ?, ?, 'Ірина', "
+                             "'Петрівна', ?, 'd1', 'p1', '2021-03-04', '--')",
+                             {QStringLiteral("g%1").arg(i), QStringLiteral("22%1").arg(i, 8, 10, QChar('0')),
+                              QStringLiteral("Прізвище%1").arg(i), QString::number(100 + i)}));
+    }
+    DialogScript dialogs;
+    TFormqzmain w;
+    w.resize(700, 500); // narrower than the fitted columns
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Timer1->isActive() && w.sgPer->rowCount() == 120; }, 5000));
+    QCoreApplication::processEvents();
+    ExpectListFitsItsTexts(w.sgPer);
+    QTableWidget* list = w.sgPer;
+    int widths = 0;
+    for (int c = 0; c < PerColumnCount; ++c) {
+        if (list->isColumnHidden(c))
+            continue;
+        EXPECT_EQ(list->columnViewportPosition(c), widths) << "column " << c;
+        widths += list->columnWidth(c);
+    }
+    ASSERT_GT(widths, list->viewport()->width());
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(list->horizontalScrollBar()->isVisible());
+    const int horizontal = list->horizontalScrollBar()->maximum();
+    const int vertical = list->verticalScrollBar()->maximum();
+    const QImage shown = list->viewport()->grab().toImage();
+    // Every width given again, one by one, as a user's drag tells the view of it.
+    for (int c = PerDrfo; c <= PerEnd; ++c) {
+        const int width = list->columnWidth(c);
+        list->setColumnWidth(c, width + 1);
+        list->setColumnWidth(c, width);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), horizontal);
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), vertical);
+    EXPECT_EQ(list->viewport()->grab().toImage(), shown);
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
