@@ -167,7 +167,7 @@ bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Param
 // thousands of rows): it runs on the same connection, in the same transaction, on a
 // helper thread, while this thread handles its events except the user's input (the
 // window is drawn, its timers run). Whatever else reaches the connection meanwhile waits
-// for the statement.
+// for the statement. On a thread other than the window's it simply runs there.
 bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql);
 
 // Prepares one query: sets its text and values and writes the text to "NOtranssql3.sql"
@@ -191,8 +191,10 @@ bool MakePrivateDatabaseFile(const QString& path);
 
 // The helpers keep one connection open (opening it per call would cost more than most
 // queries) and reopen it when ExeDir changes or the file has gone. Outside a transaction
-// every statement commits when it returns. This drops the connection (at the end of the
-// program, or before the file is touched from outside).
+// every statement commits when it returns. Each thread that calls them has a connection,
+// a transaction and a last error of its own. This drops the calling thread's connection
+// (at the end of the program or of a helper thread, or before the file is touched from
+// outside).
 void CloseLocalDatabase();
 
 // Statements that belong together: every ExecLocalSql and query run while the guard

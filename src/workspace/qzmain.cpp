@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -47,7 +48,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <utility>
 
 TFormqzmain* Formqzmain = nullptr;
@@ -162,7 +165,8 @@ void SetNotificationAreaProbe(std::function<bool()> probe)
 
 TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFormqzmain>())
 {
-    // Begun before anything is built, so that the rows are read while the windows are made.
+    // Begun before anything is built, so that the file is checked and the rows are read
+    // while the windows are made.
     StartEarlyPersonnelReading();
     ui->setupUi(this);
     MainForm = this;
@@ -263,6 +267,8 @@ TFormqzmain::~TFormqzmain()
     if (m_earlyThread)
         m_earlyThread->wait();
     m_earlyReading.reset();
+    m_earlyCheck.reset();
+    m_earlyGuidPass.reset();
     if (m_guidThread)
         m_guidThread->wait();
     m_guidPass.reset();
@@ -526,7 +532,7 @@ void TFormqzmain::FormShow()
     // A database that could not be checked or brought up to date has been named with its
     // cause; the start reads nothing more of it (its tables may lack the columns every
     // reading asks for), and the next start tries again.
-    m_databaseReady = StepVerifyDatabase();
+    m_databaseReady = m_earlyCheck ? TakeEarlyDatabaseCheck() : StepVerifyDatabase();
 
     const QDate previous = Today().addMonths(-1);
     {
@@ -573,10 +579,18 @@ void TFormqzmain::FormShow()
         // Whether the rows read before the showing are still the file's is told before the
         // GUID pass can write to it.
         const bool early = TakeEarlyPersonnelReading();
-        StartGuidPass();
+        if (m_earlyGuidPass) {
+            // Begun after the check at creation: what it gives is shown as if begun here.
+            FinishGuidPass();
+            m_guidPass = std::exchange(m_earlyGuidPass, nullptr);
+            m_guidThread = m_earlyThread;
+        } else {
+            StartGuidPass();
+        }
         if (!early)
             StartPersonnelLoad();
     }
+    m_earlyGuidPass.reset();
     DropEarlyPersonnelReading();
 }
 
@@ -598,6 +612,24 @@ struct TFormqzmain::TGuidPassRun {
     TGuidPass Pass;
     bool Arrived = false; // the pass has ended (set on the window's thread)
 };
+
+// The check begun at creation: its result, set by its thread.
+struct TFormqzmain::TEarlyCheck {
+    std::promise<TDatabaseCheck> Promise;
+    std::shared_future<TDatabaseCheck> Result = Promise.get_future().share();
+};
+
+bool TFormqzmain::TakeEarlyDatabaseCheck()
+{
+    const std::shared_ptr<TEarlyCheck> check = std::exchange(m_earlyCheck, nullptr);
+    // The window is drawn while the check ends, as it is during a check of its own; no
+    // click reaches a handler.
+    while (check->Result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const TDatabaseCheck& result = check->Result.get();
+    ReportDatabaseCheck(result);
+    return result.Ok;
+}
 
 // What the reading thread hands over: the rows' items, or why it could not read them.
 struct TFormqzmain::TPersonnelReading {
@@ -786,9 +818,41 @@ void TFormqzmain::StartEarlyPersonnelReading()
     reading->Font = QApplication::font("QTableWidget");
     reading->Watch = std::make_unique<TFileChangeWatch>();
     const QString path = LocalDatabasePath();
-    // A file the showing's check will give its missing indexes is not read before it.
+    // A file that exists is checked, and its old records given their GUIDs, before the
+    // rows are read, one after another as the file's locks ask; a missing file is made by
+    // the showing's own check (the window's creation makes no file).
+    std::shared_ptr<TEarlyCheck> check;
+    std::shared_ptr<TGuidPassRun> pass;
+    if (QFileInfo(path).isFile()) {
+        check = std::make_shared<TEarlyCheck>();
+        pass = std::make_shared<TGuidPassRun>();
+    }
+    m_earlyCheck = check;
+    m_earlyGuidPass = pass;
+    // A file that lacks an index is being changed by a check: it is not read before it.
     const QStringList indexes = LookupIndexNames();
-    QThread* thread = QThread::create([reading, path, indexes] {
+    QThread* thread = QThread::create([this, reading, path, indexes, check, pass] {
+        if (check) {
+            TDatabaseCheck result = CheckDatabase();
+            const bool ok = result.Ok;
+            check->Promise.set_value(std::move(result));
+            if (!ok) {
+                // The showing tells why; nothing more is read of the file in this run.
+                reading->Ok = false;
+                reading->Error = QStringLiteral("the database could not be checked");
+                return;
+            }
+            pass->Pass = GiveMissingGuids(path);
+            // The window waits for this thread before it goes, so it is there to be told.
+            QMetaObject::invokeMethod(
+                this,
+                [this, pass] {
+                    pass->Arrived = true;
+                    if (m_guidPass == pass && !m_heldForTick)
+                        ShowGuidPass();
+                },
+                Qt::QueuedConnection);
+        }
         TPersonnelRows rows;
         reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
                                                *reading->Watch, indexes);
