@@ -23,6 +23,7 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -1027,8 +1028,18 @@ QString ColumnString(sqlite3_stmt* st, int col)
 }
 }  // namespace
 
-TGuidPass GiveMissingGuids(const QString& databasePath)
+TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked)
 {
+    // Told once: when the pass holds the write lock, or else when it ends.
+    struct TTellOnce {
+        std::function<void()> Tell;
+        void operator()()
+        {
+            if (const std::function<void()> tell = std::exchange(Tell, nullptr))
+                tell();
+        }
+        ~TTellOnce() { (*this)(); }
+    } locked{onLocked};
     TGuidPass pass;
     TPassDb db(databasePath);
     if (!db.Ok()) {
@@ -1168,6 +1179,7 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
 
     if (!db.Run("BEGIN IMMEDIATE"))
         return failAll(db.Error());
+    locked();
     // The absences of a person are found by tax number and firm code.
     if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)")) {
         const QString why = db.Error();

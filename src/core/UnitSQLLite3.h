@@ -243,8 +243,10 @@ struct TGuidPass {
 // in a savepoint of it: a person whose change fails stays as they were and the others go
 // on; a file that cannot be written leaves everyone as they were. Works on a connection of
 // its own on the file at `databasePath` (never made here), so any thread may run it.
-// Always ends; nothing is written when nothing has to be done.
-TGuidPass GiveMissingGuids(const QString& databasePath);
+// Always ends; nothing is written when nothing has to be done. `onLocked` is called once,
+// on the pass's thread: as soon as the pass holds the file's write lock (no other
+// connection can then change the file until the pass ends), or else when the pass ends.
+TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked = {});
 // The one message naming every person left without a GUID (none when the pass was Done).
 void ReportMissingGuids(const TGuidPass& pass, QWidget* owner = nullptr);
 // Both, here and now, on the local database.

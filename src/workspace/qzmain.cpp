@@ -266,6 +266,8 @@ TFormqzmain::~TFormqzmain()
     // A reading under way works on data of its own; it is let end before the window goes.
     if (m_earlyThread)
         m_earlyThread->wait();
+    if (m_earlyGuidThread)
+        m_earlyGuidThread->wait();
     m_earlyReading.reset();
     m_earlyCheck.reset();
     m_earlyGuidPass.reset();
@@ -583,7 +585,7 @@ void TFormqzmain::FormShow()
             // Begun after the check at creation: what it gives is shown as if begun here.
             FinishGuidPass();
             m_guidPass = std::exchange(m_earlyGuidPass, nullptr);
-            m_guidThread = m_earlyThread;
+            m_guidThread = m_earlyGuidThread;
         } else {
             StartGuidPass();
         }
@@ -613,10 +615,15 @@ struct TFormqzmain::TGuidPassRun {
     bool Arrived = false; // the pass has ended (set on the window's thread)
 };
 
-// The check begun at creation: its result, set by its thread.
+// The check and the pass begun at creation: what their thread tells, as it happens.
 struct TFormqzmain::TEarlyCheck {
     std::promise<TDatabaseCheck> Promise;
     std::shared_future<TDatabaseCheck> Result = Promise.get_future().share();
+    // The rows may be read: the pass holds the file's write lock (Locked), or has ended.
+    std::promise<bool> ReadMayBegin;
+    std::shared_future<bool> Locked = ReadMayBegin.get_future().share();
+    std::promise<void> PassEnded;
+    std::shared_future<void> PassEnd = PassEnded.get_future().share();
 };
 
 bool TFormqzmain::TakeEarlyDatabaseCheck()
@@ -829,20 +836,24 @@ void TFormqzmain::StartEarlyPersonnelReading()
     }
     m_earlyCheck = check;
     m_earlyGuidPass = pass;
-    // A file that lacks an index is being changed by a check: it is not read before it.
-    const QStringList indexes = LookupIndexNames();
-    QThread* thread = QThread::create([this, reading, path, indexes, check, pass] {
-        if (check) {
+    if (check) {
+        QThread* work = QThread::create([this, path, check, pass] {
             TDatabaseCheck result = CheckDatabase();
             const bool ok = result.Ok;
             check->Promise.set_value(std::move(result));
             if (!ok) {
-                // The showing tells why; nothing more is read of the file in this run.
-                reading->Ok = false;
-                reading->Error = QStringLiteral("the database could not be checked");
+                check->ReadMayBegin.set_value(false);
+                check->PassEnded.set_value();
                 return;
             }
-            pass->Pass = GiveMissingGuids(path);
+            bool told = false;
+            pass->Pass = GiveMissingGuids(path, [&] {
+                told = true;
+                check->ReadMayBegin.set_value(true);
+            });
+            if (!told)
+                check->ReadMayBegin.set_value(false);
+            check->PassEnded.set_value();
             // The window waits for this thread before it goes, so it is there to be told.
             QMetaObject::invokeMethod(
                 this,
@@ -852,12 +863,39 @@ void TFormqzmain::StartEarlyPersonnelReading()
                         ShowGuidPass();
                 },
                 Qt::QueuedConnection);
+        });
+        work->setObjectName(QStringLiteral("EarlyDatabaseCheck"));
+        m_earlyGuidThread = work;
+        connect(work, &QThread::finished, work, &QObject::deleteLater);
+        work->start();
+    }
+    // A file that lacks an index is being changed by a check: it is not read before it.
+    const QStringList indexes = LookupIndexNames();
+    QThread* thread = QThread::create([reading, path, indexes, check] {
+        // The rows are read after the check, while the pass holds the file's write lock:
+        // no other connection can change the file until the pass ends, and the list takes
+        // the GUIDs the pass gives (TakeGivenGuids), so the rows read are the file's once
+        // the pass has ended. The reading waits for the pass's commit should it meet it.
+        bool beside = false;
+        if (check) {
+            if (!check->Result.get().Ok) {
+                // The showing tells why; nothing more is read of the file in this run.
+                reading->Ok = false;
+                reading->Error = QStringLiteral("the database could not be checked");
+                return;
+            }
+            beside = check->Locked.get();
         }
         TPersonnelRows rows;
         reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
-                                               *reading->Watch, indexes);
+                                               *reading->Watch, indexes, beside ? 5000 : 0);
         if (reading->Ok)
             reading->MakeItems(rows);
+        if (beside) {
+            check->PassEnd.wait();
+            if (reading->Ok)
+                reading->Watch->TakeFileAsRead();
+        }
     });
     thread->setObjectName(QStringLiteral("EarlyPersonnelReading"));
     m_earlyThread = thread;

@@ -389,6 +389,7 @@ class TFormqzmain : public QMainWindow
     struct TEarlyCheck;
     std::shared_ptr<TEarlyCheck> m_earlyCheck;
     std::shared_ptr<TGuidPassRun> m_earlyGuidPass;
+    QPointer<QThread> m_earlyGuidThread;
     // From the first showing to its tick: the pass and the reading begun at the showing
     // are shown from the tick on.
     bool m_heldForTick = false;
