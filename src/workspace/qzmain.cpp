@@ -825,9 +825,10 @@ void TFormqzmain::StartEarlyPersonnelReading()
     reading->Font = QApplication::font("QTableWidget");
     reading->Watch = std::make_unique<TFileChangeWatch>();
     const QString path = LocalDatabasePath();
-    // A file that exists is checked, and its old records given their GUIDs, before the
-    // rows are read, one after another as the file's locks ask; a missing file is made by
-    // the showing's own check (the window's creation makes no file).
+    // A file that exists is checked, then its old records are given their GUIDs, on one
+    // thread (a second writer beside the check would find the file locked); the rows are
+    // read on another once the check has ended. A missing file is made by the showing's
+    // own check (the window's creation makes no file).
     std::shared_ptr<TEarlyCheck> check;
     std::shared_ptr<TGuidPassRun> pass;
     if (QFileInfo(path).isFile()) {
