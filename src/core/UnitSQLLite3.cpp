@@ -15,12 +15,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -29,12 +32,29 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-const QString kConnection = QStringLiteral("tabel_local");
+// Each thread that uses the helpers holds a connection of its own (a Qt connection
+// serves only the thread that made it), with its own transaction and last error: the
+// window's thread, and a helper thread that checks the file while the windows are made.
+bool OnWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
 
-QString g_lastError;
-QString g_openPath;       // path the held connection was opened on ("" = none)
-int g_txDepth = 0;        // live TLocalTransaction guards
-bool g_txFailed = false;  // a statement inside the transaction failed
+QString ConnectionName()
+{
+    static const QString windows = QStringLiteral("tabel_local");
+    if (OnWindowThread())
+        return windows;
+    static std::atomic<int> threads{0};
+    thread_local const QString own = QStringLiteral("tabel_local_%1").arg(++threads);
+    return own;
+}
+
+thread_local QString g_lastError;
+thread_local QString g_openPath;      // path the held connection was opened on ("" = none)
+thread_local int g_txDepth = 0;       // live TLocalTransaction guards
+thread_local bool g_txFailed = false; // a statement inside the transaction failed
 
 // A statement a helper thread runs on the held connection (ExecLocalSqlBesideWindow):
 // the connection serves one thread at a time, so everything else that reaches it waits.
@@ -44,6 +64,9 @@ bool g_besideRunning = false;
 
 void WaitForStatementBeside()
 {
+    // Only the window's connection runs statements beside its thread.
+    if (!OnWindowThread())
+        return;
     std::unique_lock<std::mutex> lock(g_besideMutex);
     g_besideDone.wait(lock, [] { return !g_besideRunning; });
 }
@@ -56,7 +79,7 @@ struct TFileId {
     bool exists = false;
     bool operator==(const TFileId& o) const { return exists && o.exists && dev == o.dev && ino == o.ino; }
 };
-TFileId g_openId;
+thread_local TFileId g_openId;
 
 TFileId FileIdOf(const QString& path)
 {
@@ -75,17 +98,17 @@ QSqlDatabase LocalDb()
 {
     WaitForStatementBeside();
     const QString path = LocalDatabasePath();
-    if (QSqlDatabase::contains(kConnection)) {
-        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+    if (QSqlDatabase::contains(ConnectionName())) {
+        QSqlDatabase db = QSqlDatabase::database(ConnectionName(), false);
         if (db.isOpen() && g_openPath == path && (g_txDepth > 0 || FileIdOf(path) == g_openId))
             return db;
         if (g_txDepth > 0)
             throw EDatabaseError(QStringLiteral("%1: the database is not open for this transaction").arg(path));
         db.close();
     }
-    QSqlDatabase db = QSqlDatabase::contains(kConnection)
-                          ? QSqlDatabase::database(kConnection, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    QSqlDatabase db = QSqlDatabase::contains(ConnectionName())
+                          ? QSqlDatabase::database(ConnectionName(), false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName());
     db.setDatabaseName(path);
     // A second copy of the program may hold the file for a moment.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -138,6 +161,9 @@ private:
 
 void WriteWorkFile(const QString& name, const QString& text)
 {
+    // One file for every thread: the last statement tried, whichever thread tried it.
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
     static TWorkFile exec(QStringLiteral("transsql3.sql"));
     static TWorkFile open(QStringLiteral("NOtranssql3.sql"));
     (name == QLatin1String("transsql3.sql") ? exec : open).Write(text);
@@ -632,12 +658,12 @@ void CloseLocalDatabase()
     if (g_txDepth > 0)
         return;
     WaitForStatementBeside();
-    if (QSqlDatabase::contains(kConnection)) {
+    if (QSqlDatabase::contains(ConnectionName())) {
         {
-            QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+            QSqlDatabase db = QSqlDatabase::database(ConnectionName(), false);
             db.close();
         }
-        QSqlDatabase::removeDatabase(kConnection);
+        QSqlDatabase::removeDatabase(ConnectionName());
     }
     g_openPath.clear();
 }
@@ -701,29 +727,40 @@ bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql)
     }
     if (!handle)
         return Query.ExecSQL();
-    {
-        const std::lock_guard<std::mutex> lock(g_besideMutex);
-        g_besideRunning = true;
-    }
     const QByteArray sql = Sql.toUtf8();
     QString error;
-    std::future<bool> done = std::async(std::launch::async, [&] {
+    const auto run = [&] {
         char* message = nullptr;
         const bool ok = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
         if (!ok)
             error = QString::fromUtf8(message ? message : sqlite3_errmsg(handle));
         sqlite3_free(message);
+        return ok;
+    };
+    bool ok = false;
+    if (!OnWindowThread()) {
+        // A helper thread has no window to keep drawn: the statement runs here.
+        ok = run();
+    } else {
         {
             const std::lock_guard<std::mutex> lock(g_besideMutex);
-            g_besideRunning = false;
+            g_besideRunning = true;
         }
-        g_besideDone.notify_all();
-        return ok;
-    });
-    // The window is drawn and its timers run meanwhile; no click reaches a handler.
-    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!done.get()) {
+        std::future<bool> done = std::async(std::launch::async, [&] {
+            const bool result = run();
+            {
+                const std::lock_guard<std::mutex> lock(g_besideMutex);
+                g_besideRunning = false;
+            }
+            g_besideDone.notify_all();
+            return result;
+        });
+        // The window is drawn and its timers run meanwhile; no click reaches a handler.
+        while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ok = done.get();
+    }
+    if (!ok) {
         g_lastError = error;
         if (g_txDepth > 0)
             g_txFailed = true;
@@ -795,7 +832,7 @@ bool TLocalTransaction::Commit()
     m_done = true;
     --g_txDepth;
     WaitForStatementBeside();
-    QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+    QSqlDatabase db = QSqlDatabase::database(ConnectionName(), false);
     if (!db.commit()) {
         g_lastError = ErrorText(db.lastError());
         db.rollback();
@@ -816,8 +853,8 @@ void TLocalTransaction::Rollback()
         return;
     }
     WaitForStatementBeside();
-    if (QSqlDatabase::contains(kConnection)) {
-        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+    if (QSqlDatabase::contains(ConnectionName())) {
+        QSqlDatabase db = QSqlDatabase::database(ConnectionName(), false);
         if (db.isOpen())
             db.rollback();
     }
@@ -991,8 +1028,18 @@ QString ColumnString(sqlite3_stmt* st, int col)
 }
 }  // namespace
 
-TGuidPass GiveMissingGuids(const QString& databasePath)
+TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked)
 {
+    // Told once: when the pass holds the write lock, or else when it ends.
+    struct TTellOnce {
+        std::function<void()> Tell;
+        void operator()()
+        {
+            if (const std::function<void()> tell = std::exchange(Tell, nullptr))
+                tell();
+        }
+        ~TTellOnce() { (*this)(); }
+    } locked{onLocked};
     TGuidPass pass;
     TPassDb db(databasePath);
     if (!db.Ok()) {
@@ -1132,6 +1179,7 @@ TGuidPass GiveMissingGuids(const QString& databasePath)
 
     if (!db.Run("BEGIN IMMEDIATE"))
         return failAll(db.Error());
+    locked();
     // The absences of a person are found by tax number and firm code.
     if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)")) {
         const QString why = db.Error();

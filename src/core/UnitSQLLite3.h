@@ -167,7 +167,7 @@ bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Param
 // thousands of rows): it runs on the same connection, in the same transaction, on a
 // helper thread, while this thread handles its events except the user's input (the
 // window is drawn, its timers run). Whatever else reaches the connection meanwhile waits
-// for the statement.
+// for the statement. On a thread other than the window's it simply runs there.
 bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql);
 
 // Prepares one query: sets its text and values and writes the text to "NOtranssql3.sql"
@@ -191,8 +191,10 @@ bool MakePrivateDatabaseFile(const QString& path);
 
 // The helpers keep one connection open (opening it per call would cost more than most
 // queries) and reopen it when ExeDir changes or the file has gone. Outside a transaction
-// every statement commits when it returns. This drops the connection (at the end of the
-// program, or before the file is touched from outside).
+// every statement commits when it returns. Each thread that calls them has a connection,
+// a transaction and a last error of its own. This drops the calling thread's connection
+// (at the end of the program or of a helper thread, or before the file is touched from
+// outside).
 void CloseLocalDatabase();
 
 // Statements that belong together: every ExecLocalSql and query run while the guard
@@ -241,8 +243,10 @@ struct TGuidPass {
 // in a savepoint of it: a person whose change fails stays as they were and the others go
 // on; a file that cannot be written leaves everyone as they were. Works on a connection of
 // its own on the file at `databasePath` (never made here), so any thread may run it.
-// Always ends; nothing is written when nothing has to be done.
-TGuidPass GiveMissingGuids(const QString& databasePath);
+// Always ends; nothing is written when nothing has to be done. `onLocked` is called once,
+// on the pass's thread: as soon as the pass holds the file's write lock (no other
+// connection can then change the file until the pass ends), or else when the pass ends.
+TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked = {});
 // The one message naming every person left without a GUID (none when the pass was Done).
 void ReportMissingGuids(const TGuidPass& pass, QWidget* owner = nullptr);
 // Both, here and now, on the local database.

@@ -11,7 +11,10 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
+
+#include <mutex>
 
 TBS SchemaTable;
 TFormVerifyBase* FormVerifyBase = nullptr;
@@ -25,8 +28,19 @@ void Add(const char* table, std::initializer_list<const char*> columns)
                                      false, false, false});
 }
 
+bool OnWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// The data module's query on the window's thread; a helper thread has one of its own.
 TSQLQuery& SchemaQuery()
 {
+    if (!OnWindowThread()) {
+        thread_local TSQLQuery own;
+        return own;
+    }
     static TSQLQuery spare;
     return FormVerifyBase ? FormVerifyBase->SQLQuery1 : spare;
 }
@@ -129,7 +143,15 @@ void CreateDatabaseFile()
 
 bool UpdateSchema()
 {
-    BuildSchemaTable();
+    // The table is rebuilt for everyone to read; a check on a helper thread works on its
+    // own copy of it.
+    TBS schema;
+    {
+        static std::mutex building;
+        const std::lock_guard<std::mutex> lock(building);
+        BuildSchemaTable();
+        schema = SchemaTable;
+    }
     TSQLQuery& q = SchemaQuery();
     q.Close();
     // All the changes of one check or none: a check cut short leaves the file as it was.
@@ -139,9 +161,10 @@ bool UpdateSchema()
     QHash<QString, QSet<QString>> columns;
     bool changed = false;
     try {
-        for (const TBaseStru& row : SchemaTable) {
+        for (const TBaseStru& row : std::as_const(schema)) {
             // Repaint, but let no click reach a handler while the schema is half checked.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (OnWindowThread())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (!columns.contains(row.Table))
                 columns.insert(row.Table, ExistingColumns(q, row.Table));
             QSet<QString>& have = columns[row.Table];
@@ -201,31 +224,47 @@ QStringList LookupIndexNames()
     return names;
 }
 
-bool VerifyDatabase()
+TDatabaseCheck CheckDatabase()
 {
+    TDatabaseCheck check;
     CloseLocalDatabase();
     const QString folder = ExeDir + QStringLiteral("db");
     const QString path = LocalDatabasePath();
     if (!MakePrivateFolder(folder)) {
-        Report(QStringLiteral("Не вдалося створити теку бази даних \"%1\".\n%2").arg(QDir::toNativeSeparators(folder),
-                                                                                    kNotStored));
-        return false;
+        check.Message = QStringLiteral("Не вдалося створити теку бази даних \"%1\".\n%2")
+                            .arg(QDir::toNativeSeparators(folder), kNotStored);
+        return check;
     }
     if (!QFileInfo::exists(path)) {
         try {
             CreateDatabaseFile();
         } catch (const ETabelError& e) {
-            Report(QStringLiteral("Не вдалося створити файл бази даних \"%1\".\n%2\n%3")
-                       .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(e.Message), kNotStored));
-            return false;
+            check.Message =
+                QStringLiteral("Не вдалося створити файл бази даних \"%1\".\n%2\n%3")
+                    .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(e.Message), kNotStored);
+            return check;
         }
     }
-    const bool ok = UpdateSchema();
-    if (!ok)
-        Report(QStringLiteral("Не вдалося перевірити або доповнити базу даних \"%1\".\n%2\n%3")
-                   .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(LocalSqlLastError()), kNotStored));
+    check.Ok = UpdateSchema();
+    if (!check.Ok)
+        check.Message =
+            QStringLiteral("Не вдалося перевірити або доповнити базу даних \"%1\".\n%2\n%3")
+                .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(LocalSqlLastError()), kNotStored);
     CloseLocalDatabase();
-    return ok;
+    return check;
+}
+
+void ReportDatabaseCheck(const TDatabaseCheck& check)
+{
+    if (!check.Ok)
+        Report(check.Message);
+}
+
+bool VerifyDatabase()
+{
+    const TDatabaseCheck check = CheckDatabase();
+    ReportDatabaseCheck(check);
+    return check.Ok;
 }
 
 TFormVerifyBase::TFormVerifyBase(QObject* parent) : QObject(parent)

@@ -25,6 +25,18 @@ void CreateDatabaseFile();
 bool UpdateSchema();
 // The names of the lookup indexes UpdateSchema makes when they are missing.
 QStringList LookupIndexNames();
+// What a check of the database found: whether it can be used, and else the message that
+// names the failure with the database path.
+struct TDatabaseCheck {
+    bool Ok = false;
+    QString Message;
+};
+// Makes sure the folder, the file and the schema exist, as VerifyDatabase does, but tells
+// nobody: a failure's message is in the result. Any thread may run it (on a connection of
+// its own, dropped before it returns).
+TDatabaseCheck CheckDatabase();
+// The message of a check that failed, told to the user in the message dialog.
+void ReportDatabaseCheck(const TDatabaseCheck& check);
 // Makes sure the folder, the file and the schema exist. A failure is told to the user
 // once, in the message dialog, with the database path; the result says whether the
 // database can be used.

@@ -489,15 +489,21 @@ bool TFileChangeWatch::Unchanged() const
     return m_db && m_version >= 0 && DataVersion(m_db) == m_version;
 }
 
+void TFileChangeWatch::TakeFileAsRead()
+{
+    if (m_db && m_version >= 0)
+        m_version = DataVersion(m_db);
+}
+
 bool ReadPersonnelRowsWatched(const QString& databasePath, const QString& firm, TPersonnelOrder order,
                               TPersonnelRows& rows, QString& error, TFileChangeWatch& watch,
-                              const QStringList& indexes)
+                              const QStringList& indexes, int busyMs)
 {
     sqlite3_close(watch.m_db);
     watch.m_db = nullptr;
     watch.m_version = -1;
-    return ReadRowsOnOwnConnection(databasePath, firm, order, rows, error, 0, &watch.m_db, &watch.m_version,
-                                   indexes);
+    return ReadRowsOnOwnConnection(databasePath, firm, order, rows, error, busyMs, &watch.m_db,
+                                   &watch.m_version, indexes);
 }
 
 namespace

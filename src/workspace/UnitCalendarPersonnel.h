@@ -75,20 +75,23 @@ class TFileChangeWatch
     // True while nothing has been written to the file since the reading began; false also
     // when that cannot be told.
     bool Unchanged() const;
+    // The file as it is now becomes the one the reading is compared with: for a change the
+    // reader knows of (and has taken into account) since the reading.
+    void TakeFileAsRead();
 
   private:
     friend bool ReadPersonnelRowsWatched(const QString&, const QString&, TPersonnelOrder, TPersonnelRows&,
-                                         QString&, TFileChangeWatch&, const QStringList&);
+                                         QString&, TFileChangeWatch&, const QStringList&, int);
     sqlite3* m_db = nullptr;
     qlonglong m_version = -1;
 };
-// ReadPersonnelRowsApart that does not wait for a file another connection holds (it then
-// fails) and leaves its connection with `watch`, to tell later whether the rows read are
-// still those of the file. A file that lacks one of `indexes` is not read (it fails): it is
-// about to be changed.
+// ReadPersonnelRowsApart that leaves its connection with `watch`, to tell later whether
+// the rows read are still those of the file, and waits at most `busyMs` for a file another
+// connection holds (it then fails). A file that lacks one of `indexes` is not read (it
+// fails): it is about to be changed.
 bool ReadPersonnelRowsWatched(const QString& databasePath, const QString& firm, TPersonnelOrder order,
                               TPersonnelRows& rows, QString& error, TFileChangeWatch& watch,
-                              const QStringList& indexes = {});
+                              const QStringList& indexes = {}, int busyMs = 0);
 
 // The items of the list's rows, made before they are shown (in any thread): each row
 // ticked unless hired after the month of `shownMonth` or dismissed before its 1st; those

@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -47,7 +48,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -163,7 +166,8 @@ void SetNotificationAreaProbe(std::function<bool()> probe)
 
 TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TFormqzmain>())
 {
-    // Begun before anything is built, so that the rows are read while the windows are made.
+    // Begun before anything is built, so that the file is checked and the rows are read
+    // while the windows are made.
     StartEarlyPersonnelReading();
     ui->setupUi(this);
     MainForm = this;
@@ -263,7 +267,11 @@ TFormqzmain::~TFormqzmain()
     // A reading under way works on data of its own; it is let end before the window goes.
     if (m_earlyThread)
         m_earlyThread->wait();
+    if (m_earlyGuidThread)
+        m_earlyGuidThread->wait();
     m_earlyReading.reset();
+    m_earlyCheck.reset();
+    m_earlyGuidPass.reset();
     if (m_guidThread)
         m_guidThread->wait();
     m_guidPass.reset();
@@ -527,7 +535,7 @@ void TFormqzmain::FormShow()
     // A database that could not be checked or brought up to date has been named with its
     // cause; the start reads nothing more of it (its tables may lack the columns every
     // reading asks for), and the next start tries again.
-    m_databaseReady = StepVerifyDatabase();
+    m_databaseReady = m_earlyCheck ? TakeEarlyDatabaseCheck() : StepVerifyDatabase();
 
     const QDate previous = Today().addMonths(-1);
     {
@@ -574,10 +582,18 @@ void TFormqzmain::FormShow()
         // Whether the rows read before the showing are still the file's is told before the
         // GUID pass can write to it.
         const bool early = TakeEarlyPersonnelReading();
-        StartGuidPass();
+        if (m_earlyGuidPass) {
+            // Begun after the check at creation: what it gives is shown as if begun here.
+            FinishGuidPass();
+            m_guidPass = std::exchange(m_earlyGuidPass, nullptr);
+            m_guidThread = m_earlyGuidThread;
+        } else {
+            StartGuidPass();
+        }
         if (!early)
             StartPersonnelLoad();
     }
+    m_earlyGuidPass.reset();
     DropEarlyPersonnelReading();
 }
 
@@ -585,6 +601,29 @@ struct TFormqzmain::TGuidPassRun {
     TGuidPass Pass;
     bool Arrived = false; // the pass has ended (set on the window's thread)
 };
+
+// The check and the pass begun at creation: what their thread tells, as it happens.
+struct TFormqzmain::TEarlyCheck {
+    std::promise<TDatabaseCheck> Promise;
+    std::shared_future<TDatabaseCheck> Result = Promise.get_future().share();
+    // The rows may be read: the pass holds the file's write lock (Locked), or has ended.
+    std::promise<bool> ReadMayBegin;
+    std::shared_future<bool> Locked = ReadMayBegin.get_future().share();
+    std::promise<void> PassEnded;
+    std::shared_future<void> PassEnd = PassEnded.get_future().share();
+};
+
+bool TFormqzmain::TakeEarlyDatabaseCheck()
+{
+    const std::shared_ptr<TEarlyCheck> check = std::exchange(m_earlyCheck, nullptr);
+    // The window is drawn while the check ends, as it is during a check of its own; no
+    // click reaches a handler.
+    while (check->Result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const TDatabaseCheck& result = check->Result.get();
+    ReportDatabaseCheck(result);
+    return result.Ok;
+}
 
 // What the reading thread hands over: the rows' items, or why it could not read them.
 struct TFormqzmain::TPersonnelReading {
@@ -779,14 +818,78 @@ void TFormqzmain::StartEarlyPersonnelReading()
     reading->Font = QApplication::font("QTableWidget");
     reading->Watch = std::make_unique<TFileChangeWatch>();
     const QString path = LocalDatabasePath();
-    // A file the showing's check will give its missing indexes is not read before it.
+    // A file that exists is checked, then its old records are given their GUIDs, on one
+    // thread (a second writer beside the check would find the file locked); the rows are
+    // read on another once the check has ended. A missing file is made by the showing's
+    // own check (the window's creation makes no file).
+    std::shared_ptr<TEarlyCheck> check;
+    std::shared_ptr<TGuidPassRun> pass;
+    if (QFileInfo(path).isFile()) {
+        check = std::make_shared<TEarlyCheck>();
+        pass = std::make_shared<TGuidPassRun>();
+    }
+    m_earlyCheck = check;
+    m_earlyGuidPass = pass;
+    if (check) {
+        QThread* work = QThread::create([this, path, check, pass] {
+            TDatabaseCheck result = CheckDatabase();
+            const bool ok = result.Ok;
+            check->Promise.set_value(std::move(result));
+            if (!ok) {
+                check->ReadMayBegin.set_value(false);
+                check->PassEnded.set_value();
+                return;
+            }
+            bool told = false;
+            pass->Pass = GiveMissingGuids(path, [&] {
+                told = true;
+                check->ReadMayBegin.set_value(true);
+            });
+            if (!told)
+                check->ReadMayBegin.set_value(false);
+            check->PassEnded.set_value();
+            // The window waits for this thread before it goes, so it is there to be told.
+            QMetaObject::invokeMethod(
+                this,
+                [this, pass] {
+                    pass->Arrived = true;
+                    if (m_guidPass == pass && !m_heldForTick)
+                        ShowGuidPass();
+                },
+                Qt::QueuedConnection);
+        });
+        work->setObjectName(QStringLiteral("EarlyDatabaseCheck"));
+        m_earlyGuidThread = work;
+        connect(work, &QThread::finished, work, &QObject::deleteLater);
+        work->start();
+    }
+    // A file that lacks an index is being changed by a check: it is not read before it.
     const QStringList indexes = LookupIndexNames();
-    QThread* thread = QThread::create([reading, path, indexes] {
+    QThread* thread = QThread::create([reading, path, indexes, check] {
+        // The rows are read after the check, while the pass holds the file's write lock:
+        // no other connection can change the file until the pass ends, and the list takes
+        // the GUIDs the pass gives (TakeGivenGuids), so the rows read are the file's once
+        // the pass has ended. The reading waits for the pass's commit should it meet it.
+        bool beside = false;
+        if (check) {
+            if (!check->Result.get().Ok) {
+                // The showing tells why; nothing more is read of the file in this run.
+                reading->Ok = false;
+                reading->Error = QStringLiteral("the database could not be checked");
+                return;
+            }
+            beside = check->Locked.get();
+        }
         TPersonnelRows rows;
         reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
-                                               *reading->Watch, indexes);
+                                               *reading->Watch, indexes, beside ? 5000 : 0);
         if (reading->Ok)
             reading->MakeItems(rows);
+        if (beside) {
+            check->PassEnd.wait();
+            if (reading->Ok)
+                reading->Watch->TakeFileAsRead();
+        }
     });
     thread->setObjectName(QStringLiteral("EarlyPersonnelReading"));
     m_earlyThread = thread;

@@ -354,10 +354,13 @@ class TFormqzmain : public QMainWindow
     // each later tick).
     struct TPersonnelReading;
     void StartPersonnelLoad();
-    // The rows read from the window's creation on, beside the making of the windows, for
-    // what the first showing is expected to ask; taken by the showing when they are what it
-    // asks for and still the file's.
+    // The start's database work from the window's creation on, on one thread beside the
+    // making of the windows: for a file that exists, the check of its schema and then the
+    // GUID pass; then the rows for what the first showing is expected to ask. The showing
+    // takes the check's result (and tells its failure), then the pass's, and the rows when
+    // they are what it asks for and still the file's.
     void StartEarlyPersonnelReading();
+    bool TakeEarlyDatabaseCheck();
     bool TakeEarlyPersonnelReading();
     void DropEarlyPersonnelReading();
     // False, once, when the rows of a reading begun before the showing are no longer the
@@ -382,6 +385,11 @@ class TFormqzmain : public QMainWindow
     std::shared_ptr<TPersonnelReading> m_earlyReading;
     QPointer<QThread> m_guidThread;
     std::shared_ptr<TGuidPassRun> m_guidPass;
+    // The check and the pass begun at creation, until the first showing takes them.
+    struct TEarlyCheck;
+    std::shared_ptr<TEarlyCheck> m_earlyCheck;
+    std::shared_ptr<TGuidPassRun> m_earlyGuidPass;
+    QPointer<QThread> m_earlyGuidThread;
     // From the first showing to its tick: the pass and the reading begun at the showing
     // are shown from the tick on.
     bool m_heldForTick = false;

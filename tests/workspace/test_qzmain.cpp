@@ -33,10 +33,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
@@ -45,6 +47,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -1330,4 +1333,269 @@ TEST_F(MainWindowTest, TheListShownAtTheStartIsLaidOutForItsRowsAndWidths)
     EXPECT_EQ(list->verticalScrollBar()->maximum(), vertical);
     EXPECT_EQ(list->viewport()->grab().toImage(), shown);
     EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
+namespace
+{
+// Employees and absences as an earlier version left them: the rows of one tax number are
+// one person (two rows of Андрієнко), a row without a tax number is a person of its own,
+// one record kept its GUID (where the file has the column), one absence has no dates.
+// `today`: the columns of today, but without GUIDs and without any index; else the
+// tables of a version that knew neither GUIDs nor firm codes.
+void MakeOldDatabase(const QString& path, bool today)
+{
+    SecondConnection other(path);
+    if (today) {
+        other.Exec(
+            "CREATE TABLE employee (okpo text, guid text, drfo text, family text, name text, "
+            "sec_name text, sex text, date_start text, date_end text, depart text, posada text, "
+            "stavka text, tab_nom text, d1 text, d2 text, d3 text, d4 text, d5 text, d6 text, d7 text, "
+            "nrch text)");
+        other.Exec("CREATE TABLE neyav (okpo text, drfo text, guid text, date_start text, date_end text, "
+                   "type_v text, type_neyav text)");
+        const char* employee = "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, "
+                               "date_start, date_end, tab_nom) VALUES ('', ?, ?, ?, 'Іван', 'Петрович', '1', "
+                               "'2020-01-01', '--', ?)";
+        other.Exec(employee, {"", "1111111111", "Андрієнко", "1"});
+        other.Exec(employee, {QVariant(), "1111111111", "Андрієнко", "2"});
+        other.Exec(employee, {"", "2222222222", "Бойко", "3"});
+        other.Exec(employee, {"", "", "Власенко", "4"});
+        other.Exec(employee, {"44444444-4444-4444-4444-444444444444", "4444444444", "Гнатюк", "5"});
+        const char* absence = "INSERT INTO neyav (okpo, drfo, guid, date_start, date_end, type_neyav) "
+                              "VALUES ('', ?, '', ?, ?, '08')";
+        other.Exec(absence, {"1111111111", "2023-12-04", "2023-12-08"});
+        other.Exec(absence, {"1111111111", "2023-12-18", "2023-12-19"});
+        other.Exec(absence, {"2222222222", "2023-12-11", "2023-12-12"});
+        other.Exec(absence, {"2222222222", "--", "--"});
+    } else {
+        other.Exec("CREATE TABLE employee (drfo text, family text, name text, sec_name text, sex text, "
+                   "date_start text, date_end text, tab_nom text)");
+        const char* employee = "INSERT INTO employee VALUES (?, ?, 'Іван', 'Петрович', '1', '2020-01-01', "
+                               "'--', ?)";
+        other.Exec(employee, {"1111111111", "Андрієнко", "1"});
+        other.Exec(employee, {"1111111111", "Андрієнко", "2"});
+        other.Exec(employee, {"2222222222", "Бойко", "3"});
+        other.Exec(employee, {"", "Власенко", "4"});
+        other.Exec("CREATE TABLE neyav (drfo text, date_start text, date_end text, type_neyav text)");
+        const char* absence = "INSERT INTO neyav VALUES (?, ?, ?, '08')";
+        other.Exec(absence, {"1111111111", "2023-12-04", "2023-12-08"});
+        other.Exec(absence, {"1111111111", "2023-12-18", "2023-12-19"});
+        other.Exec(absence, {"2222222222", "2023-12-11", "2023-12-12"});
+        other.Exec(absence, {"2222222222", "--", "--"});
+    }
+}
+
+// The GUID each personnel number has in the file, and what the list shows for it.
+QMap<QString, QString> StoredGuids(SecondConnection& other)
+{
+    QMap<QString, QString> byTabNom;
+    for (const QStringList& row : other.TextRows("SELECT tab_nom, guid FROM employee"))
+        byTabNom.insert(row[0], row[1]);
+    return byTabNom;
+}
+
+QMap<QString, QString> ListedGuids(const TFormqzmain& w)
+{
+    QMap<QString, QString> byTabNom;
+    for (int r = 0; r < w.sgPer->rowCount(); ++r)
+        byTabNom.insert(CellText(w.sgPer, PerTabNom, r), CellText(w.sgPer, PerGuid, r));
+    return byTabNom;
+}
+
+// The window's start as the program runs it: the showing, the tick, the lists read.
+void StartAsTheProgramDoes(TFormqzmain& w)
+{
+    w.show();
+    w.Timer1Timer();
+    w.FinishPersonnelLoad();
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+// A database an earlier version left is checked, given its indexes and its records' GUIDs
+// from the window's creation on, before the window is shown; the list then shows the
+// GUIDs the file holds. Also when another program holds the file for a moment at first.
+TEST_F(MainWindowTest, AnOldDatabaseIsCompletedFromTheWindowsCreationOnAndTheListShowsItsGuids)
+{
+    const struct {
+        const char* what;
+        bool today;
+        int heldMs; // another program holds the file this long after the window is made
+    } cases[] = {
+        {"the columns of today without GUIDs and indexes", true, 0},
+        {"tables without GUIDs and firm codes", false, 0},
+        {"held by another program for a moment", true, 400},
+    };
+    CreateDataModules();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseLocalDatabase();
+        const QString path = folder.File("db/Virlan.db");
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(folder.File("db")));
+        MakeOldDatabase(path, c.today);
+        SecondConnection other(path);
+        if (c.heldMs > 0)
+            other.Exec("BEGIN EXCLUSIVE");
+        DialogScript dialogs;
+        TFormqzmain w;
+        if (c.heldMs > 0) {
+            QTest::qWait(c.heldMs);
+            EXPECT_TRUE(StoredGuids(other).value("1").isEmpty()) << "nothing is changed while it is held";
+            other.Exec("ROLLBACK");
+        }
+        // The window is not shown yet.
+        const auto completed = [&] {
+            const QStringList indexes =
+                other.JoinedRows("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name", ',');
+            for (const QString& name : LookupIndexNames())
+                if (!indexes.contains(name))
+                    return false;
+            return StoredGuids(other).value("4").size() == 36;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(completed, 10000)) << "the file is completed before the showing";
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+
+        StartAsTheProgramDoes(w);
+        QStringList said;
+        for (const auto& call : dialogs.Calls)
+            said << call.Text;
+        EXPECT_TRUE(said.isEmpty()) << said.join("\n---\n").toStdString();
+        EXPECT_TRUE(w.DatabaseReady());
+
+        // The rows of one person share one GUID, each other person has one of their own, a
+        // GUID kept stays, the absences have their employee's, the one without dates is gone.
+        const QMap<QString, QString> stored = StoredGuids(other);
+        QSet<QString> distinct;
+        for (const QString& tabNom : {"1", "3", "4"}) {
+            EXPECT_EQ(stored.value(tabNom).size(), 36) << tabNom.toStdString();
+            distinct.insert(stored.value(tabNom));
+        }
+        EXPECT_EQ(distinct.size(), 3);
+        EXPECT_EQ(stored.value("2"), stored.value("1"));
+        if (c.today)
+            EXPECT_EQ(stored.value("5"), "44444444-4444-4444-4444-444444444444");
+        EXPECT_EQ(other.JoinedRows("SELECT drfo, guid, date_start FROM neyav ORDER BY date_start", ','),
+                  QStringList({"1111111111," + stored.value("1") + ",2023-12-04",
+                               "2222222222," + stored.value("3") + ",2023-12-11",
+                               "1111111111," + stored.value("1") + ",2023-12-18"}));
+        // The list shows each row with the GUID the file holds for it.
+        EXPECT_EQ(ListedGuids(w), stored);
+    }
+}
+
+// A check at the start that fails is told at the first showing, once, in the same words as
+// a check of the window's own thread tells it; nothing is read and the file is left as it
+// was.
+TEST_F(MainWindowTest, AStartCheckThatFailsIsToldAtTheShowingAndLeavesTheFileAsItWas)
+{
+    const QString path = folder.File("db/Virlan.db");
+    ASSERT_TRUE(QDir().mkpath(folder.File("db")));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a file that is no database",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("this text is not a database of any program\n").repeated(200));
+         }},
+        {"a staff list that is a view",
+         [&] {
+             SecondConnection other(path);
+             other.Exec("CREATE TABLE staff (drfo text, family text)");
+             other.Exec("INSERT INTO staff VALUES ('1111111111', 'Андрієнко')");
+             other.Exec("CREATE VIEW employee AS SELECT drfo, family FROM staff");
+         }},
+    };
+    CreateDataModules();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseLocalDatabase();
+        QFile::remove(path);
+        c.make();
+        const QByteArray before = folder.Read("db/Virlan.db");
+        ASSERT_FALSE(before.isEmpty());
+        // What the check says when the window's own thread runs it.
+        QString expected;
+        {
+            DialogScript dialogs;
+            EXPECT_FALSE(VerifyDatabase());
+            ASSERT_EQ(dialogs.Calls.size(), 1);
+            expected = dialogs.Calls[0].Text;
+        }
+        EXPECT_TRUE(expected.contains(QDir::toNativeSeparators(path))) << expected.toStdString();
+        ASSERT_EQ(folder.Read("db/Virlan.db"), before);
+
+        DialogScript dialogs;
+        TFormqzmain w;
+        QTest::qWait(200);
+        EXPECT_TRUE(dialogs.Calls.isEmpty()) << "nothing is said before the showing";
+        StartAsTheProgramDoes(w);
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].Text, expected);
+        EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+        EXPECT_FALSE(w.DatabaseReady());
+        EXPECT_EQ(w.sgPer->rowCount(), 0);
+        EXPECT_EQ(folder.Read("db/Virlan.db"), before);
+        EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    }
+}
+
+// A GUID pass at the start that some records refuse is told once, from the tick on, as
+// before; those records stay as they were, and the list shows them without a GUID and the
+// others with the GUIDs given.
+TEST_F(MainWindowTest, AStartGuidPassThatFailsIsToldFromTheTickOnAndLeavesThoseRecordsAsTheyWere)
+{
+    const QString path = folder.File("db/Virlan.db");
+    ASSERT_TRUE(QDir().mkpath(folder.File("db")));
+    const struct {
+        const char* what;
+        const char* refused; // the trigger's condition on the record changed
+        QStringList given;   // personnel numbers given a GUID
+        QString said;
+    } cases[] = {
+        {"one person refuses",
+         "old.drfo = '2222222222'",
+         {"1", "2", "4"},
+         "Записи 1 працівника залишилися без ідентифікатора і без змін.\n"},
+        {"everybody refuses", "1", {}, "Записи 3 працівників залишилися без ідентифікатора і без змін.\n"},
+    };
+    CreateDataModules();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseLocalDatabase();
+        QFile::remove(path);
+        MakeOldDatabase(path, true);
+        SecondConnection other(path);
+        other.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF guid ON employee WHEN %1 "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                       .arg(QLatin1String(c.refused)));
+        const QList<QStringList> absencesBefore =
+            other.TextRows("SELECT drfo, guid, date_start FROM neyav WHERE drfo = '2222222222' AND "
+                           "date_start <> '--' ORDER BY 3");
+
+        DialogScript dialogs;
+        TFormqzmain w;
+        w.show();
+        EXPECT_TRUE(dialogs.Calls.isEmpty()) << "the pass is told from the tick on";
+        w.Timer1Timer();
+        w.FinishPersonnelLoad();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+        EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(c.said)) << dialogs.Calls[0].Text.toStdString();
+        EXPECT_TRUE(dialogs.Calls[0].Text.contains("2222222222")) << dialogs.Calls[0].Text.toStdString();
+        EXPECT_TRUE(w.DatabaseReady());
+
+        const QMap<QString, QString> stored = StoredGuids(other);
+        for (const QString& tabNom : {"1", "2", "3", "4"})
+            EXPECT_EQ(stored.value(tabNom).size(), c.given.contains(tabNom) ? 36 : 0) << tabNom.toStdString();
+        EXPECT_EQ(other.TextRows("SELECT drfo, guid, date_start FROM neyav WHERE drfo = '2222222222' AND "
+                                 "date_start <> '--' ORDER BY 3"),
+                  absencesBefore)
+            << "the refused person's absences stay as they were";
+        EXPECT_EQ(ListedGuids(w), stored);
+    }
 }
