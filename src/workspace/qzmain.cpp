@@ -179,10 +179,12 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     const QIcon icon = ProgramIcon();
     setWindowIcon(icon);
     ui->SpeedButton4->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ui->SpeedButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    // The update button is hidden from the first showing on, and the family program's page
+    // is offered only where the installation names it: their icons are read if they are
+    // ever drawn.
+    ui->SpeedButton5->setIcon(StandardIconAtFirstUse(this, QStyle::SP_BrowserReload));
     ui->SpeedButton7->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    ui->SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    // The family program's page is offered only where the installation names it.
+    ui->SpeedButton2->setIcon(StandardIconAtFirstUse(this, QStyle::SP_DriveNetIcon));
     ui->SpeedButton2->setVisible(!PublisherFamilyPage().isEmpty());
     ui->SpeedButton6->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     ui->sbClearEmpl->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
