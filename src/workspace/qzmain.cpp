@@ -1236,7 +1236,11 @@ void TFormqzmain::StepLoadPersonnel()
 
 void TFormqzmain::StepFreeColumnCaption()
 {
-    KodVilKolEditingDone();
+    // The creation wrote the caption these fields give and fitted the columns to it; since
+    // then the sheet grids have only been emptied, so the columns stand as a fit leaves them.
+    const bool fitted =
+        kg2->Cells(Kg2ColFreeCode, 1) == FreeColumnCaption(ui->KodVilKol->text(), ui->NazVilKol->text());
+    TakeFreeColumnCode(!fitted);
 }
 
 void TFormqzmain::StepShowMarquee(const QString& text)
