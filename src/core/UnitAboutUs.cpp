@@ -15,10 +15,14 @@ QString ProgramVersion()
     return QStringLiteral(TABEL_VERSION);
 }
 
-TFormAboutUs::TFormAboutUs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormAboutUs>())
+TFormAboutUs::TFormAboutUs(QWidget* parent) : TDeferredUiDialog(parent, [this] { SetUpControls(); })
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+void TFormAboutUs::SetUpControls()
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The memo sits on the menu colour, as plain text of the window rather than an editor.
     for (QPlainTextEdit* memo : {ui->Memo1, ui->Memo2}) {
         QPalette pal = memo->palette();

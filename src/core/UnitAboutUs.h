@@ -1,6 +1,8 @@
 // The about box: what the program is for, and links to the publisher's web pages.
 #pragma once
 
+#include "UnitDeferredUi.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -12,7 +14,8 @@ class TFormAboutUs;
 // The program's version as the build gives it, e.g. "1.0.0".
 QString ProgramVersion();
 
-class TFormAboutUs : public QDialog
+// Its controls are made when it is first shown or first reached.
+class TFormAboutUs : public TDeferredUiDialog<Ui::TFormAboutUs>
 {
     Q_OBJECT
   public:
@@ -30,7 +33,8 @@ class TFormAboutUs : public QDialog
     void showEvent(QShowEvent* event) override;
 
   private:
-    std::unique_ptr<Ui::TFormAboutUs> ui;
+    // The box's creation as far as its controls go (made with them).
+    void SetUpControls();
 };
 
 extern TFormAboutUs* FormAboutUs;

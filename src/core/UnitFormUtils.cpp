@@ -12,9 +12,11 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -355,4 +357,61 @@ void FitFileDialogPlaces(QFileDialog* dialog)
         sizes[0] = need;
         splitter->setSizes(sizes);
     }
+}
+
+namespace
+{
+// Hands every question to the style's icon, made at the first question that needs its
+// images. Sizes are asked of it for a device pixel ratio of 1: the QIcon over this engine
+// has applied the screen's ratio already.
+class TStandardIconEngine : public QIconEngine
+{
+  public:
+    TStandardIconEngine(QStyle* style, QStyle::StandardPixmap which) : m_style(style), m_which(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // A pixmap icon's pixmap for a size is exactly of the size it answers for it.
+        return Icon().pixmap(size, 1.0, mode, state).size();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return Icon().name(); }
+    // Whether the style has such an icon is known once it is made; the styles give one for
+    // every standard icon the windows ask for.
+    bool isNull() override { return m_made && m_icon.isNull(); }
+    QString key() const override { return QStringLiteral("TStandardIconEngine"); }
+    QIconEngine* clone() const override { return new TStandardIconEngine(*this); }
+
+  private:
+    const QIcon& Icon()
+    {
+        if (!m_made) {
+            QStyle* style = m_style ? m_style.data() : QApplication::style();
+            m_icon = style->standardIcon(m_which);
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    QPointer<QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    bool m_made = false;
+    QIcon m_icon;
+};
+} // namespace
+
+QIcon StandardIconAtFirstUse(const QWidget* widget, QStyle::StandardPixmap which)
+{
+    return QIcon(new TStandardIconEngine(widget ? widget->style() : QApplication::style(), which));
 }

@@ -2,7 +2,9 @@
 // "SETTINGS.INI", the interface font size, and growing a dialog to show all its controls.
 #pragma once
 
+#include <QIcon>
 #include <QString>
+#include <QStyle>
 #include <functional>
 
 class QFileDialog;
@@ -86,3 +88,9 @@ void FitFormToContent(QWidget* form, bool centreOnScreen = true);
 // offers none) is made wide enough to show each place's name whole. Nothing for a dialog of
 // the desktop. Call it before the dialog is shown.
 void FitFileDialogPlaces(QFileDialog* dialog);
+
+// ---- Icons ---------------------------------------------------------------------------
+// The style's standard icon, made when it is first drawn or measured: the style reads
+// every size of it from its images at once, which a button that stays hidden (or is not
+// drawn yet) never needs. Drawn, it is the style's icon in every size and state.
+QIcon StandardIconAtFirstUse(const QWidget* widget, QStyle::StandardPixmap which);

@@ -83,7 +83,9 @@ void SetStartFileAnswerer(TStartFileAnswerer answerer)
     StartFileAnswerer() = std::move(answerer);
 }
 
-TFormoption::TFormoption(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormoption>())
+TFormoption::TFormoption(QWidget* parent) : TDeferredUiDialog(parent, [this] { SetUpControls(); }) {}
+
+void TFormoption::SetUpControls()
 {
     ui->setupUi(this);
     // Only the user's actions run the handlers; form_load sets the controls silently.

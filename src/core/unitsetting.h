@@ -4,6 +4,8 @@
 // This program runs in single-firm mode and never shows it.
 #pragma once
 
+#include "UnitDeferredUi.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -13,14 +15,13 @@ namespace Ui
 class TFormoption;
 }
 
-class TFormoption : public QDialog
+// Its controls are made when it is first shown or first reached.
+class TFormoption : public TDeferredUiDialog<Ui::TFormoption>
 {
     Q_OBJECT
   public:
     explicit TFormoption(QWidget* parent = nullptr);
     ~TFormoption() override;
-
-    std::unique_ptr<Ui::TFormoption> ui;
 
   public slots:
     void FormShow();
@@ -42,6 +43,8 @@ class TFormoption : public QDialog
 
   private:
     void FormKeyUp(int key);
+    // The dialog's creation as far as its controls go (made with them).
+    void SetUpControls();
 };
 
 extern TFormoption* Formoption;

@@ -129,7 +129,9 @@ QString CodeDayLetter(const QString& code, bool* known)
 
 // ---------------------------------------------------------------------------------------
 
-TFormCodeDay::TFormCodeDay(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormCodeDay>())
+TFormCodeDay::TFormCodeDay(QWidget* parent) : TDeferredUiDialog(parent, [this] { SetUpControls(); }) {}
+
+void TFormCodeDay::SetUpControls()
 {
     ui->setupUi(this);
     connect(ui->Button2, &QPushButton::clicked, this, &TFormCodeDay::Button2Click);

@@ -2,6 +2,8 @@
 // description) and the window that lets the user pick one of them.
 #pragma once
 
+#include "UnitDeferredUi.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVector>
@@ -38,7 +40,8 @@ QString CodeDayLetter(const QString& code, bool* known = nullptr);
 
 // The picker window "Тип дня": the table in grid sg1, "Вибрати" (Button2) and "Закрити"
 // (Button1). Its place and column widths live in section "FormCodeDay" of SETTINGS.INI.
-class TFormCodeDay : public QDialog
+// Its controls are made when it is first shown or first reached.
+class TFormCodeDay : public TDeferredUiDialog<Ui::TFormCodeDay>
 {
     Q_OBJECT
     Q_PROPERTY(QString CodeNV MEMBER CodeNV)
@@ -79,8 +82,9 @@ class TFormCodeDay : public QDialog
     void TakeCurrentRow();
     void FitDescriptionColumn();
     void FitHeightToCodes();
+    // The window's creation as far as its controls go (made with them).
+    void SetUpControls();
 
-    std::unique_ptr<Ui::TFormCodeDay> ui;
     bool m_closing = false;
     // Whether the window has a place of its own (stored, or where the user left it).
     bool m_placeKnown = false;

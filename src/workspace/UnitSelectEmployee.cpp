@@ -33,7 +33,11 @@ QString DisplayDate(const QString& stored)
 } // namespace
 
 TFormSelectEmployee::TFormSelectEmployee(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TFormSelectEmployee>())
+    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
+{
+}
+
+void TFormSelectEmployee::SetUpControls()
 {
     ui->setupUi(this);
     connect(ui->Button2, &QPushButton::clicked, this, &TFormSelectEmployee::Button2Click);

@@ -2,6 +2,8 @@
 // which the user picks one; its place and column widths live in "SETTINGS.INI".
 #pragma once
 
+#include "UnitDeferredUi.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -13,7 +15,8 @@ class TFormSelectEmployee;
 }
 class TSQLQuery;
 
-class TFormSelectEmployee : public QDialog
+// Its controls are made when it is first shown or first reached.
+class TFormSelectEmployee : public TDeferredUiDialog<Ui::TFormSelectEmployee>
 {
     Q_OBJECT
     Q_PROPERTY(QString EmpFIO MEMBER EmpFIO)
@@ -56,8 +59,9 @@ class TFormSelectEmployee : public QDialog
 
   private:
     bool TakeCurrentRow();
+    // The window's creation as far as its controls go (made with them).
+    void SetUpControls();
 
-    std::unique_ptr<Ui::TFormSelectEmployee> ui;
     bool m_closing = false;
 };
 

@@ -184,10 +184,12 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
     const QIcon icon = ProgramIcon();
     setWindowIcon(icon);
     ui->SpeedButton4->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ui->SpeedButton5->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    // The update button is hidden from the first showing on, and the family program's page
+    // is offered only where the installation names it: their icons are read if they are
+    // ever drawn.
+    ui->SpeedButton5->setIcon(StandardIconAtFirstUse(this, QStyle::SP_BrowserReload));
     ui->SpeedButton7->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    ui->SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    // The family program's page is offered only where the installation names it.
+    ui->SpeedButton2->setIcon(StandardIconAtFirstUse(this, QStyle::SP_DriveNetIcon));
     ui->SpeedButton2->setVisible(!PublisherFamilyPage().isEmpty());
     ui->SpeedButton6->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     ui->sbClearEmpl->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
@@ -1339,7 +1341,11 @@ void TFormqzmain::StepLoadPersonnel()
 
 void TFormqzmain::StepFreeColumnCaption()
 {
-    KodVilKolEditingDone();
+    // The creation wrote the caption these fields give and fitted the columns to it; since
+    // then the sheet grids have only been emptied, so the columns stand as a fit leaves them.
+    const bool fitted =
+        kg2->Cells(Kg2ColFreeCode, 1) == FreeColumnCaption(ui->KodVilKol->text(), ui->NazVilKol->text());
+    TakeFreeColumnCode(!fitted);
 }
 
 void TFormqzmain::StepShowMarquee(const QString& text)

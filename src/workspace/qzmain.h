@@ -299,6 +299,9 @@ class TFormqzmain : public QMainWindow
 
     // The time-sheet tabs.
     void ConnectTimeSheetTabs();
+    // The free column's code and caption from their fields (KodVilKolEditingDone), the
+    // columns fitted again unless `fitColumns` is false.
+    void TakeFreeColumnCode(bool fitColumns);
     bool ConfirmSheetLoss();
     void ApplyShownMonth();
     // The month and year the selectors show now become the ones a refused change returns to.

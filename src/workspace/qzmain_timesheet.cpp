@@ -487,6 +487,11 @@ void TFormqzmain::kg1MouseDown(Qt::MouseButton button, int col, int row)
 
 void TFormqzmain::KodVilKolEditingDone()
 {
+    TakeFreeColumnCode(true);
+}
+
+void TFormqzmain::TakeFreeColumnCode(bool fitColumns)
+{
     const QString code = NormalizedFreeColCode(ui->KodVilKol->text());
     if (code != ui->KodVilKol->text()) {
         const QSignalBlocker block(ui->KodVilKol);
@@ -503,7 +508,8 @@ void TFormqzmain::KodVilKolEditingDone()
     }
     kg2->SetCells(Kg2ColFreeCode, 1, caption);
     // The caption is read whole in its column.
-    FitAutoColumns(kg2);
+    if (fitColumns)
+        FitAutoColumns(kg2);
     // Every change of the code counts the whole sheet again, also when the code was cleared,
     // so no figure of an earlier code stays in the sheet or reaches a printout.
     if (SheetShown())

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -406,5 +407,42 @@ TEST(FileDialogPlaces, EveryPlaceNameIsShownWhole)
             EXPECT_LE(fm.horizontalAdvance(text) + icon + 8, places->viewport()->width()) << text.toStdString();
         }
         dialog.reject();
+    }
+}
+
+// An icon read at its first use draws as the style's own in every size, mode and state,
+// whether it is asked for a pixmap or painted.
+TEST(StandardIconAtFirstUse, DrawsAsTheStylesIconInEverySizeModeAndState)
+{
+    QWidget owner;
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_BrowserReload, QStyle::SP_DriveNetIcon,
+                                            QStyle::SP_DialogSaveButton, QStyle::SP_TrashIcon};
+    const QIcon::Mode modes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
+    const auto painted = [](const QIcon& icon, const QSize& area, QIcon::Mode mode, QIcon::State state) {
+        QImage image(area, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        icon.paint(&p, QRect(QPoint(0, 0), area), Qt::AlignCenter, mode, state);
+        return image;
+    };
+    for (const QStyle::StandardPixmap which : icons) {
+        SCOPED_TRACE(int(which));
+        const QIcon style = owner.style()->standardIcon(which);
+        const QIcon late = StandardIconAtFirstUse(&owner, which);
+        ASSERT_FALSE(style.isNull());
+        EXPECT_FALSE(late.isNull());
+        for (const QIcon::Mode mode : modes)
+            for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+                EXPECT_EQ(late.availableSizes(mode, state), style.availableSizes(mode, state));
+                for (const int size : {16, 20, 24, 32, 48, 100}) {
+                    SCOPED_TRACE(size);
+                    const QSize s(size, size);
+                    EXPECT_EQ(late.actualSize(s, mode, state), style.actualSize(s, mode, state));
+                    EXPECT_EQ(late.pixmap(s, mode, state).toImage(), style.pixmap(s, mode, state).toImage());
+                    // A button's area is wider than its icon: the icon stands in its middle.
+                    const QSize area(size + 7, size + 3);
+                    EXPECT_EQ(painted(late, area, mode, state), painted(style, area, mode, state));
+                }
+            }
     }
 }

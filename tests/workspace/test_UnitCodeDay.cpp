@@ -103,6 +103,7 @@ TEST(DayCodePicker, FirstUseDesignPlaceAndTable)
 {
     TempProgramFolder folder;
     TFormCodeDay form;
+    form.ui.get(); // its controls, made as its first use makes them
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Тип дня"));
     EXPECT_EQ(form.size(), QSize(603, 240));
     auto* sg1 = form.findChild<QTableWidget*>("sg1");
@@ -232,6 +233,7 @@ TEST(DayCodePicker, PlaceAndColumnWidthsKeptInSettings)
     int shownHeight = 0;
     {
         TFormCodeDay form;
+        form.ui.get();
         form.move(40, 50);
         form.resize(700, 300);
         auto* sg1 = form.findChild<QTableWidget*>("sg1");
@@ -257,6 +259,7 @@ TEST(DayCodePicker, PlaceAndColumnWidthsKeptInSettings)
         EXPECT_EQ(ini.ReadInteger("FormCodeDay", "Height", 0), shownHeight);
     }
     TFormCodeDay again;
+    again.ui.get();
     EXPECT_EQ(again.size(), QSize(700, shownHeight));
     auto* sg1 = again.findChild<QTableWidget*>("sg1");
     EXPECT_EQ(sg1->columnWidth(0), 44);

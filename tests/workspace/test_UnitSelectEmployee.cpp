@@ -52,9 +52,15 @@ class SelectEmployee : public ::testing::Test
         Exec("INSERT INTO employee (okpo, guid, drfo, family) VALUES ('12345678', 'x', '5555555555', "
              "'Чужий')");
     }
-    QTableWidget* Grid(TFormSelectEmployee& form) { return form.findChild<QTableWidget*>("sg1"); }
+    // The controls are made at the picker's first use; these reach them as a use does.
+    QTableWidget* Grid(TFormSelectEmployee& form)
+    {
+        form.ui.get();
+        return form.findChild<QTableWidget*>("sg1");
+    }
     QPushButton* Button(TFormSelectEmployee& form, const char* name)
     {
+        form.ui.get();
         return form.findChild<QPushButton*>(name);
     }
     // Acts on the picker once it is shown modally.
@@ -168,6 +174,7 @@ TEST_F(SelectEmployee, PlaceAndColumnWidthsKeptInTheSettingsFile)
     {
         // First start: nothing stored yet.
         TFormSelectEmployee form;
+        form.ui.get(); // its controls, made as its first use makes them
         EXPECT_EQ(form.pos(), QPoint(0, 0));
         EXPECT_EQ(form.size(), QSize(760, 400));
         Grid(form)->setColumnWidth(1, 230);

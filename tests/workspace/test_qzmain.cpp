@@ -1080,6 +1080,41 @@ TEST_F(MainWindowTest, ColumnsFollowTheirListsOverRestartsAndOnlyWidthsSetByHand
     EXPECT_FALSE(ini.ValueExists("Formqzmain", "sgsgPerColWidths1"));
 }
 
+// The first showing writes the free column's caption that the creation wrote and fitted
+// the totals' columns to: the totals stand as a fit of what they show leaves them, with any
+// code, caption and stored width.
+TEST_F(MainWindowTest, TheTotalsAfterTheFirstShowingAreAsAFitLeavesThem)
+{
+    const QByteArray place = "[Formqzmain]\nLeft=20\nTop=20\nWidth=1180\nHeight=700\n";
+    const QByteArray settings[] = {QByteArray(),
+                                   place,
+                                   place + "KVK=07\n",
+                                   place + "KVK=5\nNVK=Моя довга назва\n",
+                                   place + "KVK=07\nkgkg2ColWidths21=140\nkgkg2ColWidths1=260\n",
+                                   place + "KVK=99\n"};
+    CreateDataModules();
+    const auto layout = [](const TKGrid& g) {
+        QStringList l;
+        for (int c = 0; c < g.ColCount(); ++c)
+            l << QStringLiteral("w%1=%2").arg(c).arg(g.ColWidths(c));
+        for (int r = 0; r < g.RowCount(); ++r)
+            l << QStringLiteral("h%1=%2").arg(r).arg(g.RowHeights(r));
+        return l;
+    };
+    for (const QByteArray& stored : settings) {
+        SCOPED_TRACE(stored.toStdString());
+        folder.Write("SETTINGS.INI", stored);
+        DialogScript dialogs;
+        TFormqzmain w;
+        w.show();
+        const QStringList shown = layout(*w.kg2);
+        EXPECT_EQ(w.kg2->Cells(Kg2ColFreeCode, 1), FreeColumnCaption(FreeColCode, FreeColName));
+        FitAutoColumns(w.kg2);
+        EXPECT_EQ(layout(*w.kg2), shown);
+        w.hide();
+    }
+}
+
 TEST_F(MainWindowTest, EveryCaptionOfTheCalendarAndTheFreeColumnIsWholeWithEmptyLists)
 {
     DialogScript dialogs;
