@@ -302,6 +302,17 @@ void TOleBatch::SetProperties(TRef target, const QVector<QPair<QString, TOleVari
     Add(target, TOleBatchStep::SetMany, QString(), {TOleVariant(names), TOleVariant(items)});
 }
 
+void TOleBatch::SetEach(TRef target, const QString& name, const QVector<int>& indexes,
+                        const TOleVariant& value)
+{
+    Q_ASSERT(target >= 0 && target < m_steps.size());
+    TOleArgs at;
+    at.reserve(indexes.size());
+    for (int i : indexes)
+        at.append(i);
+    Add(target, TOleBatchStep::SetEach, name, {TOleVariant(at), value});
+}
+
 TOleBatch::TRef TOleBatch::Get(const TOleVariant& object, const QString& name)
 {
     return Add(ObjectTarget(object), TOleBatchStep::Get, name, {});
@@ -350,6 +361,10 @@ TOleArgs TOleBatch::Run()
                 target.Set(names[k].ToString(), items[k]);
             break;
         }
+        case TOleBatchStep::SetEach:
+            for (const TOleVariant& at : step.Args[0].ToArray())
+                target.Call(QStringLiteral("getByIndex"), {at}).Set(step.Name, step.Args[1]);
+            break;
         }
         if (step.Keep)
             kept[i] = results[i];

@@ -88,12 +88,13 @@ class TOleVariant
 // One queued step of a TOleBatch: a call or a property set on an object the batch was
 // given (Target < 0: object -Target - 1) or on the result of an earlier step (Target >= 0).
 struct TOleBatchStep {
-    enum TKind { Call, Set, SetMany, Get };
+    enum TKind { Call, Set, SetMany, Get, SetEach };
     int Target = -1;
     TKind Kind = Call;
     bool Keep = false; // its result is wanted back
     QString Name;      // empty for SetMany
-    TOleArgs Args;     // Set: the value; SetMany: the names, then the values (two arrays)
+    TOleArgs Args;     // Set: the value; SetMany: the names, then the values (two arrays);
+                       // SetEach: the indexes (an array), then the value
 };
 
 // Steps whose results no one needs but later steps of the same batch (a writer's merges,
@@ -113,6 +114,10 @@ class TOleBatch
     // Properties that do not depend on one another, set in one step where the backend
     // can (one change of the office's cells instead of one per property).
     void SetProperties(TRef target, const QVector<QPair<QString, TOleVariant>>& values);
+    // The property of each of the target's elements at the indexes (getByIndex) set to the
+    // value, in one step: thousands of rows take a page break without a step, and an
+    // object kept until the run, for each.
+    void SetEach(TRef target, const QString& name, const QVector<int>& indexes, const TOleVariant& value);
     TRef Get(const TOleVariant& object, const QString& name);
     TRef Get(TRef target, const QString& name);
     // The step's result is wanted from Run.

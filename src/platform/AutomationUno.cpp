@@ -1261,7 +1261,7 @@ bool UnoRunBatch(const TOleArgs& objects, const QVector<TOleBatchStep>& steps, T
             args.getArray()[k] = ToAny(step.Args[k]);
         Sequence<Any> call(4);
         call.getArray()[0] <<= sal_Int32(step.Target);
-        static const sal_Int32 kinds[] = {0, 1, 2, 3}; // Call, Set, SetMany, Get
+        static const sal_Int32 kinds[] = {0, 1, 2, 3, 4}; // Call, Set, SetMany, Get, SetEach
         call.getArray()[1] <<= sal_Int32(kinds[step.Kind] + (step.Keep ? 8 : 0));
         call.getArray()[2] <<=
             ToOU(step.Kind == TOleBatchStep::SetMany ? QStringLiteral("setPropertyValues") : step.Name);

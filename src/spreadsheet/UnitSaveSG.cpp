@@ -270,18 +270,10 @@ QString TemplateMismatchText(const QString& templateName)
 
 void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAnchor>& anchors)
 {
-    RequireDocument();
-    TCalcState& s = CalcState();
-    QVector<TOleBatch::TRef> asked;
-    for (const TTemplateAnchor& a : anchors) {
-        asked.append(
-            s.Batch.Call(s.Batch.Call(s.Sheet, "getCellByPosition", {a.Col - 1, a.Row - 1}), "getString"));
-        s.Batch.Keep(asked.last());
-    }
-    const TOleArgs texts = s.Batch.Run();
-    for (int i = 0; i < anchors.size(); ++i)
-        if (texts[asked[i]].ToString().trimmed() != anchors[i].Text)
-            throw ESheetOutputError(TemplateMismatchText(templateName));
+    TCalcReads reads;
+    reads.TemplateName = templateName;
+    reads.Anchors = anchors;
+    ReadCalc(reads);
 }
 
 void RunQueuedCalc()
@@ -435,6 +427,10 @@ TCalcReadings ReadCalc(const TCalcReads& reads)
         styleFound = keep(b.Call(s.PageStyles, "getByName", {s.PageStyleName}));
     else if (printable)
         style = CalcPageStyle();
+    QVector<TOleBatch::TRef> anchors;
+    for (const TTemplateAnchor& a : reads.Anchors)
+        anchors.append(
+            keep(b.Call(b.Call(s.Sheet, "getCellByPosition", {a.Col - 1, a.Row - 1}), "getString")));
     QVector<TOleBatch::TRef> sizes;
     for (const TCalcBlock& r : reads.Sizes)
         sizes.append(keep(b.Get(QueuedRange(r.Row1, r.Col1, r.Row2, r.Col2), "Size")));
@@ -450,6 +446,9 @@ TCalcReadings ReadCalc(const TCalcReads& reads)
             page.insert(QLatin1String(name),
                         keep(styleFound >= 0 ? b.Get(styleFound, name) : b.Get(style, name)));
     const TOleArgs answers = b.Run();
+    for (int i = 0; i < anchors.size(); ++i)
+        if (answers[anchors[i]].ToString().trimmed() != reads.Anchors[i].Text)
+            throw ESheetOutputError(TemplateMismatchText(reads.TemplateName));
     if (styleFound >= 0)
         s.PageStyle = answers[styleFound];
 
@@ -484,24 +483,6 @@ namespace
 // each of thousands of rows run in parts, so that a change costs the same however many rows
 // came before.
 constexpr int kRowObjectsPerRun = 200;
-
-// Queues a property set on each of the rows (from 1), the row's own value beside it.
-void QueueRowsProperty(const QString& name, const QVector<QPair<int, TOleVariant>>& values)
-{
-    RequireOpenDocument();
-    if (values.isEmpty())
-        return;
-    TCalcState& s = CalcState();
-    TOleBatch::TRef rows = s.Batch.Call(s.Sheet, "getRows");
-    int queued = 0;
-    for (const auto& v : values) {
-        s.Batch.Set(s.Batch.Call(rows, "getByIndex", {v.first - 1}), name, v.second);
-        if (++queued % kRowObjectsPerRun == 0) {
-            s.Batch.Run();
-            rows = s.Batch.Call(s.Sheet, "getRows");
-        }
-    }
-}
 
 } // namespace
 
@@ -673,10 +654,16 @@ void SetRowBreakCalc(int row)
 
 void SetRowBreaksCalc(const QVector<int>& rows)
 {
-    QVector<QPair<int, TOleVariant>> values;
+    RequireOpenDocument();
+    if (rows.isEmpty())
+        return;
+    // In one step: each row's object lives only while its break is set.
+    QVector<int> indexes;
+    indexes.reserve(rows.size());
     for (int row : rows)
-        values.append({row, true});
-    QueueRowsProperty(QStringLiteral("IsStartOfNewPage"), values);
+        indexes.append(row - 1);
+    TCalcState& s = CalcState();
+    s.Batch.SetEach(s.Batch.Call(s.Sheet, "getRows"), QStringLiteral("IsStartOfNewPage"), indexes, true);
 }
 
 void RemoveRowBreaksCalc()

@@ -159,7 +159,16 @@ void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& 
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties);
 // What one trip to the office reads of the open document: each one asked costs a trip.
+struct TTemplateAnchor {
+    int Row;
+    int Col;
+    QString Text;
+};
 struct TCalcReads {
+    // The texts a template holds at their cells (row, column), read before the rest:
+    // ESheetOutputError, as CheckTemplateCalc raises it, when one is not there.
+    QString TemplateName;
+    QVector<TTemplateAnchor> Anchors;
     // Ranges whose printed size is read, in 1/100 mm (width: its columns, height: its rows).
     QVector<TCalcBlock> Sizes;
     // Cells (row, column) whose font is read: its name and its size in points.
@@ -258,11 +267,6 @@ bool SaveDocumentCalc();
 QString SavedFileCalc();
 // Checks that the open document is the template of a writer: a sheet that holds each text
 // at its (row, col). Raises EFileError naming the template otherwise.
-struct TTemplateAnchor {
-    int Row;
-    int Col;
-    QString Text;
-};
 void CheckTemplateCalc(const QString& templateName, const QVector<TTemplateAnchor>& anchors);
 // The sentence of both roads for a file that is no template of the writer.
 QString TemplateMismatchText(const QString& templateName);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 bool CalcSessionAvailable()
 {
@@ -53,36 +54,51 @@ bool TCalcTimeSheetTarget::Open(const QString& path)
     m_blockFormats = TXlsBlockFormats();
     m_namesRow = m_namesCol = 0;
     m_namesSize = QSize();
+    m_template = TCalcReads();
     OpenTemplateCalc(path);
     return true;
 }
 
 void TCalcTimeSheetTarget::CheckTemplate(const QString& templateName, const QVector<TSheetAnchor>& anchors)
 {
-    QVector<TTemplateAnchor> cells;
+    // Read in the trip of the texts' measure that follows, before the writer changes the
+    // sheet: a trip of its own costs a small printout more than the reading.
+    m_template = TCalcReads();
+    m_template.TemplateName = templateName;
     for (const TSheetAnchor& a : anchors)
-        cells.append({a.Row, a.Col, a.Text});
-    CheckTemplateCalc(templateName, cells);
+        m_template.Anchors.append({a.Row, a.Col, a.Text});
+}
+
+void TCalcTimeSheetTarget::CheckTemplateNow()
+{
+    if (m_template.Anchors.isEmpty())
+        return;
+    const TCalcReads reads = std::exchange(m_template, TCalcReads());
+    CheckTemplateCalc(reads.TemplateName, reads.Anchors);
 }
 
 void TCalcTimeSheetTarget::SetText(int row, int col, const QString& text)
 {
+    CheckTemplateNow();
     SetCellTextCalc(row, col, text);
 }
 
 // Dates go to Calc as the text the print-settings dialog shows.
 void TCalcTimeSheetTarget::SetDate(int row, int col, const QDate& date)
 {
+    CheckTemplateNow();
     SetCellTextCalc(row, col, date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void TCalcTimeSheetTarget::SetNumber(int row, int col, double value)
 {
+    CheckTemplateNow();
     SetCellValueCalc(row, col, value);
 }
 
 void TCalcTimeSheetTarget::SetBlock(int row, int col, const TUnoDataArray& block)
 {
+    CheckTemplateNow();
     SetRangeCalc(row, col, block);
 }
 
@@ -147,6 +163,7 @@ void TCalcTimeSheetTarget::RepeatBlock(int first, int rows, int columns, int cou
 
 void TCalcTimeSheetTarget::InsertRows(int aboveRow, int count)
 {
+    CheckTemplateNow();
     InsertRowsCalc(aboveRow - 1, count);
 }
 
@@ -182,6 +199,7 @@ void TCalcTimeSheetTarget::MergeAll(const QVector<TSheetMerge>& merges)
 
 void TCalcTimeSheetTarget::Border(int row1, int col1, int row2, int col2)
 {
+    CheckTemplateNow();
     BorderRangeCalc(row1, col1, row2, col2, 10);
 }
 
@@ -443,14 +461,17 @@ void TCalcTimeSheetTarget::WidenColumns(const QVector<TSheetColumnTexts>& column
 
 void TCalcTimeSheetTarget::MeasureTexts(int row, int col, const QStringList& texts)
 {
-    if (texts.isEmpty())
+    if (texts.isEmpty()) {
+        CheckTemplateNow();
         return;
+    }
     m_namesRow = row;
     m_namesCol = col;
     // The printed page wraps a line that all but fills its cell (from about 99.5 % of the
     // line, seen on both papers), which the office's own measure keeps whole: every text is
-    // measured in 99 % of the cell's width.
-    TCalcReads reads;
+    // measured in 99 % of the cell's width. The template's texts are checked in the same
+    // trip.
+    TCalcReads reads = std::exchange(m_template, TCalcReads());
     reads.Sizes = {{row, col, row, col}};
     reads.Fonts = {{row, col}};
     const TCalcReadings read = ReadCalc(reads);
@@ -797,6 +818,7 @@ void TCalcTimeSheetTarget::SaveAndClose()
 {
     m_saved.clear();
     try {
+        CheckTemplateNow();
         SetStoredRowHeightsCalc(m_pendingHeights);
         m_pendingHeights.clear();
         SetStoredMergesCalc(m_merges);
@@ -813,5 +835,6 @@ void TCalcTimeSheetTarget::SaveAndClose()
 void TCalcTimeSheetTarget::Abandon()
 {
     m_pendingHeights.clear();
+    m_template = TCalcReads();
     CloseDocumentCalc();
 }

@@ -54,6 +54,9 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
 
   private:
     void SetPendingHeights(); // in the office, where it is to measure them
+    void CheckTemplateNow();  // the template's texts not checked yet, before a change
+
+    TCalcReads m_template; // the template's texts, checked in the next reading's trip
 
     bool m_batches;
     QString m_saved;

@@ -635,17 +635,18 @@ bool TWriter::Run(const QString& path, const QString& paper)
     }
     try {
         t.CheckTemplate(templateName, Anchors(L));
-        Header();
-        if (!excel)
-            t.Border(10, 1, L.HeaderLast, L.Columns);
         {
             // Measured while the sheet is still the template's: the measure then costs the
-            // same however many employees follow.
+            // same however many employees follow. The template's texts are read with it,
+            // before the head is filled in.
             QStringList texts;
             for (int r = 2; r + 2 < in.Kg1->RowCount(); r += 4)
                 texts << NameText(r) << PlaceText(r + 2);
             t.MeasureTexts(L.FirstRow, 4, texts);
         }
+        Header();
+        if (!excel)
+            t.Border(10, 1, L.HeaderLast, L.Columns);
         t.InsertRows(L.FirstRow + 1, in.Kg1->RowCount());
         QVector<TSheetColumnTexts> oneLine;
         if (t.Batches()) {

@@ -148,8 +148,13 @@ bool ReadWorkbookStream(const QByteArray& file, QByteArray* workbook, QString* e
     return why.isEmpty();
 }
 
-bool ReplaceWorkbookStream(const QByteArray& file, const QByteArray& workbook, QByteArray* written,
-                           QString* error)
+namespace
+{
+
+// The compound file written afresh with its Workbook stream replaced, its bytes given to
+// `take` where libgsf holds them (false from it: not taken, with the reason in `why`).
+template <class F>
+bool WriteWithWorkbook(const QByteArray& file, const QByteArray& workbook, F take, QString* error)
 {
     QString why;
     TGsf<GsfInfile> in(OpenCompoundFile(file, &why));
@@ -170,14 +175,29 @@ bool ReplaceWorkbookStream(const QByteArray& file, const QByteArray& workbook, Q
                 why = QStringLiteral("the compound file was not written");
         } else {
             const gsf_off_t size = gsf_output_size(sink.p);
-            *written = QByteArray(
-                reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p))),
-                static_cast<qsizetype>(size));
+            if (!take(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p))),
+                      static_cast<qsizetype>(size), &why) &&
+                why.isEmpty())
+                why = QStringLiteral("the file was not written");
         }
     }
     if (!why.isEmpty() && error)
         *error = why;
     return why.isEmpty();
+}
+
+} // namespace
+
+bool ReplaceWorkbookStream(const QByteArray& file, const QByteArray& workbook, QByteArray* written,
+                           QString* error)
+{
+    return WriteWithWorkbook(
+        file, workbook,
+        [written](const char* bytes, qsizetype size, QString*) {
+            *written = QByteArray(bytes, size);
+            return true;
+        },
+        error);
 }
 
 namespace
@@ -352,43 +372,60 @@ bool SetBlockFormats(QByteArray* workbook, int sheet, const TXlsBlockFormats& fo
     const TSheetPart& part = known ? *known : own;
 
     // In one pass over the records: the formats of the two blocks the others take theirs
-    // from, and where each cell of the blocks has its format. Each cell of the blocks must
-    // have its record: a cell without one takes the format of its row or column, which the
-    // block's does not replace.
+    // from, and each cell of the blocks given its format. Each cell of the blocks must have
+    // its record: a cell without one takes the format of its row or column, which the
+    // block's does not replace. A cell met before the two blocks are known (the export
+    // writes them first) waits for the end of the pass; the others take theirs at once,
+    // rather than every place being kept for a second pass over hundreds of thousands of
+    // cells. The caller keeps the stream as it was should the pass fail.
     const int width = b.Col2 - b.Col1 + 1;
     const bool anyMarked = !b.Marked.isEmpty();
     // Plain arrays: this runs once for each cell of thousands of blocks.
-    std::vector<int> plain(size_t(b.Rows) * width, -1), marked(size_t(b.Rows) * width, -1);
-    std::vector<char> markable(size_t(b.Rows) * width, 0); // a place in the block some cell is marked at
+    const size_t places = size_t(b.Rows) * width;
+    std::vector<int> plain(places, -1), marked(places, -1);
+    size_t plainKnown = 0, markedKnown = 0;
+    std::vector<char> markable(places, 0); // a place in the block some cell is marked at
     for (const auto& cell : b.Marked)
         markable[size_t((cell.first - b.FirstRow) % b.Rows) * width + (cell.second - b.Col1)] = 1;
-    struct TTarget {
+    struct TWaiting {
         qsizetype At;
         int Within; // the place in its block
         bool Marked;
     };
-    std::vector<TTarget> targets;
+    std::vector<TWaiting> waiting;
     const size_t cells = size_t(b.Rows) * size_t(b.Blocks) * size_t(width);
-    targets.reserve(cells);
     std::vector<char> seen(cells, 0);
     size_t covered = 0;
-    const char* const data = workbook->constData();
+    char* const data = workbook->data();
+    const auto formatOf = [&](int within, bool isMarked) {
+        return static_cast<quint16>(isMarked ? marked[within] : plain[within]);
+    };
     ForEachCellFormat(*workbook, part, [&](int row, int col, qsizetype at) {
         if (col < b.Col1 || col > b.Col2)
             return;
         const int i = col - b.Col1;
         const int format = qFromLittleEndian<quint16>(data + at);
-        if (row >= b.PlainRow && row < b.PlainRow + b.Rows)
-            plain[size_t(row - b.PlainRow) * width + i] = format;
-        if (anyMarked && row >= b.MarkedRow && row < b.MarkedRow + b.Rows)
-            marked[size_t(row - b.MarkedRow) * width + i] = format;
+        if (row >= b.PlainRow && row < b.PlainRow + b.Rows) {
+            int& known = plain[size_t(row - b.PlainRow) * width + i];
+            plainKnown += known < 0;
+            known = format;
+        }
+        if (anyMarked && row >= b.MarkedRow && row < b.MarkedRow + b.Rows) {
+            int& known = marked[size_t(row - b.MarkedRow) * width + i];
+            markedKnown += known < 0;
+            known = format;
+        }
         if (row < b.FirstRow || row > lastRow)
             return;
         const size_t cell = size_t(row - b.FirstRow) * width + i;
         covered += seen[cell] == 0;
         seen[cell] = 1;
         const int within = ((row - b.FirstRow) % b.Rows) * width + i;
-        targets.push_back({at, within, markable[within] != 0 && b.Marked.contains({row, col})});
+        const bool isMarked = markable[within] != 0 && b.Marked.contains({row, col});
+        if (plainKnown == places && (!anyMarked || markedKnown == places))
+            qToLittleEndian<quint16>(formatOf(within, isMarked), data + at);
+        else
+            waiting.push_back({at, within, isMarked});
     });
     for (size_t k = 0; k < plain.size(); ++k)
         if (plain[k] < 0 || (anyMarked && marked[k] < 0))
@@ -401,10 +438,8 @@ bool SetBlockFormats(QByteArray* workbook, int sheet, const TXlsBlockFormats& fo
                         .arg(b.FirstRow + qint64(cell / width))
                         .arg(b.Col1 + int(cell % width)));
     }
-    char* const out = workbook->data();
-    for (const TTarget& t : targets)
-        qToLittleEndian<quint16>(static_cast<quint16>(t.Marked ? marked[t.Within] : plain[t.Within]),
-                                 out + t.At);
+    for (const TWaiting& w : waiting)
+        qToLittleEndian<quint16>(formatOf(w.Within, w.Marked), data + w.At);
     return true;
 }
 
@@ -529,7 +564,11 @@ bool SetRowHeights(QByteArray* workbook, int sheet, const QMap<int, int>& twips,
 bool SetBlockFormatsInWorkbook(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats,
                                QString* error)
 {
-    return SetBlockFormats(workbook, sheet, formats, error, nullptr);
+    const QByteArray before = *workbook; // shared until the pass writes
+    if (SetBlockFormats(workbook, sheet, formats, error, nullptr))
+        return true;
+    *workbook = before;
+    return false;
 }
 
 bool AddMergedCellsToWorkbook(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error)
@@ -570,17 +609,19 @@ bool ChangeSheetOfXls(const QString& path, int sheet, const TXlsSheetChanges& ch
         !SetBlockFormats(&workbook, sheet, changes.Formats, error, &part) ||
         !AddMergedCells(&workbook, sheet, changes.Merges, error, &part))
         return false;
-    QByteArray written;
-    if (!ReplaceWorkbookStream(bytes, workbook, &written, error))
-        return false;
-    // Written over in place: the file is the store's own working copy, renamed only when
-    // whole, and one left half-written is removed by the next store.
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(written) != written.size() ||
-        !out.flush()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    return true;
+    // Written over in place, straight from where the container was made: the file is the
+    // store's own working copy, renamed only when whole, and one left half-written is removed
+    // by the next store.
+    return WriteWithWorkbook(
+        bytes, workbook,
+        [&path](const char* written, qsizetype size, QString* why) {
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(written, size) != size ||
+                !out.flush()) {
+                *why = out.errorString();
+                return false;
+            }
+            return true;
+        },
+        error);
 }

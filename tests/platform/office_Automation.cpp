@@ -188,6 +188,10 @@ TEST(OfficeAutomation, ABatchRunsInTheOfficeAsTheSameCallsMadeSinglyWould)
                                 {QStringLiteral("IsTextWrapped"), true}});
     batch.Call(batch.Call(sheet, "getCellByPosition", {1, 1}), "setString", {QStringLiteral("Ґудзь")});
     batch.Set(batch.Call(batch.Call(sheet, "getRows"), "getByIndex", {9}), "IsStartOfNewPage", true);
+    // One property of many elements, each as its own set would make it: a value of another
+    // type than the property's own, and a name in another letter case.
+    batch.SetEach(batch.Call(sheet, "getRows"), "IsStartOfNewPage", {12, 14}, 1);
+    batch.SetEach(batch.Call(sheet, "getColumns"), "width", {3, 5}, 3000.0);
     batch.Call(batch.Call(sheet, "getCellByPosition", {0, 0}), "setValue", {7.5});
     EXPECT_TRUE(sheet.Call("getCellByPosition", {1, 1}).Call("getString").ToString().isEmpty());
     batch.Run();
@@ -200,6 +204,14 @@ TEST(OfficeAutomation, ABatchRunsInTheOfficeAsTheSameCallsMadeSinglyWould)
     EXPECT_TRUE(merged.Get("IsTextWrapped").ToBool());
     EXPECT_EQ(sheet.Call("getCellByPosition", {1, 1}).Call("getString").ToString(), QStringLiteral("Ґудзь"));
     EXPECT_TRUE(sheet.Get("Rows").Call("getByIndex", {9}).Get("IsStartOfNewPage").ToBool());
+    for (int row : {11, 12, 13, 14, 15})
+        EXPECT_EQ(sheet.Get("Rows").Call("getByIndex", {row}).Get("IsStartOfNewPage").ToBool(),
+                  row == 12 || row == 14)
+            << row;
+    for (int col : {2, 3, 4, 5})
+        EXPECT_EQ(sheet.Get("Columns").Call("getByIndex", {col}).Get("Width").ToInt() == 3000,
+                  col == 3 || col == 5)
+            << col;
     EXPECT_DOUBLE_EQ(sheet.Call("getCellByPosition", {0, 0}).Call("getValue").ToDouble(), 7.5);
 
     // Reads made together come back as the same reads made singly give them.
@@ -230,6 +242,14 @@ TEST(OfficeAutomation, ABatchRunsInTheOfficeAsTheSameCallsMadeSinglyWould)
     }
     EXPECT_EQ(sheet.Call("getCellByPosition", {4, 4}).Call("getString").ToString(), QStringLiteral("до"));
     EXPECT_TRUE(sheet.Call("getCellByPosition", {5, 5}).Call("getString").ToString().isEmpty());
+    // So is an element past the end, or a property none of them has, set for many at once.
+    for (const auto& refused : {qMakePair(QStringLiteral("IsStartOfNewPage"), 2000000),
+                                qMakePair(QStringLiteral("NoSuchPropertyHere"), 20)}) {
+        batch.SetEach(batch.Call(sheet, "getRows"), refused.first, {18, refused.second}, true);
+        batch.Call(batch.Call(sheet, "getCellByPosition", {6, 6}), "setString", {"після"});
+        EXPECT_THROW(batch.Run(), EAutomationError) << refused.first.toStdString();
+        EXPECT_TRUE(sheet.Call("getCellByPosition", {6, 6}).Call("getString").ToString().isEmpty());
+    }
     EXPECT_TRUE(batch.IsEmpty());
     document.Call("close", {true});
 }

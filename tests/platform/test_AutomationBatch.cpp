@@ -9,8 +9,8 @@
 namespace
 {
 
-// Writes every step it gets into a shared log; a call named "make..." gives a new object,
-// a step named "fail" is refused.
+// Writes every step it gets into a shared log; a call named "make..." or "getByIndex" gives
+// a new object, a step named "fail" is refused.
 class Recorder : public TOleObject
 {
   public:
@@ -27,7 +27,7 @@ class Recorder : public TOleObject
         m_log->append(QStringLiteral("%1.%2(%3)").arg(m_name, name, shown.join(',')));
         if (name == QLatin1String("fail"))
             throw EAutomationError(QStringLiteral("відмовлено"));
-        if (name.startsWith(QLatin1String("make")))
+        if (name.startsWith(QLatin1String("make")) || name == QLatin1String("getByIndex"))
             return TOleVariant(
                 std::make_shared<Recorder>(m_name + QLatin1Char('/') + args.value(0).ToString(), m_log));
         return TOleVariant();
@@ -63,6 +63,7 @@ TEST(OleBatch, StepsRunInOrderOnlyWhenRunAndResultsServeAsTargets)
     batch.SetProperties(range, {{QStringLiteral("CharHeight"), 10}, {QStringLiteral("HoriJustify"), 2}});
     batch.Set(batch.Call(range, "makeCell", {"A1"}), "String", "Ґ");
     batch.Call(f.sheet, "rows", {TOleVariant(TOleArgs{1, 2, 3})});
+    batch.SetEach(batch.Call(f.sheet, "makeRows", {"all"}), "Break", {4, 7}, true);
     EXPECT_TRUE(f.log->isEmpty()); // nothing reaches an object before Run
     EXPECT_FALSE(batch.IsEmpty());
     batch.Run();
@@ -70,7 +71,9 @@ TEST(OleBatch, StepsRunInOrderOnlyWhenRunAndResultsServeAsTargets)
     EXPECT_EQ(f.log->join('\n').toStdString(),
               QStringList({"sheet.makeRange(A1:B2)", "sheet/A1:B2.merge(True)", "book.Modified=False",
                            "sheet/A1:B2.CharHeight=10", "sheet/A1:B2.HoriJustify=2",
-                           "sheet/A1:B2.makeCell(A1)", "sheet/A1:B2/A1.String=Ґ", "sheet.rows([3])"})
+                           "sheet/A1:B2.makeCell(A1)", "sheet/A1:B2/A1.String=Ґ", "sheet.rows([3])",
+                           "sheet.makeRows(all)", "sheet/all.getByIndex(4)", "sheet/all/4.Break=True",
+                           "sheet/all.getByIndex(7)", "sheet/all/7.Break=True"})
                   .join('\n')
                   .toStdString());
     // Results asked for come back at their steps' places, the others stay empty.

@@ -15,8 +15,10 @@
 //              property to arguments[0], 2 sets the properties named in arguments[0]
 //              (a sequence of strings) to the values in arguments[1] at once, each value
 //              converted to its property's type first, as the Invocation service does
-//              for a single property, 3 reads the property; kind + 8 sends the step's
-//              result back.
+//              for a single property, 3 reads the property, 4 sets the property of
+//              each element at the indexes in arguments[0] (a sequence of longs, each
+//              element as getByIndex gives it) to arguments[1]; kind + 8 sends the
+//              step's result back.
 // The answer is a sequence<any> with the results sent back at their steps' places (void
 // elsewhere).
 // Names are taken as a single late-bound call takes them: in any letter case, a method
@@ -33,6 +35,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/WrappedTargetException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -106,6 +109,8 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             try {
                 if (kind == 2) {
                     SetProperties(object, adapterOf, params);
+                } else if (kind == 4) {
+                    SetEach(object, invocations, name, params);
                 } else if (kind == 1 && params.getLength() == 1 && SetDirectly(object, name, params[0])) {
                     // set in the object's property set
                 } else if (kind == 3 && GetDirectly(object, name, results[i])) {
@@ -259,6 +264,26 @@ class TCallBatch : public cppu::WeakImplHelper2<task::XJob, lang::XServiceInfo>
             sortedValues.getArray()[k] = sorted[k].second;
         }
         properties->setPropertyValues(sortedNames, sortedValues);
+    }
+
+    // Each element is set as a step of its own would set it, and let go before the next.
+    void SetEach(const Any& object, const Reference<lang::XSingleServiceFactory>& invocations,
+                 const OUString& name, const Sequence<Any>& params)
+    {
+        Sequence<Any> indexes;
+        if (params.getLength() != 2 || !(params[0] >>= indexes))
+            throw lang::IllegalArgumentException("indexes and a value expected", Self(), 1);
+        const Reference<container::XIndexAccess> elements(object, uno::UNO_QUERY_THROW);
+        for (const Any& at : indexes) {
+            sal_Int32 index = 0;
+            if (!(at >>= index))
+                throw lang::IllegalArgumentException("an index expected", Self(), 1);
+            const Any element = elements->getByIndex(index);
+            if (!SetDirectly(element, name, params[1])) {
+                const Reference<script::XInvocation> adapter = Adapter(invocations, element);
+                adapter->setValue(adapter->hasProperty(name) ? name : ExactName(adapter, name), params[1]);
+            }
+        }
     }
 
     static Reference<script::XInvocation> Adapter(const Reference<lang::XSingleServiceFactory>& invocations,
