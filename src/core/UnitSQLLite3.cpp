@@ -970,11 +970,14 @@ class TPassDb
         // not wait for this.
         sqlite3_busy_timeout(m_db, 3000);
     }
+    // The pass on a connection that is already open (and stays open after it).
+    explicit TPassDb(sqlite3* held) : m_db(held), m_owned(false) {}
     ~TPassDb()
     {
         for (sqlite3_stmt* st : m_statements)
             sqlite3_finalize(st);
-        sqlite3_close(m_db);
+        if (m_owned)
+            sqlite3_close(m_db);
     }
     bool Ok() const { return m_db != nullptr; }
     QString Error() const { return m_error; }
@@ -1017,6 +1020,7 @@ class TPassDb
 
   private:
     sqlite3* m_db = nullptr;
+    bool m_owned = true;
     QString m_error;
     QVector<sqlite3_stmt*> m_statements;
 };
@@ -1028,7 +1032,21 @@ QString ColumnString(sqlite3_stmt* st, int col)
 }
 }  // namespace
 
-TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked)
+namespace
+{
+// How the pass begins, undoes and ends its changes: a transaction of its own, or a
+// savepoint inside a transaction its connection has begun.
+struct TPassScope {
+    const char* Begin;
+    const char* Undo;
+    const char* End;
+};
+const TPassScope kOwnTransaction{"BEGIN IMMEDIATE", "ROLLBACK", "COMMIT"};
+const TPassScope kSavepoint{"SAVEPOINT tabel_guid_pass",
+                            "ROLLBACK TO tabel_guid_pass; RELEASE tabel_guid_pass",
+                            "RELEASE tabel_guid_pass"};
+
+TGuidPass GiveMissingGuidsOn(TPassDb& db, const TPassScope& scope, const std::function<void()>& onLocked)
 {
     // Told once: when the pass holds the write lock, or else when it ends.
     struct TTellOnce {
@@ -1041,12 +1059,6 @@ TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void
         ~TTellOnce() { (*this)(); }
     } locked{onLocked};
     TGuidPass pass;
-    TPassDb db(databasePath);
-    if (!db.Ok()) {
-        pass.Done = false;
-        pass.TechnicalError = db.Error();
-        return pass;
-    }
     // Nothing to do is found without taking the write lock: the common start writes nothing.
     {
         sqlite3_stmt* st =
@@ -1135,9 +1147,9 @@ TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void
     QHash<qlonglong, QString> givenByRow;
     const auto commit = [&](int given, const QStringList& failed) {
         deleteUndated();
-        if (!db.Run("COMMIT")) {
+        if (!db.Run(scope.End)) {
             const QString why = db.Error();
-            db.Run("ROLLBACK");
+            db.Run(scope.Undo);
             pass.TechnicalError.clear();
             return failAll(why);
         }
@@ -1177,13 +1189,13 @@ TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void
         return true;
     };
 
-    if (!db.Run("BEGIN IMMEDIATE"))
+    if (!db.Run(scope.Begin))
         return failAll(db.Error());
     locked();
     // The absences of a person are found by tax number and firm code.
     if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)")) {
         const QString why = db.Error();
-        db.Run("ROLLBACK");
+        db.Run(scope.Undo);
         return failAll(why);
     }
     {
@@ -1235,10 +1247,10 @@ TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void
                     givenByRow.insert(rowId, guids[i]);
             return commit(persons.size(), {});
         }
-        db.Run("ROLLBACK");
+        db.Run(scope.Undo);
     }
 
-    if (!db.Run("BEGIN IMMEDIATE"))
+    if (!db.Run(scope.Begin))
         return failAll(db.Error());
     sqlite3_stmt* toRow = nullptr;
     sqlite3_stmt* toAbsences = nullptr;
@@ -1247,7 +1259,7 @@ TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void
         !(toAbsences = db.Prepare("UPDATE neyav SET guid = ? WHERE (guid = '' OR guid IS NULL)"
                                   " AND drfo = ? AND okpo IS ?"))) {
         const QString why = db.Error();
-        db.Run("ROLLBACK");
+        db.Run(scope.Undo);
         return failAll(why);
     }
     QStringList failed;
@@ -1277,6 +1289,50 @@ TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void
             failed << (p.HasDrfo ? p.Drfo : QString());
     }
     return commit(given, failed);
+}
+} // namespace
+
+TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked)
+{
+    TPassDb db(databasePath);
+    if (!db.Ok()) {
+        TGuidPass pass;
+        pass.Done = false;
+        pass.TechnicalError = db.Error();
+        return pass;
+    }
+    return GiveMissingGuidsOn(db, kOwnTransaction, onLocked);
+}
+
+TGuidPass GiveMissingGuidsInTransaction()
+{
+    TGuidPass pass;
+    sqlite3* handle = nullptr;
+    if (g_txDepth > 0 && !g_txFailed) {
+        try {
+            handle = SqliteHandle(LocalDb());
+        } catch (const ETabelError& e) {
+            g_lastError = e.Message;
+            g_txFailed = true;
+        }
+    }
+    if (!handle) {
+        pass.Done = false;
+        pass.TechnicalError =
+            g_txFailed ? g_lastError : QStringLiteral("no transaction of the local database is open");
+        return pass;
+    }
+    {
+        TPassDb db(handle);
+        pass = GiveMissingGuidsOn(db, kSavepoint, {});
+    }
+    // A failure SQLite answers by undoing the whole transaction leaves nothing to commit.
+    if (sqlite3_get_autocommit(handle)) {
+        g_txFailed = true;
+        g_lastError = pass.TechnicalError.isEmpty() ? QStringLiteral("the transaction was undone")
+                                                    : pass.TechnicalError;
+    }
+    return pass;
 }
 
 void ReportMissingGuids(const TGuidPass& pass, QWidget* owner)

@@ -247,6 +247,12 @@ struct TGuidPass {
 // on the pass's thread: as soon as the pass holds the file's write lock (no other
 // connection can then change the file until the pass ends), or else when the pass ends.
 TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked = {});
+// The same pass on this thread's connection to the local database, inside the
+// TLocalTransaction it has begun: the pass's changes are a savepoint of it, so a pass that
+// fails leaves the transaction's other changes as they were, and nothing of the pass is
+// kept unless the transaction commits. Should SQLite undo the whole transaction, the
+// transaction is failed (its Ok() false).
+TGuidPass GiveMissingGuidsInTransaction();
 // The one message naming every person left without a GUID (none when the pass was Done).
 void ReportMissingGuids(const TGuidPass& pass, QWidget* owner = nullptr);
 // Both, here and now, on the local database.

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <functional>
 #include <mutex>
 
 TBS SchemaTable;
@@ -141,7 +142,18 @@ void CreateDatabaseFile()
         throw EDatabaseError(QStringLiteral("%1: %2").arg(path, error));
 }
 
-bool UpdateSchema()
+namespace
+{
+bool IsGuidIndex(const TIndexDef& ix)
+{
+    return qstrcmp(ix.Name, "employee_guid_okpo") == 0 || qstrcmp(ix.Name, "neyav_guid_okpo") == 0;
+}
+
+// UpdateSchema; with `pass`, the GUID pass runs inside its transaction before the GUID
+// indexes are made (so they are built once, over the GUIDs given), and `onReadable` is
+// told as soon as the rows as the file holds them are those the work leaves but for the
+// GUIDs given and the absences without dates (no table or column had to be added).
+bool UpdateSchemaWith(TGuidPass* pass, const std::function<void()>& onReadable)
 {
     // The table is rebuilt for everyone to read; a check on a helper thread works on its
     // own copy of it.
@@ -185,16 +197,31 @@ bool UpdateSchema()
             have.insert(row.Column.toLower());
             changed = true;
         }
+        if (pass && !changed && onReadable)
+            onReadable();
         const QSet<QString> indexes = ExistingIndexes(q);
-        for (const TIndexDef& ix : kIndexes) {
-            if (indexes.contains(QString::fromLatin1(ix.Name)))
-                continue;
-            // Over thousands of rows an index takes longer than the window may stand still.
-            if (!ExecLocalSqlBesideWindow(
-                    q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);")
-                           .arg(QLatin1String(ix.Name), QLatin1String(ix.Table), QLatin1String(ix.Columns))))
-                return false;
-            changed = true;
+        // The GUID indexes last when the pass runs: it gives the GUIDs first.
+        for (const bool guidIndexes : {false, true}) {
+            if (pass && guidIndexes) {
+                q.Close();
+                *pass = GiveMissingGuidsInTransaction();
+                if (!tr.Ok())
+                    return false;
+                changed = changed || pass->Given > 0;
+            }
+            for (const TIndexDef& ix : kIndexes) {
+                // Without the pass every index is made in the first round.
+                if (pass ? IsGuidIndex(ix) != guidIndexes : guidIndexes)
+                    continue;
+                if (indexes.contains(QString::fromLatin1(ix.Name)))
+                    continue;
+                // Over thousands of rows an index takes longer than the window may stand still.
+                if (!ExecLocalSqlBesideWindow(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);")
+                                                     .arg(QLatin1String(ix.Name), QLatin1String(ix.Table),
+                                                          QLatin1String(ix.Columns))))
+                    return false;
+                changed = true;
+            }
         }
     } catch (const ETabelError&) {
         q.Close();
@@ -215,6 +242,12 @@ bool UpdateSchema()
     q.Close();
     return ok;
 }
+} // namespace
+
+bool UpdateSchema()
+{
+    return UpdateSchemaWith(nullptr, {});
+}
 
 QStringList LookupIndexNames()
 {
@@ -224,7 +257,9 @@ QStringList LookupIndexNames()
     return names;
 }
 
-TDatabaseCheck CheckDatabase()
+namespace
+{
+TDatabaseCheck CheckDatabaseWith(TGuidPass* pass, const std::function<void()>& onReadable)
 {
     TDatabaseCheck check;
     CloseLocalDatabase();
@@ -245,13 +280,27 @@ TDatabaseCheck CheckDatabase()
             return check;
         }
     }
-    check.Ok = UpdateSchema();
+    check.Ok = UpdateSchemaWith(pass, onReadable);
+    if (!check.Ok && pass)
+        *pass = TGuidPass(); // undone with the check, as if it had not run
     if (!check.Ok)
         check.Message =
             QStringLiteral("Не вдалося перевірити або доповнити базу даних \"%1\".\n%2\n%3")
                 .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(LocalSqlLastError()), kNotStored);
     CloseLocalDatabase();
     return check;
+}
+} // namespace
+
+TDatabaseCheck CheckDatabase()
+{
+    return CheckDatabaseWith(nullptr, {});
+}
+
+TDatabaseCheck CheckDatabaseGivingGuids(TGuidPass& pass, const std::function<void()>& onReadable)
+{
+    pass = TGuidPass();
+    return CheckDatabaseWith(&pass, onReadable);
 }
 
 void ReportDatabaseCheck(const TDatabaseCheck& check)

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 // The 44 rows of the schema, rebuilt at each UpdateSchema.
 extern TBS SchemaTable;
 
@@ -35,6 +37,14 @@ struct TDatabaseCheck {
 // nobody: a failure's message is in the result. Any thread may run it (on a connection of
 // its own, dropped before it returns).
 TDatabaseCheck CheckDatabase();
+// CheckDatabase and, on a file it finds usable, GiveMissingGuids, in one transaction: the
+// pass is a savepoint of it (a pass that fails is undone to it and the check's changes are
+// still kept; a check that fails leaves the file as it was and `pass` as if it had not
+// run), the GUID indexes are made once the GUIDs are given, and the file is written once.
+// `onReadable` is told at most once, while the transaction holds the file's write lock,
+// when no table or column had to be added: the rows the file holds are then those the work
+// leaves but for the GUIDs it gives and the absences without dates it deletes.
+TDatabaseCheck CheckDatabaseGivingGuids(TGuidPass& pass, const std::function<void()>& onReadable);
 // The message of a check that failed, told to the user in the message dialog.
 void ReportDatabaseCheck(const TDatabaseCheck& check);
 // Makes sure the folder, the file and the schema exist. A failure is told to the user

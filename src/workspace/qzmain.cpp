@@ -820,10 +820,10 @@ void TFormqzmain::StartEarlyPersonnelReading()
     reading->Font = QApplication::font("QTableWidget");
     reading->Watch = std::make_unique<TFileChangeWatch>();
     const QString path = LocalDatabasePath();
-    // A file that exists is checked, then its old records are given their GUIDs, on one
-    // thread (a second writer beside the check would find the file locked); the rows are
-    // read on another once the check has ended. A missing file is made by the showing's
-    // own check (the window's creation makes no file).
+    // A file that exists is checked and its old records are given their GUIDs, in one
+    // transaction on one thread; the rows are read on another as soon as that transaction
+    // holds the write lock and had no table or column to add, else once it has ended. A
+    // missing file is made by the showing's own check (the window's creation makes no file).
     std::shared_ptr<TEarlyCheck> check;
     std::shared_ptr<TGuidPassRun> pass;
     if (QFileInfo(path).isFile()) {
@@ -833,23 +833,20 @@ void TFormqzmain::StartEarlyPersonnelReading()
     m_earlyCheck = check;
     m_earlyGuidPass = pass;
     if (check) {
-        QThread* work = QThread::create([this, path, check, pass] {
-            TDatabaseCheck result = CheckDatabase();
-            const bool ok = result.Ok;
-            check->Promise.set_value(std::move(result));
-            if (!ok) {
-                check->ReadMayBegin.set_value(false);
-                check->PassEnded.set_value();
-                return;
-            }
+        QThread* work = QThread::create([this, check, pass] {
+            // The check and the pass are one transaction, written to the file once.
             bool told = false;
-            pass->Pass = GiveMissingGuids(path, [&] {
+            TDatabaseCheck result = CheckDatabaseGivingGuids(pass->Pass, [&] {
                 told = true;
                 check->ReadMayBegin.set_value(true);
             });
+            const bool ok = result.Ok;
+            check->Promise.set_value(std::move(result));
             if (!told)
                 check->ReadMayBegin.set_value(false);
             check->PassEnded.set_value();
+            if (!ok)
+                return;
             // The window waits for this thread before it goes, so it is there to be told.
             QMetaObject::invokeMethod(
                 this,
@@ -868,27 +865,33 @@ void TFormqzmain::StartEarlyPersonnelReading()
     // A file that lacks an index is being changed by a check: it is not read before it.
     const QStringList indexes = LookupIndexNames();
     QThread* thread = QThread::create([reading, path, indexes, check] {
-        // The rows are read after the check, while the pass holds the file's write lock:
-        // no other connection can change the file until the pass ends, and the list takes
-        // the GUIDs the pass gives (TakeGivenGuids), so the rows read are the file's once
-        // the pass has ended. The reading waits for the pass's commit should it meet it.
+        // The rows are read while the check and the pass hold the file's write lock: no
+        // other connection can change the file until they end, the check adds no table or
+        // column then, and the list takes the GUIDs the pass gives (TakeGivenGuids), so the
+        // rows read are the file's once the work has ended. The reading waits for the
+        // work's commit should it meet it.
+        const auto checkFailed = [&] {
+            // The showing tells why; nothing more is read of the file in this run.
+            reading->Ok = false;
+            reading->Error = QStringLiteral("the database could not be checked");
+        };
         bool beside = false;
         if (check) {
-            if (!check->Result.get().Ok) {
-                // The showing tells why; nothing more is read of the file in this run.
-                reading->Ok = false;
-                reading->Error = QStringLiteral("the database could not be checked");
-                return;
-            }
             beside = check->Locked.get();
+            if (!beside && !check->Result.get().Ok)
+                return checkFailed();
         }
         TPersonnelRows rows;
-        reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
-                                               *reading->Watch, indexes, beside ? 5000 : 0);
+        // Beside the work the file may still lack its indexes: they are being made.
+        reading->Ok =
+            ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
+                                     *reading->Watch, beside ? QStringList() : indexes, beside ? 5000 : 0);
         if (reading->Ok)
             reading->MakeItems(rows);
         if (beside) {
             check->PassEnd.wait();
+            if (!check->Result.get().Ok)
+                return checkFailed();
             if (reading->Ok)
                 reading->Watch->TakeFileAsRead();
         }

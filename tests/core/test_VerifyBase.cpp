@@ -519,3 +519,88 @@ TEST_F(VerifyBaseTest, TheDatabaseTheProgramCreatesIsItsOwnersAlone)
     EXPECT_TRUE(dialogs.Calls.isEmpty());
     ::umask(oldMask);
 }
+
+TEST_F(VerifyBaseTest, CheckAndGuidPassAreOneTransactionThatBuildsEachIndexOnce)
+{
+    const struct {
+        const char* what;
+        bool tableMissing;   // the check has a table to add
+        const char* refused; // the condition of a trigger that refuses a GUID; null: none
+        bool toldReadable;
+        int given;
+    } cases[] = {
+        {"every table there, no index", false, nullptr, true, 3},
+        {"a table to add", true, nullptr, false, 3},
+        {"the pass refused for one person", false, "old.drfo = '2222222222'", true, 2},
+        {"the pass refused for everybody", false, "1", true, 0},
+    };
+    const QString file = folder.File(QStringLiteral("db/Virlan.db"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseLocalDatabase();
+        QFile::remove(file);
+        ASSERT_TRUE(VerifyDatabase());
+        CloseLocalDatabase();
+        {
+            SecondConnection s(file);
+            for (const QStringList& ix : kIndexes)
+                s.Exec(QStringLiteral("DROP INDEX %1").arg(ix[1]));
+            if (c.tableMissing)
+                s.Exec(QStringLiteral("DROP TABLE holiday"));
+            for (const char* drfo : {"1111111111", "2222222222", "3333333333"}) {
+                s.Exec(
+                    QStringLiteral("INSERT INTO employee (okpo, guid, drfo, family) VALUES ('', '', ?, 'X')"),
+                    {drfo});
+                s.Exec(QStringLiteral("INSERT INTO neyav (okpo, drfo, guid, date_start, date_end) VALUES "
+                                      "('', ?, '', '2024-01-02', '2024-01-03')"),
+                       {drfo});
+            }
+            if (c.refused)
+                s.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF guid ON employee WHEN %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(QLatin1String(c.refused)));
+        }
+        bool told = false;
+        QList<QStringList> readBeside;
+        TGuidPass pass;
+        const TDatabaseCheck check = CheckDatabaseGivingGuids(pass, [&] {
+            told = true;
+            // Another connection reads the file as it was while the work holds it.
+            SecondConnection reader(file);
+            readBeside = Rows(reader, QStringLiteral("SELECT drfo, guid FROM employee ORDER BY rowid"));
+        });
+        EXPECT_TRUE(check.Ok) << check.Message.toStdString();
+        EXPECT_EQ(told, c.toldReadable);
+        if (c.toldReadable)
+            EXPECT_EQ(readBeside, (QList<QStringList>{{QStringLiteral("1111111111"), QString()},
+                                                      {QStringLiteral("2222222222"), QString()},
+                                                      {QStringLiteral("3333333333"), QString()}}));
+        EXPECT_EQ(pass.Given, c.given);
+        EXPECT_EQ(pass.Done, c.given == 3);
+        EXPECT_EQ(pass.GivenByRow.size(), c.given);
+
+        SecondConnection s(file);
+        EXPECT_EQ(
+            Rows(s, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type = 'index' "
+                                   "ORDER BY name")),
+            kIndexes);
+        EXPECT_TRUE(Tables(s).contains(QStringLiteral("holiday")));
+        EXPECT_EQ(Rows(s, QStringLiteral("PRAGMA integrity_check")),
+                  (QList<QStringList>{{QStringLiteral("ok")}}));
+        // Each person's absences share the person's GUID; the refused keep none.
+        EXPECT_EQ(s.Value(QStringLiteral("SELECT count(*) FROM employee e JOIN neyav n ON n.drfo = e.drfo "
+                                         "WHERE e.guid <> '' AND n.guid = e.guid"))
+                      .toInt(),
+                  c.given);
+        EXPECT_EQ(s.Value(QStringLiteral("SELECT count(*) FROM neyav WHERE guid = ''")).toInt(), 3 - c.given);
+        EXPECT_EQ(s.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = ''")).toInt(),
+                  3 - c.given);
+        // The GUID indexes find the rows by the GUIDs given.
+        for (auto it = pass.GivenByRow.cbegin(); it != pass.GivenByRow.cend(); ++it)
+            EXPECT_EQ(s.Value(QStringLiteral("SELECT rowid FROM employee INDEXED BY employee_guid_okpo "
+                                             "WHERE guid = ? AND okpo = ''"),
+                              {it.value()})
+                          .toLongLong(),
+                      it.key());
+    }
+}
