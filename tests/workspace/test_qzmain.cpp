@@ -1380,6 +1380,7 @@ namespace
 void MakeOldDatabase(const QString& path, bool today)
 {
     SecondConnection other(path);
+    const char* absence = nullptr; // tax number, first and last day
     if (today) {
         other.Exec(
             "CREATE TABLE employee (okpo text, guid text, drfo text, family text, name text, "
@@ -1396,12 +1397,8 @@ void MakeOldDatabase(const QString& path, bool today)
         other.Exec(employee, {"", "2222222222", "Бойко", "3"});
         other.Exec(employee, {"", "", "Власенко", "4"});
         other.Exec(employee, {"44444444-4444-4444-4444-444444444444", "4444444444", "Гнатюк", "5"});
-        const char* absence = "INSERT INTO neyav (okpo, drfo, guid, date_start, date_end, type_neyav) "
-                              "VALUES ('', ?, '', ?, ?, '08')";
-        other.Exec(absence, {"1111111111", "2023-12-04", "2023-12-08"});
-        other.Exec(absence, {"1111111111", "2023-12-18", "2023-12-19"});
-        other.Exec(absence, {"2222222222", "2023-12-11", "2023-12-12"});
-        other.Exec(absence, {"2222222222", "--", "--"});
+        absence = "INSERT INTO neyav (okpo, drfo, guid, date_start, date_end, type_neyav) "
+                  "VALUES ('', ?, '', ?, ?, '08')";
     } else {
         other.Exec("CREATE TABLE employee (drfo text, family text, name text, sec_name text, sex text, "
                    "date_start text, date_end text, tab_nom text)");
@@ -1412,12 +1409,15 @@ void MakeOldDatabase(const QString& path, bool today)
         other.Exec(employee, {"2222222222", "Бойко", "3"});
         other.Exec(employee, {"", "Власенко", "4"});
         other.Exec("CREATE TABLE neyav (drfo text, date_start text, date_end text, type_neyav text)");
-        const char* absence = "INSERT INTO neyav VALUES (?, ?, ?, '08')";
-        other.Exec(absence, {"1111111111", "2023-12-04", "2023-12-08"});
-        other.Exec(absence, {"1111111111", "2023-12-18", "2023-12-19"});
-        other.Exec(absence, {"2222222222", "2023-12-11", "2023-12-12"});
-        other.Exec(absence, {"2222222222", "--", "--"});
+        absence = "INSERT INTO neyav VALUES (?, ?, ?, '08')";
     }
+    // The same absences in either file: two of Андрієнко, two of Бойко (one without dates).
+    const QVariantList absences[] = {{"1111111111", "2023-12-04", "2023-12-08"},
+                                     {"1111111111", "2023-12-18", "2023-12-19"},
+                                     {"2222222222", "2023-12-11", "2023-12-12"},
+                                     {"2222222222", "--", "--"}};
+    for (const QVariantList& values : absences)
+        other.Exec(absence, values);
 }
 
 // The GUID each personnel number has in the file, and what the list shows for it.
