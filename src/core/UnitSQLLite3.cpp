@@ -30,17 +30,18 @@
 
 TForm3* Form3 = nullptr;
 
-namespace {
-
-// Each thread that uses the helpers holds a connection of its own (a Qt connection
-// serves only the thread that made it), with its own transaction and last error: the
-// window's thread, and a helper thread that checks the file while the windows are made.
 bool OnWindowThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
 }
 
+namespace
+{
+
+// Each thread that uses the helpers holds a connection of its own (a Qt connection
+// serves only the thread that made it), with its own transaction and last error: the
+// window's thread, and a helper thread that checks the file while the windows are made.
 QString ConnectionName()
 {
     static const QString windows = QStringLiteral("tabel_local");
@@ -204,7 +205,7 @@ QString NormalName(const QString& name)
     return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
 }
 
-}  // namespace
+} // namespace
 
 // --- TField ---
 

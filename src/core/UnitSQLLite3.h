@@ -197,6 +197,11 @@ bool MakePrivateDatabaseFile(const QString& path);
 // outside).
 void CloseLocalDatabase();
 
+// Whether the caller runs on the window's thread (or before the application exists): the
+// helpers and the check keep their connection, query and repainting for that thread, and
+// give a helper thread its own.
+bool OnWindowThread();
+
 // Statements that belong together: every ExecLocalSql and query run while the guard
 // lives belong to one transaction, which is rolled back unless Commit() succeeds. A
 // guard made while another lives joins the outer one; only the outermost commits. The

@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QThread>
 #include <QUuid>
 
 #include <functional>
@@ -27,12 +26,6 @@ void Add(const char* table, std::initializer_list<const char*> columns)
     for (const char* c : columns)
         SchemaTable.append(TBaseStru{QString::fromLatin1(table), QString::fromLatin1(c), QStringLiteral("text"),
                                      false, false, false});
-}
-
-bool OnWindowThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
 }
 
 // The data module's query on the window's thread; a helper thread has one of its own.
@@ -200,20 +193,10 @@ bool UpdateSchemaWith(TGuidPass* pass, const std::function<void()>& onReadable)
         if (pass && !changed && onReadable)
             onReadable();
         const QSet<QString> indexes = ExistingIndexes(q);
-        // The GUID indexes last when the pass runs: it gives the GUIDs first.
-        for (const bool guidIndexes : {false, true}) {
-            if (pass && guidIndexes) {
-                q.Close();
-                *pass = GiveMissingGuidsInTransaction();
-                if (!tr.Ok())
-                    return false;
-                changed = changed || pass->Given > 0;
-            }
+        // Makes the missing indexes that `chosen` picks.
+        const auto makeIndexes = [&](const auto& chosen) {
             for (const TIndexDef& ix : kIndexes) {
-                // Without the pass every index is made in the first round.
-                if (pass ? IsGuidIndex(ix) != guidIndexes : guidIndexes)
-                    continue;
-                if (indexes.contains(QString::fromLatin1(ix.Name)))
+                if (!chosen(ix) || indexes.contains(QString::fromLatin1(ix.Name)))
                     continue;
                 // Over thousands of rows an index takes longer than the window may stand still.
                 if (!ExecLocalSqlBesideWindow(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);")
@@ -222,6 +205,22 @@ bool UpdateSchemaWith(TGuidPass* pass, const std::function<void()>& onReadable)
                     return false;
                 changed = true;
             }
+            return true;
+        };
+        if (!pass) {
+            if (!makeIndexes([](const TIndexDef&) { return true; }))
+                return false;
+        } else {
+            // The GUID indexes after the pass, built once over the GUIDs it gives.
+            if (!makeIndexes([](const TIndexDef& ix) { return !IsGuidIndex(ix); }))
+                return false;
+            q.Close();
+            *pass = GiveMissingGuidsInTransaction();
+            if (!tr.Ok())
+                return false;
+            changed = changed || pass->Given > 0;
+            if (!makeIndexes(IsGuidIndex))
+                return false;
         }
     } catch (const ETabelError&) {
         q.Close();

@@ -158,12 +158,13 @@ void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& 
 // Several cell properties on scattered cells, in one pass over them.
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
                             const QVector<QPair<QString, TOleVariant>>& properties);
-// What one trip to the office reads of the open document: each one asked costs a trip.
+// A text a writer's template holds at its cell (from 1).
 struct TTemplateAnchor {
     int Row;
     int Col;
     QString Text;
 };
+// What one trip to the office reads of the open document: each one asked costs a trip.
 struct TCalcReads {
     // The texts a template holds at their cells (row, column), read before the rest:
     // ESheetOutputError, as CheckTemplateCalc raises it, when one is not there.
