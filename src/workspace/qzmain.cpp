@@ -236,7 +236,9 @@ TFormqzmain::TFormqzmain(QWidget* parent) : QMainWindow(parent), ui(std::make_un
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    // Long enough for the window to be put on screen before the tick's work.
+    // The first showing's tick runs as soon as the window has been drawn (paintEvent); the
+    // interval is its bound where no drawing comes (and the wait of a firm change), long
+    // enough for the window to be put on screen before the tick's work.
     Timer1->setInterval(10);
 
     connect(Timer1, &QTimer::timeout, this, &TFormqzmain::Timer1Timer);
@@ -528,6 +530,19 @@ void TFormqzmain::showEvent(QShowEvent* event)
     }
 }
 
+void TFormqzmain::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!std::exchange(m_tickAtDrawing, false))
+        return;
+    // The window's parts are drawn in this same pass; the tick follows it at the loop's
+    // next turn instead of waiting out its interval.
+    QTimer::singleShot(0, this, [this] {
+        if (Timer1->isActive())
+            Timer1Timer();
+    });
+}
+
 void TFormqzmain::FormShow()
 {
     m_shown = true;
@@ -577,6 +592,7 @@ void TFormqzmain::FormShow()
     m_settingsErrors.clear();
 
     Timer1->start();
+    m_tickAtDrawing = true;
     // The list's rows (and the GUIDs of old records) are read beside the first drawing of
     // the window; what they bring is shown from the tick on, as if the tick had read them.
     if (m_databaseReady) {

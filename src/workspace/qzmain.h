@@ -282,6 +282,7 @@ class TFormqzmain : public QMainWindow
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -396,6 +397,8 @@ class TFormqzmain : public QMainWindow
     // From the first showing to its tick: the pass and the reading begun at the showing
     // are shown from the tick on.
     bool m_heldForTick = false;
+    // The first showing's tick is due once the window has been drawn.
+    bool m_tickAtDrawing = false;
     // The GUIDs a pass gave while the list was still being read, for the list when shown.
     QHash<qlonglong, QString> m_givenWhileReading;
 };

@@ -157,6 +157,30 @@ TEST_F(MainWindowTest, CreationReadsOnlySettingsFilesAndTouchesNoOtherWindowNorT
     EXPECT_FALSE(w.Timer1->isActive());
 }
 
+// The first showing's tick follows the window's first drawing; a window that is not
+// drawn waits for the timer's interval.
+TEST_F(MainWindowTest, FirstTickFollowsTheFirstDrawing)
+{
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "not drawn");
+        DialogScript dialogs;
+        TFormqzmain w;
+        CreateDataModules();
+        w.Timer1->setInterval(60000);
+        w.setUpdatesEnabled(drawn);
+        w.show();
+        ASSERT_TRUE(w.FirstShowingDone());
+        if (drawn) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Timer1->isActive(); }, 5000));
+        } else {
+            QTest::qWait(100);
+            EXPECT_TRUE(w.Timer1->isActive());
+            EXPECT_EQ(w.Timer1->interval(), 60000);
+        }
+        EXPECT_TRUE(dialogs.Calls.isEmpty());
+    }
+}
+
 TEST_F(MainWindowTest, EmptyProgramFolderStartsAndCreatesTheDatabaseAtTheFirstShowing)
 {
     DialogScript dialogs;
