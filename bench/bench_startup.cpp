@@ -17,8 +17,14 @@
 // a QMainWindow with an empty QTableView, usable once shown and answering a posted event.
 // The lines "usable/plain <case>: R" give the median time of the case over the median
 // time of the plain window, with the min / median / max of the rounds' own ratios.
+// The case "form alone" is what Qt itself takes for the main window's form: its resource
+// built on a bare QMainWindow (the ESV tab taken out, as the program does), shown the same
+// way, with none of the program's own work; it tells how much of a case's time is the
+// form's widgets alone.
 // Run from any folder: build/bench/bench_startup [rounds]
 #include "ProgramForms.h"
+// The main window's form as uic makes it (this benchmark has no form of its own).
+#include "tabel_workspace_autogen/include/ui_qzmain.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
@@ -194,19 +200,26 @@ int RunChild(int argc, char** argv, const QString& folder, int rows, bool legacy
 }
 
 // The plain window: the same report, from a QMainWindow whose only part is an empty
-// QTableView, shown the same way.
-int RunPlainChild(int argc, char** argv)
+// QTableView, shown the same way; with `form`, the window holds the main window's form.
+int RunPlainChild(int argc, char** argv, bool form)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     QMainWindow window;
-    auto* table = new QTableView(&window);
+    Ui::TFormqzmain ui;
     QStandardItemModel model(0, 8);
-    table->setModel(&model);
-    window.setCentralWidget(table);
-    window.resize(1180, 700); // the main window's size by its design
+    if (form) {
+        ui.setupUi(&window);
+        ui.PageControl1->removeTab(ui.PageControl1->indexOf(ui.TabSheet5));
+        ui.PageControl1->setCurrentWidget(ui.TabSheet4);
+    } else {
+        auto* table = new QTableView(&window);
+        table->setModel(&model);
+        window.setCentralWidget(table);
+        window.resize(1180, 700); // the main window's size by its design
+    }
 
     TLoopWatch watch(sinceStart);
     window.show();
@@ -264,8 +277,8 @@ bool RunRound(const QProcessEnvironment& env, const QString& folder, const QStri
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && QByteArray(argv[1]) == "--plain")
-        return RunPlainChild(argc, argv);
+    if (argc == 2 && (QByteArray(argv[1]) == "--plain" || QByteArray(argv[1]) == "--form"))
+        return RunPlainChild(argc, argv, QByteArray(argv[1]) == "--form");
     if (argc == 5 && QByteArray(argv[1]) == "--child")
         return RunChild(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
                         QByteArray(argv[4]) == "legacy");
@@ -279,11 +292,16 @@ int main(int argc, char** argv)
         int Rows;
         bool Legacy;
         const char* Name;
-    } cases[] = {{0, false, "empty"}, {5000, false, "5000"}, {5000, true, "5000 legacy"}};
+        bool FormAlone;
+    } cases[] = {{0, false, "empty", false},
+                 {5000, false, "5000", false},
+                 {5000, true, "5000 legacy", false},
+                 {0, false, "form alone", true}};
     for (const auto& c : cases) {
         const int n = c.Rows;
         QTemporaryDir folder;
-        MakeProgramFolder(folder.path(), n, c.Legacy);
+        if (!c.FormAlone)
+            MakeProgramFolder(folder.path(), n, c.Legacy);
         const QString db = folder.path() + QStringLiteral("/db/Virlan.db");
         const QString pristine = folder.path() + QStringLiteral("/legacy.db");
         if (c.Legacy && !QFile::copy(db, pristine))
@@ -298,11 +316,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "round %d of the plain window failed\n", i + 1);
                 return 1;
             }
-            if (!RunRound(env, folder.path(),
-                          {QStringLiteral("--child"), folder.path(), QString::number(n),
-                           QLatin1String(c.Legacy ? "legacy" : "current")},
-                          &round)) {
-                std::fprintf(stderr, "round %d with %d employees failed\n", i + 1, n);
+            const QStringList args = c.FormAlone ? QStringList{QStringLiteral("--form")}
+                                                 : QStringList{QStringLiteral("--child"), folder.path(),
+                                                               QString::number(n),
+                                                               QLatin1String(c.Legacy ? "legacy" : "current")};
+            if (!RunRound(env, folder.path(), args, &round)) {
+                std::fprintf(stderr, "round %d of %s failed\n", i + 1, c.Name);
                 return 1;
             }
             usable.push_back(round.Usable);
@@ -311,10 +330,12 @@ int main(int argc, char** argv)
             plainUsable.push_back(plain.Usable);
             plainBlocks.push_back(plain.Block);
             ratios.push_back(round.Usable / plain.Usable);
-            std::printf("%d employees, round %d: usable after %.0f ms, longest block %.0f ms, "
+            const QByteArray what = c.FormAlone ? QByteArray(c.Name) : QByteArray::number(n) + " employees";
+            std::printf("%s, round %d: usable after %.0f ms, longest block %.0f ms, "
                         "first turn of the loop after %.0f ms; plain window usable after %.0f ms, "
                         "longest block %.0f ms\n",
-                        n, i + 1, round.Usable, round.Block, round.FirstTurn, plain.Usable, plain.Block);
+                        what.constData(), i + 1, round.Usable, round.Block, round.FirstTurn, plain.Usable,
+                        plain.Block);
             std::fflush(stdout);
         }
         const TFigures u = Figures(usable), b = Figures(blocks), f = Figures(firstTurns);
