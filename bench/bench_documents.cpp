@@ -27,8 +27,8 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <algorithm>
 #include "BenchFigures.h"
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>

@@ -116,7 +116,8 @@ double FloorRead(sqlite3* db)
         std::vector<QByteArray> values;
         for (int i = 0; i < st.Values.size(); ++i) {
             values.push_back(st.Values[i].toString().toUtf8());
-            sqlite3_bind_text(stmt, i + 1, values.back().constData(), int(values.back().size()), SQLITE_STATIC);
+            sqlite3_bind_text(stmt, i + 1, values.back().constData(), int(values.back().size()),
+                              SQLITE_STATIC);
         }
         const int cols = sqlite3_column_count(stmt);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -224,8 +225,8 @@ int main(int argc, char** argv)
         MakeDatabase(n);
         BuildMonthCalendar(QDate(2024, 3, 1), {});
         sqlite3* floorDb = nullptr;
-        if (sqlite3_open_v2(LocalDatabasePath().toUtf8().constData(), &floorDb, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(LocalDatabasePath().toUtf8().constData(), &floorDb, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK)
             qFatal("floor: cannot open the database");
 
         TTimeSheetRequest rq;
@@ -315,9 +316,9 @@ int main(int argc, char** argv)
             std::snprintf(b, 64, "%.2f/%.2f/%.2f", s.Min, s.Median, s.Max);
             return b;
         };
-        std::printf("%7d %21s %21s %21s %21s %19s %19s %13.0f %13.0f\n", n, range(res.Floor), range(res.Plain),
-                    range(res.Fill), range(res.View), ratios(res.Ratio), ratios(res.PlainRatio), res.Bytes.Median,
-                    res.ViewBytes.Median);
+        std::printf("%7d %21s %21s %21s %21s %19s %19s %13.0f %13.0f\n", n, range(res.Floor),
+                    range(res.Plain), range(res.Fill), range(res.View), ratios(res.Ratio),
+                    ratios(res.PlainRatio), res.Bytes.Median, res.ViewBytes.Median);
         std::fflush(stdout);
     }
     std::printf("(each figure min/median/max over the runs)\n\n");
@@ -337,8 +338,8 @@ int main(int argc, char** argv)
     for (const TResult& r : results) {
         if (r.N == 1000 || r.N == 5000 || r.N == 20000) {
             std::printf("fill/floor %d: %.2f\n", r.N, r.Ratio.Median);
-            std::printf("  fill/floor %d min/median/max: %.2f / %.2f / %.2f\n", r.N, r.Ratio.Min, r.Ratio.Median,
-                        r.Ratio.Max);
+            std::printf("  fill/floor %d min/median/max: %.2f / %.2f / %.2f\n", r.N, r.Ratio.Min,
+                        r.Ratio.Median, r.Ratio.Max);
         }
     }
     for (const TResult& r : results) {

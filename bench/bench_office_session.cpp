@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include "BenchFigures.h"
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>

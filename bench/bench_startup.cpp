@@ -24,12 +24,12 @@
 // Run from any folder: build/bench/bench_startup [rounds]
 #include "ProgramForms.h"
 // The main window's form as uic makes it (this benchmark has no form of its own).
-#include "tabel_workspace_autogen/include/ui_qzmain.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
 #include "VerifyBase.h"
 #include "qzmain.h"
+#include "tabel_workspace_autogen/include/ui_qzmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,8 +47,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include "BenchFigures.h"
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -316,10 +316,10 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "round %d of the plain window failed\n", i + 1);
                 return 1;
             }
-            const QStringList args = c.FormAlone ? QStringList{QStringLiteral("--form")}
-                                                 : QStringList{QStringLiteral("--child"), folder.path(),
-                                                               QString::number(n),
-                                                               QLatin1String(c.Legacy ? "legacy" : "current")};
+            const QStringList args =
+                c.FormAlone ? QStringList{QStringLiteral("--form")}
+                            : QStringList{QStringLiteral("--child"), folder.path(), QString::number(n),
+                                          QLatin1String(c.Legacy ? "legacy" : "current")};
             if (!RunRound(env, folder.path(), args, &round)) {
                 std::fprintf(stderr, "round %d of %s failed\n", i + 1, c.Name);
                 return 1;
@@ -344,8 +344,8 @@ int main(int argc, char** argv)
                     u.Median, u.Max);
         std::printf("longest GUI block %s: min %.0f ms, median %.0f ms, max %.0f ms\n", name, b.Min, b.Median,
                     b.Max);
-        std::printf("first turn of the event loop %s: min %.0f ms, median %.0f ms, max %.0f ms\n", name, f.Min,
-                    f.Median, f.Max);
+        std::printf("first turn of the event loop %s: min %.0f ms, median %.0f ms, max %.0f ms\n", name,
+                    f.Min, f.Median, f.Max);
         std::printf("usable %s: %.0f ms\n", name, u.Median);
         const TFigures p = Figures(plainUsable), pb = Figures(plainBlocks), r = Figures(ratios);
         std::printf("plain window beside %s: usable min %.0f ms, median %.0f ms, max %.0f ms; "

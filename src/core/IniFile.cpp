@@ -22,17 +22,18 @@
 #include <sys/stat.h>
 #include <time.h>
 
-namespace {
+namespace
+{
 // The forms a settings file is read in and stored back in.
 enum class TTextForm { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1251 };
 
 const char* const Cp1251 = "windows-1251";
-}  // namespace
+} // namespace
 
 struct TIniFile::Impl {
     CSimpleIniA ini{true, false, false};
     TTextForm form = TTextForm::Utf8;
-    bool crlf = false;  // the file's lines end in CR LF
+    bool crlf = false; // the file's lines end in CR LF
     bool loaded = true;
     QString error; // why the file could not be read
 };
@@ -122,14 +123,23 @@ QString CacheKey(const QString& fileName)
 std::atomic<qint64> g_reads{0};
 } // namespace
 
-namespace {
-std::string U8(const QString& s) { return s.toUtf8().toStdString(); }
-QString Q(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+namespace
+{
+std::string U8(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
+QString Q(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
-template <typename Entries>
-QStringList InLoadOrder(Entries entries)
+template <typename Entries> QStringList InLoadOrder(Entries entries)
 {
     entries.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList out;
@@ -138,8 +148,14 @@ QStringList InLoadOrder(Entries entries)
     return out;
 }
 
-bool IsLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
-bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+bool IsLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
 
 // A settings file is text: besides the tab and the line breaks it holds no control
 // character. Anything else (a NUL, binary bytes) means it was not read as what it is.
@@ -150,7 +166,10 @@ bool IsText(const QString& text)
     });
 }
 
-bool StartsWith(const QByteArray& data, const char* mark) { return data.startsWith(QByteArray(mark)); }
+bool StartsWith(const QByteArray& data, const char* mark)
+{
+    return data.startsWith(QByteArray(mark));
+}
 
 // The file's text and the form it was stored in; false when the bytes are no text of
 // any form read here.
@@ -230,7 +249,7 @@ bool IsWritableKey(const QString& key)
            !k.startsWith(QLatin1Char(';')) && !k.startsWith(QLatin1Char('#')) &&
            std::none_of(key.cbegin(), key.cend(), IsControl);
 }
-}  // namespace
+} // namespace
 
 QString SingleLineText(const QString& text)
 {
@@ -457,13 +476,15 @@ bool TIniFile::Refuse(const QString& why)
 bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     if (!IsWritableSection(section))
-        return Refuse(QStringLiteral("Назву розділу \"%1\" не можна записати у файл налаштувань \"%2\":\nвона "
-                                     "містить \"]\" або переведення рядка. Файл не змінено.")
-                          .arg(SingleLineText(section), Shown(m_fileName)));
+        return Refuse(
+            QStringLiteral("Назву розділу \"%1\" не можна записати у файл налаштувань \"%2\":\nвона "
+                           "містить \"]\" або переведення рядка. Файл не змінено.")
+                .arg(SingleLineText(section), Shown(m_fileName)));
     if (!IsWritableKey(key))
-        return Refuse(QStringLiteral("Назву ключа \"%1\" не можна записати у файл налаштувань \"%2\".\nФайл не "
-                                     "змінено.")
-                          .arg(SingleLineText(key), Shown(m_fileName)));
+        return Refuse(
+            QStringLiteral("Назву ключа \"%1\" не можна записати у файл налаштувань \"%2\".\nФайл не "
+                           "змінено.")
+                .arg(SingleLineText(key), Shown(m_fileName)));
     Detach();
     d->ini.SetValue(U8(section).c_str(), U8(key).c_str(), U8(SingleLineText(value)).c_str());
     return Store();
@@ -507,7 +528,7 @@ bool TIniFile::EndUpdate()
         return !m_refused;
     if (m_refused) {
         m_refused = false;
-        return false;  // the file stays as it was; m_error says which write was refused
+        return false; // the file stays as it was; m_error says which write was refused
     }
     return Store();
 }
@@ -517,7 +538,7 @@ bool TIniFile::Store()
     if (m_updateDepth > 0)
         return true;
     if (!m_loaded)
-        return false;  // never overwrite a file that could not be read; m_error says why
+        return false; // never overwrite a file that could not be read; m_error says why
     std::string data;
     if (d->ini.Save(data) < 0) {
         m_error = QStringLiteral("Не вдалося записати файл налаштувань \"%1\".").arg(Shown(m_fileName));

@@ -87,6 +87,6 @@ class TIniFile
     QString m_fileName;
     QString m_error;
     bool m_loaded = true;
-    bool m_refused = false;  // a write of the current batch was refused
+    bool m_refused = false; // a write of the current batch was refused
     int m_updateDepth = 0;
 };

@@ -395,7 +395,8 @@ void FitColumns(QTableView* grid, const TMeasuredTexts* measured)
     TTextWidths widths(grid->font());
     bool changed = false;
     for (int c : AutoColumns(grid)) {
-        if (c < 0 || c >= grid->model()->columnCount() || grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
+        if (c < 0 || c >= grid->model()->columnCount() || grid->isColumnHidden(c) ||
+            grid->columnWidth(c) == 0)
             continue;
         const bool measuredAlready = MeasuredFor(grid, c, measured);
         const int need = measuredAlready ? std::max(HeaderNeed(grid, c), measured->Need.value(c))

@@ -6,7 +6,8 @@
 
 #include <QRandomGenerator>
 
-namespace {
+namespace
+{
 
 std::function<int()>& LeadByteSource()
 {
@@ -39,7 +40,7 @@ QString SecretSetting(const char* key)
     return ini.ReadString(QStringLiteral("Crypt"), QString::fromLatin1(key), QString());
 }
 
-}  // namespace
+} // namespace
 
 QString NibbleToHexChar(int nibble)
 {
@@ -47,7 +48,10 @@ QString NibbleToHexChar(int nibble)
     return QString(QChar(nibble < 10 ? '0' + nibble : 'A' + nibble - 10));
 }
 
-QString ByteToHex(unsigned char byte) { return NibbleToHexChar(byte >> 4) + NibbleToHexChar(byte & 0x0F); }
+QString ByteToHex(unsigned char byte)
+{
+    return NibbleToHexChar(byte >> 4) + NibbleToHexChar(byte & 0x0F);
+}
 
 QString BytesToHex(const QByteArray& bytes)
 {
@@ -65,7 +69,7 @@ unsigned char HexPairToByte(const QString& pair)
     const int hi = HexValue(pair[0]);
     const int lo = HexValue(pair[1]);
     if (hi < 0 || lo < 0)
-        return 32;  // a pair that is no hexadecimal number reads as a blank
+        return 32; // a pair that is no hexadecimal number reads as a blank
     return static_cast<unsigned char>(hi * 16 + lo);
 }
 
@@ -80,7 +84,7 @@ QByteArray HexToBytes(const QString& hex)
 QString EncryptString(const QString& clearText, const QString& passPhrase, int algId)
 {
     if (algId != CALG_RC4 || passPhrase.isEmpty())
-        return QString();  // never hand back the clear text for storing
+        return QString(); // never hand back the clear text for storing
     QByteArray data;
     data.append(static_cast<char>(NextLeadByte()));
     data.append(clearText.toUtf8());
@@ -98,8 +102,17 @@ QString DecryptString(const QString& hexText, const QString& passPhrase, int alg
     return QString::fromUtf8(clear.mid(1));
 }
 
-QString FirmPassPhrase() { return SecretSetting("FirmPassPhrase"); }
+QString FirmPassPhrase()
+{
+    return SecretSetting("FirmPassPhrase");
+}
 
-QString ServerPassPhrase() { return SecretSetting("ServerPassPhrase"); }
+QString ServerPassPhrase()
+{
+    return SecretSetting("ServerPassPhrase");
+}
 
-void SetCryptLeadByteSource(std::function<int()> source) { LeadByteSource() = std::move(source); }
+void SetCryptLeadByteSource(std::function<int()> source)
+{
+    LeadByteSource() = std::move(source);
+}

@@ -11,7 +11,7 @@
 namespace
 {
 struct TCause {
-    const char* Pattern; // matched case-insensitively anywhere in the technical text
+    const char* Pattern;  // matched case-insensitively anywhere in the technical text
     const char* Sentence; // %1: the file
 };
 
@@ -26,12 +26,10 @@ const TCause Causes[] = {
      "Файл бази даних \"%1\" або його тека доступні лише для читання: зміни не можна записати."},
     {"database or disk is full|disk is full|no space",
      "На диску не вистачає місця, щоб записати базу даних \"%1\"."},
-    {"disk i/o error|i/o error",
-     "Помилка читання або запису диска під час роботи з базою даних \"%1\"."},
+    {"disk i/o error|i/o error", "Помилка читання або запису диска під час роботи з базою даних \"%1\"."},
     {"unable to open database|cannot open|error opening database|out of memory",
      "Не вдалося відкрити файл бази даних \"%1\": його теки немає або немає прав доступу до неї."},
-    {"malformed|corrupt",
-     "Файл бази даних \"%1\" пошкоджено."},
+    {"malformed|corrupt", "Файл бази даних \"%1\" пошкоджено."},
 };
 
 bool HasCyrillic(const QString& s)
@@ -66,7 +64,8 @@ QString DatabaseErrorText(const QString& technical, const QString& path)
     if (!path.isEmpty())
         cause.remove(path).remove(file);
     for (const TCause& c : Causes) {
-        const QRegularExpression re(QString::fromLatin1(c.Pattern), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression re(QString::fromLatin1(c.Pattern),
+                                    QRegularExpression::CaseInsensitiveOption);
         if (re.match(cause).hasMatch()) {
             Log(file, technical);
             return QString::fromUtf8(c.Sentence).arg(file);

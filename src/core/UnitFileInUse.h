@@ -12,7 +12,7 @@ struct TLockFileWording {
 };
 
 enum class TLockFileOutcome {
-    Free,  // no lock file stood there, or the one left behind was removed
+    Free,      // no lock file stood there, or the one left behind was removed
     InUse,     // another program has the file open, as the person says
     Cancelled, // the person chose "Скасувати" (or closed the question): the lock stays
     Kept,      // the lock file could not be removed; why is in `failure`

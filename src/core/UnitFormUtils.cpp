@@ -348,7 +348,8 @@ void FitFileDialogPlaces(QFileDialog* dialog)
     const int icon = places->iconSize().isValid()
                          ? places->iconSize().width()
                          : places->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, places);
-    const int need = widest + icon + 16 + 2 * places->frameWidth() + places->verticalScrollBar()->sizeHint().width();
+    const int need =
+        widest + icon + 16 + 2 * places->frameWidth() + places->verticalScrollBar()->sizeHint().width();
     places->setMinimumWidth(need);
     QList<int> sizes = splitter->sizes();
     if (sizes.size() >= 2 && sizes[0] < need) {

@@ -6,22 +6,26 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QSet>
+#include <QStorageInfo>
 #include <QStringConverter>
 #include <QStringList>
 #include <QThread>
 #include <QUuid>
 #include <limits>
 
-namespace {
+namespace
+{
 
-bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 bool IsWordBreak(QChar c)
 {
@@ -48,11 +52,14 @@ QChar CaseOf(QChar c, bool upper)
     return r;
 }
 
-QString FirstLetter(const QString& word) { return word.left(1); }
+QString FirstLetter(const QString& word)
+{
+    return word.left(1);
+}
 
 QDate g_today;
 
-}  // namespace
+} // namespace
 
 bool CheckRnokpp(const QString& text)
 {
@@ -65,7 +72,7 @@ bool CheckRnokpp(const QString& text)
             return false;
         sum += (text[i].unicode() - '0') * weights[i];
     }
-    int rest = sum % 11;  // keeps the sign of the sum, so a negative sum never matches
+    int rest = sum % 11; // keeps the sign of the sum, so a negative sum never matches
     if (rest == 10)
         rest = 0;
     return IsAsciiDigit(text[9]) && (text[9].unicode() - '0') == rest;
@@ -77,7 +84,7 @@ void MarkRnokppEdit(QLineEdit* edit)
         return;
     const QString t = edit->text();
     if (t.isEmpty() || CheckRnokpp(t)) {
-        edit->setPalette(QPalette());  // back to the default colours
+        edit->setPalette(QPalette()); // back to the default colours
         return;
     }
     QPalette pal = edit->palette();
@@ -132,7 +139,8 @@ QString SurnameThenInitials(const QString& fullName)
     const QStringList w = fullName.split(QLatin1Char(' '));
     if (w.size() < 3)
         return QString();
-    return w[0] + QLatin1Char(' ') + FirstLetter(w[1]) + QStringLiteral(". ") + FirstLetter(w[2]) + QLatin1Char('.');
+    return w[0] + QLatin1Char(' ') + FirstLetter(w[1]) + QStringLiteral(". ") + FirstLetter(w[2]) +
+           QLatin1Char('.');
 }
 
 QString CapitalizeName(const QString& text)
@@ -175,7 +183,10 @@ double TextToFloat(const QString& text)
     return v;
 }
 
-double TextToReal(const QString& text) { return TextToFloat(text); }
+double TextToReal(const QString& text)
+{
+    return TextToFloat(text);
+}
 
 int TextToInt(const QString& text)
 {
@@ -210,7 +221,10 @@ int TextToInt(const QString& text)
     return static_cast<int>(v);
 }
 
-QString BoolToDigit(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString BoolToDigit(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 QByteArray ToCp1251(const QString& text)
 {
@@ -244,7 +258,10 @@ bool IsCp1251Char(QChar c)
     return ToCp1251(QString(c)) != "?";
 }
 
-QString Utf8ToWide(const QString& text) { return FromCp1251(ToCp1251(text)); }
+QString Utf8ToWide(const QString& text)
+{
+    return FromCp1251(ToCp1251(text));
+}
 
 bool WaitFileFree(const QString& fileName, int retries)
 {
@@ -308,7 +325,10 @@ bool IsAbsenceCode(const QString& code)
     return codes.contains(code);
 }
 
-int DayOfWeekMon(const QDate& date) { return date.dayOfWeek(); }
+int DayOfWeekMon(const QDate& date)
+{
+    return date.dayOfWeek();
+}
 
 QString WorkOrHoliday(const QDate& date)
 {
@@ -328,11 +348,20 @@ QDate LastDayOfMonth(const QDate& date)
     return QDate(y, m, 1).addDays(-1);
 }
 
-QString DayNumberText(const QDate& date) { return QString::number(date.day()); }
+QString DayNumberText(const QDate& date)
+{
+    return QString::number(date.day());
+}
 
-int DaysInMonth(const QDate& date) { return LastDayOfMonth(date).day(); }
+int DaysInMonth(const QDate& date)
+{
+    return LastDayOfMonth(date).day();
+}
 
-QString DateToText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")).left(10); }
+QString DateToText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy")).left(10);
+}
 
 QString DateToIso(const QDate& date)
 {
@@ -340,18 +369,25 @@ QString DateToIso(const QDate& date)
     return t.mid(6, 4) + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') + t.mid(0, 2);
 }
 
-namespace {
+namespace
+{
 QString IsoToSeparated(const QString& text, QChar sep)
 {
     if (text.indexOf(QLatin1Char('.')) == 4 || text.indexOf(QLatin1Char('-')) == 4)
         return text.mid(8, 2) + sep + text.mid(5, 2) + sep + text.mid(0, 4);
     return text;
 }
-}  // namespace
+} // namespace
 
-QString IsoToDotDate(const QString& text) { return IsoToSeparated(text, QLatin1Char('.')); }
+QString IsoToDotDate(const QString& text)
+{
+    return IsoToSeparated(text, QLatin1Char('.'));
+}
 
-QString IsoToDashDate(const QString& text) { return IsoToSeparated(text, QLatin1Char('-')); }
+QString IsoToDashDate(const QString& text)
+{
+    return IsoToSeparated(text, QLatin1Char('-'));
+}
 
 QString DotToIsoDate(const QString& text)
 {
@@ -372,7 +408,8 @@ QString IsoToDotDateOrEmpty(const QString& text)
     return QString();
 }
 
-namespace {
+namespace
+{
 // Reads `min`..`max` ASCII digits from `pos` on; -1 when there are fewer than `min`.
 int ReadNumber(QStringView text, qsizetype& pos, int min, int max)
 {
@@ -396,7 +433,7 @@ bool Expect(QStringView text, qsizetype& pos, char16_t c)
     ++pos;
     return true;
 }
-}  // namespace
+} // namespace
 
 // Dates are read by hand: the fill reads thousands of them, and a pattern match costs
 // more than the rest of a day's rules.
@@ -451,9 +488,15 @@ bool DateInMonth(const QString& displayText, int year, int month)
     return d.year() == year && d.month() == month;
 }
 
-QDate Today() { return g_today.isValid() ? g_today : QDate::currentDate(); }
+QDate Today()
+{
+    return g_today.isValid() ? g_today : QDate::currentDate();
+}
 
-void SetToday(const QDate& date) { g_today = date; }
+void SetToday(const QDate& date)
+{
+    g_today = date;
+}
 
 QString FileWriteFailureCause(const QString& path)
 {

@@ -24,14 +24,14 @@ QString StoredToDisplay(const QString& stored);
 QString InitialsThenSurname(const QString& fullName);
 QString SurnameThenInitials(const QString& fullName);
 QString CapitalizeName(const QString& text);
-double TextToFloat(const QString& text);   // raises EConvertError for a text that stays no number
+double TextToFloat(const QString& text); // raises EConvertError for a text that stays no number
 double TextToReal(const QString& text);
-int TextToInt(const QString& text);        // raises EConvertError likewise
+int TextToInt(const QString& text); // raises EConvertError likewise
 // A stored number: up to nine decimal digits, blanks around them allowed; -1 for any
 // other text (empty, a sign, other characters, more digits).
 int StoredNumber(const QString& text);
 QString BoolToDigit(bool value);
-QString Utf8ToWide(const QString& text);   // through Windows-1251: characters outside it become '?'
+QString Utf8ToWide(const QString& text); // through Windows-1251: characters outside it become '?'
 bool WaitFileFree(const QString& fileName, int retries);
 // Why a file could not be written at `path` (or read from it), in the words a person reads
 // ("немає дозволу на запис у теку …"), as the file system shows it now: a missing folder,
@@ -62,7 +62,7 @@ QString IsoToDashDate(const QString& text);
 QString DotToIsoDate(const QString& text);
 QString DotToIsoDateRaw(const QString& text);
 QString IsoToDotDateOrEmpty(const QString& text);
-bool DateInMonth(const QString& displayText, int year, int month);  // raises EConvertError
+bool DateInMonth(const QString& displayText, int year, int month); // raises EConvertError
 
 // Reads a display date "D.M.YYYY" (one or two digits for day and month, full stops);
 // an invalid text gives an invalid date (TryTextToDate) or raises EConvertError (TextToDate).

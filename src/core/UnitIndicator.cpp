@@ -6,10 +6,10 @@
 #include "ui_UnitIndicator.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QCloseEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <cmath>

@@ -45,7 +45,7 @@ class TFormIndicator : public QDialog
     int Done() const { return m_done; }
     int Frame() const { return m_frame; } // the picture shown in Image3
 
-    QTimer* Timer1 = nullptr; // keep in front, 10 ms
+    QTimer* Timer1 = nullptr;    // keep in front, 10 ms
     QVector<QPixmap> ImageList2; // empty until the window is first shown
 
     void Start(int total, QWidget* owner = nullptr);

@@ -46,8 +46,8 @@ class TWaitWindow : public QDialog
     int CounterMessage(qintptr lParam);
     int Frame() const { return m_frame; }
 
-    QTimer* Timer1 = nullptr; // keep in front, 10 ms
-    QTimer* Timer2 = nullptr; // animation, 1 ms
+    QTimer* Timer1 = nullptr;    // keep in front, 10 ms
+    QTimer* Timer2 = nullptr;    // animation, 1 ms
     QVector<QPixmap> ImageList1; // empty until the window is first shown
 
   public slots:

@@ -118,7 +118,7 @@ class TFormMyDialog : public QDialog
     const QVector<QPixmap>& Icons() const;
     std::unique_ptr<Ui::TFormMyDialog> ui;
     mutable QVector<QPixmap> ImageList1; // empty until first asked for
-    QVector<QPushButton*> m_buttons; // in table order, Yes first
+    QVector<QPushButton*> m_buttons;     // in table order, Yes first
     // Of the call shown now (a nested call's arguments replace the shared ones).
     int m_defaultBit = 0;
     int m_escapeBit = 0;

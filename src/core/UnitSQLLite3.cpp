@@ -104,7 +104,8 @@ QSqlDatabase LocalDb()
         if (db.isOpen() && g_openPath == path && (g_txDepth > 0 || FileIdOf(path) == g_openId))
             return db;
         if (g_txDepth > 0)
-            throw EDatabaseError(QStringLiteral("%1: the database is not open for this transaction").arg(path));
+            throw EDatabaseError(
+                QStringLiteral("%1: the database is not open for this transaction").arg(path));
         db.close();
     }
     QSqlDatabase db = QSqlDatabase::contains(ConnectionName())
@@ -128,8 +129,9 @@ QSqlDatabase LocalDb()
 // it. It lies beside the database, whatever folder the program was started from, and is
 // its owner's alone like the database. The file stays open and is rewritten in place: the
 // fill runs many queries, and opening a file each time would cost more than the query.
-class TWorkFile {
-public:
+class TWorkFile
+{
+  public:
     explicit TWorkFile(const QString& name) : m_name(name) {}
     void Write(const QString& text)
     {
@@ -155,7 +157,7 @@ public:
             m_file.close();
     }
 
-private:
+  private:
     QString m_name;
     QFile m_file;
 };
@@ -209,9 +211,15 @@ QString NormalName(const QString& name)
 
 // --- TField ---
 
-bool TField::IsNull() const { return !m_value.isValid() || m_value.isNull(); }
+bool TField::IsNull() const
+{
+    return !m_value.isValid() || m_value.isNull();
+}
 
-QString TField::AsString() const { return IsNull() ? QString(QLatin1String("")) : m_value.toString(); }
+QString TField::AsString() const
+{
+    return IsNull() ? QString(QLatin1String("")) : m_value.toString();
+}
 
 qlonglong TField::AsLargeInt() const
 {
@@ -309,7 +317,8 @@ void TSQLQuery::SetParams(const QVariantMap& named)
         ParamByName(it.key()).SetValue(it.value());
 }
 
-namespace {
+namespace
+{
 
 // The SQLite connection under Qt's driver, or null when the driver gives none.
 sqlite3* SqliteHandle(const QSqlDatabase& db)
@@ -326,7 +335,10 @@ struct TStatement {
     ~TStatement() { sqlite3_finalize(Stmt); }
 };
 
-QString SqliteError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString SqliteError(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
 
 // Binds one value as Qt's driver binds it.
 int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
@@ -350,12 +362,13 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
         return sqlite3_bind_int64(stmt, index, qint64(value.toULongLong()));
     default: {
         const QString text = value.toString();
-        return sqlite3_bind_text16(stmt, index, text.constData(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return sqlite3_bind_text16(stmt, index, text.constData(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
     }
     }
 }
 
-}  // namespace
+} // namespace
 
 // Rows are stepped through the SQLite library on the connection Qt's driver holds: the
 // driver turns every text into UTF-16 inside SQLite first, which costs more than the
@@ -376,10 +389,11 @@ void TSQLQuery::PrepareDirect(sqlite3* db, sqlite3_stmt** stmt)
         if (p.Name().isEmpty()) {
             index = ++pos;
         } else {
-            const QByteArray name = (p.Name().startsWith(QLatin1Char(':')) ? p.Name() : QLatin1Char(':') + p.Name()).toUtf8();
+            const QByteArray name =
+                (p.Name().startsWith(QLatin1Char(':')) ? p.Name() : QLatin1Char(':') + p.Name()).toUtf8();
             index = sqlite3_bind_parameter_index(st.Stmt, name.constData());
             if (index == 0)
-                continue;  // a value the statement does not ask for
+                continue; // a value the statement does not ask for
         }
         if (index > wanted || BindValue(st.Stmt, index, p.BoundValue()) != SQLITE_OK) {
             g_lastError = QStringLiteral("Parameter count mismatch");
@@ -399,7 +413,7 @@ bool TSQLQuery::OpenDirect(sqlite3* db)
 {
     TStatement st;
     PrepareDirect(db, &st.Stmt);
-    if (!st.Stmt) {  // an empty statement has no rows
+    if (!st.Stmt) { // an empty statement has no rows
         m_active = true;
         m_row = 0;
         return true;
@@ -500,7 +514,7 @@ void TSQLQuery::ReadRows(const std::function<void(const TLocalRow& row)>& onRow)
         TStatement st;
         PrepareDirect(h, &st.Stmt);
         if (!st.Stmt)
-            return;  // an empty statement has no rows
+            return; // an empty statement has no rows
         row.m_stmt = st.Stmt;
         row.m_cols = sqlite3_column_count(st.Stmt);
         row.m_scratch.resize(row.m_cols);
@@ -604,7 +618,8 @@ bool TSQLQuery::ExecSQL()
     if (g_txDepth > 0 && g_txFailed) {
         // The failure that doomed the transaction is what the user is told about.
         if (g_lastError.isEmpty())
-            g_lastError = QStringLiteral("The statement was not run: an earlier statement of its transaction failed");
+            g_lastError =
+                QStringLiteral("The statement was not run: an earlier statement of its transaction failed");
         return false;
     }
     try {
@@ -628,7 +643,10 @@ bool TSQLQuery::ExecSQL()
 
 // --- helpers ---
 
-QString LocalDatabasePath() { return ExeDir + QStringLiteral("db/Virlan.db"); }
+QString LocalDatabasePath()
+{
+    return ExeDir + QStringLiteral("db/Virlan.db");
+}
 
 bool MakePrivateFolder(const QString& folder)
 {
@@ -652,7 +670,10 @@ bool MakePrivateDatabaseFile(const QString& path)
     return QFileInfo::exists(path);
 }
 
-QString LocalSqlLastError() { return g_lastError; }
+QString LocalSqlLastError()
+{
+    return g_lastError;
+}
 
 void CloseLocalDatabase()
 {
@@ -669,7 +690,8 @@ void CloseLocalDatabase()
     g_openPath.clear();
 }
 
-namespace {
+namespace
+{
 // Outside a transaction SQLite runs each statement in its own: when exec returns, the
 // change is committed, and a failed statement leaves nothing behind.
 bool RunExec(TSQLQuery& Query, const QString& Sql)
@@ -692,7 +714,7 @@ void RunPrepare(TSQLQuery& Query, const QString& Sql)
         throw;
     }
 }
-}  // namespace
+} // namespace
 
 bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params)
 {
@@ -815,7 +837,10 @@ TLocalTransaction::~TLocalTransaction()
         Rollback();
 }
 
-bool TLocalTransaction::Ok() const { return !g_txFailed; }
+bool TLocalTransaction::Ok() const
+{
+    return !g_txFailed;
+}
 
 bool TLocalTransaction::Commit()
 {
@@ -864,13 +889,14 @@ void TLocalTransaction::Rollback()
 
 // --- counters and the GUID fill ---
 
-namespace {
+namespace
+{
 TSQLQuery& CounterQuery()
 {
     static TSQLQuery spare;
     return Form3 ? Form3->SQLQuery1 : spare;
 }
-}  // namespace
+} // namespace
 
 int CountMonthHolidays(int Year, int Month)
 {
@@ -898,18 +924,18 @@ int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)
 
     const QString mm = PadLeft(QString::number(Month), 2, QLatin1Char('0'));
     const QString yyyy = QString::number(Year);
-    OpenLocalSql(q,
-                 QStringLiteral(
-                     "SELECT date_start, date_end FROM neyav"
-                     " WHERE okpo = :okpo AND type_neyav IN ('13', '14', '18', '19') AND guid = :guid"
-                     " AND ((strftime('%m', date_start) <= :mm AND strftime('%Y', date_start) <= :yyyy)"
-                     "      OR strftime('%Y', date_start) < :yyyy)"
-                     " AND ((strftime('%m', date_end) >= :mm AND strftime('%Y', date_end) >= :yyyy)"
-                     "      OR strftime('%Y', date_end) > :yyyy)"),
-                 QVariantMap{{QStringLiteral("okpo"), FirmConnect.OKPO},
-                             {QStringLiteral("guid"), Guid},
-                             {QStringLiteral("mm"), mm},
-                             {QStringLiteral("yyyy"), yyyy}});
+    OpenLocalSql(
+        q,
+        QStringLiteral("SELECT date_start, date_end FROM neyav"
+                       " WHERE okpo = :okpo AND type_neyav IN ('13', '14', '18', '19') AND guid = :guid"
+                       " AND ((strftime('%m', date_start) <= :mm AND strftime('%Y', date_start) <= :yyyy)"
+                       "      OR strftime('%Y', date_start) < :yyyy)"
+                       " AND ((strftime('%m', date_end) >= :mm AND strftime('%Y', date_end) >= :yyyy)"
+                       "      OR strftime('%Y', date_end) > :yyyy)"),
+        QVariantMap{{QStringLiteral("okpo"), FirmConnect.OKPO},
+                    {QStringLiteral("guid"), Guid},
+                    {QStringLiteral("mm"), mm},
+                    {QStringLiteral("yyyy"), yyyy}});
     q.Open();
     const QDate first(Year, Month, 1);
     const QDate last(Year, Month, DaysInMonth(first));
@@ -935,12 +961,13 @@ int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)
     return count;
 }
 
-namespace {
+namespace
+{
 // The genitive of "працівник" after a count: "1 працівника", "2 працівників", "21 працівника".
 QString EmployeesGenitive(int n)
 {
-    return QString::number(n) + (n % 10 == 1 && n % 100 != 11 ? QStringLiteral(" працівника")
-                                                               : QStringLiteral(" працівників"));
+    return QString::number(n) +
+           (n % 10 == 1 && n % 100 != 11 ? QStringLiteral(" працівника") : QStringLiteral(" працівників"));
 }
 
 // The employee rows of one person without a GUID: those of one tax number and firm code
@@ -1031,7 +1058,7 @@ QString ColumnString(sqlite3_stmt* st, int col)
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, col)) : QString();
 }
-}  // namespace
+} // namespace
 
 namespace
 {
@@ -1371,7 +1398,10 @@ TGuidPass FillMissingGuids()
 
 // --- TForm3 ---
 
-TForm3::TForm3(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("Form3")); }
+TForm3::TForm3(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("Form3"));
+}
 
 TForm3::~TForm3()
 {

@@ -51,26 +51,28 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One column of the current row of an open query.
-class TField {
-public:
+class TField
+{
+  public:
     TField() = default;
     TField(const QString& name, const QVariant& value) : m_name(name), m_value(value) {}
     QString FieldName() const { return m_name; }
     bool IsNull() const;
-    QString AsString() const;   // NULL gives ""
-    int AsInteger() const;      // NULL and "" give 0; a text that is no number raises EConvertError
+    QString AsString() const; // NULL gives ""
+    int AsInteger() const;    // NULL and "" give 0; a text that is no number raises EConvertError
     qlonglong AsLargeInt() const;
-    double AsFloat() const;     // comma or full stop; NULL and "" give 0; else raises EConvertError
+    double AsFloat() const; // comma or full stop; NULL and "" give 0; else raises EConvertError
     QVariant AsVariant() const { return m_value; }
 
-private:
+  private:
     QString m_name;
     QVariant m_value;
 };
 
 // One bound value of a query.
-class TParam {
-public:
+class TParam
+{
+  public:
     explicit TParam(const QString& name = QString()) : m_name(name) {}
     QString Name() const { return m_name; }
     void SetValue(const QVariant& value) { m_value = value; }
@@ -79,7 +81,7 @@ public:
     // The value as it goes to the driver: a null QString becomes the empty text.
     QVariant BoundValue() const;
 
-private:
+  private:
     QString m_name;
     QVariant m_value;
 };
@@ -87,8 +89,9 @@ private:
 // One row handed over by TSQLQuery::ReadRows while the statement steps: each column as
 // UTF-8 text, valid only until the handler returns (nothing of the row is copied unless
 // the handler copies it).
-class TLocalRow {
-public:
+class TLocalRow
+{
+  public:
     int ColumnCount() const { return m_cols; }
     bool IsNull(int col) const;
     // The column's text in UTF-8; NULL and a column out of range give the empty text.
@@ -96,24 +99,25 @@ public:
     QByteArrayView Utf8(int col) const;
     QString Text(int col) const { return QString::fromUtf8(Utf8(col)); }
 
-private:
+  private:
     friend class TSQLQuery;
-    sqlite3_stmt* m_stmt = nullptr;            // stepping on the database itself
+    sqlite3_stmt* m_stmt = nullptr;              // stepping on the database itself
     const QVector<QVariant>* m_values = nullptr; // or a row the driver read
     int m_cols = 0;
-    mutable QVector<QByteArray> m_scratch;      // texts made for values that were not texts
+    mutable QVector<QByteArray> m_scratch; // texts made for values that were not texts
 };
 
 // A statement with its bound values and, once opened, its rows held in memory. The rows
 // stay readable whatever other statements run meanwhile.
-class TSQLQuery {
-public:
-    QString SQL;  // the statement text, with placeholders
+class TSQLQuery
+{
+  public:
+    QString SQL; // the statement text, with placeholders
 
     // Values.
     void ClearParams() { m_params.clear(); }
-    TParam& AddParam(const QVariant& value);         // next positional `?`
-    TParam& ParamByName(const QString& name);        // `:name` (created when missing)
+    TParam& AddParam(const QVariant& value);  // next positional `?`
+    TParam& ParamByName(const QString& name); // `:name` (created when missing)
     void SetParams(const QVariantList& positional);
     void SetParams(const QVariantMap& named);
     const QList<TParam>& Params() const { return m_params; }
@@ -124,7 +128,11 @@ public:
     void Close();
     bool Active() const { return m_active; }
     void First() { m_row = 0; }
-    void Next() { if (m_row < m_rows.size()) ++m_row; }
+    void Next()
+    {
+        if (m_row < m_rows.size())
+            ++m_row;
+    }
     bool Eof() const { return !m_active || m_row >= m_rows.size(); }
     bool IsEmpty() const { return m_rows.isEmpty(); }
     int RecordCount() const { return m_rows.size(); }
@@ -145,7 +153,7 @@ public:
     // ends the reading and is passed on.
     void ReadRows(const std::function<void(const TLocalRow& row)>& onRow);
 
-private:
+  private:
     bool OpenDirect(sqlite3* db);
     void PrepareDirect(sqlite3* db, sqlite3_stmt** stmt);
 
@@ -207,8 +215,9 @@ bool OnWindowThread();
 // guard made while another lives joins the outer one; only the outermost commits. The
 // write lock is taken when the guard is made (BEGIN IMMEDIATE), so Ok() is false at once
 // on a locked or read-only file. Once a statement in it failed, the rest are refused.
-class TLocalTransaction {
-public:
+class TLocalTransaction
+{
+  public:
     TLocalTransaction();
     ~TLocalTransaction();
     TLocalTransaction(const TLocalTransaction&) = delete;
@@ -220,7 +229,7 @@ public:
     bool Commit();
     void Rollback();
 
-private:
+  private:
     bool m_outer = false;
     bool m_done = false;
 };
@@ -265,13 +274,14 @@ TGuidPass FillMissingGuids();
 
 // The data module of the local database: the queries the helpers of this unit use.
 // Never shown; created once at start-up.
-class TForm3 : public QObject {
+class TForm3 : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit TForm3(QObject* parent = nullptr);
     ~TForm3() override;
-    TSQLQuery SQLQuery1;   // the counters
-    TSQLQuery SQLQueryBC;  // kept for the data module's users; the GUID pass has its own connection
+    TSQLQuery SQLQuery1;  // the counters
+    TSQLQuery SQLQueryBC; // kept for the data module's users; the GUID pass has its own connection
 };
 
 extern TForm3* Form3;

@@ -2,21 +2,36 @@
 
 #include <QVector>
 
-const QString MonthNames[13] = {
-    QString(),
-    QStringLiteral("січень"), QStringLiteral("лютий"),    QStringLiteral("березень"),
-    QStringLiteral("квітень"), QStringLiteral("травень"),  QStringLiteral("червень"),
-    QStringLiteral("липень"), QStringLiteral("серпень"),   QStringLiteral("вересень"),
-    QStringLiteral("жовтень"), QStringLiteral("листопад"), QStringLiteral("грудень")};
+const QString MonthNames[13] = {QString(),
+                                QStringLiteral("січень"),
+                                QStringLiteral("лютий"),
+                                QStringLiteral("березень"),
+                                QStringLiteral("квітень"),
+                                QStringLiteral("травень"),
+                                QStringLiteral("червень"),
+                                QStringLiteral("липень"),
+                                QStringLiteral("серпень"),
+                                QStringLiteral("вересень"),
+                                QStringLiteral("жовтень"),
+                                QStringLiteral("листопад"),
+                                QStringLiteral("грудень")};
 
-const QString MonthNamesGen[13] = {
-    QString(),
-    QStringLiteral("січня"),  QStringLiteral("лютого"),    QStringLiteral("березня"),
-    QStringLiteral("квітня"), QStringLiteral("травня"),    QStringLiteral("червня"),
-    QStringLiteral("липня"),  QStringLiteral("серпня"),    QStringLiteral("вересня"),
-    QStringLiteral("жовтня"), QStringLiteral("листопада"), QStringLiteral("грудня")};
+const QString MonthNamesGen[13] = {QString(),
+                                   QStringLiteral("січня"),
+                                   QStringLiteral("лютого"),
+                                   QStringLiteral("березня"),
+                                   QStringLiteral("квітня"),
+                                   QStringLiteral("травня"),
+                                   QStringLiteral("червня"),
+                                   QStringLiteral("липня"),
+                                   QStringLiteral("серпня"),
+                                   QStringLiteral("вересня"),
+                                   QStringLiteral("жовтня"),
+                                   QStringLiteral("листопада"),
+                                   QStringLiteral("грудня")};
 
-namespace {
+namespace
+{
 
 struct TranslitPair {
     QChar cyr;
@@ -47,18 +62,21 @@ struct PositionRule {
 const QVector<PositionRule>& Rules()
 {
     static const QVector<PositionRule> r = {
-        {QChar(0x0454), "ye", "ie"},  // є
-        {QChar(0x0439), "y", "i"},    // й
-        {QChar(0x0457), "yi", "i"},   // ї
-        {QChar(0x044E), "yu", "iu"},  // ю
-        {QChar(0x044F), "ya", "ia"},  // я
+        {QChar(0x0454), "ye", "ie"}, // є
+        {QChar(0x0439), "y", "i"},   // й
+        {QChar(0x0457), "yi", "i"},  // ї
+        {QChar(0x044E), "yu", "iu"}, // ю
+        {QChar(0x044F), "ya", "ia"}, // я
     };
     return r;
 }
 
-QString CapitalFirst(const QString& s) { return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1); }
+QString CapitalFirst(const QString& s)
+{
+    return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1);
+}
 
-}  // namespace
+} // namespace
 
 QString Transliterate(const QString& text)
 {

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Indexed by the month number 1..12; index 0 is the empty text.
-extern const QString MonthNames[13];     // nominative: "січень"
-extern const QString MonthNamesGen[13];  // genitive: "січня"
+extern const QString MonthNames[13];    // nominative: "січень"
+extern const QString MonthNamesGen[13]; // genitive: "січня"
 
 QString Transliterate(const QString& text);

@@ -19,13 +19,14 @@
 TBS SchemaTable;
 TFormVerifyBase* FormVerifyBase = nullptr;
 
-namespace {
+namespace
+{
 
 void Add(const char* table, std::initializer_list<const char*> columns)
 {
     for (const char* c : columns)
-        SchemaTable.append(TBaseStru{QString::fromLatin1(table), QString::fromLatin1(c), QStringLiteral("text"),
-                                     false, false, false});
+        SchemaTable.append(TBaseStru{QString::fromLatin1(table), QString::fromLatin1(c),
+                                     QStringLiteral("text"), false, false, false});
 }
 
 // The data module's query on the window's thread; a helper thread has one of its own.
@@ -90,15 +91,16 @@ QSet<QString> ExistingIndexes(TSQLQuery& q)
 
 const QString kNotStored = QStringLiteral("Доки помилку не усунено, внесені дані не зберігатимуться.");
 
-}  // namespace
+} // namespace
 
 void BuildSchemaTable()
 {
     SchemaTable.clear();
     Add("holiday", {"iday", "imonth", "iyear"});
     Add("chday", {"outday", "outmonth", "outyear", "inday", "inmonth", "inyear"});
-    Add("employee", {"okpo", "guid", "drfo", "family", "name", "sec_name", "sex", "date_start", "date_end",
-                     "depart", "posada", "stavka", "tab_nom", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "nrch"});
+    Add("employee", {"okpo",       "guid",     "drfo",   "family", "name",   "sec_name", "sex",
+                     "date_start", "date_end", "depart", "posada", "stavka", "tab_nom",  "d1",
+                     "d2",         "d3",       "d4",     "d5",     "d6",     "d7",       "nrch"});
     Add("neyav", {"okpo", "drfo", "guid", "date_start", "date_end", "type_v", "type_neyav"});
     Add("depart", {"okpo", "id", "nazva"});
     Add("posada", {"okpo", "id", "nazva"});
@@ -162,7 +164,7 @@ bool UpdateSchemaWith(TGuidPass* pass, const std::function<void()>& onReadable)
     // All the changes of one check or none: a check cut short leaves the file as it was.
     TLocalTransaction tr;
     if (!tr.Ok())
-        return false;  // the file cannot be opened; the reason is in LocalSqlLastError()
+        return false; // the file cannot be opened; the reason is in LocalSqlLastError()
     QHash<QString, QSet<QString>> columns;
     bool changed = false;
     try {
@@ -185,7 +187,8 @@ bool UpdateSchemaWith(TGuidPass* pass, const std::function<void()>& onReadable)
             // A firm code added to old rows is the empty text, the code of the single-firm
             // run, so the lists that ask for it still find those rows.
             if (!have.isEmpty() && row.Column == QLatin1String("okpo") &&
-                !ExecLocalSql(q, QStringLiteral("UPDATE %1 SET okpo = '' WHERE okpo IS NULL;").arg(row.Table)))
+                !ExecLocalSql(q,
+                              QStringLiteral("UPDATE %1 SET okpo = '' WHERE okpo IS NULL;").arg(row.Table)))
                 return false;
             have.insert(row.Column.toLower());
             changed = true;
@@ -224,7 +227,7 @@ bool UpdateSchemaWith(TGuidPass* pass, const std::function<void()>& onReadable)
         }
     } catch (const ETabelError&) {
         q.Close();
-        return false;  // the reason is kept in LocalSqlLastError()
+        return false; // the reason is kept in LocalSqlLastError()
     }
     q.Close();
     if (!tr.Commit())
@@ -235,8 +238,9 @@ bool UpdateSchemaWith(TGuidPass* pass, const std::function<void()>& onReadable)
     // read-only folder lets SQLite read but not keep a journal). Try a change and undo it:
     // the file itself is not touched.
     TLocalTransaction probe;
-    const bool ok = probe.Ok() &&
-                    ExecLocalSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS tabel_write_check(x text NULL);"));
+    const bool ok =
+        probe.Ok() &&
+        ExecLocalSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS tabel_write_check(x text NULL);"));
     probe.Rollback();
     q.Close();
     return ok;

@@ -53,12 +53,13 @@ void ReportDatabaseCheck(const TDatabaseCheck& check);
 bool VerifyDatabase();
 
 // The data module of the schema check. Never shown; created once at start-up.
-class TFormVerifyBase : public QObject {
+class TFormVerifyBase : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit TFormVerifyBase(QObject* parent = nullptr);
     ~TFormVerifyBase() override;
-    TSQLQuery SQLQuery1;  // the schema statements
+    TSQLQuery SQLQuery1; // the schema statements
 };
 
 extern TFormVerifyBase* FormVerifyBase;

@@ -356,8 +356,7 @@ void TFormoption::Button7Click()
         MyMessageDlg(LangMessage,
                      QStringLiteral("Якщо під час запуску M.E.Doc IS не запитував у ") + kLineBreak +
                          QStringLiteral("Вас вибір користувача та підприємства, то налаштування ") +
-                         kLineBreak +
-                         QStringLiteral("вказано правильно. Інакше перевірте логін, ") +
+                         kLineBreak + QStringLiteral("вказано правильно. Інакше перевірте логін, ") +
                          kLineBreak + QStringLiteral("пароль, код підприємства, номер філії."),
                      mtInformation, mbOK, this);
     else

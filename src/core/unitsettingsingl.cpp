@@ -13,15 +13,23 @@
 
 TFormoptionsingl* Formoptionsingl = nullptr;
 
-namespace {
+namespace
+{
 const QString kForm1 = QStringLiteral("Form1");
 const QString kFirmSection = QStringLiteral("00000000");
 
-QString SettingsFile() { return ExeDir + QStringLiteral("SETTINGS.INI"); }
-QString FirmSettingsFile() { return ExeDir + QStringLiteral("FIRM_SETTINGS.INI"); }
-}  // namespace
+QString SettingsFile()
+{
+    return ExeDir + QStringLiteral("SETTINGS.INI");
+}
+QString FirmSettingsFile()
+{
+    return ExeDir + QStringLiteral("FIRM_SETTINGS.INI");
+}
+} // namespace
 
-TFormoptionsingl::TFormoptionsingl(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormoptionsingl>())
+TFormoptionsingl::TFormoptionsingl(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormoptionsingl>())
 {
     ui->setupUi(this);
     // Only the user's ticks change the program-wide options; form_load sets them silently.
@@ -72,9 +80,15 @@ void TFormoptionsingl::form_load()
     ui->Edit1->setText(firm.ReadString(kFirmSection, QStringLiteral("EDRPOU"), QString()));
 }
 
-void TFormoptionsingl::CheckBox2Change() { AvtoNomno = ui->CheckBox2->isChecked(); }
+void TFormoptionsingl::CheckBox2Change()
+{
+    AvtoNomno = ui->CheckBox2->isChecked();
+}
 
-void TFormoptionsingl::CheckBox3Change() { WrapInTray = ui->CheckBox3->isChecked(); }
+void TFormoptionsingl::CheckBox3Change()
+{
+    WrapInTray = ui->CheckBox3->isChecked();
+}
 
 void TFormoptionsingl::Button3Click()
 {
@@ -103,7 +117,7 @@ void TFormoptionsingl::Button3Click()
     }
     if (!failure.isEmpty()) {
         MyMessageDlg(LangSettings, failure, mtError, mbOK, this);
-        return;  // the dialog stays open with what the user typed
+        return; // the dialog stays open with what the user typed
     }
     form_load();
     close();

@@ -6,31 +6,33 @@
 #include <QDialog>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class TFormoptionsingl;
 }
 
-class TFormoptionsingl : public QDialog {
+class TFormoptionsingl : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TFormoptionsingl(QWidget* parent = nullptr);
     ~TFormoptionsingl() override;
 
     std::unique_ptr<Ui::TFormoptionsingl> ui;
 
-public slots:
+  public slots:
     void FormShow();
     void form_load();
     void Button3Click();
     void CheckBox2Change();
     void CheckBox3Change();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void FormKeyUp(int key);
     QString m_storedFirmName; // as read from the firm's settings file
 };

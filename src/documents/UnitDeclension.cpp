@@ -741,7 +741,8 @@ Evidence EvidenceOf(Hunspell& h, const WordClass& w)
 bool IsCommonNominative(Hunspell& h, const QString& word)
 {
     const QString lower = word.toLower();
-    for (const std::string& stem : h.stem(DictionaryForm(lower).empty() ? std::string() : lower.toStdString()))
+    for (const std::string& stem :
+         h.stem(DictionaryForm(lower).empty() ? std::string() : lower.toStdString()))
         if (QString::fromStdString(stem) == lower)
             return true;
     return false;
@@ -844,10 +845,10 @@ int Firmness(Hunspell& h, const WordClass& w)
     return best;
 }
 
-// A given name: the rules' form stands when the dictionary knows one of its class's forms, unless only another
-// class is the common word's own (Вівчар: "Вівчара" is listed, but the word "вівчар" has
-// "вівчаря"). Else the first of the others the dictionary holds as forms of this name or its
-// stem, most firmly, is taken; a form that is only some other word's stays out of the choice.
+// A given name: the rules' form stands when the dictionary knows one of its class's forms, unless only
+// another class is the common word's own (Вівчар: "Вівчара" is listed, but the word "вівчар" has "вівчаря").
+// Else the first of the others the dictionary holds as forms of this name or its stem, most firmly, is taken;
+// a form that is only some other word's stays out of the choice.
 const WordClass* PickGivenNameClass(Hunspell& h, const WordClass& ruleClass, const Classes& others)
 {
     const int ruleFirmness = Firmness(h, ruleClass);

@@ -119,7 +119,9 @@ void CreatePrizUpov()
     const auto& ui = FormSelectDoc->ui;
     const int year = ui->seYearSel->value();
     const QStringList present = PersonsPresent(year);
-    const auto text = [](const QComboBox* combo) { return Utf8ToWide(DocumentPersonName(combo->currentText())); };
+    const auto text = [](const QComboBox* combo) {
+        return Utf8ToWide(DocumentPersonName(combo->currentText()));
+    };
     // A name typed rather than picked is declined by the sex its patronymic tells.
     const auto sex = [](const QComboBox* combo, const QLineEdit* code) {
         return SignatorySexCode(combo->currentText(), code->text());
@@ -194,8 +196,9 @@ void CreateNakKomis()
     const QString depart = q.FieldByName(QStringLiteral("dep")).AsString(); // no such employee: empty
     const QString posada = q.FieldByName(QStringLiteral("pos")).AsString();
     q.Close();
-    const QString chairman = Utf8ToWide(DocumentPersonName(ui->ComboBox9->currentText()) + QStringLiteral(" (відділ – ") +
-                                        depart + QStringLiteral(", посада – ") + posada + QLatin1Char(')'));
+    const QString chairman =
+        Utf8ToWide(DocumentPersonName(ui->ComboBox9->currentText()) + QStringLiteral(" (відділ – ") + depart +
+                   QStringLiteral(", посада – ") + posada + QLatin1Char(')'));
 
     QStringList members;
     for (int r = 0; r < ui->SG1->rowCount(); ++r)

@@ -113,8 +113,8 @@ int DirectorSexCode(const QString& text, const QString& directorName)
     if (ok)
         return sex;
     if (!directorName.trimmed().isEmpty())
-        throw EConvertError(
-            UntakeableNamesText({qMakePair(QStringLiteral("Керівник"), StoredToDisplay(directorName.trimmed()))}));
+        throw EConvertError(UntakeableNamesText(
+            {qMakePair(QStringLiteral("Керівник"), StoredToDisplay(directorName.trimmed()))}));
     throw EConvertError(
         QStringLiteral("Не вибрано керівника підприємства: виберіть його зі списку у вікні документів."));
 }

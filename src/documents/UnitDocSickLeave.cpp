@@ -102,9 +102,12 @@ bool FillProtFSSUpov(const TProtFSSData& d)
         FillHead(d);
         // The representative's title and the decision's verb agree with the person.
         const bool woman = d.DeciderSex == QLatin1String("0");
-        Bookmark(QStringLiteral("UpovOf"), woman ? QStringLiteral("уповноваженої") : QStringLiteral("уповноваженого"));
-        Bookmark(QStringLiteral("UpovTitle"), woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
-        Bookmark(QStringLiteral("UpovSign"), woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
+        Bookmark(QStringLiteral("UpovOf"),
+                 woman ? QStringLiteral("уповноваженої") : QStringLiteral("уповноваженого"));
+        Bookmark(QStringLiteral("UpovTitle"),
+                 woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
+        Bookmark(QStringLiteral("UpovSign"),
+                 woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
         Bookmark(QStringLiteral("Virish"), woman ? QStringLiteral("вирішила") : QStringLiteral("вирішив"));
         FillLeave(d, insured);
         Bookmark(QStringLiteral("KolDayNoun"), CalendarDaysNoun(d.KolDay.toInt()));

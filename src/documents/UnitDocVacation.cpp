@@ -2,8 +2,8 @@
 #include "UnitDocVacation.h"
 
 #include "TabelErrors.h"
-#include "UnitDeclension.h"
 #include "UnitCodeDay.h"
+#include "UnitDeclension.h"
 #include "UnitDocFillers.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
@@ -75,10 +75,10 @@ QString VacationWorkYearStart(const QString& hiringIso, int listYear)
     if (hiringIso.isEmpty())
         return QString();
     const QString year = QString::number(listYear - 1);
-    const QString start = hiringIso.mid(5, 5) == QLatin1String("02-29")
-                              ? QStringLiteral("01.03.") + year
-                              : hiringIso.mid(8, 2) + QLatin1Char('.') + hiringIso.mid(5, 2) +
-                                    QLatin1Char('.') + year;
+    const QString start =
+        hiringIso.mid(5, 5) == QLatin1String("02-29")
+            ? QStringLiteral("01.03.") + year
+            : hiringIso.mid(8, 2) + QLatin1Char('.') + hiringIso.mid(5, 2) + QLatin1Char('.') + year;
     // Nobody's working year begins before the day they were hired: hired within the year
     // before the list year or later, the first working year starts on the hiring day. So
     // does the first year of a hiring on 29 February: 1 March would leave that day out.
@@ -93,8 +93,8 @@ QString VacationWorkYearEnd(const QString& workYearStart)
 {
     const QDate start = TextToDate(workYearStart);
     // A year from 29 February runs to 28 February.
-    const QDate next = start.month() == 2 && start.day() == 29 ? QDate(start.year() + 1, 3, 1)
-                                                               : start.addYears(1);
+    const QDate next =
+        start.month() == 2 && start.day() == 29 ? QDate(start.year() + 1, 3, 1) : start.addYears(1);
     return DateToText(next.addDays(-1));
 }
 
@@ -196,7 +196,8 @@ TVacationData ReadVacationData(const QString& fileName, const QString& guid)
     d.OrderDate = DateToText(VacationOrderDate(TextToDate(startDot)));
     const int listYear = w ? w->ui->seYearSel->value() : Today().year();
     d.DirectorPos = Utf8ToWide(w ? w->ui->ComboBox1->currentText() : QString());
-    d.DirectorShort = Utf8ToWide(SignatoryShortName(w ? DocumentPersonName(w->ui->ComboBox2->currentText()) : QString(), true));
+    d.DirectorShort = Utf8ToWide(
+        SignatoryShortName(w ? DocumentPersonName(w->ui->ComboBox2->currentText()) : QString(), true));
     d.FirmName = UnbrokenFirmName(Utf8ToWide(FirmName));
     d.FirmCode = Utf8ToWide(FirmEDRPOU);
     d.FileName = fileName;

@@ -209,6 +209,7 @@ void CreateRozrVidpustka(const QString& fileName, const QString& guid)
                             SafeFileNamePart(parts.DashDate) + QStringLiteral(".xls");
     const QString folder = FormSelectDoc ? FormSelectDoc->ui->Edit1->text() : QString();
     // The sheet shows names as a person reads them (the stored backtick as the apostrophe).
-    FillDovRazVidp(folder, outName, StoredToDisplay(tabNom), StoredToDisplay(fullName), StoredToDisplay(department),
-                   StoredToDisplay(position), DateToText(first), DateToText(last), months);
+    FillDovRazVidp(folder, outName, StoredToDisplay(tabNom), StoredToDisplay(fullName),
+                   StoredToDisplay(department), StoredToDisplay(position), DateToText(first),
+                   DateToText(last), months);
 }

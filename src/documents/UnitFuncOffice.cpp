@@ -4,7 +4,8 @@
 
 TFormFuncOffice* FormFuncOffice = nullptr;
 
-TFormFuncOffice::TFormFuncOffice(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormFuncOffice>())
+TFormFuncOffice::TFormFuncOffice(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TFormFuncOffice>())
 {
     ui->setupUi(this);
 }

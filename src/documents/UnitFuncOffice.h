@@ -4,17 +4,19 @@
 #include <QDialog>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class TFormFuncOffice;
 }
 
-class TFormFuncOffice : public QDialog {
+class TFormFuncOffice : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TFormFuncOffice(QWidget* parent = nullptr);
     ~TFormFuncOffice() override;
 
-private:
+  private:
     std::unique_ptr<Ui::TFormFuncOffice> ui;
 };
 

@@ -130,7 +130,8 @@ QString DocumentText(const QString& text)
 
 void SetWriterCell(const TOleVariant& table, int row, int column, const QString& text)
 {
-    table.Call("getCellByPosition", {column - 1, row - 1}).Call("setString", {WriterText(DocumentText(text))});
+    table.Call("getCellByPosition", {column - 1, row - 1})
+        .Call("setString", {WriterText(DocumentText(text))});
 }
 
 void SetWordCell(const TOleVariant& table, int row, int column, const QString& text)
@@ -234,7 +235,8 @@ void StoreWriter(const QString& path)
     // goes now.
     const QString work = DocumentWorkingFile(target);
     if (QFileInfo::exists(work) && !QFile::remove(work))
-        throw EFileError(QStringLiteral("Не вдалось видалити робочий файл %1").arg(QDir::toNativeSeparators(work)));
+        throw EFileError(
+            QStringLiteral("Не вдалось видалити робочий файл %1").arg(QDir::toNativeSeparators(work)));
     QFileDevice::Permissions permissions = NewFilePermissions();
     if (info.exists())
         permissions = QFile::permissions(target);

@@ -9,7 +9,6 @@
 #include "UnitDocList.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
-#include "UnitWindowCentre.h"
 #include "UnitIndicator.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
@@ -17,18 +16,18 @@
 #include "UnitSelCalc.h"
 #include "UnitSelectEmployee.h"
 #include "UnitType.h"
+#include "UnitWindowCentre.h"
 #include "qzmain.h"
 #include "ui_UnitSelectDoc.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -36,6 +35,7 @@
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 
 TFormSelectDoc* FormSelectDoc = nullptr;
@@ -441,8 +441,7 @@ int CompareListText(const QString& a, const QString& b)
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
-TFormSelectDoc::TFormSelectDoc(QWidget* parent)
-    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
+TFormSelectDoc::TFormSelectDoc(QWidget* parent) : TDeferredUiDialog(parent, [this] { SetUpControls(); })
 {
     // The main window's top bar opens this window through its hook.
     DocumentsRoutine = [] {
@@ -630,10 +629,10 @@ void TFormSelectDoc::LoadUpovCB()
     EmployeeSexList.clear();
     EmployeeRnokppList.clear();
     for (q.First(); !q.Eof(); q.Next()) {
-        names << StoredToDisplay(CapitalizeName(q.FieldByName(QStringLiteral("family")).AsString() +
-                                                QLatin1Char(' ') + q.FieldByName(QStringLiteral("name")).AsString() +
-                                                QLatin1Char(' ') +
-                                                q.FieldByName(QStringLiteral("sec_name")).AsString()));
+        names << StoredToDisplay(
+            CapitalizeName(q.FieldByName(QStringLiteral("family")).AsString() + QLatin1Char(' ') +
+                           q.FieldByName(QStringLiteral("name")).AsString() + QLatin1Char(' ') +
+                           q.FieldByName(QStringLiteral("sec_name")).AsString()));
         const QString drfo = q.FieldByName(QStringLiteral("drfo")).AsString();
         EmployeeSexList << SexCodeOfRnokpp(drfo);
         EmployeeRnokppList << drfo;
@@ -761,11 +760,12 @@ void TFormSelectDoc::FormShow()
             std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(CommissionGridFile()),
                          qUtf8Printable(commission.errorString()));
             const QString cause = FileReadFailureCause(CommissionGridFile());
-            MyMessageDlg(QStringLiteral("Помилка"),
-                         QStringLiteral("Не вдалося прочитати список членів комісії з файлу %1: %2.")
-                             .arg(QDir::toNativeSeparators(QFileInfo(CommissionGridFile()).absoluteFilePath()),
-                                  cause.isEmpty() ? QStringLiteral("помилка читання диска") : cause),
-                         mtError, mbOK, this);
+            MyMessageDlg(
+                QStringLiteral("Помилка"),
+                QStringLiteral("Не вдалося прочитати список членів комісії з файлу %1: %2.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(CommissionGridFile()).absoluteFilePath()),
+                         cause.isEmpty() ? QStringLiteral("помилка читання диска") : cause),
+                mtError, mbOK, this);
         }
     }
 
@@ -847,8 +847,8 @@ void TFormSelectDoc::FormClose()
     }
     if (!ini.EndUpdate())
         MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Не вдалося зберегти налаштування у файлі ") + ini.FileName(), mtError, mbOK,
-                     this);
+                     QStringLiteral("Не вдалося зберегти налаштування у файлі ") + ini.FileName(), mtError,
+                     mbOK, this);
     if (!m_prepared || !m_commissionRead)
         return;
 

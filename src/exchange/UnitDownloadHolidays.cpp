@@ -107,7 +107,8 @@ void ReadServerTables(TServerRead& r, int boundMs)
         // The server's own text is English: it goes to standard error, the person is told
         // which table the server did not give.
         std::fprintf(stderr, "tabel: server, %s: %s\n", table, qUtf8Printable(e.Message));
-        r.Error = QStringLiteral("Сервер видавця не видав таблицю «%1»: її немає або вона не така, як очікує програма.")
+        r.Error = QStringLiteral(
+                      "Сервер видавця не видав таблицю «%1»: її немає або вона не така, як очікує програма.")
                       .arg(QLatin1String(table));
     }
     connection.Close();
@@ -264,7 +265,8 @@ bool DownloadHolidays()
         return false;
     }
     if (!tr.Commit()) {
-        Tell(QString::fromUtf8(NotLoadedText) + QLatin1Char('\n') + LocalDatabaseErrorText(LocalSqlLastError()));
+        Tell(QString::fromUtf8(NotLoadedText) + QLatin1Char('\n') +
+             LocalDatabaseErrorText(LocalSqlLastError()));
         return false;
     }
     return true;

@@ -103,11 +103,10 @@ class TRowImport
     void Exec(const QString& sql, const QVariantList& values)
     {
         if (!ExecLocalSql(m_q, sql, values))
-            throw EDatabaseError(
-                QStringLiteral("Рядок %1 звіту ЄСВ (РНОКПП %2) не записано. Працівників і "
-                               "відсутності зі звіту не збережено.\n%3")
-                    .arg(m_index + 1)
-                    .arg(m_drfo.trimmed(), LocalDatabaseErrorText(LocalSqlLastError())));
+            throw EDatabaseError(QStringLiteral("Рядок %1 звіту ЄСВ (РНОКПП %2) не записано. Працівників і "
+                                                "відсутності зі звіту не збережено.\n%3")
+                                     .arg(m_index + 1)
+                                     .arg(m_drfo.trimmed(), LocalDatabaseErrorText(LocalSqlLastError())));
     }
 
     // The GUID the firm's employee of this tax number has ("" when none is known).

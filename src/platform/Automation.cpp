@@ -36,8 +36,7 @@ namespace
 {
 [[noreturn]] void ConvertFailure(const char* to)
 {
-    throw EAutomationError(
-        QStringLiteral("Значення не можна перетворити на %1").arg(QString::fromUtf8(to)));
+    throw EAutomationError(QStringLiteral("Значення не можна перетворити на %1").arg(QString::fromUtf8(to)));
 }
 } // namespace
 

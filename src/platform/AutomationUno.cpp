@@ -23,17 +23,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <future>
-#include <memory>
-#include <thread>
 #include <clocale>
 #include <cstring>
+#include <future>
 #include <langinfo.h>
+#include <memory>
+#include <thread>
 
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/ustring.hxx>
 
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/PropertyVetoException.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XExactName.hpp>
@@ -46,12 +47,10 @@
 #include <com/sun/star/container/XSet.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
-#include <com/sun/star/lang/XComponent.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
-#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/WrappedTargetException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XSingleServiceFactory.hpp>
 #include <com/sun/star/reflection/InvocationTargetException.hpp>
@@ -67,6 +66,7 @@
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/DateTime.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 
 #include <csignal>
@@ -362,7 +362,8 @@ Reference<uno::XComponentContext> LinkEarly(Reference<uno::XComponentContext> lo
         Reference<lang::XSingleServiceFactory> invocation(
             remote->getServiceManager()->createInstanceWithContext("com.sun.star.script.Invocation", remote),
             UNO_QUERY);
-        const auto call = [&invocation](const Any& object, const char* name, std::initializer_list<Any> args) {
+        const auto call = [&invocation](const Any& object, const char* name,
+                                        std::initializer_list<Any> args) {
             Reference<script::XInvocation> adapter(CreateInvocation(invocation, object), UNO_QUERY_THROW);
             Sequence<sal_Int16> outIndex;
             Sequence<Any> out;
@@ -408,17 +409,18 @@ void TUnoSession::Prestart()
     const QString warm = Profile->path() + QStringLiteral("/warm.rtf");
     QFile file(warm);
     if (file.open(QIODevice::WriteOnly))
-        file.write("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204 Liberation Serif;}}\n"
-                   "\\pard\\plain\\f0\\fs24 {\\*\\bkmkstart a}\\u1040?{\\*\\bkmkend a}\\par\n"
-                   "\\trowd\\cellx3000\\cellx6000\n\\pard\\plain\\intbl x\\cell y\\cell \\row\n}\n");
+        file.write(
+            "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204 Liberation Serif;}}\n"
+            "\\pard\\plain\\f0\\fs24 {\\*\\bkmkstart a}\\u1040?{\\*\\bkmkend a}\\par\n"
+            "\\trowd\\cellx3000\\cellx6000\n\\pard\\plain\\intbl x\\cell y\\cell \\row\n}\n");
     file.close();
     EarlyStop = std::make_shared<std::atomic<bool>>(false);
-    EarlyLink = std::async(std::launch::async, LinkEarly, LocalContext,
-                           ToOU(QStringLiteral("uno:") + ConnectString),
-                           ToOU(QUrl::fromLocalFile(warm).toString(QUrl::FullyEncoded)),
-                           ToOU(QUrl::fromLocalFile(Profile->path() + QStringLiteral("/warm-copy.rtf"))
-                                    .toString(QUrl::FullyEncoded)),
-                           EarlyStop);
+    EarlyLink =
+        std::async(std::launch::async, LinkEarly, LocalContext, ToOU(QStringLiteral("uno:") + ConnectString),
+                   ToOU(QUrl::fromLocalFile(warm).toString(QUrl::FullyEncoded)),
+                   ToOU(QUrl::fromLocalFile(Profile->path() + QStringLiteral("/warm-copy.rtf"))
+                            .toString(QUrl::FullyEncoded)),
+                   EarlyStop);
 }
 
 void TUnoSession::DropEarlyLink()
@@ -557,7 +559,8 @@ void TUnoSession::Link()
         if (Process->state() != QProcess::Running || deadline.hasExpired()) {
             const QString output = QString::fromLocal8Bit(Process->readAll()).trimmed();
             Stop();
-            ThrowOfficeRefusal(QStringLiteral("start"), output.isEmpty() ? QStringLiteral("(no output)") : output,
+            ThrowOfficeRefusal(QStringLiteral("start"),
+                               output.isEmpty() ? QStringLiteral("(no output)") : output,
                                QStringLiteral("LibreOffice не відповідає"));
         }
     }

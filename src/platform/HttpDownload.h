@@ -9,12 +9,12 @@
 #include <functional>
 
 struct THttpGetResult {
-    bool Answered = false; // the server sent a status line and its headers
-    int Status = 0;        // the HTTP status of the answer, 0 when none came
-    bool Complete = false; // the whole body arrived and every piece was taken
-    bool TooLarge = false; // the answer was, or announced itself, over the size bound
+    bool Answered = false;  // the server sent a status line and its headers
+    int Status = 0;         // the HTTP status of the answer, 0 when none came
+    bool Complete = false;  // the whole body arrived and every piece was taken
+    bool TooLarge = false;  // the answer was, or announced itself, over the size bound
     bool Cancelled = false; // the caller's cancel flag stopped it
-    QString Error;         // why not (for the caller's own use; never shown as is)
+    QString Error;          // why not (for the caller's own use; never shown as is)
 };
 
 // Pieces of the body, in order; a false answer stops the transfer (the result is then not

@@ -81,7 +81,8 @@ quint32 TKGridStore::TextId(const QString& text)
     // cells share its slot.
     const QChar* chars = text.constData();
     for (const quint32 slot : m_recentLong) {
-        if (slot != NoSlot && m_longTexts[slot].constData() == chars && m_longTexts[slot].size() == text.size()) {
+        if (slot != NoSlot && m_longTexts[slot].constData() == chars &&
+            m_longTexts[slot].size() == text.size()) {
             ++m_longUses[slot];
             return slot | LongTextBit;
         }
@@ -189,8 +190,7 @@ namespace
 {
 // Where the cell of the column stands in its row, or would stand: a row is mostly written
 // from left to right, so a new last cell is found without a search.
-template <typename Row>
-auto CellPlace(Row& cells, int col)
+template <typename Row> auto CellPlace(Row& cells, int col)
 {
     return (cells.empty() || cells.back().Col < col)
                ? cells.end()

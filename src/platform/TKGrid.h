@@ -85,8 +85,8 @@ class TKGridStore
     // Room for `count` texts in the row (a writer that knows how many it writes spares the
     // row its growing and the room it would leave unused).
     void ReserveCells(int row, int count);
-    void ClearCells();      // every cell of the grid becomes empty; merges and sizes stay
-    int CellCount() const;  // cells that hold a text
+    void ClearCells();     // every cell of the grid becomes empty; merges and sizes stay
+    int CellCount() const; // cells that hold a text
 
     int DefaultColWidth() const { return m_defaultColWidth; }
     void SetDefaultColWidth(int width); // for columns added later
@@ -151,20 +151,20 @@ class TKGridStore
     int m_defaultColWidth = 64;
     int m_defaultRowHeight = 20;
     QVector<TRow> m_rows;
-    QVector<QString> m_shortTexts;         // number - 1 -> text, kept while the grid lives
-    QHash<quint64, quint32> m_shortIds;    // the characters of a short text -> its number
-    QVector<QString> m_longTexts;          // slot -> text
-    QVector<quint32> m_longUses;           // slot -> cells that hold it
-    QVector<quint32> m_freeLong;           // slots given back
+    QVector<QString> m_shortTexts;      // number - 1 -> text, kept while the grid lives
+    QHash<quint64, quint32> m_shortIds; // the characters of a short text -> its number
+    QVector<QString> m_longTexts;       // slot -> text
+    QVector<quint32> m_longUses;        // slot -> cells that hold it
+    QVector<quint32> m_freeLong;        // slots given back
     static constexpr int RecentLongTexts = 8;
     static constexpr quint32 NoSlot = 0xFFFFFFFFu;
     quint32 m_recentLong[RecentLongTexts] = {NoSlot, NoSlot, NoSlot, NoSlot, NoSlot, NoSlot, NoSlot, NoSlot};
-    int m_nextRecentLong = 0;              // the entry of m_recentLong written next
+    int m_nextRecentLong = 0; // the entry of m_recentLong written next
     struct TRecentText {
         quint64 Key = 0;
         quint32 Id = 0;
     };
-    TRecentText m_recent[64];              // short texts written lately, by their characters
+    TRecentText m_recent[64]; // short texts written lately, by their characters
     QVector<int> m_rowHeights;
     QVector<int> m_colWidths;
     QVector<TKGridMerge> m_merges;

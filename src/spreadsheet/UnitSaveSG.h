@@ -113,10 +113,10 @@ struct TCalcState {
     TOleVariant PageStyles;
     int PageLandscape = -1; // its orientation as last read (1 landscape, 0 portrait), -1 unknown
     TOleBatch Batch;
-    TXlsSheetChanges Stored;          // see SetStoredMergesCalc, SetStoredRowHeightsCalc
-    TOleVariant Measuring;            // the hidden workbook of WrappedTextHeightsCalc
-    qint64 MeasuringSession = 0;      // the office process it lives in
-    QHash<QString, int> Measured;     // what it measured: font, size, width and text -> height
+    TXlsSheetChanges Stored;      // see SetStoredMergesCalc, SetStoredRowHeightsCalc
+    TOleVariant Measuring;        // the hidden workbook of WrappedTextHeightsCalc
+    qint64 MeasuringSession = 0;  // the office process it lives in
+    QHash<QString, int> Measured; // what it measured: font, size, width and text -> height
     qint64 MeasuredSession = 0;
 };
 TCalcState& CalcState();

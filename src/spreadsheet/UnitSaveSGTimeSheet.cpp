@@ -206,8 +206,8 @@ class TWriter
     int totalsRow = 0;
     QMap<int, QSet<QString>> oneLineTexts;   // column -> its texts
     QMap<int, QSet<quint64>> oneLineNumbers; // column -> its numbers
-    QVector<QPair<int, int>> absenceHours; // hours kept under an absence code
-    QVector<TSheetText> wholeTexts;        // names, departments and positions
+    QVector<QPair<int, int>> absenceHours;   // hours kept under an absence code
+    QVector<TSheetText> wholeTexts;          // names, departments and positions
     // Places (row within the block, column) whose hours are set apart in every block:
     // marked in the first block before it is copied.
     QSet<QPair<int, int>> commonSetApart;

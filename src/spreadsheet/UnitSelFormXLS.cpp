@@ -77,8 +77,7 @@ void SetPrintWriterHook(TPrintWriterHook hook)
     WriterHook() = std::move(hook);
 }
 
-TFormSelFormXLS::TFormSelFormXLS(QWidget* parent)
-    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
+TFormSelFormXLS::TFormSelFormXLS(QWidget* parent) : TDeferredUiDialog(parent, [this] { SetUpControls(); })
 {
     // No title-bar buttons, a fixed border.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -414,7 +413,8 @@ void TFormSelFormXLS::Print(bool excel)
             continue;
         const bool shortForm = c.form == TTimeSheetForm::Short;
         const QString copy =
-            QDir(m_work->path()).filePath(shortForm ? QStringLiteral("tqzfa4c.xls") : QStringLiteral("tqzfa3c.xls"));
+            QDir(m_work->path())
+                .filePath(shortForm ? QStringLiteral("tqzfa4c.xls") : QStringLiteral("tqzfa3c.xls"));
         input.TemplateName = QDir(ExeDir).filePath(shortForm ? QStringLiteral("templates/tqzfa4.xls")
                                                              : QStringLiteral("templates/tqzfa3.xls"));
         const QString paper = QLatin1String(c.paper);
@@ -423,7 +423,8 @@ void TFormSelFormXLS::Print(bool excel)
             WriterHook()(excel, c.form, paper, copy);
             continue;
         }
-        const int length = input.Year > 0 && input.Month > 0 ? QDate(input.Year, input.Month, 1).daysInMonth() : 31;
+        const int length =
+            input.Year > 0 && input.Month > 0 ? QDate(input.Year, input.Month, 1).daysInMonth() : 31;
         SaveDialog().SuggestedName =
             TimeSheetSaveName(!shortForm, input.Year, input.Month, input.DayFrom, input.DayTo, length);
         try {

@@ -495,8 +495,9 @@ class TNames
             if (!row.IsNull(0))
                 m_names.push_back({row.Utf8(0).toByteArray(), DisplayText(row.Utf8(1))});
         });
-        std::stable_sort(m_names.begin(), m_names.end(),
-                         [](const TEntry& a, const TEntry& b) { return QByteArrayView(a.Id) < QByteArrayView(b.Id); });
+        std::stable_sort(m_names.begin(), m_names.end(), [](const TEntry& a, const TEntry& b) {
+            return QByteArrayView(a.Id) < QByteArrayView(b.Id);
+        });
         m_names.erase(std::unique(m_names.begin(), m_names.end(),
                                   [](const TEntry& a, const TEntry& b) {
                                       return QByteArrayView(a.Id) == QByteArrayView(b.Id);
@@ -508,8 +509,9 @@ class TNames
     {
         if (m_last && QByteArrayView(m_last->Id) == id)
             return &m_last->Name;
-        const auto it = std::lower_bound(m_names.begin(), m_names.end(), id,
-                                         [](const TEntry& e, QByteArrayView v) { return QByteArrayView(e.Id) < v; });
+        const auto it =
+            std::lower_bound(m_names.begin(), m_names.end(), id,
+                             [](const TEntry& e, QByteArrayView v) { return QByteArrayView(e.Id) < v; });
         if (it == m_names.end() || QByteArrayView(it->Id) != id)
             return &m_none;
         m_last = &*it;
@@ -726,8 +728,9 @@ void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, 
                 e.ShortName = DisplayText(line);
             } else {
                 const QString nameText = QString::fromUtf8(name), secText = QString::fromUtf8(secName);
-                e.ShortName = StoredToDisplay(QString::fromUtf8(family) + QLatin1Char(' ') + nameText.left(1) +
-                                              QLatin1Char('.') + secText.left(1) + QLatin1Char('.'));
+                e.ShortName =
+                    StoredToDisplay(QString::fromUtf8(family) + QLatin1Char(' ') + nameText.left(1) +
+                                    QLatin1Char('.') + secText.left(1) + QLatin1Char('.'));
             }
             e.TabNom = row.Text(4);
             e.Male = row.Utf8(5) == QByteArrayView("1");

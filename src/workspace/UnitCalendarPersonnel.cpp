@@ -223,7 +223,8 @@ TPersonnelRow MakePersonnelRow(const TFieldText& field, int position, QString* s
     r.Cells[PerGuid] = field(FGuid);
     r.RowId = field(FRowId).toLongLong();
     if (sortKey)
-        *sortKey = (family + name + secName).toUpper() + QStringLiteral("%1").arg(position, 6, 10, QLatin1Char('0'));
+        *sortKey =
+            (family + name + secName).toUpper() + QStringLiteral("%1").arg(position, 6, 10, QLatin1Char('0'));
     return r;
 }
 
@@ -234,7 +235,8 @@ bool ByName(TPersonnelOrder order)
 
 // The name orders: the rows by their keys in Ukrainian alphabetical order, reversed for
 // the descending one.
-void SortByName(TPersonnelRows& rows, const QStringList& keys, TPersonnelOrder order, const QCollator& collator)
+void SortByName(TPersonnelRows& rows, const QStringList& keys, TPersonnelOrder order,
+                const QCollator& collator)
 {
     QVector<int> at(rows.size());
     std::iota(at.begin(), at.end(), 0);
@@ -444,7 +446,8 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
         return fail(QString::fromUtf8(sqlite3_errmsg(db)));
     // The empty firm code is a text, never NULL (as every statement binds it).
     const QString code = firm.isNull() ? QString(QLatin1String("")) : firm;
-    if (sqlite3_bind_text16(stmt, 1, code.utf16(), int(code.size() * sizeof(QChar)), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text16(stmt, 1, code.utf16(), int(code.size() * sizeof(QChar)), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         return fail(QString::fromUtf8(sqlite3_errmsg(db)));
     // The rows' values are taken as SQLite gives them, and made into the list's rows
     // afterwards, thousands of them in parts side by side.

@@ -2,10 +2,10 @@
 #include "ui_UnitEmployee.h"
 
 #include "InputDialogs.h"
-#include "UnitDatabaseError.h"
 #include "TKGrid.h"
 #include "TabelErrors.h"
 #include "UnitCodeDay.h"
+#include "UnitDatabaseError.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
@@ -61,14 +61,21 @@ void KeepOneLine(QLineEdit* edit)
     });
 }
 
-namespace {
+namespace
+{
 
 const QString kWarning = QStringLiteral("Попередження");
 const QString kLoseChanges = QStringLiteral("Внесені зміни буде втрачено. Продовжити?");
 
-QWidget* DialogOwner(QWidget* fallback) { return Formqzmain ? static_cast<QWidget*>(Formqzmain) : fallback; }
+QWidget* DialogOwner(QWidget* fallback)
+{
+    return Formqzmain ? static_cast<QWidget*>(Formqzmain) : fallback;
+}
 
-QString FirstChar(const QString& s) { return s.left(1); }
+QString FirstChar(const QString& s)
+{
+    return s.left(1);
+}
 
 // A numeric day code an absence may carry: "01".."30" (a single digit reads alike).
 QString AbsenceCode(const QString& code)
@@ -80,12 +87,9 @@ QString AbsenceCode(const QString& code)
     return PadLeft(QString::number(n), 2, QLatin1Char('0'));
 }
 
-}  // namespace
+} // namespace
 
-TFormEmployee::TFormEmployee(QWidget* parent)
-    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
-{
-}
+TFormEmployee::TFormEmployee(QWidget* parent) : TDeferredUiDialog(parent, [this] { SetUpControls(); }) {}
 
 void TFormEmployee::SetUpControls()
 {
@@ -99,7 +103,7 @@ void TFormEmployee::SetUpControls()
     g->SetFixedCols(0);
     g->SetColWidths(0, 90);
     g->SetColWidths(1, 90);
-    g->SetColWidths(2, 0);  // the numeric code travels with the row but is never shown
+    g->SetColWidths(2, 0); // the numeric code travels with the row but is never shown
     g->SetColWidths(3, 300);
     g->SetRowSelect(false);
     // A long absence reason wraps in its column and its row grows to show it whole.
@@ -190,7 +194,10 @@ static QDoubleSpinBox* DaySpin(Ui::TFormEmployee* ui, int day)
     return spins[day - 1];
 }
 
-bool TFormEmployee::DayChecked(int day) const { return DayBox(ui.get(), day)->isChecked(); }
+bool TFormEmployee::DayChecked(int day) const
+{
+    return DayBox(ui.get(), day)->isChecked();
+}
 
 QString TFormEmployee::HoursText(int day) const
 {
@@ -208,7 +215,10 @@ void TFormEmployee::CheckBoxChange(int day)
         spin->setValue(0);
 }
 
-bool TFormEmployee::HasAbsences() const { return ui->kgVac->RowCount() > 1 && ui->kgVac->RowHeights(1) > 0; }
+bool TFormEmployee::HasAbsences() const
+{
+    return ui->kgVac->RowCount() > 1 && ui->kgVac->RowHeights(1) > 0;
+}
 
 void ShowEmployee(const QString& guid)
 {
@@ -334,7 +344,8 @@ void TFormEmployee::LoadEmployee()
     // The card edits what a person reads; the save stores it back in the stored form once.
     auto shown = [&f](const char* name) { return StoredToDisplay(f(name)); };
     const QString family = shown("family"), name = shown("name"), secName = shown("sec_name");
-    setWindowTitle(family + QLatin1Char(' ') + FirstChar(name) + QLatin1Char('.') + FirstChar(secName) + QLatin1Char('.'));
+    setWindowTitle(family + QLatin1Char(' ') + FirstChar(name) + QLatin1Char('.') + FirstChar(secName) +
+                   QLatin1Char('.'));
     int sex = -1;
     try {
         sex = TextToInt(f("sex"));
@@ -389,8 +400,10 @@ void TFormEmployee::LoadEmployee()
 void TFormEmployee::LoadVacat()
 {
     TKGrid* g = ui->kgVac;
-    OpenLocalSql(SQLQuery1, QStringLiteral("SELECT date_start, date_end, type_neyav FROM neyav WHERE okpo = ? AND guid = ?"),
-                 {FirmConnect.OKPO, EmployeeGuid});
+    OpenLocalSql(
+        SQLQuery1,
+        QStringLiteral("SELECT date_start, date_end, type_neyav FROM neyav WHERE okpo = ? AND guid = ?"),
+        {FirmConnect.OKPO, EmployeeGuid});
     SQLQuery1.Open();
     g->SetRowCount(2);
     g->ClearRow(1);
@@ -398,7 +411,8 @@ void TFormEmployee::LoadVacat()
     for (SQLQuery1.First(); !SQLQuery1.Eof(); SQLQuery1.Next()) {
         const int r = g->RowCount() - 1;
         const QString code = SQLQuery1.FieldByName(QStringLiteral("type_neyav")).AsString();
-        g->SetCells(0, r, IsoToDotDateOrEmpty(SQLQuery1.FieldByName(QStringLiteral("date_start")).AsString()));
+        g->SetCells(0, r,
+                    IsoToDotDateOrEmpty(SQLQuery1.FieldByName(QStringLiteral("date_start")).AsString()));
         g->SetCells(1, r, IsoToDotDateOrEmpty(SQLQuery1.FieldByName(QStringLiteral("date_end")).AsString()));
         g->SetCells(2, r, code);
         g->SetCells(3, r, CodeDayText(code));
@@ -421,8 +435,8 @@ void TFormEmployee::kgVacMouseDown(Qt::MouseButton button, int col, int row)
     const bool dataRow = row > 0;
     MenuItem3->setVisible(dataRow);
     MenuItem2->setVisible(dataRow);
-    MenuItem2->setText(QStringLiteral("Видалити (") + g->Cells(0, row) + QStringLiteral(") - (") + g->Cells(1, row)
-                       + QStringLiteral(")"));
+    MenuItem2->setText(QStringLiteral("Видалити (") + g->Cells(0, row) + QStringLiteral(") - (") +
+                       g->Cells(1, row) + QStringLiteral(")"));
     MenuItem3->setText(QStringLiteral("Змінити (") + g->Cells(col, row) + QStringLiteral(")"));
     if (HasAbsences() && dataRow) {
         ui->EVR->setText(QString::number(row));
@@ -451,8 +465,8 @@ void TFormEmployee::MenuItem1Click()
         return;
     const QString code = AbsenceCode(FormCodeDay->CodeNV);
     if (code.isEmpty()) {
-        MyMessageDlg(kWarning, QStringLiteral("Причиною неявки може бути лише код від 01 до 30."), mtWarning, mbOK,
-                     DialogOwner(this));
+        MyMessageDlg(kWarning, QStringLiteral("Причиною неявки може бути лише код від 01 до 30."), mtWarning,
+                     mbOK, DialogOwner(this));
         return;
     }
     TKGrid* g = ui->kgVac;
@@ -480,8 +494,8 @@ void TFormEmployee::MenuItem3Click()
             return;
         const QString code = AbsenceCode(FormCodeDay->CodeNV);
         if (code.isEmpty()) {
-            MyMessageDlg(kWarning, QStringLiteral("Причиною неявки може бути лише код від 01 до 30."), mtWarning,
-                         mbOK, DialogOwner(this));
+            MyMessageDlg(kWarning, QStringLiteral("Причиною неявки може бути лише код від 01 до 30."),
+                         mtWarning, mbOK, DialogOwner(this));
             return;
         }
         g->SetCells(2, row, code);
@@ -545,7 +559,10 @@ void TFormEmployee::sbEdit1Click()
 
 // ---- Saving ----------------------------------------------------------------------------
 
-void TFormEmployee::Button1Click() { m_lastSaveStored = SaveCard(); }
+void TFormEmployee::Button1Click()
+{
+    m_lastSaveStored = SaveCard();
+}
 
 bool TFormEmployee::SaveCard()
 {
@@ -553,7 +570,8 @@ bool TFormEmployee::SaveCard()
     const struct {
         QLineEdit* edit;
         const char* message;
-    } dates[] = {{ui->DateEdit1, "Помилка дати прийому на роботу!"}, {ui->DateEdit2, "Помилка дати звільнення!"}};
+    } dates[] = {{ui->DateEdit1, "Помилка дати прийому на роботу!"},
+                 {ui->DateEdit2, "Помилка дати звільнення!"}};
     for (const auto& d : dates) {
         if (d.edit->text().isEmpty())
             continue;
@@ -597,12 +615,12 @@ bool TFormEmployee::SaveCard()
     }
     const QString drfo = ui->Edit1->text();
     if (drfo.isEmpty()) {
-        MyMessageDlg(QStringLiteral("Увага!"), QStringLiteral("Не заповнений РНОКПП."), mtWarning, mbOK, owner);
+        MyMessageDlg(QStringLiteral("Увага!"), QStringLiteral("Не заповнений РНОКПП."), mtWarning, mbOK,
+                     owner);
         return false;
     }
-    if (!CheckRnokpp(drfo)
-        && MyMessageDlg(kWarning, QStringLiteral("Невірний РНОКПП. Зберегти?"), mtConfirmation, mbYes | mbNo, owner)
-               != mrYes)
+    if (!CheckRnokpp(drfo) && MyMessageDlg(kWarning, QStringLiteral("Невірний РНОКПП. Зберегти?"),
+                                           mtConfirmation, mbYes | mbNo, owner) != mrYes)
         return false;
     // The sheet and the documents need the sex: taken from a valid tax number when not
     // chosen, and never stored as a default.
@@ -625,14 +643,19 @@ bool TFormEmployee::SaveCard()
         for (int r = 1; r < g->RowCount(); ++r) {
             const QString from = g->Cells(0, r), to = g->Cells(1, r);
             const QDate df = TryTextToDate(from), dt = TryTextToDate(to);
-            if ((!from.isEmpty() && !df.isValid()) || (!to.isEmpty() && !dt.isValid()) || AbsenceCode(g->Cells(2, r)).isEmpty()) {
-                MyMessageDlg(kWarning, QStringLiteral("Неявку (%1) - (%2) не можна зберегти: невірна дата або причина.")
-                                           .arg(from, to), mtWarning, mbOK, owner);
+            if ((!from.isEmpty() && !df.isValid()) || (!to.isEmpty() && !dt.isValid()) ||
+                AbsenceCode(g->Cells(2, r)).isEmpty()) {
+                MyMessageDlg(kWarning,
+                             QStringLiteral("Неявку (%1) - (%2) не можна зберегти: невірна дата або причина.")
+                                 .arg(from, to),
+                             mtWarning, mbOK, owner);
                 return false;
             }
             if (df.isValid() && dt.isValid() && dt < df) {
-                MyMessageDlg(kWarning, QStringLiteral("Кінець періоду неявки (%1) - (%2) раніше його початку.").arg(from, to),
-                             mtWarning, mbOK, owner);
+                MyMessageDlg(
+                    kWarning,
+                    QStringLiteral("Кінець періоду неявки (%1) - (%2) раніше його початку.").arg(from, to),
+                    mtWarning, mbOK, owner);
                 return false;
             }
         }
@@ -652,20 +675,21 @@ bool TFormEmployee::SaveCard()
     QList<TReplaced> replaced;
     if (drfo != ui->EOldID->text() || tabNom != ui->EOldTN->text()) {
         OpenLocalSql(SQLQuery1,
-                     QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND drfo = ? AND tab_nom = ?"
-                                    " AND (guid IS NULL OR guid <> ?)"),
+                     QStringLiteral(
+                         "SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND drfo = ? AND tab_nom = ?"
+                         " AND (guid IS NULL OR guid <> ?)"),
                      {okpo, QuoteSqlText(drfo), QuoteSqlText(tabNom), guid});
         SQLQuery1.Open();
         for (SQLQuery1.First(); !SQLQuery1.Eof(); SQLQuery1.Next())
             replaced << TReplaced{SQLQuery1.FieldByName(QStringLiteral("rid")).AsLargeInt(),
                                   SQLQuery1.FieldByName(QStringLiteral("guid")).AsString()};
         SQLQuery1.Close();
-        if (!replaced.isEmpty()
-            && MyMessageDlg(kWarning,
-                            QStringLiteral("Працівник з таким РНОКПП та табельним номером вже існує, дані будуть "
-                                           "замінені?\r\nПродовжити?"),
-                            mtConfirmation, mbYes | mbNo, owner)
-                   != mrYes)
+        if (!replaced.isEmpty() &&
+            MyMessageDlg(
+                kWarning,
+                QStringLiteral("Працівник з таким РНОКПП та табельним номером вже існує, дані будуть "
+                               "замінені?\r\nПродовжити?"),
+                mtConfirmation, mbYes | mbNo, owner) != mrYes)
             return false;
     }
 
@@ -677,13 +701,15 @@ bool TFormEmployee::SaveCard()
     TLocalTransaction tr;
     bool ok = tr.Ok();
     for (const TReplaced& other : replaced) {
-        ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE rowid = ?"), {other.RowId});
+        ok = ok &&
+             ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE rowid = ?"), {other.RowId});
         // The absences belong to the GUID: they go once no row of the firm carries it.
         if (!other.Guid.isEmpty())
-            ok = ok && ExecLocalSql(SQLQuery1,
-                                    QStringLiteral("DELETE FROM neyav WHERE okpo = ? AND guid = ? AND NOT EXISTS "
-                                                   "(SELECT 1 FROM employee WHERE okpo = ? AND guid = ?)"),
-                                    {okpo, other.Guid, okpo, other.Guid});
+            ok = ok &&
+                 ExecLocalSql(SQLQuery1,
+                              QStringLiteral("DELETE FROM neyav WHERE okpo = ? AND guid = ? AND NOT EXISTS "
+                                             "(SELECT 1 FROM employee WHERE okpo = ? AND guid = ?)"),
+                              {okpo, other.Guid, okpo, other.Guid});
     }
     ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE guid = ?"), {guid});
     QVariantList values = {okpo,
@@ -702,19 +728,22 @@ bool TFormEmployee::SaveCard()
                            QuoteSqlText(tabNom)};
     for (int day = 1; day <= 7; ++day)
         values << HoursText(day);
-    ok = ok && ExecLocalSql(SQLQuery1,
-                            QStringLiteral("INSERT INTO employee (okpo, drfo, guid, family, name, sec_name, nrch, sex, "
-                                           "date_start, date_end, depart, posada, stavka, tab_nom, d1, d2, d3, d4, d5, "
-                                           "d6, d7) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            values);
+    ok = ok &&
+         ExecLocalSql(
+             SQLQuery1,
+             QStringLiteral("INSERT INTO employee (okpo, drfo, guid, family, name, sec_name, nrch, sex, "
+                            "date_start, date_end, depart, posada, stavka, tab_nom, d1, d2, d3, d4, d5, "
+                            "d6, d7) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             values);
     ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM neyav WHERE guid = ?"), {guid});
     if (hasAbsences) {
         for (int r = 1; r < g->RowCount() && ok; ++r)
-            ok = ExecLocalSql(SQLQuery1,
-                              QStringLiteral("INSERT INTO neyav (okpo, drfo, guid, date_start, date_end, type_neyav) "
-                                             "VALUES (?, ?, ?, ?, ?, ?)"),
-                              {okpo, QuoteSqlText(drfo), QuoteSqlText(guid), QuoteSqlText(DotToIsoDateRaw(g->Cells(0, r))),
-                               QuoteSqlText(DotToIsoDateRaw(g->Cells(1, r))), QuoteSqlText(AbsenceCode(g->Cells(2, r)))});
+            ok = ExecLocalSql(
+                SQLQuery1,
+                QStringLiteral("INSERT INTO neyav (okpo, drfo, guid, date_start, date_end, type_neyav) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {okpo, QuoteSqlText(drfo), QuoteSqlText(guid), QuoteSqlText(DotToIsoDateRaw(g->Cells(0, r))),
+                 QuoteSqlText(DotToIsoDateRaw(g->Cells(1, r))), QuoteSqlText(AbsenceCode(g->Cells(2, r)))});
     }
     ok = ok && tr.Commit();
     if (!ok) {
@@ -748,7 +777,7 @@ void TFormEmployee::StepEmployee(int delta)
         return;
     QTableWidget* sgPer = Formqzmain->sgPer;
     QSpinBox* rowHolder = Formqzmain->ui->EditArowPers;
-    const int last = sgPer->rowCount();  // the list's last row; row 0 is the header
+    const int last = sgPer->rowCount(); // the list's last row; row 0 is the header
     if (last < 1)
         return;
     int row = rowHolder->value() + delta;
@@ -766,11 +795,20 @@ void TFormEmployee::StepEmployee(int delta)
     FormShow();
 }
 
-void TFormEmployee::SpeedButton1Click() { StepEmployee(-1); }
+void TFormEmployee::SpeedButton1Click()
+{
+    StepEmployee(-1);
+}
 
-void TFormEmployee::SpeedButton2Click() { StepEmployee(+1); }
+void TFormEmployee::SpeedButton2Click()
+{
+    StepEmployee(+1);
+}
 
-void TFormEmployee::Button2Click() { close(); }
+void TFormEmployee::Button2Click()
+{
+    close();
+}
 
 void TFormEmployee::closeEvent(QCloseEvent* event)
 {

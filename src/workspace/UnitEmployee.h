@@ -9,7 +9,8 @@
 #include <QStringList>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class TFormEmployee;
 }
 class QMenu;
@@ -23,21 +24,22 @@ QString OneLineText(const QString& text);
 void KeepOneLine(QLineEdit* edit);
 
 // The card's unit state.
-extern QString EmployeeGuid;   // the employee shown; empty for a new one
-extern QStringList DepatIds;   // id of each department of cbDepat, index for index
-extern QStringList PosadIds;   // id of each position of cbPosad
-extern bool CardModified;      // the card holds changes not yet saved
+extern QString EmployeeGuid; // the employee shown; empty for a new one
+extern QStringList DepatIds; // id of each department of cbDepat, index for index
+extern QStringList PosadIds; // id of each position of cbPosad
+extern bool CardModified;    // the card holds changes not yet saved
 
-class TFormEmployee : public TDeferredUiDialog<Ui::TFormEmployee> {
+class TFormEmployee : public TDeferredUiDialog<Ui::TFormEmployee>
+{
     Q_OBJECT
-public:
+  public:
     explicit TFormEmployee(QWidget* parent = nullptr);
     ~TFormEmployee() override;
 
     QMenu* PopupMenuVac = nullptr;
-    QAction* MenuItem1 = nullptr;  // "Додати"
-    QAction* MenuItem3 = nullptr;  // "Змінити"
-    QAction* MenuItem2 = nullptr;  // "Видалити"
+    QAction* MenuItem1 = nullptr; // "Додати"
+    QAction* MenuItem3 = nullptr; // "Змінити"
+    QAction* MenuItem2 = nullptr; // "Видалити"
     TSQLQuery SQLQuery1;
 
     void LoadEmployee();
@@ -49,9 +51,9 @@ public:
     // True when the absence list has entries (its row 1 is shown).
     bool HasAbsences() const;
 
-public slots:
+  public slots:
     void FormShow();
-    void Button1Click();  // "Зберегти"; true when saved
+    void Button1Click(); // "Зберегти"; true when saved
     void Button2Click();
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -62,16 +64,16 @@ public slots:
     void sbEdit1Click();
     void kgVacMouseDown(Qt::MouseButton button, int col, int row);
 
-public:
+  public:
     // What the last save did: true when it stored the card.
     bool LastSaveStored() const { return m_lastSaveStored; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     void SetUpControls();
     void CheckBoxChange(int day);
     void MarkModified();

@@ -11,8 +11,7 @@
 
 TFormIndexSG* FormIndexSG = nullptr;
 
-TFormIndexSG::TFormIndexSG(QWidget* parent)
-    : TDeferredUiDialog(parent, [this] { SetUpControls(); })
+TFormIndexSG::TFormIndexSG(QWidget* parent) : TDeferredUiDialog(parent, [this] { SetUpControls(); })
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }

@@ -55,7 +55,8 @@ TFormSelectEmployee::~TFormSelectEmployee()
 void TFormSelectEmployee::FormCreate()
 {
     const bool placeStored =
-        TIniFile(ExeDir + QStringLiteral("SETTINGS.INI")).ReadInteger(Section, QStringLiteral("Left"), -1) != -1;
+        TIniFile(ExeDir + QStringLiteral("SETTINGS.INI")).ReadInteger(Section, QStringLiteral("Left"), -1) !=
+        -1;
     ReadPickerLayout(Section, this, ui->sg1);
     if (!placeStored) {
         // Nothing stored: the dialog's own placing centres it over the main window when
@@ -99,8 +100,8 @@ void TFormSelectEmployee::LoadSG()
             r.Family = field("family");
             r.Cells[0] = field("drfo");
             // Shown, and handed to the documents, as a person reads them.
-            r.Cells[1] = StoredToDisplay(field("family") + QLatin1Char(' ') + field("name") + QLatin1Char(' ') +
-                                         field("sec_name"));
+            r.Cells[1] = StoredToDisplay(field("family") + QLatin1Char(' ') + field("name") +
+                                         QLatin1Char(' ') + field("sec_name"));
             r.Cells[2] = field("tab_nom");
             r.Cells[3] = StoredToDisplay(field("dep_naz"));
             r.Cells[4] = StoredToDisplay(field("pos_naz"));

@@ -153,10 +153,10 @@ class TFormqzmain : public QMainWindow
     // Days of a period of the shown month from the first to the last day number (texts,
     // either may be empty or 0), as text.
     QString KolDay(const QString& startText, const QString& endText) const;
-    QString PrevMonthText;  // month choice remembered when its list was last opened
+    QString PrevMonthText; // month choice remembered when its list was last opened
     int PrevMonthIndex = -1;
-    int PrevYear = 0;       // year remembered when its field last got the focus
-    int HintCol = -1;       // cell under the mouse at the last move over kg1 or kg2
+    int PrevYear = 0; // year remembered when its field last got the focus
+    int HintCol = -1; // cell under the mouse at the last move over kg1 or kg2
     int HintRow = -1;
 
   public slots:

@@ -4,9 +4,9 @@
 #include "ui_qzmain.h"
 
 #include "InputDialogs.h"
-#include "UnitDatabaseError.h"
 #include "TKGrid.h"
 #include "UnitCalendar.h"
+#include "UnitDatabaseError.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
@@ -19,7 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 const QColor kRed(Qt::red);
 
@@ -29,12 +30,14 @@ QVariantList DayNumbers(const QDate& d)
     return {QString::number(d.year()), QString::number(d.month()), QString::number(d.day())};
 }
 
-}  // namespace
+} // namespace
 
 void TFormqzmain::ConnectCalendarTab()
 {
-    kgcal->SetStyleHook([this](int col, int row, TKGridCellStyle& style) { kgcalCellStyle(col, row, style); });
-    kgcal->SetDrawHook([this](QPainter* p, const QRect& rect, int col, int row) { kgcalDrawCell(p, rect, col, row); });
+    kgcal->SetStyleHook(
+        [this](int col, int row, TKGridCellStyle& style) { kgcalCellStyle(col, row, style); });
+    kgcal->SetDrawHook(
+        [this](QPainter* p, const QRect& rect, int col, int row) { kgcalDrawCell(p, rect, col, row); });
     connect(kgcal, &TKGrid::CellMouseDown, this, &TFormqzmain::kgcalMouseDown);
     connect(kgHol, &TKGrid::CellMouseDown, this, &TFormqzmain::kgHolMouseDown);
     connect(kgCD, &TKGrid::CellMouseDown, this, &TFormqzmain::kgCDMouseDown);
@@ -70,8 +73,8 @@ void TFormqzmain::kgcalCellStyle(int col, int row, TKGridCellStyle& style)
         return;
     if (day->Kind == QLatin1String("X"))
         style.Text = QApplication::palette().color(QPalette::Window);
-    else if (day->Kind == QLatin1String("V") || day->Kind == QLatin1String("H") || day->Kind == QLatin1String("CV")
-             || day->Kind == QLatin1String("CH"))
+    else if (day->Kind == QLatin1String("V") || day->Kind == QLatin1String("H") ||
+             day->Kind == QLatin1String("CV") || day->Kind == QLatin1String("CH"))
         style.Text = kRed;
     else if (day->Kind == QLatin1String("CW"))
         style.Text = QColor(Qt::black);
@@ -150,12 +153,15 @@ void TFormqzmain::kgcalMouseDown(Qt::MouseButton button, int col, int row)
     PopupMenuCalend->popup(QCursor::pos());
 }
 
-bool TFormqzmain::SideListHasRows(const TKGrid* grid) const { return grid->RowCount() > 1 && grid->RowHeights(1) != 0; }
+bool TFormqzmain::SideListHasRows(const TKGrid* grid) const
+{
+    return grid->RowCount() > 1 && grid->RowHeights(1) != 0;
+}
 
 void TFormqzmain::kgHolMouseDown(Qt::MouseButton button, int col, int row)
 {
     if (button != Qt::RightButton || !SideListHasRows(kgHol) || row < 1 || col < 0)
-        return;  // the header row is no day: it opens no command
+        return; // the header row is no day: it opens no command
     ui->MenuItem7->setText(QStringLiteral("Видалити ") + kgHol->Cells(0, row));
     ui->EditEditDay->setText(kgHol->Cells(col, row));
     PopupMenuHoliday->popup(QCursor::pos());
@@ -165,15 +171,18 @@ void TFormqzmain::kgCDMouseDown(Qt::MouseButton button, int col, int row)
 {
     if (button != Qt::RightButton || !SideListHasRows(kgCD) || row < 1 || col < 0)
         return;
-    ui->MenuItem8->setText(QStringLiteral("Видалити (") + kgCD->Cells(0, row) + QStringLiteral(") - (")
-                           + kgCD->Cells(1, row) + QStringLiteral(")"));
+    ui->MenuItem8->setText(QStringLiteral("Видалити (") + kgCD->Cells(0, row) + QStringLiteral(") - (") +
+                           kgCD->Cells(1, row) + QStringLiteral(")"));
     ui->EditEditDay->setText(kgCD->Cells(col, row));
     PopupMenuCD->popup(QCursor::pos());
 }
 
 // ---- Commands ------------------------------------------------------------------------
 
-QDate TFormqzmain::CalendarEditDay() const { return TryTextToDate(ui->EditEditDay->text()); }
+QDate TFormqzmain::CalendarEditDay() const
+{
+    return TryTextToDate(ui->EditEditDay->text());
+}
 
 void TFormqzmain::RebuildCalendar()
 {
@@ -184,7 +193,9 @@ bool TFormqzmain::RunCalendarStatement(const QString& sql, const QVariantList& v
 {
     if (ExecLocalSql(SQLQuery1, sql, values))
         return true;
-    MyMessageDlg(QStringLiteral("Помилка"), QStringLiteral("Зміну календаря не збережено.\n") + LocalDatabaseErrorText(LocalSqlLastError()),
+    MyMessageDlg(QStringLiteral("Помилка"),
+                 QStringLiteral("Зміну календаря не збережено.\n") +
+                     LocalDatabaseErrorText(LocalSqlLastError()),
                  mtError, mbOK, this);
     return false;
 }
@@ -194,17 +205,19 @@ void TFormqzmain::MenuItem1Click()
     const QDate d = CalendarEditDay();
     if (!d.isValid())
         return;
-    OpenLocalSql(SQLQuery1,
-                 QStringLiteral("SELECT count(*) as nn from holiday WHERE iyear = ? AND imonth = ? AND iday = ?"),
-                 {d.year(), d.month(), d.day()});
+    OpenLocalSql(
+        SQLQuery1,
+        QStringLiteral("SELECT count(*) as nn from holiday WHERE iyear = ? AND imonth = ? AND iday = ?"),
+        {d.year(), d.month(), d.day()});
     SQLQuery1.Open();
     const int count = SQLQuery1.FieldByName(QStringLiteral("nn")).AsInteger();
     SQLQuery1.Close();
     if (count != 0)
-        return;  // already a holiday: nothing to add
+        return; // already a holiday: nothing to add
     const QVariantList n = DayNumbers(d);
-    RunCalendarStatement(QStringLiteral("INSERT INTO holiday (iday, imonth, iyear) VALUES (?, ?, ?)"),
-                         {QuoteSqlText(n[2].toString()), QuoteSqlText(n[1].toString()), QuoteSqlText(n[0].toString())});
+    RunCalendarStatement(
+        QStringLiteral("INSERT INTO holiday (iday, imonth, iyear) VALUES (?, ?, ?)"),
+        {QuoteSqlText(n[2].toString()), QuoteSqlText(n[1].toString()), QuoteSqlText(n[0].toString())});
     RebuildCalendar();
 }
 
@@ -230,35 +243,49 @@ void TFormqzmain::TransferDay(bool fromDay)
     if (!ExecuteCalendarDialog(title, QStringLiteral("Скасувати"), chosen, this) || !chosen.isValid())
         return;
     if (chosen == d || WorkOrHoliday(chosen) == WorkOrHoliday(d))
-        return;  // a transfer joins a working day and a day off, never two of a kind
+        return; // a transfer joins a working day and a day off, never two of a kind
     const QDate out = fromDay ? d : chosen;
     const QDate in = fromDay ? chosen : d;
     RunCalendarStatement(
-        QStringLiteral("INSERT INTO chday (outday, outmonth, outyear, inday, inmonth, inyear) VALUES (?, ?, ?, ?, ?, ?)"),
+        QStringLiteral("INSERT INTO chday (outday, outmonth, outyear, inday, inmonth, inyear) VALUES (?, ?, "
+                       "?, ?, ?, ?)"),
         {QuoteSqlText(QString::number(out.day())), QuoteSqlText(QString::number(out.month())),
          QuoteSqlText(QString::number(out.year())), QuoteSqlText(QString::number(in.day())),
          QuoteSqlText(QString::number(in.month())), QuoteSqlText(QString::number(in.year()))});
     RebuildCalendar();
 }
 
-void TFormqzmain::MenuItem4Click() { TransferDay(true); }
+void TFormqzmain::MenuItem4Click()
+{
+    TransferDay(true);
+}
 
-void TFormqzmain::MenuItem5Click() { TransferDay(false); }
+void TFormqzmain::MenuItem5Click()
+{
+    TransferDay(false);
+}
 
 void TFormqzmain::MenuItem6Click()
 {
     const QDate d = CalendarEditDay();
     if (!d.isValid())
         return;
-    RunCalendarStatement(QStringLiteral("DELETE from chday WHERE (outyear = ? AND outmonth = ? AND outday = ?)"
-                                        " OR (inyear = ? AND inmonth = ? AND inday = ?)"),
-                         {d.year(), d.month(), d.day(), d.year(), d.month(), d.day()});
+    RunCalendarStatement(
+        QStringLiteral("DELETE from chday WHERE (outyear = ? AND outmonth = ? AND outday = ?)"
+                       " OR (inyear = ? AND inmonth = ? AND inday = ?)"),
+        {d.year(), d.month(), d.day(), d.year(), d.month(), d.day()});
     RebuildCalendar();
 }
 
-void TFormqzmain::MenuItem7Click() { MenuItem2Click(); }
+void TFormqzmain::MenuItem7Click()
+{
+    MenuItem2Click();
+}
 
-void TFormqzmain::MenuItem8Click() { MenuItem6Click(); }
+void TFormqzmain::MenuItem8Click()
+{
+    MenuItem6Click();
+}
 
 bool TFormqzmain::TakeCurrentCalendarDay()
 {

@@ -1,8 +1,8 @@
 // The main window's personnel and staff tabs: adding, renaming and deleting departments
 // and positions, opening and deleting employees, deleting those dismissed before a date,
 // and the rules of the personnel list's ticks.
-#include "qzmain.h"
 #include "UnitEmployee.h"
+#include "qzmain.h"
 
 #include "InputDialogs.h"
 #include "UnitCalendarPersonnel.h"
@@ -56,7 +56,7 @@ struct TStaffTexts {
     QString EditCaption;
     QString EditItem; // popup caption, the name follows after a blank
     QString DeleteItem;
-    QString Item;     // the accusative of the item named in a failure: "Відділ", "Посаду"
+    QString Item; // the accusative of the item named in a failure: "Відділ", "Посаду"
 };
 
 const TStaffTexts& StaffTexts(bool departments)
@@ -81,8 +81,8 @@ const TStaffTexts& StaffTexts(bool departments)
 // "Відділ «Цех» не додано": the start of the sentence that reports a failed change.
 QString StaffFailure(bool departments, const QString& name, const char* notDone)
 {
-    return StaffTexts(departments).Item + QStringLiteral(" «") + StoredToDisplay(name) + QStringLiteral("» ")
-           + QString::fromUtf8(notDone);
+    return StaffTexts(departments).Item + QStringLiteral(" «") + StoredToDisplay(name) +
+           QStringLiteral("» ") + QString::fromUtf8(notDone);
 }
 
 // The employee the delete question names: surname, given name and patronymic as a person
@@ -181,7 +181,8 @@ bool AskNoByDefault(const QString& question, QWidget* parent)
 QString DismissedAccusative(int n)
 {
     const bool one = n % 10 == 1 && n % 100 != 11;
-    return QString::number(n) + (one ? QStringLiteral(" працівника, звільненого") : QStringLiteral(" працівників, звільнених"));
+    return QString::number(n) +
+           (one ? QStringLiteral(" працівника, звільненого") : QStringLiteral(" працівників, звільнених"));
 }
 
 } // namespace
@@ -297,9 +298,10 @@ void AddStaffItem(bool departments, QWidget* parent)
         return;
     TSQLQuery& q = Formqzmain->SQLQuery1;
     q.Close();
-    if (!ExecLocalSql(
-            q, QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (okpo, id, nazva) VALUES (?, ?, ?)"),
-            {FirmConnect.OKPO, NewGuidText(), QuoteSqlText(text)}))
+    if (!ExecLocalSql(q,
+                      QStringLiteral("INSERT INTO ") + t.Table +
+                          QStringLiteral(" (okpo, id, nazva) VALUES (?, ?, ?)"),
+                      {FirmConnect.OKPO, NewGuidText(), QuoteSqlText(text)}))
         MyMessageDlg(QStringLiteral("Помилка"),
                      StaffFailure(departments, text, "не додано") + QStringLiteral(".\n") +
                          LocalDatabaseErrorText(LocalSqlLastError()),
@@ -356,9 +358,10 @@ void DeleteStaffItem(bool departments, const QString& id, const QString& name, Q
         if (!AskNoByDefault(question, parent))
             return;
     }
-    if (!ExecLocalSql(
-            q, QStringLiteral("DELETE from ") + StaffTexts(departments).Table + QStringLiteral(" WHERE id = ?"),
-            {id}))
+    if (!ExecLocalSql(q,
+                      QStringLiteral("DELETE from ") + StaffTexts(departments).Table +
+                          QStringLiteral(" WHERE id = ?"),
+                      {id}))
         MyMessageDlg(QStringLiteral("Помилка"),
                      StaffFailure(departments, name, "не видалено") + QStringLiteral(".\n") +
                          LocalDatabaseErrorText(LocalSqlLastError()),
@@ -654,8 +657,9 @@ void TFormqzmain::MenuItem24Click()
         const QString name = row >= 0 ? StoredToDisplay(CellText(sgPer, PerName, row)) : QString();
         const QString what = name.isEmpty() ? QStringLiteral("Працівника не видалено")
                                             : QStringLiteral("Працівника %1 не видалено").arg(name);
-        MyMessageDlg(QStringLiteral("Помилка"), what + QStringLiteral(".\n") + LocalDatabaseErrorText(LocalSqlLastError()),
-                     mtError, mbOK, this);
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     what + QStringLiteral(".\n") + LocalDatabaseErrorText(LocalSqlLastError()), mtError,
+                     mbOK, this);
     }
     LoadPersonnel();
 }
@@ -712,17 +716,20 @@ void TFormqzmain::sbClearEmplClick()
     TSQLQuery& q = SQLQuery1;
     q.Close();
     // date() of "--" or "" is NULL, so employees without a dismissal date never match.
-    OpenLocalSql(q, QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND date(date_end) < date(?)"),
-                 {FirmConnect.OKPO, DateToIso(before)});
+    OpenLocalSql(
+        q,
+        QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND date(date_end) < date(?)"),
+        {FirmConnect.OKPO, DateToIso(before)});
     q.Open();
     QList<QPair<qlonglong, QString>> dismissed;
     for (q.First(); !q.Eof(); q.Next())
-        dismissed.append({q.FieldByName(QStringLiteral("rid")).AsLargeInt(), q.FieldByName(QStringLiteral("guid")).AsString()});
+        dismissed.append({q.FieldByName(QStringLiteral("rid")).AsLargeInt(),
+                          q.FieldByName(QStringLiteral("guid")).AsString()});
     q.Close();
     if (dismissed.isEmpty()) {
         MyMessageDlg(QStringLiteral("Інформація"),
-                     QStringLiteral("Немає працівників, звільнених до %1.").arg(DateToText(before)), mtInformation,
-                     mbOK, this);
+                     QStringLiteral("Немає працівників, звільнених до %1.").arg(DateToText(before)),
+                     mtInformation, mbOK, this);
         return;
     }
     if (!AskNoByDefault(QStringLiteral("Видалити %1 до %2?")
@@ -738,10 +745,11 @@ void TFormqzmain::sbClearEmplClick()
         for (const auto& d : dismissed) {
             ok = ok && ExecLocalSql(q, QStringLiteral("DELETE from employee WHERE rowid = ?"), {d.first});
             if (!d.second.isEmpty())
-                ok = ok && ExecLocalSql(q,
-                                        QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ? AND NOT EXISTS "
-                                                       "(SELECT 1 FROM employee WHERE okpo = ? AND guid = ?)"),
-                                        {FirmConnect.OKPO, d.second, FirmConnect.OKPO, d.second});
+                ok = ok && ExecLocalSql(
+                               q,
+                               QStringLiteral("DELETE from neyav WHERE okpo = ? AND guid = ? AND NOT EXISTS "
+                                              "(SELECT 1 FROM employee WHERE okpo = ? AND guid = ?)"),
+                               {FirmConnect.OKPO, d.second, FirmConnect.OKPO, d.second});
         }
         ok = ok && tr.Commit();
     }

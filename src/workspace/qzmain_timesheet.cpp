@@ -272,8 +272,8 @@ void TFormqzmain::Button1Click()
     sgESV->setRowCount(0);
     if (NoEmployeeTicked(sgPer))
         MyMessageDlg(QStringLiteral("Табель не створено"),
-                     QStringLiteral("Не відмічено жодного працівника (розділ \"Персонал\")."), mtInformation, mbOK,
-                     this);
+                     QStringLiteral("Не відмічено жодного працівника (розділ \"Персонал\")."), mtInformation,
+                     mbOK, this);
     else
         FillTimeSheet();
 }

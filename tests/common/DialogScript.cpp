@@ -8,7 +8,10 @@ DialogScript::DialogScript()
     });
 }
 
-DialogScript::~DialogScript() { SetMyDialogAnswerer(nullptr); }
+DialogScript::~DialogScript()
+{
+    SetMyDialogAnswerer(nullptr);
+}
 
 DialogScript& DialogScript::Answer(int result)
 {

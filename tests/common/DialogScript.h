@@ -8,14 +8,15 @@
 #include <QList>
 #include <QQueue>
 
-class DialogScript {
-public:
+class DialogScript
+{
+  public:
     DialogScript();
     ~DialogScript();
     DialogScript& Answer(int result);
     QList<TMyDialogCall> Calls;
     int Pending() const { return m_answers.size(); }
 
-private:
+  private:
     QQueue<int> m_answers;
 };

@@ -26,9 +26,15 @@ TempProgramFolder::~TempProgramFolder()
     ExeDir = m_oldExeDir;
 }
 
-QString TempProgramFolder::Path() const { return m_dir.path() + QLatin1Char('/'); }
+QString TempProgramFolder::Path() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
 
-QString TempProgramFolder::File(const QString& name) const { return Path() + name; }
+QString TempProgramFolder::File(const QString& name) const
+{
+    return Path() + name;
+}
 
 bool TempProgramFolder::Write(const QString& name, const QByteArray& content) const
 {

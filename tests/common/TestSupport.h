@@ -8,16 +8,17 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-class TempProgramFolder {
-public:
+class TempProgramFolder
+{
+  public:
     TempProgramFolder();
     ~TempProgramFolder();
-    QString Path() const;                  // with a trailing separator, like ExeDir
+    QString Path() const; // with a trailing separator, like ExeDir
     QString File(const QString& name) const;
     bool Write(const QString& name, const QByteArray& content) const;
     QByteArray Read(const QString& name) const;
 
-private:
+  private:
     QTemporaryDir m_dir;
     QString m_oldExeDir;
     QString m_oldCwd;
@@ -26,8 +27,9 @@ private:
 // A connection of its own on a database file, as a second program would have: it puts in
 // what a test needs behind the program's back and reads back what the program wrote.
 // Failures of its statements are test failures naming the statement.
-class SecondConnection {
-public:
+class SecondConnection
+{
+  public:
     explicit SecondConnection(const QString& path);
     ~SecondConnection();
     SecondConnection(const SecondConnection&) = delete;
@@ -43,6 +45,6 @@ public:
     // All rows, each one text of its values joined by `separator` (NULL as empty).
     QStringList JoinedRows(const QString& sql, QChar separator);
 
-private:
+  private:
     QString m_name;
 };

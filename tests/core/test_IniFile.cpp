@@ -35,7 +35,8 @@ TEST(IniFile, WritesAndErases)
     const QString path = dir.File(QStringLiteral("SETTINGS.INI"));
     {
         TIniFile ini(path);
-        EXPECT_TRUE(ini.WriteString(QStringLiteral("Formqzmain"), QStringLiteral("Left"), QStringLiteral("10")));
+        EXPECT_TRUE(
+            ini.WriteString(QStringLiteral("Formqzmain"), QStringLiteral("Left"), QStringLiteral("10")));
         EXPECT_TRUE(ini.WriteBool(QStringLiteral("Form1"), QStringLiteral("AvtoNomno"), true));
         EXPECT_TRUE(ini.WriteInteger(QStringLiteral("Form1"), QStringLiteral("Size"), -3));
         EXPECT_TRUE(ini.WriteString(QStringLiteral("Gone"), QStringLiteral("k"), QString::fromUtf8("Київ")));
@@ -69,20 +70,21 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten)
     ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("SETTINGS.INI"))));
     TIniFile ini(dir.File(QStringLiteral("SETTINGS.INI")));
     EXPECT_FALSE(ini.Loaded());
-    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("def")),
+              QStringLiteral("def"));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("w")));
     EXPECT_TRUE(QFileInfo(dir.File(QStringLiteral("SETTINGS.INI"))).isDir());
 }
 
 // ---- Settings files in the encodings they are found in --------------------------------
 
-namespace {
+namespace
+{
 // A firm file as another program may have left it: the firm, its signatories and a
 // second firm; CR LF lines, as Windows writes them.
-const QString kFirmText = QStringLiteral(
-    "[00000000]\r\nFirmName=ТОВ «Зоря» Кам’янка\r\nEDRPOU=12345678\r\n"
-    "[Signatories]\r\nZatvPIB=Іваненко Ґ. Є.\r\nZatvPos=Директор\r\n"
-    "[Фірма 2]\r\nEDRPOU=87654321\r\n");
+const QString kFirmText = QStringLiteral("[00000000]\r\nFirmName=ТОВ «Зоря» Кам’янка\r\nEDRPOU=12345678\r\n"
+                                         "[Signatories]\r\nZatvPIB=Іваненко Ґ. Є.\r\nZatvPos=Директор\r\n"
+                                         "[Фірма 2]\r\nEDRPOU=87654321\r\n");
 
 QByteArray Encoded(const QString& text, const char* codec, const QByteArray& mark)
 {
@@ -96,7 +98,7 @@ QString Decoded(const QByteArray& bytes, const char* codec, int markSize)
     QStringDecoder d(codec);
     return d.decode(bytes.mid(markSize));
 }
-}  // namespace
+} // namespace
 
 TEST(IniFile, ReadsAndKeepsTheEncodingItFound)
 {
@@ -121,8 +123,9 @@ TEST(IniFile, ReadsAndKeepsTheEncodingItFound)
             EXPECT_TRUE(ini.Loaded());
             EXPECT_EQ(ini.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()),
                       QStringLiteral("ТОВ «Зоря» Кам’янка"));
-            EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("00000000"), QStringLiteral("Signatories"),
-                                                       QStringLiteral("Фірма 2")}));
+            EXPECT_EQ(ini.ReadSections(),
+                      (QStringList{QStringLiteral("00000000"), QStringLiteral("Signatories"),
+                                   QStringLiteral("Фірма 2")}));
             EXPECT_TRUE(ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"),
                                         QStringLiteral("ПП «Ґердан»")));
         }
@@ -133,7 +136,7 @@ TEST(IniFile, ReadsAndKeepsTheEncodingItFound)
         const QString text = Decoded(bytes, c.Codec, c.Mark.size());
         EXPECT_TRUE(text.contains(QStringLiteral("FirmName=ПП «Ґердан»\r\n"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("ZatvPIB=Іваненко Ґ. Є.\r\n"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QLatin1String("\n\n")));  // the lines keep their CR LF
+        EXPECT_FALSE(text.contains(QLatin1String("\n\n"))); // the lines keep their CR LF
         TIniFile again(path);
         EXPECT_EQ(again.ReadString(QStringLiteral("Signatories"), QStringLiteral("ZatvPos"), QString()),
                   QStringLiteral("Директор"));
@@ -193,7 +196,8 @@ TEST(IniFile, AWindows1251FileRefusesWhatItCannotHold)
     TIniFile ini(path);
     ASSERT_TRUE(ini.Loaded());
     // A Czech letter and a Chinese one are no letters of the code page.
-    EXPECT_FALSE(ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QStringLiteral("Dvořák 中")));
+    EXPECT_FALSE(
+        ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QStringLiteral("Dvořák 中")));
     EXPECT_TRUE(ini.ErrorText().contains(path));
     EXPECT_TRUE(ini.ErrorText().contains(QStringLiteral("Windows-1251")));
     EXPECT_EQ(dir.Read(QStringLiteral("FIRM_SETTINGS.INI")), bytes);
@@ -214,14 +218,18 @@ TEST(IniFile, AValueNeverStartsALineOfItsOwn)
         {"CR alone", QStringLiteral("ТОВ\rEDRPOU=1"), QStringLiteral("ТОВ EDRPOU=1")},
         {"blank lines", QStringLiteral("ТОВ\n\n\r\nТест"), QStringLiteral("ТОВ Тест")},
         {"breaks at both ends", QStringLiteral("\r\n[00000000]\n"), QStringLiteral("[00000000]")},
-        {"a tab and a control character", QStringLiteral("a\tb\x01" "c"), QStringLiteral("a\tbc")},
+        {"a tab and a control character",
+         QStringLiteral("a\tb\x01"
+                        "c"),
+         QStringLiteral("a\tbc")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(SingleLineText(c.Value), c.Stored);
         TempProgramFolder dir;
         const QString path = dir.File(QStringLiteral("FIRM_SETTINGS.INI"));
-        ASSERT_TRUE(dir.Write(QStringLiteral("FIRM_SETTINGS.INI"), "[00000000]\nFirmName=Стара\nEDRPOU=12345678\n"));
+        ASSERT_TRUE(
+            dir.Write(QStringLiteral("FIRM_SETTINGS.INI"), "[00000000]\nFirmName=Стара\nEDRPOU=12345678\n"));
         {
             TIniFile ini(path);
             EXPECT_TRUE(ini.WriteString(QStringLiteral("00000000"), QStringLiteral("FirmName"), c.Value));
@@ -230,7 +238,8 @@ TEST(IniFile, AValueNeverStartsALineOfItsOwn)
         EXPECT_EQ(again.ReadSections(), QStringList{QStringLiteral("00000000")});
         EXPECT_EQ(again.ReadSection(QStringLiteral("00000000")),
                   (QStringList{QStringLiteral("FirmName"), QStringLiteral("EDRPOU")}));
-        EXPECT_EQ(again.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()), c.Stored);
+        EXPECT_EQ(again.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()),
+                  c.Stored);
         EXPECT_EQ(again.ReadString(QStringLiteral("00000000"), QStringLiteral("EDRPOU"), QString()),
                   QStringLiteral("12345678"));
     }
@@ -277,10 +286,12 @@ TEST(IniFile, NamesThatCannotBeWrittenAsThemselvesAreRefused)
 
 // ---- Who may read the files ----------------------------------------------------------
 
-namespace {
+namespace
+{
 mode_t Mode(const QString& path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st.st_mode & 07777;
 }
@@ -290,7 +301,7 @@ struct TUsualUmask {
     mode_t Old = ::umask(022);
     ~TUsualUmask() { ::umask(Old); }
 };
-}  // namespace
+} // namespace
 
 TEST(IniFile, AFileTheProgramCreatesIsItsOwnersAlone)
 {

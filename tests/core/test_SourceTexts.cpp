@@ -85,14 +85,16 @@ TEST(SourceTexts, TheApostropheOfEveryShownUkrainianTextIsTheTypographicOne)
 
     QStringList found;
     int files = 0;
-    QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root + QStringLiteral("/src"),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString text = Read(path);
         ++files;
         // A form's texts are all shown; a source's texts are its literals.
-        const QStringList pieces = path.endsWith(QLatin1String(".ui")) ? text.split(QLatin1Char('\n')) : CppLiterals(text);
+        const QStringList pieces =
+            path.endsWith(QLatin1String(".ui")) ? text.split(QLatin1Char('\n')) : CppLiterals(text);
         for (const QString& piece : pieces)
             if (AsciiApostrophe().match(piece).hasMatch() && !storedForms.contains(piece))
                 found << path.mid(root.size() + 1) + QStringLiteral(": ") + piece;
@@ -112,9 +114,10 @@ TEST(SourceTexts, TheApostropheOfEveryShownUkrainianTextIsTheTypographicOne)
 
 TEST(SourceTexts, TheScanFindsAnApostropheInALiteralAndNotInAComment)
 {
-    const QStringList literals = CppLiterals(QStringLiteral(
-        "// об'єкт у коментарі\nauto a = QStringLiteral(\"Зв'язок\"); /* п'ять */ char q = '\\''; int n = 1'000;"
-        " auto b = \"ім’я \\\"x\\\"\";"));
+    const QStringList literals =
+        CppLiterals(QStringLiteral("// об'єкт у коментарі\nauto a = QStringLiteral(\"Зв'язок\"); /* п'ять */ "
+                                   "char q = '\\''; int n = 1'000;"
+                                   " auto b = \"ім’я \\\"x\\\"\";"));
     ASSERT_EQ(literals.size(), 2);
     EXPECT_TRUE(AsciiApostrophe().match(literals[0]).hasMatch());
     EXPECT_FALSE(AsciiApostrophe().match(literals[1]).hasMatch());

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 const QString kPhrase = QStringLiteral("abcdefghijklmnopqrstuv");
 
 struct FixedLead {
-    explicit FixedLead(int b) { SetCryptLeadByteSource([b] { return b; }); }
+    explicit FixedLead(int b)
+    {
+        SetCryptLeadByteSource([b] { return b; });
+    }
     ~FixedLead() { SetCryptLeadByteSource(nullptr); }
 };
-}  // namespace
+} // namespace
 
 TEST(UnitCrypt, Rc4MatchesPublishedVectors)
 {
@@ -24,8 +28,10 @@ TEST(UnitCrypt, KnownAnswerWithFixedLeadByte)
 {
     // Computed from SHA-1(pass phrase)[0..15] as the RC4 key.
     FixedLead lead(0x2A);
-    EXPECT_EQ(EncryptString(QString::fromUtf8("пароль"), kPhrase, CALG_RC4), QStringLiteral("3C196271EA33CDA02BE1336F5D"));
-    EXPECT_EQ(DecryptString(QStringLiteral("3C196271EA33CDA02BE1336F5D"), kPhrase, CALG_RC4), QString::fromUtf8("пароль"));
+    EXPECT_EQ(EncryptString(QString::fromUtf8("пароль"), kPhrase, CALG_RC4),
+              QStringLiteral("3C196271EA33CDA02BE1336F5D"));
+    EXPECT_EQ(DecryptString(QStringLiteral("3C196271EA33CDA02BE1336F5D"), kPhrase, CALG_RC4),
+              QString::fromUtf8("пароль"));
     FixedLead zero(0);
     EXPECT_EQ(EncryptString(QString(), kPhrase, CALG_RC4), QStringLiteral("16"));
 }
@@ -45,8 +51,14 @@ TEST(UnitCrypt, RoundTrips)
 TEST(UnitCrypt, LeadByteChangesOnlyFirstDigits)
 {
     QString a, b;
-    { FixedLead l(1); a = EncryptString(QStringLiteral("secret"), kPhrase, CALG_RC4); }
-    { FixedLead l(200); b = EncryptString(QStringLiteral("secret"), kPhrase, CALG_RC4); }
+    {
+        FixedLead l(1);
+        a = EncryptString(QStringLiteral("secret"), kPhrase, CALG_RC4);
+    }
+    {
+        FixedLead l(200);
+        b = EncryptString(QStringLiteral("secret"), kPhrase, CALG_RC4);
+    }
     EXPECT_NE(a.left(2), b.left(2));
     EXPECT_EQ(a.mid(2), b.mid(2));
 }
@@ -56,7 +68,8 @@ TEST(UnitCrypt, DamagedAndWrongInput)
     FixedLead lead(7);
     const QString hex = EncryptString(QStringLiteral("secret"), kPhrase, CALG_RC4);
     EXPECT_EQ(DecryptString(hex + QStringLiteral("A"), kPhrase, CALG_RC4), QStringLiteral("secret"));
-    EXPECT_NE(DecryptString(hex, QStringLiteral("zyxwvutsrqponmlkjihgfedcba"), CALG_RC4), QStringLiteral("secret"));
+    EXPECT_NE(DecryptString(hex, QStringLiteral("zyxwvutsrqponmlkjihgfedcba"), CALG_RC4),
+              QStringLiteral("secret"));
     EXPECT_EQ(HexPairToByte(QStringLiteral("ZZ")), 32);
     EXPECT_EQ(HexToBytes(QStringLiteral("41ZZ4")), QByteArray("A "));
     EXPECT_EQ(DecryptString(QString(), kPhrase, CALG_RC4), QString());
@@ -69,8 +82,9 @@ TEST(UnitCrypt, PassPhrasesComeFromSettings)
 {
     TempProgramFolder dir;
     EXPECT_EQ(FirmPassPhrase(), QString());
-    ASSERT_TRUE(dir.Write(QStringLiteral("SECRETS.INI"),
-                          "[Crypt]\nFirmPassPhrase=abcdefghijklmnopqrstuv\nServerPassPhrase=ABCDEFGHIJKLMNOPQRSTUVWXYZ\n"));
+    ASSERT_TRUE(dir.Write(
+        QStringLiteral("SECRETS.INI"),
+        "[Crypt]\nFirmPassPhrase=abcdefghijklmnopqrstuv\nServerPassPhrase=ABCDEFGHIJKLMNOPQRSTUVWXYZ\n"));
     EXPECT_EQ(FirmPassPhrase(), kPhrase);
     EXPECT_EQ(ServerPassPhrase(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
 }

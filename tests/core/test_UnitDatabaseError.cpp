@@ -46,7 +46,8 @@ TEST(UnitDatabaseError, EveryTextBecomesOneSentenceNamingTheCauseAndTheFile)
             continue;
         }
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.cause))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("\"") + c.path + QStringLiteral("\""))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"") + c.path + QStringLiteral("\"")))
+            << text.toStdString();
         EXPECT_TRUE(text.endsWith(QLatin1Char('.'))) << text.toStdString();
         QString withoutPath = text;
         withoutPath.remove(c.path);

@@ -10,8 +10,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -133,14 +133,26 @@ TEST(WindowPlace, APlaceOffEveryScreenCentresTheWindowOnTheMainScreen)
         {"above the screen", ini(100, s.y() - 300, 500, 300), {500, 300}, true, {}},
         {"below the screen", ini(100, bottom + 5, 500, 300), {500, 300}, true, {}},
         {"garbage numbers", ini(2147483647, 2147483647, 2147483647, 2147483647), s.size(), true, {}},
-        {"far off and larger than the screen", ini(-99999, -99999, s.width() + 400, s.height() + 50), s.size(),
-         true, {}},
+        {"far off and larger than the screen",
+         ini(-99999, -99999, s.width() + 400, s.height() + 50),
+         s.size(),
+         true,
+         {}},
         {"far off with no size", ini(right + 10, 0, 0, -3), design, true, {}},
-        {"partly left of the screen", ini(s.x() - 100, s.y() + 20, 500, 300), {500, 300}, false,
+        {"partly left of the screen",
+         ini(s.x() - 100, s.y() + 20, 500, 300),
+         {500, 300},
+         false,
          {s.x() - 100, s.y() + 20}},
-        {"partly below the screen", ini(s.x() + 10, bottom - 40, 500, 300), {500, 300}, false,
+        {"partly below the screen",
+         ini(s.x() + 10, bottom - 40, 500, 300),
+         {500, 300},
+         false,
          {s.x() + 10, int(bottom - 40)}},
-        {"a corner on the screen", ini(right - 1, bottom - 1, 500, 300), {500, 300}, false,
+        {"a corner on the screen",
+         ini(right - 1, bottom - 1, 500, 300),
+         {500, 300},
+         false,
          {int(right - 1), int(bottom - 1)}},
     };
     for (const auto& c : cases) {
@@ -181,8 +193,8 @@ TEST(SingleLineFields, APastedLineBreakBecomesABlank)
         {"a firm name with a section", QString(), 0, QStringLiteral("ТОВ Тест\n[Crypt]\n…"),
          QStringLiteral("ТОВ Тест [Crypt] …"), 18},
         {"into the middle", QStringLiteral("ab"), 1, QStringLiteral("x\r\ny"), QStringLiteral("ax yb"), 4},
-        {"ending in a break", QStringLiteral("ab"), 2, QStringLiteral("12345678\r\n"), QStringLiteral("ab12345678"),
-         10},
+        {"ending in a break", QStringLiteral("ab"), 2, QStringLiteral("12345678\r\n"),
+         QStringLiteral("ab12345678"), 10},
     };
     for (QLineEdit* field : {edit, combo->lineEdit()}) {
         for (const auto& c : cases) {
@@ -404,7 +416,8 @@ TEST(FileDialogPlaces, EveryPlaceNameIsShownWhole)
         const int icon = places->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, places);
         for (int r = 0; r < places->model()->rowCount(); ++r) {
             const QString text = places->model()->index(r, 0).data().toString();
-            EXPECT_LE(fm.horizontalAdvance(text) + icon + 8, places->viewport()->width()) << text.toStdString();
+            EXPECT_LE(fm.horizontalAdvance(text) + icon + 8, places->viewport()->width())
+                << text.toStdString();
         }
         dialog.reject();
     }

@@ -1,11 +1,11 @@
 #include "TabelErrors.h"
 #include "UnitFunction.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryFile>
-#include <QElapsedTimer>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -13,17 +13,16 @@
 
 TEST(UnitFunction, CheckRnokppCases)
 {
-    struct Case { const char* text; bool valid; } cases[] = {
-        {"1234567899", true},   // weighted sum 295, remainder 9
-        {"1234567890", false},
-        {"123456789", false},   // 9 characters
-        {"12345678999", false}, // 11 characters
-        {"A234567899", false},
-        {"1234567A99", false},
-        {"123456789X", false},  // letter in the tenth place
-        {"1000000000", false},  // weighted sum -1: negative remainder never matches
-        {"0000000000", true},
-        {"", false},
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"1234567899", true},                                                 // weighted sum 295, remainder 9
+        {"1234567890", false},  {"123456789", false},                         // 9 characters
+        {"12345678999", false},                                               // 11 characters
+        {"A234567899", false},  {"1234567A99", false}, {"123456789X", false}, // letter in the tenth place
+        {"1000000000", false}, // weighted sum -1: negative remainder never matches
+        {"0000000000", true},   {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckRnokpp(QString::fromUtf8(c.text)), c.valid) << c.text;
@@ -59,7 +58,8 @@ TEST(UnitFunction, GuidAndStoredText)
     EXPECT_EQ(g, g.toUpper());
     EXPECT_FALSE(g.contains(QLatin1Char('{')));
     EXPECT_NE(g, NewGuidText());
-    EXPECT_EQ(QuoteSqlText(QString::fromUtf8("Кав'ярня \"Зоря\"")), QString::fromUtf8("Кав`ярня \"\"Зоря\"\""));
+    EXPECT_EQ(QuoteSqlText(QString::fromUtf8("Кав'ярня \"Зоря\"")),
+              QString::fromUtf8("Кав`ярня \"\"Зоря\"\""));
     EXPECT_EQ(QuoteSqlText(QString()), QString());
 }
 
@@ -67,7 +67,10 @@ TEST(UnitFunction, GuidAndStoredText)
 // gives back exactly the stored text, however often a field is opened and saved.
 TEST(UnitFunction, DisplayFormRoundTrip)
 {
-    const struct { const char* stored; const char* shown; } cases[] = {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
         {"Дем`яненко", "Дем’яненко"},
         {"Солов`й \"\"Іванко\"\"", "Солов’й \"Іванко\""},
         {"ТОВ \"\"Зоря\"\" \\ філія", "ТОВ \"Зоря\" \\ філія"},
@@ -100,11 +103,14 @@ TEST(UnitFunction, NameShortForms)
 
 TEST(UnitFunction, CapitalizeNameCases)
 {
-    struct Case { const char* in; const char* out; } cases[] = {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"ІВАНЕНКО-петренко оксана", "Іваненко-Петренко Оксана"},
         {"ТОВ \"РОМАШКА\"", "Тов \"Ромашка\""},
         {"о'браєн", "О'браєн"},
-        {"мар\u02BCяна", "Мар\u02BCяна"},   // the modifier apostrophe is kept
+        {"мар\u02BCяна", "Мар\u02BCяна"}, // the modifier apostrophe is kept
         {"", ""},
         {" петро", " Петро"},
         {"і.п. сидоренко", "І.П. Сидоренко"},
@@ -114,28 +120,35 @@ TEST(UnitFunction, CapitalizeNameCases)
         EXPECT_EQ(CapitalizeName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
-namespace {
+namespace
+{
 void ExpectNumberReading()
 {
-    struct FloatCase { const char* in; double out; } floats[] = {
-        {"", 0}, {"-", 0}, {",", 0}, {"12,5", 12.5}, {"7.5", 7.5}, {"7,5", 7.5},
-        {"7 5", 75}, {"1.234,5", 0}, {"-3", -3}, {"3-", 0}, {"8", 8},
+    struct FloatCase {
+        const char* in;
+        double out;
+    } floats[] = {
+        {"", 0},     {"-", 0},       {",", 0},   {"12,5", 12.5}, {"7.5", 7.5}, {"7,5", 7.5},
+        {"7 5", 75}, {"1.234,5", 0}, {"-3", -3}, {"3-", 0},      {"8", 8},
     };
     for (const auto& c : floats)
         EXPECT_DOUBLE_EQ(TextToFloat(QString::fromUtf8(c.in)), c.out) << c.in;
     EXPECT_THROW(TextToFloat(QStringLiteral("-.")), EConvertError);
     EXPECT_DOUBLE_EQ(TextToReal(QStringLiteral("2,25")), 2.25);
 
-    struct IntCase { const char* in; int out; } ints[] = {
-        {"", 0}, {"1 000", 1000}, {"99999999", 9999999}, {"123456789", 3456789},
-        {"10000000", 10000000}, {"-42", -42}, {"x", 0}, {"1a2b", 0}, {"1\u00A0000", 1000},
+    struct IntCase {
+        const char* in;
+        int out;
+    } ints[] = {
+        {"", 0},      {"1 000", 1000}, {"99999999", 9999999}, {"123456789", 3456789}, {"10000000", 10000000},
+        {"-42", -42}, {"x", 0},        {"1a2b", 0},           {"1\u00A0000", 1000},
     };
     for (const auto& c : ints)
         EXPECT_EQ(TextToInt(QString::fromUtf8(c.in)), c.out) << c.in;
     EXPECT_THROW(TextToInt(QStringLiteral("12.5")), EConvertError);
     EXPECT_THROW(TextToInt(QStringLiteral("99999999999999999999999")), EConvertError);
 }
-}  // namespace
+} // namespace
 
 TEST(UnitFunction, NumbersUnderCLocale)
 {
@@ -180,8 +193,8 @@ TEST(UnitFunction, StoredNumberTakesOnlyPlainDigits)
 
 TEST(UnitFunction, IsAbsenceCodeTable)
 {
-    const char* absences[] = {"В", "ВВ", "ДД", "Ч", "Д", "ВП", "ТВ", "Н", "НБ", "ДБ", "ДО", "ІН",
-                              "НА", "БЗ", "НД", "НП", "П", "ПР", "С", "ТН", "НН", "НЗ", "ІВ", "І"};
+    const char* absences[] = {"В",  "ВВ", "ДД", "Ч",  "Д", "ВП", "ТВ", "Н",  "НБ", "ДБ", "ДО", "ІН",
+                              "НА", "БЗ", "НД", "НП", "П", "ПР", "С",  "ТН", "НН", "НЗ", "ІВ", "І"};
     for (const char* c : absences)
         EXPECT_TRUE(IsAbsenceCode(QString::fromUtf8(c))) << c;
     const char* others[] = {"Р", "РС", "ВЧ", "РН", "НУ", "РВ", "ВД", "-", "", "в", "вв"};
@@ -210,14 +223,18 @@ TEST(UnitFunction, WaitFileFree)
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(WaitFileFree(file.fileName(), 2));
-    EXPECT_GE(t.elapsed(), 290);  // three tries with a wait after each
+    EXPECT_GE(t.elapsed(), 290); // three tries with a wait after each
     ::close(fd);
     EXPECT_FALSE(WaitFileFree(file.fileName() + QStringLiteral(".missing"), 0));
 }
 
 TEST(UnitFunction, DateConversions)
 {
-    struct Case { QString (*fn)(const QString&); const char* in; const char* out; } cases[] = {
+    struct Case {
+        QString (*fn)(const QString&);
+        const char* in;
+        const char* out;
+    } cases[] = {
         {IsoToDotDate, "2021-05-03", "03.05.2021"},
         {IsoToDotDate, "03.05.2021", "03.05.2021"},
         {IsoToDotDate, "--", "--"},
@@ -263,26 +280,40 @@ TEST(UnitFunction, DateReadersTakeOnlyTheirForm)
     const struct {
         const char* Text;
         QDate Date;
-    } iso[] = {{"2024-04-05", QDate(2024, 4, 5)}, {" 2024-4-5 ", QDate(2024, 4, 5)},
-               {"2024-02-29", QDate(2024, 2, 29)}, {"2023-02-29", QDate()},
-               {"2024-04-31", QDate()},          {"2024-13-01", QDate()},
-               {"2024-00-10", QDate()},          {"2024-04-00", QDate()},
-               {"--", QDate()},                  {"", QDate()},
-               {"2024-04-05x", QDate()},         {"2024-04-005", QDate()},
-               {"24-04-05", QDate()},            {"20240405", QDate()},
-               {"2024/04/05", QDate()},          {"05.04.2024", QDate()},
-               {"2024-04-", QDate()},            {"вчора", QDate()},
+    } iso[] = {{"2024-04-05", QDate(2024, 4, 5)},
+               {" 2024-4-5 ", QDate(2024, 4, 5)},
+               {"2024-02-29", QDate(2024, 2, 29)},
+               {"2023-02-29", QDate()},
+               {"2024-04-31", QDate()},
+               {"2024-13-01", QDate()},
+               {"2024-00-10", QDate()},
+               {"2024-04-00", QDate()},
+               {"--", QDate()},
+               {"", QDate()},
+               {"2024-04-05x", QDate()},
+               {"2024-04-005", QDate()},
+               {"24-04-05", QDate()},
+               {"20240405", QDate()},
+               {"2024/04/05", QDate()},
+               {"05.04.2024", QDate()},
+               {"2024-04-", QDate()},
+               {"вчора", QDate()},
                {"２０２４-04-05", QDate()}};
     for (const auto& c : iso)
         EXPECT_EQ(IsoToDate(QString::fromUtf8(c.Text)), c.Date) << c.Text;
     const struct {
         const char* Text;
         QDate Date;
-    } dotted[] = {{"05.04.2024", QDate(2024, 4, 5)}, {" 5.4.2024 ", QDate(2024, 4, 5)},
-                  {"31.02.2024", QDate()},           {"05.04.24", QDate()},
-                  {"05.04.20245", QDate()},          {"005.04.2024", QDate()},
-                  {"05-04-2024", QDate()},           {"2024-04-05", QDate()},
-                  {"", QDate()},                     {"5..2024", QDate()}};
+    } dotted[] = {{"05.04.2024", QDate(2024, 4, 5)},
+                  {" 5.4.2024 ", QDate(2024, 4, 5)},
+                  {"31.02.2024", QDate()},
+                  {"05.04.24", QDate()},
+                  {"05.04.20245", QDate()},
+                  {"005.04.2024", QDate()},
+                  {"05-04-2024", QDate()},
+                  {"2024-04-05", QDate()},
+                  {"", QDate()},
+                  {"5..2024", QDate()}};
     for (const auto& c : dotted)
         EXPECT_EQ(TryTextToDate(QString::fromUtf8(c.Text)), c.Date) << c.Text;
 }

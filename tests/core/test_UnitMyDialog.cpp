@@ -188,10 +188,11 @@ TEST_F(MyDialog, ALongLineWrapsWithinTheScreenAndAPathInItIsShownWhole)
 {
     const QString path = QStringLiteral("/home/buhgalter/Документи/Табель обліку/2024/березень/"
                                         "Табель_обліку_робочого_часу_за_березень_2024_року.xls");
-    const QString sentence = QStringLiteral("Не вдалося записати файл ") + path +
-                             QStringLiteral(": файл відкрито в іншій програмі, закрийте його і спробуйте ще раз.");
-    const QString longWords = QString(8, QLatin1Char(' ')).replace(QLatin1Char(' '),
-                                                                 QStringLiteral("непрацездатність "));
+    const QString sentence =
+        QStringLiteral("Не вдалося записати файл ") + path +
+        QStringLiteral(": файл відкрито в іншій програмі, закрийте його і спробуйте ще раз.");
+    const QString longWords =
+        QString(8, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("непрацездатність "));
     const struct {
         QString Text;
         QString Whole; // must be read in full in the label
@@ -215,8 +216,8 @@ TEST_F(MyDialog, ALongLineWrapsWithinTheScreenAndAPathInItIsShownWhole)
         EXPECT_TRUE(QString(seen.LabelText).remove(blanks).contains(QString(c.Whole).remove(blanks)));
         // Every wrapped line fits the label's width in the label's own font.
         const QFontMetrics fm(seen.LabelFont);
-        const QRect need = fm.boundingRect(QRect(0, 0, seen.Label.width(), 100000), Qt::TextWordWrap,
-                                           seen.LabelText);
+        const QRect need =
+            fm.boundingRect(QRect(0, 0, seen.Label.width(), 100000), Qt::TextWordWrap, seen.LabelText);
         EXPECT_LE(need.width(), seen.Label.width());
     }
 }

@@ -19,13 +19,18 @@
 #include <sys/stat.h>
 
 // Readable failure messages for Qt texts.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
-namespace {
+namespace
+{
 
 // A temp program folder with a database holding the tables these tests use.
-class LocalSqlTest : public ::testing::Test {
-protected:
+class LocalSqlTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         CloseLocalDatabase();
@@ -44,18 +49,19 @@ protected:
     TempProgramFolder folder;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LocalSqlTest, TextsAreStoredAndReadBackExactly)
 {
     // The writing units store names in the quoted form; binding keeps every character.
-    const QStringList names = {QStringLiteral("Д'Артаньян"), QStringLiteral("O\"Brien; DROP TABLE employee; --"),
-                               QStringLiteral("Ґудзь Їжак Єва"), QStringLiteral("  пробіли  "),
-                               QStringLiteral("?:name")};
+    const QStringList names = {
+        QStringLiteral("Д'Артаньян"), QStringLiteral("O\"Brien; DROP TABLE employee; --"),
+        QStringLiteral("Ґудзь Їжак Єва"), QStringLiteral("  пробіли  "), QStringLiteral("?:name")};
     TSQLQuery q;
     for (const QString& n : names) {
         const QString stored = QuoteSqlText(n);
-        ASSERT_TRUE(ExecLocalSql(q, QStringLiteral("INSERT INTO employee(okpo, guid, family) VALUES (?, ?, ?)"),
+        ASSERT_TRUE(ExecLocalSql(q,
+                                 QStringLiteral("INSERT INTO employee(okpo, guid, family) VALUES (?, ?, ?)"),
                                  {FirmConnect.OKPO, NewGuidText(), stored}));
     }
     SecondConnection c(LocalDatabasePath());
@@ -76,7 +82,7 @@ TEST_F(LocalSqlTest, TextsAreStoredAndReadBackExactly)
     for (q.First(); !q.Eof(); q.Next(), ++i)
         EXPECT_EQ(q.FieldByName(QStringLiteral("FAMILY")).AsString(), QuoteSqlText(names[i]));
     EXPECT_EQ(i, names.size());
-    EXPECT_TRUE(q.FieldByName(QStringLiteral("family")).IsNull());  // past the end
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("family")).IsNull()); // past the end
     q.Close();
     EXPECT_FALSE(q.Active());
 }
@@ -85,17 +91,20 @@ TEST_F(LocalSqlTest, NullFirmCodeIsStoredAsEmptyTextAndMatched)
 {
     ASSERT_TRUE(FirmConnect.OKPO.isNull());
     TSQLQuery q;
-    ASSERT_TRUE(ExecLocalSql(q, QStringLiteral("INSERT INTO employee(okpo, guid, drfo) VALUES (:okpo, :guid, :drfo)"),
-                             QVariantMap{{QStringLiteral("okpo"), FirmConnect.OKPO},
-                                         {QStringLiteral(":guid"), QStringLiteral("G1")},
-                                         {QStringLiteral("drfo"), QString()}}));
+    ASSERT_TRUE(
+        ExecLocalSql(q, QStringLiteral("INSERT INTO employee(okpo, guid, drfo) VALUES (:okpo, :guid, :drfo)"),
+                     QVariantMap{{QStringLiteral("okpo"), FirmConnect.OKPO},
+                                 {QStringLiteral(":guid"), QStringLiteral("G1")},
+                                 {QStringLiteral("drfo"), QString()}}));
     SecondConnection c(LocalDatabasePath());
     EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee WHERE okpo IS NULL")).toInt(), 0);
-    EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee WHERE okpo = '' AND drfo = ''")).toInt(), 1);
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee WHERE okpo = '' AND drfo = ''")).toInt(),
+              1);
     // Rows written by earlier versions hold '' too, and are found with the null code.
     c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid) VALUES ('', 'G2')"));
     c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid) VALUES ('12345678', 'G3')"));
-    OpenLocalSql(q, QStringLiteral("SELECT guid FROM employee WHERE okpo = ? ORDER BY guid"), {FirmConnect.OKPO});
+    OpenLocalSql(q, QStringLiteral("SELECT guid FROM employee WHERE okpo = ? ORDER BY guid"),
+                 {FirmConnect.OKPO});
     q.Open();
     QStringList got;
     for (q.First(); !q.Eof(); q.Next())
@@ -106,9 +115,11 @@ TEST_F(LocalSqlTest, NullFirmCodeIsStoredAsEmptyTextAndMatched)
 TEST_F(LocalSqlTest, FieldConversions)
 {
     SecondConnection c(LocalDatabasePath());
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', NULL, '', '7,5', '12')"));
+    c.Exec(QStringLiteral(
+        "INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', NULL, '', '7,5', '12')"));
     TSQLQuery q;
-    OpenLocalSql(q, QStringLiteral("SELECT guid, drfo, family, name, COUNT(*) AS nn, 2.5 AS r FROM employee"));
+    OpenLocalSql(q,
+                 QStringLiteral("SELECT guid, drfo, family, name, COUNT(*) AS nn, 2.5 AS r FROM employee"));
     q.Open();
     q.First();
     ASSERT_FALSE(q.Eof());
@@ -133,7 +144,7 @@ TEST_F(LocalSqlTest, FailedStatementReturnsFalseKeepsWorkFileAndChangesNothing)
     EXPECT_FALSE(ExecLocalSql(q, bad, {1}));
     EXPECT_FALSE(LocalSqlLastError().isEmpty());
     EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("db/transsql3.sql"))), bad);
-    EXPECT_TRUE(dialogs.Calls.isEmpty());  // the caller decides what to tell the user
+    EXPECT_TRUE(dialogs.Calls.isEmpty()); // the caller decides what to tell the user
 
     // A statement that fails half-way (a NOT NULL column) leaves no row of it behind.
     SecondConnection c(LocalDatabasePath());
@@ -249,7 +260,8 @@ TEST_F(LocalSqlTest, OpenLocalSqlRaisesOnBadQueryAndKeepsItsWorkFile)
     EXPECT_FALSE(q.Active());
     EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("db/NOtranssql3.sql"))), bad);
     // The work file keeps the placeholders, never the values.
-    OpenLocalSql(q, QStringLiteral("SELECT family FROM employee WHERE drfo = ?"), {QStringLiteral("1234567890")});
+    OpenLocalSql(q, QStringLiteral("SELECT family FROM employee WHERE drfo = ?"),
+                 {QStringLiteral("1234567890")});
     EXPECT_FALSE(folder.Read(QStringLiteral("db/NOtranssql3.sql")).contains("1234567890"));
     EXPECT_FALSE(q.Active());
     q.Open();
@@ -279,10 +291,12 @@ TEST_F(LocalSqlTest, OpenLocalSqlRaisesOnBadQueryAndKeepsItsWorkFile)
 TEST_F(LocalSqlTest, RowsHandedOverAsReadGiveTheTextsOpenGives)
 {
     SecondConnection c(LocalDatabasePath());
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', NULL, '', 'Д`Ґудзь', '7,5')"));
-    c.Exec(QStringLiteral("INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', 'g2', '12', 'O\"\"B', ' ')"));
-    const QString sql = QStringLiteral(
-        "SELECT guid, drfo, family, name, 2.5 AS r, 40 + rowid AS n FROM employee WHERE okpo = ? ORDER BY rowid");
+    c.Exec(QStringLiteral(
+        "INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', NULL, '', 'Д`Ґудзь', '7,5')"));
+    c.Exec(QStringLiteral(
+        "INSERT INTO employee(okpo, guid, drfo, family, name) VALUES ('', 'g2', '12', 'O\"\"B', ' ')"));
+    const QString sql = QStringLiteral("SELECT guid, drfo, family, name, 2.5 AS r, 40 + rowid AS n FROM "
+                                       "employee WHERE okpo = ? ORDER BY rowid");
     TSQLQuery kept, handed;
     OpenLocalSql(kept, sql, {FirmConnect.OKPO});
     kept.Open();
@@ -422,11 +436,13 @@ TEST_F(LocalSqlTest, TransactionCommitsAllOrNothing)
     EXPECT_EQ(c.Value(QStringLiteral("SELECT COUNT(*) FROM employee")).toInt(), 1);
 }
 
-namespace {
+namespace
+{
 
 // A temp program folder with the full schema made by the start-up check.
-class LocalDataTest : public ::testing::Test {
-protected:
+class LocalDataTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         CloseLocalDatabase();
@@ -448,27 +464,45 @@ struct Absence {
     const char* code;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LocalDataTest, CountUnpaidAbsenceDays)
 {
     struct Case {
         const char* what;
         int year, month;
-        QList<int> holidays;  // day numbers of the month
+        QList<int> holidays; // day numbers of the month
         QList<Absence> rows;
         int expected;
     };
     const QList<Case> cases = {
-        {"from the month before, holiday on the 1st", 2024, 3, {1}, {{"", "G", "2024-02-25", "2024-03-03", "14"}}, 2},
-        {"overlapping rows count twice", 2024, 3, {1},
-         {{"", "G", "2024-02-25", "2024-03-03", "14"}, {"", "G", "2024-03-02", "2024-03-05", "13"}}, 6},
+        {"from the month before, holiday on the 1st",
+         2024,
+         3,
+         {1},
+         {{"", "G", "2024-02-25", "2024-03-03", "14"}},
+         2},
+        {"overlapping rows count twice",
+         2024,
+         3,
+         {1},
+         {{"", "G", "2024-02-25", "2024-03-03", "14"}, {"", "G", "2024-03-02", "2024-03-05", "13"}},
+         6},
         {"other codes are not counted", 2024, 3, {}, {{"", "G", "2024-03-01", "2024-03-03", "08"}}, 0},
         {"no end date", 2024, 3, {}, {{"", "G", "2024-03-01", "--", "18"}}, 0},
         {"across the new year", 2025, 1, {1}, {{"", "G", "2024-12-28", "2025-01-05", "19"}}, 4},
-        {"beyond both ends, two holidays", 2024, 3, {8, 31}, {{"", "G", "2024-02-01", "2024-04-30", "19"}}, 29},
-        {"other firm or other employee", 2024, 3, {},
-         {{"12345678", "G", "2024-03-01", "2024-03-03", "14"}, {"", "H", "2024-03-01", "2024-03-03", "14"}}, 0},
+        {"beyond both ends, two holidays",
+         2024,
+         3,
+         {8, 31},
+         {{"", "G", "2024-02-01", "2024-04-30", "19"}},
+         29},
+        {"other firm or other employee",
+         2024,
+         3,
+         {},
+         {{"12345678", "G", "2024-03-01", "2024-03-03", "14"}, {"", "H", "2024-03-01", "2024-03-03", "14"}},
+         0},
         {"a later month of the year before", 2024, 3, {}, {{"", "G", "2023-05-01", "2023-05-03", "14"}}, 0},
     };
     for (const Case& k : cases) {
@@ -501,11 +535,12 @@ TEST_F(LocalDataTest, CountUnpaidAbsenceDays)
 
 TEST_F(LocalDataTest, CountMonthHolidaysComparesNumbers)
 {
-    Form3 = new TForm3;  // the counters use the data module's query when it exists
+    Form3 = new TForm3; // the counters use the data module's query when it exists
     SecondConnection c(Db());
     for (const char* d : {"1,1,2024", "8,3,2024", "31,3,2024", "8,3,2023", "5,5,2024"}) {
         const QStringList p = QString::fromLatin1(d).split(QLatin1Char(','));
-        c.Exec(QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES (?, ?, ?)"), {p[0], p[1], p[2]});
+        c.Exec(QStringLiteral("INSERT INTO holiday(iday, imonth, iyear) VALUES (?, ?, ?)"),
+               {p[0], p[1], p[2]});
     }
     EXPECT_EQ(CountMonthHolidays(2024, 3), 2);
     EXPECT_EQ(CountMonthHolidays(2024, 5), 1);
@@ -523,12 +558,16 @@ TEST_F(LocalDataTest, FillMissingGuidsLeavesWholeRecordsAlone)
         return c.Rows(QStringLiteral("SELECT okpo, drfo, guid FROM employee ORDER BY rowid"));
     };
     const auto absences = [&] {
-        return c.Rows(QStringLiteral("SELECT okpo, drfo, guid, date_start, date_end FROM neyav ORDER BY rowid"));
+        return c.Rows(
+            QStringLiteral("SELECT okpo, drfo, guid, date_start, date_end FROM neyav ORDER BY rowid"));
     };
     c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('', '1111111111', 'G1')"));
-    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', '1111111111', 'G1', '--', '--')"));
-    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', '1111111111', 'G1', '--', '2024-01-02')"));
-    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('77', '1111111111', 'G1', '--', '--')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', "
+                          "'1111111111', 'G1', '--', '--')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', "
+                          "'1111111111', 'G1', '--', '2024-01-02')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('77', "
+                          "'1111111111', 'G1', '--', '--')"));
     const auto before = employees();
     FillMissingGuids();
     EXPECT_EQ(employees(), before);
@@ -537,7 +576,8 @@ TEST_F(LocalDataTest, FillMissingGuidsLeavesWholeRecordsAlone)
     EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
 
-namespace {
+namespace
+{
 // A database of an earlier version: employees and absences without GUIDs ('' and NULL)
 // beside records that have one, firm codes '' , NULL and a code of another firm.
 void PutLegacyRecords(SecondConnection& c)
@@ -545,26 +585,25 @@ void PutLegacyRecords(SecondConnection& c)
     // tag (in family), okpo, drfo, guid
     c.Exec(QStringLiteral(
         "INSERT INTO employee(family, okpo, drfo, guid, tab_nom) VALUES"
-        " ('p1a', '', '1111111111', '', '1'),"           // one person, two rows
+        " ('p1a', '', '1111111111', '', '1')," // one person, two rows
         " ('p1b', '', '1111111111', NULL, '2'),"
-        " ('p1old', '', '1111111111', 'OLD', '3'),"      // the same tax number, a record of its own
+        " ('p1old', '', '1111111111', 'OLD', '3'),"         // the same tax number, a record of its own
         " ('p1firm', '12345678', '1111111111', NULL, '1')," // the same tax number in another firm
-        " ('nodrfo1', '', '', '', '4'),"                 // no tax number: a person each
+        " ('nodrfo1', '', '', '', '4'),"                    // no tax number: a person each
         " ('nodrfo2', '', NULL, NULL, '5'),"
-        " ('nullfirm', NULL, '2222222222', '', '6'),"    // firm code NULL, kept as NULL
+        " ('nullfirm', NULL, '2222222222', '', '6')," // firm code NULL, kept as NULL
         " ('p3', '', '3333333333', NULL, '7')"));
-    c.Exec(QStringLiteral(
-        "INSERT INTO neyav(type_neyav, okpo, drfo, guid, date_start, date_end) VALUES"
-        " ('a1', '', '1111111111', '', '2024-01-01', '2024-01-02'),"
-        " ('a2', '', '1111111111', NULL, '2024-02-01', '2024-02-02'),"
-        " ('aold', '', '1111111111', 'OLD', '2024-03-01', '2024-03-02'),"
-        " ('afirm', '12345678', '1111111111', NULL, '2024-01-01', '2024-01-02'),"
-        " ('anodrfo', '', '', '', '2024-01-01', '2024-01-02'),"
-        " ('anull', NULL, '2222222222', NULL, '2024-01-01', '2024-01-02'),"
-        " ('aotherfirmcode', '', '2222222222', '', '2024-01-01', '2024-01-02'),"
-        " ('a3', '', '3333333333', '', '2024-01-01', '2024-01-02')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(type_neyav, okpo, drfo, guid, date_start, date_end) VALUES"
+                          " ('a1', '', '1111111111', '', '2024-01-01', '2024-01-02'),"
+                          " ('a2', '', '1111111111', NULL, '2024-02-01', '2024-02-02'),"
+                          " ('aold', '', '1111111111', 'OLD', '2024-03-01', '2024-03-02'),"
+                          " ('afirm', '12345678', '1111111111', NULL, '2024-01-01', '2024-01-02'),"
+                          " ('anodrfo', '', '', '', '2024-01-01', '2024-01-02'),"
+                          " ('anull', NULL, '2222222222', NULL, '2024-01-01', '2024-01-02'),"
+                          " ('aotherfirmcode', '', '2222222222', '', '2024-01-01', '2024-01-02'),"
+                          " ('a3', '', '3333333333', '', '2024-01-01', '2024-01-02')"));
 }
-}  // namespace
+} // namespace
 
 TEST_F(LocalDataTest, FillMissingGuidsGivesEveryPersonOneWhateverTheFirmCode)
 {
@@ -572,8 +611,9 @@ TEST_F(LocalDataTest, FillMissingGuidsGivesEveryPersonOneWhateverTheFirmCode)
     PutLegacyRecords(c);
     const auto rest = [&](const char* table) {
         // Every column but the GUID, with the stored type of the firm code.
-        return c.TextRows(QStringLiteral("SELECT * , typeof(okpo) FROM %1 ORDER BY rowid").arg(QLatin1String(table)),
-                          QStringLiteral("<NULL>"));
+        return c.TextRows(
+            QStringLiteral("SELECT * , typeof(okpo) FROM %1 ORDER BY rowid").arg(QLatin1String(table)),
+            QStringLiteral("<NULL>"));
     };
     auto withoutGuid = [](QList<QStringList> rows, int guidCol) {
         for (QStringList& r : rows)
@@ -582,7 +622,8 @@ TEST_F(LocalDataTest, FillMissingGuidsGivesEveryPersonOneWhateverTheFirmCode)
     };
     const auto columns = [&](const char* table) {
         QStringList names;
-        for (const QVariantList& r : c.Rows(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table))))
+        for (const QVariantList& r :
+             c.Rows(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table))))
             names << r[1].toString();
         return names;
     };
@@ -599,8 +640,9 @@ TEST_F(LocalDataTest, FillMissingGuidsGivesEveryPersonOneWhateverTheFirmCode)
     EXPECT_EQ(withoutGuid(rest("neyav"), ag), absencesBefore);
 
     const auto guidOf = [&](const char* table, const char* col, const char* tag) {
-        return c.Value(QStringLiteral("SELECT guid FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(col)),
-                       {QString::fromLatin1(tag)});
+        return c.Value(
+            QStringLiteral("SELECT guid FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(col)),
+            {QString::fromLatin1(tag)});
     };
     const auto employee = [&](const char* tag) { return guidOf("employee", "family", tag); };
     const auto absence = [&](const char* tag) { return guidOf("neyav", "type_neyav", tag); };
@@ -632,7 +674,8 @@ TEST_F(LocalDataTest, FillMissingGuidsGivesEveryPersonOneWhateverTheFirmCode)
         EXPECT_FALSE(guids.contains(g)) << tag;
         guids << g;
     }
-    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 0);
+    EXPECT_EQ(
+        c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 0);
 
     // A second pass finds nothing more to do.
     const auto after = c.Rows(QStringLiteral("SELECT guid FROM employee ORDER BY rowid"));
@@ -657,11 +700,14 @@ TEST_F(LocalDataTest, FillMissingGuidsLeavesAFailingPersonAsItWasAndSaysSoOnce)
     for (auto it = pass.GivenByRow.constBegin(); it != pass.GivenByRow.constEnd(); ++it)
         EXPECT_EQ(c.Value(QStringLiteral("SELECT guid FROM employee WHERE rowid = ?"), {it.key()}).toString(),
                   it.value());
-    EXPECT_EQ(c.Value(QStringLiteral("SELECT guid FROM neyav WHERE type_neyav = 'a3'")).toString(), QString());
-    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 1);
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT guid FROM neyav WHERE type_neyav = 'a3'")).toString(),
+              QString());
+    EXPECT_EQ(
+        c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 1);
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
-    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Записи 1 працівника залишилися без ідентифікатора")))
+    EXPECT_TRUE(
+        dialogs.Calls[0].Text.startsWith(QStringLiteral("Записи 1 працівника залишилися без ідентифікатора")))
         << dialogs.Calls[0].Text.toStdString();
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("3333333333")));
 }
@@ -687,7 +733,8 @@ TEST_F(LocalDataTest, FillMissingGuidsOnAReadOnlyDatabaseEndsAndChangesNothing)
     EXPECT_EQ(folder.Read(QStringLiteral("db/Virlan.db")), before);
     ASSERT_EQ(dialogs.Calls.size(), 1);
     // Six persons: the one of two rows counts once, the record with a GUID not at all.
-    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Записи 6 працівників залишилися без ідентифікатора")))
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(
+        QStringLiteral("Записи 6 працівників залишилися без ідентифікатора")))
         << dialogs.Calls[0].Text.toStdString();
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("лише для читання")));
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("без РНОКПП")));

@@ -12,14 +12,28 @@ TEST(UnitUkrText, MonthNames)
 
 TEST(UnitUkrText, TransliterateCases)
 {
-    struct Case { const char* in; const char* out; } cases[] = {
-        {"Євген", "Yevhen"},     {"Олексій", "Oleksii"},  {"Юлія", "Yuliia"},
-        {"Їжак", "Yizhak"},      {"Ґанна", "Ganna"},      {"Щербак", "Shcherbak"},
-        {"Цибуля", "Tcybulia"},  {"Зінов'єв", "Zinoviev"}, {"Зінов`єв", "Zinoviev"},
-        {"ЯРЕМА", "YaREMA"},     {"Ярема-Юрій", "Yarema-IUrii"},
-        {"Наказ про відпустку", "Nakaz pro vidpustku"}, {"", ""}, {"Іванов ы", "Ivanov ы"},
-        {"Жанна", "Zhanna"},     {"Ярослав Йосипович", "Yaroslav Yosypovych"},
-        {"Соф'я", "Sofia"},      {"2024 рік", "2024 rik"},
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Євген", "Yevhen"},
+        {"Олексій", "Oleksii"},
+        {"Юлія", "Yuliia"},
+        {"Їжак", "Yizhak"},
+        {"Ґанна", "Ganna"},
+        {"Щербак", "Shcherbak"},
+        {"Цибуля", "Tcybulia"},
+        {"Зінов'єв", "Zinoviev"},
+        {"Зінов`єв", "Zinoviev"},
+        {"ЯРЕМА", "YaREMA"},
+        {"Ярема-Юрій", "Yarema-IUrii"},
+        {"Наказ про відпустку", "Nakaz pro vidpustku"},
+        {"", ""},
+        {"Іванов ы", "Ivanov ы"},
+        {"Жанна", "Zhanna"},
+        {"Ярослав Йосипович", "Yaroslav Yosypovych"},
+        {"Соф'я", "Sofia"},
+        {"2024 рік", "2024 rik"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Transliterate(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

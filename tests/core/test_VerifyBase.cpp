@@ -18,9 +18,13 @@
 #include <unistd.h>
 
 // Readable failure messages for Qt texts.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
-namespace {
+namespace
+{
 
 // Rows as texts, a NULL told apart from an empty text.
 QList<QStringList> Rows(SecondConnection& c, const QString& sql)
@@ -47,26 +51,29 @@ QStringList Tables(SecondConnection& c)
 }
 
 const QStringList kEmployeeColumns = {
-    QStringLiteral("okpo"),     QStringLiteral("guid"),       QStringLiteral("drfo"),     QStringLiteral("family"),
-    QStringLiteral("name"),     QStringLiteral("sec_name"),   QStringLiteral("sex"),      QStringLiteral("date_start"),
-    QStringLiteral("date_end"), QStringLiteral("depart"),     QStringLiteral("posada"),   QStringLiteral("stavka"),
-    QStringLiteral("tab_nom"),  QStringLiteral("d1"),         QStringLiteral("d2"),       QStringLiteral("d3"),
-    QStringLiteral("d4"),       QStringLiteral("d5"),         QStringLiteral("d6"),       QStringLiteral("d7"),
-    QStringLiteral("nrch")};
+    QStringLiteral("okpo"),    QStringLiteral("guid"),       QStringLiteral("drfo"),
+    QStringLiteral("family"),  QStringLiteral("name"),       QStringLiteral("sec_name"),
+    QStringLiteral("sex"),     QStringLiteral("date_start"), QStringLiteral("date_end"),
+    QStringLiteral("depart"),  QStringLiteral("posada"),     QStringLiteral("stavka"),
+    QStringLiteral("tab_nom"), QStringLiteral("d1"),         QStringLiteral("d2"),
+    QStringLiteral("d3"),      QStringLiteral("d4"),         QStringLiteral("d5"),
+    QStringLiteral("d6"),      QStringLiteral("d7"),         QStringLiteral("nrch")};
 
 // The whole schema: table -> its columns in order.
 QList<QPair<QString, QStringList>> Schema()
 {
     return {
         {QStringLiteral("chday"),
-         {QStringLiteral("outday"), QStringLiteral("outmonth"), QStringLiteral("outyear"), QStringLiteral("inday"),
-          QStringLiteral("inmonth"), QStringLiteral("inyear")}},
+         {QStringLiteral("outday"), QStringLiteral("outmonth"), QStringLiteral("outyear"),
+          QStringLiteral("inday"), QStringLiteral("inmonth"), QStringLiteral("inyear")}},
         {QStringLiteral("depart"), {QStringLiteral("okpo"), QStringLiteral("id"), QStringLiteral("nazva")}},
         {QStringLiteral("employee"), kEmployeeColumns},
-        {QStringLiteral("holiday"), {QStringLiteral("iday"), QStringLiteral("imonth"), QStringLiteral("iyear")}},
+        {QStringLiteral("holiday"),
+         {QStringLiteral("iday"), QStringLiteral("imonth"), QStringLiteral("iyear")}},
         {QStringLiteral("neyav"),
-         {QStringLiteral("okpo"), QStringLiteral("drfo"), QStringLiteral("guid"), QStringLiteral("date_start"),
-          QStringLiteral("date_end"), QStringLiteral("type_v"), QStringLiteral("type_neyav")}},
+         {QStringLiteral("okpo"), QStringLiteral("drfo"), QStringLiteral("guid"),
+          QStringLiteral("date_start"), QStringLiteral("date_end"), QStringLiteral("type_v"),
+          QStringLiteral("type_neyav")}},
         {QStringLiteral("posada"), {QStringLiteral("okpo"), QStringLiteral("id"), QStringLiteral("nazva")}},
     };
 }
@@ -95,15 +102,16 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-class VerifyBaseTest : public ::testing::Test {
-protected:
+class VerifyBaseTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { CloseLocalDatabase(); }
     void TearDown() override { CloseLocalDatabase(); }
     TempProgramFolder folder;
     DialogScript dialogs;
 };
 
-}  // namespace
+} // namespace
 
 TEST(SchemaTableTest, HoldsTheColumnsInOrder)
 {
@@ -122,7 +130,7 @@ TEST(SchemaTableTest, HoldsTheColumnsInOrder)
     EXPECT_EQ(seen.last(), QStringLiteral("holiday.iday"));
     EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()).size(), 43);
     EXPECT_EQ(ColumnDefinition(SchemaTable.first()), QStringLiteral("iday text   NULL"));
-    BuildSchemaTable();  // rebuilt, not appended to
+    BuildSchemaTable(); // rebuilt, not appended to
     EXPECT_EQ(SchemaTable.size(), 44);
 }
 
@@ -150,13 +158,15 @@ TEST_F(VerifyBaseTest, FreshStartCreatesFolderFileAndAllTables)
         }
         // No keys or constraints (stored files may hold duplicates); only the lookup
         // indexes, none of them unique.
-        EXPECT_EQ(Rows(c, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type <> 'table' "
-                                         "ORDER BY name")),
-                  kIndexes);
+        EXPECT_EQ(
+            Rows(c, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type <> 'table' "
+                                   "ORDER BY name")),
+            kIndexes);
         for (const QStringList& ix : kIndexes)
-            EXPECT_EQ(Rows(c, QStringLiteral("SELECT \"unique\" FROM pragma_index_list('%1') WHERE name = '%2'")
-                                  .arg(ix[2], ix[1])),
-                      (QList<QStringList>{{QStringLiteral("0")}}))
+            EXPECT_EQ(
+                Rows(c, QStringLiteral("SELECT \"unique\" FROM pragma_index_list('%1') WHERE name = '%2'")
+                            .arg(ix[2], ix[1])),
+                (QList<QStringList>{{QStringLiteral("0")}}))
                 << ix[1].toStdString();
         // The statement helpers work on the same file.
         TSQLQuery q;
@@ -173,26 +183,36 @@ TEST_F(VerifyBaseTest, OldFilesGainMissingColumnsAndKeepEverythingElse)
 {
     struct Case {
         const char* what;
-        QStringList setup;     // statements that make the old file
-        QString table;         // the table to look at afterwards
-        QString rowsBefore;    // "SELECT" of the old columns, the same before and after
-        QStringList foreign;   // columns not in the schema, kept
-        int oldColumns;        // columns of the old table; the added ones follow them
+        QStringList setup;   // statements that make the old file
+        QString table;       // the table to look at afterwards
+        QString rowsBefore;  // "SELECT" of the old columns, the same before and after
+        QStringList foreign; // columns not in the schema, kept
+        int oldColumns;      // columns of the old table; the added ones follow them
     };
     const QList<Case> cases = {
         {"employee without nrch",
-         {QStringLiteral("CREATE TABLE employee(okpo text NULL, guid text NULL, drfo text NULL, family text NULL)"),
+         {QStringLiteral(
+              "CREATE TABLE employee(okpo text NULL, guid text NULL, drfo text NULL, family text NULL)"),
           QStringLiteral("INSERT INTO employee VALUES ('', 'G1', '1234567890', 'Д`Артаньян')"),
           QStringLiteral("INSERT INTO employee VALUES ('', 'G1', '1234567890', 'Д`Артаньян')")},
-         QStringLiteral("employee"), QStringLiteral("SELECT okpo, guid, drfo, family FROM employee"), {}, 4},
+         QStringLiteral("employee"),
+         QStringLiteral("SELECT okpo, guid, drfo, family FROM employee"),
+         {},
+         4},
         {"posada without nazva, upper-case column and a foreign column",
          {QStringLiteral("CREATE TABLE posada(OKPO text, id text, note integer)"),
           QStringLiteral("INSERT INTO posada VALUES ('', 'P1', 42)")},
-         QStringLiteral("posada"), QStringLiteral("SELECT okpo, id, note FROM posada"), {QStringLiteral("note")}, 3},
+         QStringLiteral("posada"),
+         QStringLiteral("SELECT okpo, id, note FROM posada"),
+         {QStringLiteral("note")},
+         3},
         {"holiday in other order with data",
          {QStringLiteral("CREATE TABLE holiday(iyear text, iday text)"),
           QStringLiteral("INSERT INTO holiday VALUES ('2024', '1')")},
-         QStringLiteral("holiday"), QStringLiteral("SELECT iyear, iday FROM holiday"), {}, 2},
+         QStringLiteral("holiday"),
+         QStringLiteral("SELECT iyear, iday FROM holiday"),
+         {},
+         2},
     };
     for (const Case& k : cases) {
         TempProgramFolder own;
@@ -242,12 +262,13 @@ TEST_F(VerifyBaseTest, OldFilesWithoutFirmCodeGetTheEmptyCode)
 {
     struct Case {
         QString table;
-        QString create;  // the old table, without okpo
-        QString insert;  // two old rows
-        QString key;     // a column of the old rows, to read them back by
+        QString create; // the old table, without okpo
+        QString insert; // two old rows
+        QString key;    // a column of the old rows, to read them back by
     };
     const QList<Case> cases = {
-        {QStringLiteral("employee"), QStringLiteral("CREATE TABLE employee(guid text NULL, family text NULL)"),
+        {QStringLiteral("employee"),
+         QStringLiteral("CREATE TABLE employee(guid text NULL, family text NULL)"),
          QStringLiteral("INSERT INTO employee VALUES ('G1', 'Шевченко'), ('G2', 'Д`Артаньян')"),
          QStringLiteral("guid")},
         {QStringLiteral("depart"), QStringLiteral("CREATE TABLE depart(id text NULL, nazva text NULL)"),
@@ -297,9 +318,10 @@ TEST_F(VerifyBaseTest, OldFilesWithoutFirmCodeGetTheEmptyCode)
                     << k.table.toStdString() << "." << col.toStdString();
             }
         }
-        EXPECT_EQ(Rows(c, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type = 'index' "
-                                         "ORDER BY name")),
-                  kIndexes);
+        EXPECT_EQ(
+            Rows(c, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type = 'index' "
+                                   "ORDER BY name")),
+            kIndexes);
         CloseLocalDatabase();
     }
 }
@@ -345,13 +367,14 @@ TEST_F(VerifyBaseTest, UnusableDatabaseIsReportedOnceAndLeftAsItWas)
     struct Case {
         const char* what;
         std::function<void(const TempProgramFolder&)> make;
-        QString named;  // the path the message must name
+        QString named;             // the path the message must name
         QString cause = QString(); // a part of the message that names the cause
     };
     const QList<Case> cases = {
         {"a file that is not a database",
          [](const TempProgramFolder& f) {
-             f.Write(QStringLiteral("db/Virlan.db"), QByteArray("Це не база даних, а лист бухгалтера.\n").repeated(200));
+             f.Write(QStringLiteral("db/Virlan.db"),
+                     QByteArray("Це не база даних, а лист бухгалтера.\n").repeated(200));
          },
          QStringLiteral("db/Virlan.db"), QStringLiteral("не є базою даних програми")},
         {"a folder that cannot be created",
@@ -377,12 +400,14 @@ TEST_F(VerifyBaseTest, UnusableDatabaseIsReportedOnceAndLeftAsItWas)
         EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK) << k.what;
         EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(target))) << k.what;
         EXPECT_TRUE(dialogs.Calls[0].Text.contains(k.cause)) << dialogs.Calls[0].Text.toStdString();
-        EXPECT_FALSE(dialogs.Calls[0].Text.contains(QStringLiteral("database"))) << dialogs.Calls[0].Text.toStdString();
+        EXPECT_FALSE(dialogs.Calls[0].Text.contains(QStringLiteral("database")))
+            << dialogs.Calls[0].Text.toStdString();
         EXPECT_EQ(FileBytes(target), before) << k.what;
 
         // Later statements fail and say so; still nothing is written.
         TSQLQuery q;
-        EXPECT_FALSE(ExecLocalSql(q, QStringLiteral("INSERT INTO employee(okpo) VALUES (?)"), {QString()})) << k.what;
+        EXPECT_FALSE(ExecLocalSql(q, QStringLiteral("INSERT INTO employee(okpo) VALUES (?)"), {QString()}))
+            << k.what;
         EXPECT_EQ(FileBytes(target), before) << k.what;
         EXPECT_FALSE(QFileInfo::exists(own.File(QStringLiteral("db/Virlan.db-journal")))) << k.what;
         CloseLocalDatabase();
@@ -399,7 +424,8 @@ TEST_F(VerifyBaseTest, LockedDatabaseIsReportedAndNothingIsAdded)
 
     EXPECT_FALSE(VerifyDatabase());
     ASSERT_EQ(dialogs.Calls.size(), 1);
-    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(folder.File(QStringLiteral("db/Virlan.db")))));
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(
+        QDir::toNativeSeparators(folder.File(QStringLiteral("db/Virlan.db")))));
     EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("користується інша програма")))
         << dialogs.Calls[0].Text.toStdString();
     EXPECT_FALSE(dialogs.Calls[0].Text.contains(QStringLiteral("locked")));
@@ -414,7 +440,8 @@ TEST_F(VerifyBaseTest, LockedDatabaseIsReportedAndNothingIsAdded)
     EXPECT_EQ(dialogs.Calls.size(), 1);
 }
 
-namespace {
+namespace
+{
 // Runs the check in a child process that cannot write where a user without rights
 // could not (root writes everywhere, so a root run drops to "nobody" first), and tells
 // what the child saw: 0 when the check failed with exactly one message naming `named`.
@@ -437,7 +464,7 @@ int CheckAsUnprivileged(const QString& named)
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
-}  // namespace
+} // namespace
 
 TEST_F(VerifyBaseTest, ReadOnlyPlacesAreReportedAndTheFileKept)
 {
@@ -482,14 +509,16 @@ TEST_F(VerifyBaseTest, ReadOnlyPlacesAreReportedAndTheFileKept)
     EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
 
-namespace {
+namespace
+{
 mode_t Mode(const QString& path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st.st_mode & 07777;
 }
-}  // namespace
+} // namespace
 
 TEST_F(VerifyBaseTest, TheDatabaseTheProgramCreatesIsItsOwnersAlone)
 {

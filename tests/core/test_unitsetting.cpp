@@ -15,8 +15,8 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -312,7 +312,8 @@ TEST_F(MultiFirmDialogTest, RefusesFirmNamesAndValuesThatWouldBreakTheFile)
         {"opening bracket", QStringLiteral("[Фірма"), QString(), QStringLiteral("[Фірма"), "[\", \"]\""},
         {"line break before a section", QStringLiteral("Фірма\r\n[00000000]"), QString(),
          QStringLiteral("Фірма [00000000]"), "[\", \"]\""},
-        {"tab in a value", QStringLiteral("Фірма В"), QStringLiteral("Оля\tx"), QStringLiteral("Фірма В"), "Логін"},
+        {"tab in a value", QStringLiteral("Фірма В"), QStringLiteral("Оля\tx"), QStringLiteral("Фірма В"),
+         "Логін"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -382,8 +383,9 @@ TEST_F(MultiFirmDialogTest, AFailedWriteIsReportedAndTheDialogStaysOpen)
     QTest::mouseClick(dialog.ui->Button3, Qt::LeftButton);
     ASSERT_EQ(script.Calls.size(), 1);
     EXPECT_EQ(script.Calls[0].DlgType, mtError);
-    EXPECT_EQ(script.Calls[0].Text, QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.")
-                                        .arg(folder.File(QStringLiteral("FIRM_SETTINGS.INI"))));
+    EXPECT_EQ(script.Calls[0].Text,
+              QStringLiteral("Файл налаштувань \"%1\" не вдалося прочитати, тому його не змінено.")
+                  .arg(folder.File(QStringLiteral("FIRM_SETTINGS.INI"))));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.ui->Edit8->isHidden());
 }
@@ -415,7 +417,8 @@ TEST_F(MultiFirmDialogTest, HelpButtonAndF1OpenTheHelpPage)
     EXPECT_TRUE(dialog.ui->ButtonHelp->isVisible());
     QTest::mouseClick(dialog.ui->ButtonHelp, Qt::LeftButton);
     QTest::keyClick(dialog.ui->Edit3, Qt::Key_F1);
-    const QString page = QStringLiteral("https://files.test.invalid/z4k/help/ukr/help/nastrojka_podklyucheniya.html");
+    const QString page =
+        QStringLiteral("https://files.test.invalid/z4k/help/ukr/help/nastrojka_podklyucheniya.html");
     EXPECT_EQ(opened, (QStringList{page, page}));
 }
 
@@ -465,7 +468,8 @@ TEST_F(MedocTestStart, ARunningMedocMustBeClosedFirst)
     EXPECT_TRUE(medoc.State->Starts.isEmpty());
     ASSERT_EQ(script.Calls.size(), 1);
     EXPECT_EQ(script.Calls[0].Caption, LangMessage);
-    EXPECT_EQ(script.Calls[0].Text, QStringLiteral("Щоб продовжити перевірку, закрийте запущений M.E.Doc IS"));
+    EXPECT_EQ(script.Calls[0].Text,
+              QStringLiteral("Щоб продовжити перевірку, закрийте запущений M.E.Doc IS"));
     EXPECT_EQ(script.Calls[0].DlgType, mtInformation);
     EXPECT_EQ(script.Calls[0].Buttons, mbOK);
     EXPECT_FALSE(medoc.State->Log.join(QLatin1Char(' ')).contains(QStringLiteral("selectfirm")));

@@ -1,7 +1,7 @@
 // The single firm's settings dialog: what it shows from both settings files, what its
 // boxes change at once, and what Save writes.
-#include "unitsettingsingl.h"
 #include "ui_unitsettingsingl.h"
+#include "unitsettingsingl.h"
 
 #include "DialogScript.h"
 #include "IniFile.h"
@@ -17,9 +17,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-class SettingsDialogTest : public ::testing::Test {
-protected:
+namespace
+{
+class SettingsDialogTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         SetLanguage(QStringLiteral("uk"));
@@ -36,11 +38,12 @@ protected:
     TempProgramFolder folder;
     TFormoptionsingl dialog;
 };
-}  // namespace
+} // namespace
 
 TEST_F(SettingsDialogTest, FirstShowingWithoutSettingsFile)
 {
-    folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), "[00000000]\nFirmName=ТОВ \"Зоря, Схід\"\nEDRPOU=12345678\n");
+    folder.Write(QStringLiteral("FIRM_SETTINGS.INI"),
+                 "[00000000]\nFirmName=ТОВ \"Зоря, Схід\"\nEDRPOU=12345678\n");
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), LangSettings);
     EXPECT_EQ(dialog.ui->Button3->text(), LangSave);
@@ -61,7 +64,7 @@ TEST_F(SettingsDialogTest, BoxesTakeEffectAtOnceButOnlySaveWrites)
     dialog.ui->CheckBox3->click();
     EXPECT_TRUE(AvtoNomno);
     EXPECT_TRUE(WrapInTray);
-    dialog.close();  // closed without saving: the file keeps its values
+    dialog.close(); // closed without saving: the file keeps its values
     TIniFile ini(folder.File(QStringLiteral("SETTINGS.INI")));
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("Form1"), QStringLiteral("AvtoNomno"), true));
     EXPECT_TRUE(AvtoNomno);
@@ -79,14 +82,18 @@ TEST_F(SettingsDialogTest, SaveWritesBothFilesAndReopensFilled)
     EXPECT_EQ(LangCode, QStringLiteral("uk"));
 
     TIniFile ini(folder.File(QStringLiteral("SETTINGS.INI")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Language"), QString()), QStringLiteral("uk"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("AvtoNomno"), QString()), QStringLiteral("0"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("WrapInTray"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Language"), QString()),
+              QStringLiteral("uk"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("AvtoNomno"), QString()),
+              QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("WrapInTray"), QString()),
+              QStringLiteral("1"));
     TIniFile firm(folder.File(QStringLiteral("FIRM_SETTINGS.INI")));
     EXPECT_EQ(firm.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()),
               QStringLiteral("ПП \"Кав'ярня\""));
     EXPECT_TRUE(firm.ValueExists(QStringLiteral("00000000"), QStringLiteral("EDRPOU")));
-    EXPECT_EQ(firm.ReadString(QStringLiteral("00000000"), QStringLiteral("EDRPOU"), QStringLiteral("x")), QString());
+    EXPECT_EQ(firm.ReadString(QStringLiteral("00000000"), QStringLiteral("EDRPOU"), QStringLiteral("x")),
+              QString());
 
     dialog.show();
     EXPECT_EQ(dialog.ui->Edit8->text(), QStringLiteral("ПП \"Кав'ярня\""));
@@ -168,7 +175,9 @@ TEST_F(SettingsDialogTest, SaveKeepsTheFileItsEncodingAndItsOtherSections)
 
 TEST_F(SettingsDialogTest, AFileThatCannotBeReadIsNamedAndKept)
 {
-    const QByteArray garbage("\xFF\xFE[\0" "0\0]", 7);  // UTF-16 cut in the middle of a letter
+    const QByteArray garbage("\xFF\xFE[\0"
+                             "0\0]",
+                             7); // UTF-16 cut in the middle of a letter
     folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), garbage);
     dialog.show();
     dialog.ui->Edit8->setText(QStringLiteral("ТОВ Нова"));
@@ -179,7 +188,7 @@ TEST_F(SettingsDialogTest, AFileThatCannotBeReadIsNamedAndKept)
     EXPECT_TRUE(script.Calls[0].Text.contains(folder.File(QStringLiteral("FIRM_SETTINGS.INI"))))
         << script.Calls[0].Text.toStdString();
     EXPECT_TRUE(script.Calls[0].Text.contains(QStringLiteral("не змінено")));
-    EXPECT_TRUE(dialog.isVisible());  // still open with what was typed
+    EXPECT_TRUE(dialog.isVisible()); // still open with what was typed
     EXPECT_EQ(dialog.ui->Edit8->text(), QStringLiteral("ТОВ Нова"));
     EXPECT_EQ(folder.Read(QStringLiteral("FIRM_SETTINGS.INI")), garbage);
     dialog.close();
@@ -189,7 +198,8 @@ TEST_F(SettingsDialogTest, AFileThatCannotBeReadIsNamedAndKept)
 // stored form of earlier versions, changed it is written as typed.
 TEST_F(SettingsDialogTest, TheFirmNameIsShownReadableAndKeptAsStoredUnlessChanged)
 {
-    folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), "[00000000]\nFirmName=ТОВ \"Кам`янське\"\nEDRPOU=12345678\n");
+    folder.Write(QStringLiteral("FIRM_SETTINGS.INI"),
+                 "[00000000]\nFirmName=ТОВ \"Кам`янське\"\nEDRPOU=12345678\n");
     const auto stored = [this] {
         return TIniFile(folder.File(QStringLiteral("FIRM_SETTINGS.INI")))
             .ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());

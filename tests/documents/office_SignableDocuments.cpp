@@ -85,10 +85,12 @@ struct TFirm {
     QString Genitive; // as the running text and the signature under a position show it
 };
 const TFirm kFirms[] = {
-    {QStringLiteral("ПРИВАТНЕ ПІДПРИЄМСТВО «ЯБЛУНЬКА»"), QStringLiteral("ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»")},
+    {QStringLiteral("ПРИВАТНЕ ПІДПРИЄМСТВО «ЯБЛУНЬКА»"),
+     QStringLiteral("ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»")},
     {QStringLiteral("ТОВАРИСТВО З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»"),
      QStringLiteral("ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»")},
-    {QStringLiteral("ФЕРМЕРСЬКЕ ГОСПОДАРСТВО «КАЛИНА»"), QStringLiteral("ФЕРМЕРСЬКОГО ГОСПОДАРСТВА «КАЛИНА»")},
+    {QStringLiteral("ФЕРМЕРСЬКЕ ГОСПОДАРСТВО «КАЛИНА»"),
+     QStringLiteral("ФЕРМЕРСЬКОГО ГОСПОДАРСТВА «КАЛИНА»")},
 };
 
 class SignableDocuments : public EventDocFixture
@@ -121,24 +123,28 @@ class SignableDocuments : public EventDocFixture
         Keep(path, keepAs);
         const QString text = DocumentText(doc);
         for (const char* slip : kNeverSeen)
-            EXPECT_FALSE(text.contains(QString::fromUtf8(slip))) << keepAs.toStdString() << ": «" << slip << "» in\n"
-                                                                  << text.toStdString();
+            EXPECT_FALSE(text.contains(QString::fromUtf8(slip)))
+                << keepAs.toStdString() << ": «" << slip << "» in\n"
+                << text.toStdString();
         return text;
     }
     static void ExpectLines(const QString& text, const QStringList& wanted, const QString& what)
     {
         for (const QString& line : wanted)
-            EXPECT_TRUE(text.contains(line)) << what.toStdString() << ": no «" << line.toStdString() << "» in\n"
-                                             << text.toStdString();
+            EXPECT_TRUE(text.contains(line))
+                << what.toStdString() << ": no «" << line.toStdString() << "» in\n"
+                << text.toStdString();
     }
     void SickLeave(const QString& guid, const QString& start, const QString& end)
     {
-        Exec("INSERT INTO neyav (okpo, drfo, guid, type_neyav, date_start, date_end) VALUES ('', '', ?, '26', ?, ?)",
+        Exec("INSERT INTO neyav (okpo, drfo, guid, type_neyav, date_start, date_end) VALUES ('', '', ?, "
+             "'26', ?, ?)",
              {guid, start, end});
     }
     void Vacation(const QString& guid, const QString& start, const QString& end)
     {
-        Exec("INSERT INTO neyav (okpo, drfo, guid, type_neyav, date_start, date_end) VALUES ('', '', ?, '08', ?, ?)",
+        Exec("INSERT INTO neyav (okpo, drfo, guid, type_neyav, date_start, date_end) VALUES ('', '', ?, "
+             "'08', ?, ?)",
              {guid, start, end});
     }
 };
@@ -153,15 +159,22 @@ TEST_F(SignableDocuments, HiringAndDismissalOrdersAreLaidOutAsTheTypicalForms)
             QString guid, tail, keep;
             QStringList hiring, dismissal;
         } people[] = {
-            {"{W}", "Petrenko_1234567840_", "woman",
+            {"{W}",
+             "Petrenko_1234567840_",
+             "woman",
              {QStringLiteral("Прізвище, ім’я, по батькові | Петренко Олена Іванівна"),
-              QStringLiteral("ПРИЙНЯТИ НА РОБОТУ з «02» березня 2026 р."), QStringLiteral("Табельний номер | 17")},
-             {QStringLiteral("ПРИПИНИТИ «18» вересня 2026 р. трудовий договір Петренко Олени Іванівни за власним "
-                             "бажанням працівника"),
+              QStringLiteral("ПРИЙНЯТИ НА РОБОТУ з «02» березня 2026 р."),
+              QStringLiteral("Табельний номер | 17")},
+             {QStringLiteral(
+                  "ПРИПИНИТИ «18» вересня 2026 р. трудовий договір Петренко Олени Іванівни за власним "
+                  "бажанням працівника"),
               QStringLiteral("Табельний номер | 17")}},
-            {"{M}", "Demyanenko_1234567850_", "man",
+            {"{M}",
+             "Demyanenko_1234567850_",
+             "man",
              {QStringLiteral("Прізвище, ім’я, по батькові | Дем’яненко Петро Сидорович"),
-              QStringLiteral("ПРИЙНЯТИ НА РОБОТУ з «10» серпня 2015 р."), QStringLiteral("Табельний номер | 23")},
+              QStringLiteral("ПРИЙНЯТИ НА РОБОТУ з «10» серпня 2015 р."),
+              QStringLiteral("Табельний номер | 23")},
              {QStringLiteral("ПРИПИНИТИ «18» вересня 2026 р. трудовий договір Дем’яненка Петра Сидоровича за "
                              "власним бажанням працівника")}},
         };
@@ -215,19 +228,22 @@ TEST_F(SignableDocuments, ApplicationsSayFromWhenAndAddressTheDirectorInTheDativ
         Choose(window->ui->ComboBox1, d.position);
         const QString dismissal = "Zayava_na_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
         CreateZayavaZvilnenya(dismissal, "{W}");
-        ExpectLines(Made(dismissal, "ZayavZviln.rtf"),
-                    {d.dative, QStringLiteral("ФЕРМЕРСЬКОГО ГОСПОДАРСТВА «КАЛИНА»"), QStringLiteral("А. П. Коваленку"),
-                     QStringLiteral("від Петренко Олени Іванівни, реєстраційний номер облікової картки платника "
-                                    "податків 1234567840"),
-                     QStringLiteral("Прошу звільнити мене з роботи «18» вересня 2026 р. за власним бажанням"),
-                     QStringLiteral("04.09.2026 | _______________ | О. І. Петренко")},
-                    dismissal);
+        ExpectLines(
+            Made(dismissal, "ZayavZviln.rtf"),
+            {d.dative, QStringLiteral("ФЕРМЕРСЬКОГО ГОСПОДАРСТВА «КАЛИНА»"),
+             QStringLiteral("А. П. Коваленку"),
+             QStringLiteral("від Петренко Олени Іванівни, реєстраційний номер облікової картки платника "
+                            "податків 1234567840"),
+             QStringLiteral("Прошу звільнити мене з роботи «18» вересня 2026 р. за власним бажанням"),
+             QStringLiteral("04.09.2026 | _______________ | О. І. Петренко")},
+            dismissal);
         const QString hiring = "Zayava_priem_na_rabotu_Demyanenko_1234567850_10-08-2015.rtf";
         CreateZayavaPriyom(hiring, "{M}");
         ExpectLines(Made(hiring, "ZayavPriem.rtf"),
                     {d.dative, QStringLiteral("від Дем’яненка Петра Сидоровича"),
                      QStringLiteral("Прошу прийняти мене на роботу з «10» серпня 2015 р.:"),
-                     QStringLiteral("Посада (професія) | бухгалтер"), QStringLiteral("Структурний підрозділ | Бухгалтерія"),
+                     QStringLiteral("Посада (професія) | бухгалтер"),
+                     QStringLiteral("Структурний підрозділ | Бухгалтерія"),
                      QStringLiteral("09.08.2015 | _______________ | П. С. Дем’яненко")},
                     hiring);
     }
@@ -239,9 +255,10 @@ TEST_F(SignableDocuments, TheApplicationAsksForADirectorPickedFromTheList)
         QString name, sex, message;
     } cases[] = {
         {QStringLiteral("Коваленко Андрій"), QString(),
-         QStringLiteral("Не вдалося розібрати ім’я: «Керівник» – «Коваленко Андрій». Впишіть прізвище, ім’я та "
-                        "по батькові повністю (або ім’я, по батькові та прізвище) чи виберіть працівника зі "
-                        "списку. Збереження скасовано.")},
+         QStringLiteral(
+             "Не вдалося розібрати ім’я: «Керівник» – «Коваленко Андрій». Впишіть прізвище, ім’я та "
+             "по батькові повністю (або ім’я, по батькові та прізвище) чи виберіть працівника зі "
+             "списку. Збереження скасовано.")},
         {QString(), QString(),
          QStringLiteral("Не вибрано керівника підприємства: виберіть його зі списку у вікні документів.")},
     };
@@ -268,10 +285,10 @@ TEST_F(SignableDocuments, VacationOrderAndNoticeCountTheirDaysAndTheWorkingYearF
         // hired 02.03.2026: the working year cannot begin in 2025
         {"{W}", "Petrenko_1234567840_", "2026-09-07", "2026-09-30", "24", QStringLiteral("календарні дні"),
          QStringLiteral("з «02» березня 2026 р. по «01» березня 2027 р.")},
-        {"{M}", "Demyanenko_1234567850_", "2026-08-03", "2026-08-23", "21", QStringLiteral("календарний день"),
-         QStringLiteral("з «10» серпня 2025 р. по «09» серпня 2026 р.")},
-        {"{M}", "Demyanenko_1234567850_", "2026-10-05", "2026-10-18", "14", QStringLiteral("календарних днів"),
-         QStringLiteral("з «10» серпня 2025 р. по «09» серпня 2026 р.")},
+        {"{M}", "Demyanenko_1234567850_", "2026-08-03", "2026-08-23", "21",
+         QStringLiteral("календарний день"), QStringLiteral("з «10» серпня 2025 р. по «09» серпня 2026 р.")},
+        {"{M}", "Demyanenko_1234567850_", "2026-10-05", "2026-10-18", "14",
+         QStringLiteral("календарних днів"), QStringLiteral("з «10» серпня 2025 р. по «09» серпня 2026 р.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.days.toStdString());
@@ -280,8 +297,8 @@ TEST_F(SignableDocuments, VacationOrderAndNoticeCountTheirDaysAndTheWorkingYearF
         const QString order = "Nakaz_vidpustka_08_" + c.tail + date + ".rtf";
         CreateNakazVidpustka(order, c.guid);
         // the name as stored (the backtick shown as the apostrophe)
-        const QString full =
-            c.guid == "{W}" ? QStringLiteral("ПЕТРЕНКО ОЛЕНА ІВАНІВНА") : QStringLiteral("Дем’яненко Петро Сидорович");
+        const QString full = c.guid == "{W}" ? QStringLiteral("ПЕТРЕНКО ОЛЕНА ІВАНІВНА")
+                                             : QStringLiteral("Дем’яненко Петро Сидорович");
         ExpectLines(Made(order, "NakVac-" + c.days + ".rtf"),
                     {QStringLiteral("№ ______-в"), "Прізвище, ім’я, по батькові | " + full,
                      "за період роботи " + c.workYear,
@@ -291,7 +308,8 @@ TEST_F(SignableDocuments, VacationOrderAndNoticeCountTheirDaysAndTheWorkingYearF
         const QString notice = "Povidom_vidpustka_08_" + c.tail + date + ".rtf";
         CreatePovidomVidpustka(notice, c.guid);
         ExpectLines(Made(notice, "PovidVac-" + c.days + ".rtf"),
-                    {"Прізвище, ім’я, по батькові | " + full, "тривалістю " + c.days + " " + c.noun + " за робочий рік",
+                    {"Прізвище, ім’я, по батькові | " + full,
+                     "тривалістю " + c.days + " " + c.noun + " за робочий рік",
                      QStringLiteral("Директор ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА» | ")},
                     notice);
     }
@@ -306,8 +324,9 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
     const struct {
         QString name, guid, keep, full, total, fund;
     } leaves[] = {
-        {"Protokol_dopomoga_TN_Petrenko_1234567840_10-03-2026_5-2.rtf", "{W}", "w", QStringLiteral("Петренко Олена Іванівна"),
-         QStringLiteral("усього 7 календарних днів"), QStringLiteral("2 календарні дні.")},
+        {"Protokol_dopomoga_TN_Petrenko_1234567840_10-03-2026_5-2.rtf", "{W}", "w",
+         QStringLiteral("Петренко Олена Іванівна"), QStringLiteral("усього 7 календарних днів"),
+         QStringLiteral("2 календарні дні.")},
         {"Protokol_dopomoga_TN_Demyanenko_1234567850_02-03-2026_5-21.rtf", "{M}", "m",
          QStringLiteral("Дем’яненко Петро Сидорович"), QStringLiteral("усього 26 календарних днів"),
          QStringLiteral("21 календарний день.")},
@@ -317,23 +336,26 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
     Set(window->ui->EditPol, "0");
     for (const auto& l : leaves) {
         CreateProtokolDopomoga(l.name, l.guid);
-        ExpectLines(Made(l.name, "ProtFSSUpov-" + l.keep + ".rtf"),
-                    {"Застрахована особа (прізвище, ім’я, по батькові) | " + l.full,
-                     // her title agrees with her, beside her name, in the heading and under her signature
-                     QStringLiteral("Уповноважена з питань соціального страхування | Сидоренко Марія Іванівна"),
-                     QStringLiteral("уповноваженої з питань соціального страхування"),
-                     QStringLiteral("Уповноважена з питань соціального страхування | ____________ | М. І. Сидоренко"),
-                     QStringLiteral("застрахованої особи, вирішила:"), QStringLiteral("РІШЕННЯ № ______"), l.total, l.fund},
-                    l.name);
+        ExpectLines(
+            Made(l.name, "ProtFSSUpov-" + l.keep + ".rtf"),
+            {"Застрахована особа (прізвище, ім’я, по батькові) | " + l.full,
+             // her title agrees with her, beside her name, in the heading and under her signature
+             QStringLiteral("Уповноважена з питань соціального страхування | Сидоренко Марія Іванівна"),
+             QStringLiteral("уповноваженої з питань соціального страхування"),
+             QStringLiteral("Уповноважена з питань соціального страхування | ____________ | М. І. Сидоренко"),
+             QStringLiteral("застрахованої особи, вирішила:"), QStringLiteral("РІШЕННЯ № ______"), l.total,
+             l.fund},
+            l.name);
     }
 
     Representative(false);
     Choose(window->ui->ComboBox9, QStringLiteral("Коваленко Андрій Петрович"));
-    const QStringList all = {QStringLiteral("Бондар Ігор Ігорович"),   QStringLiteral("Ткачук Ніна Павлівна"),
-                             QStringLiteral("Лисенко Олег Романович"), QStringLiteral("Гнатюк Віра Олексіївна"),
-                             QStringLiteral("Мороз Іван Іванович"),    QStringLiteral("Кравець Ольга Петрівна"),
-                             QStringLiteral("Шевчук Роман Олегович"),  QStringLiteral("Поліщук Інна Ігорівна"),
-                             QStringLiteral("Савчук Тарас Андрійович")};
+    const QStringList all = {
+        QStringLiteral("Бондар Ігор Ігорович"),   QStringLiteral("Ткачук Ніна Павлівна"),
+        QStringLiteral("Лисенко Олег Романович"), QStringLiteral("Гнатюк Віра Олексіївна"),
+        QStringLiteral("Мороз Іван Іванович"),    QStringLiteral("Кравець Ольга Петрівна"),
+        QStringLiteral("Шевчук Роман Олегович"),  QStringLiteral("Поліщук Інна Ігорівна"),
+        QStringLiteral("Савчук Тарас Андрійович")};
     for (int count : {4, 9}) {
         SCOPED_TRACE(count);
         QTableWidget* grid = window->ui->SG1;
@@ -346,13 +368,15 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
                                QStringLiteral("Заступник голови комісії | І. І. Бондар | ____________")};
         for (int m = 1; m < count; ++m)
             signing << " | " + ShortPersonName(all[m]) + " | ____________";
-        ExpectLines(text,
-                    signing + QStringList{QStringLiteral("ПРОТОКОЛ № ______"),
-                                          QStringLiteral("Застрахована особа (прізвище, ім’я, по батькові): Петренко "
-                                                         "Олена Іванівна"),
-                                          QStringLiteral("Період непрацездатності | Усього календарних днів"),
-                                          QStringLiteral("з | по"), QStringLiteral("10.03.2026 | 16.03.2026 | 7 | 5 | 2")},
-                    leaves[0].name);
+        ExpectLines(
+            text,
+            signing + QStringList{QStringLiteral("ПРОТОКОЛ № ______"),
+                                  QStringLiteral("Застрахована особа (прізвище, ім’я, по батькові): Петренко "
+                                                 "Олена Іванівна"),
+                                  QStringLiteral("Період непрацездатності | Усього календарних днів"),
+                                  QStringLiteral("з | по"),
+                                  QStringLiteral("10.03.2026 | 16.03.2026 | 7 | 5 | 2")},
+            leaves[0].name);
         WriterReadBack doc(Out(leaves[0].name));
         const QVector<TOleVariant> tables = doc.Tables();
         ASSERT_EQ(tables.size(), 3);
@@ -438,10 +462,12 @@ TEST_F(SignableDocuments, ATypedDirectorIsTakenApartInEveryDocumentThatNamesTheD
     const struct {
         QString typed, heard, initialsFirst, surnameFirst, dative;
     } directors[] = {
-        {QStringLiteral("Щука Олена Петрівна"), QStringLiteral("2. СЛУХАЛИ: Щуку Олену Петрівну, яка доповіла"),
-         QStringLiteral("О. П. Щука"), QStringLiteral("Щука О. П."), QStringLiteral("О. П. Щуці")},
-        {QStringLiteral("олена петрівна щука"), QStringLiteral("2. СЛУХАЛИ: Щуку Олену Петрівну, яка доповіла"),
-         QStringLiteral("О. П. Щука"), QStringLiteral("Щука О. П."), QStringLiteral("О. П. Щуці")},
+        {QStringLiteral("Щука Олена Петрівна"),
+         QStringLiteral("2. СЛУХАЛИ: Щуку Олену Петрівну, яка доповіла"), QStringLiteral("О. П. Щука"),
+         QStringLiteral("Щука О. П."), QStringLiteral("О. П. Щуці")},
+        {QStringLiteral("олена петрівна щука"),
+         QStringLiteral("2. СЛУХАЛИ: Щуку Олену Петрівну, яка доповіла"), QStringLiteral("О. П. Щука"),
+         QStringLiteral("Щука О. П."), QStringLiteral("О. П. Щуці")},
         {QStringLiteral("Петро Сидорович Коваль"),
          QStringLiteral("2. СЛУХАЛИ: Коваля Петра Сидоровича, який доповів"), QStringLiteral("П. С. Коваль"),
          QStringLiteral("Коваль П. С."), QStringLiteral("П. С. Ковалю")},
@@ -540,7 +566,8 @@ TEST_F(SignableDocuments, ATemplateThatIsNoRtfDocumentIsNamed)
         noise += char((i * 7919 + 13) % 251);
     const struct {
         QByteArray content;
-    } cases[] = {{noise}, {"plain text that LibreOffice would open as a page"},
+    } cases[] = {{noise},
+                 {"plain text that LibreOffice would open as a page"},
                  {"{\\rtf1\\ansi a document without one bookmark of the order\\par}"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(folder.Write("templates/NakPrin.rtf", c.content));

@@ -49,9 +49,9 @@ TEST_F(YearDocuments, EveryYearTemplateHoldsItsBookmarksAndTables)
          3,
          5},
         {"ProtUpov.rtf",
-         {"FirmName2", "FirmName", "dayProt", "monProt", "yearProt", "Prisut", "Za", "Za2", "Upov", "Upov2",
-          "Vistup", "Vistup2", "Sluh", "Golov", "Golov2", "GolovPIB", "Sekr", "Sekr2", "SekrPIB", "UpovAs",
-          "UpovAs2"},
+         {"FirmName2", "FirmName", "dayProt", "monProt", "yearProt", "Prisut", "Za",
+          "Za2",       "Upov",     "Upov2",   "Vistup",  "Vistup2",  "Sluh",   "Golov",
+          "Golov2",    "GolovPIB", "Sekr",    "Sekr2",   "SekrPIB",  "UpovAs", "UpovAs2"},
          1,
          0,
          0,
@@ -136,7 +136,8 @@ TEST_F(YearDocuments, RepresentativeProtocolIsStoredThroughWriter)
         "загальних зборів трудового колективу\nТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА»\n"))
         << body.toStdString();
     EXPECT_TRUE(body.contains("Місце проведення: " + FirmName)) << body.toStdString();
-    EXPECT_TRUE(body.contains("2. Обрання уповноваженого із соціального страхування.\n")) << body.toStdString();
+    EXPECT_TRUE(body.contains("2. Обрання уповноваженого із соціального страхування.\n"))
+        << body.toStdString();
 }
 
 TEST_F(YearDocuments, CommissionOrderGivesEveryMemberALineToSign)
@@ -181,17 +182,19 @@ TEST_F(YearDocuments, CommissionOrderGivesEveryMemberALineToSign)
         EXPECT_EQ(doc.Bookmark("Za"), QString::number(count + 1));
         const QString body = doc.BodyText();
         // the sentences as an HR officer reads them
-        for (const QString& line : QStringList{
-                 "застрахованим особам " + firmOf + ",", "Створити комісію із соціального страхування " + firmOf +
-                                                           " у такому складі:",
-              QString("Коваленко Марія Петрівна (відділ – Цех, посада – Майстер);\n"
-                      "Сидоренко Ганна Іванівна (відділ – Склад, посада – Комірник);\n"),
-              members.last()[0] + " (відділ – " + members.last()[2] + ", посада – " + members.last()[3] + ").",
-              QString("Іваненко Петро Сидорович;\nКоваленко Марія Петрівна;\n"),
-              QString("від 03.01.2024 № ______"), "наказом керівника " + firmOf,
-              QString("Сидоренко Ганна Іванівна, яка запропонувала обрати заступником")})
+        for (const QString& line :
+             QStringList{"застрахованим особам " + firmOf + ",",
+                         "Створити комісію із соціального страхування " + firmOf + " у такому складі:",
+                         QString("Коваленко Марія Петрівна (відділ – Цех, посада – Майстер);\n"
+                                 "Сидоренко Ганна Іванівна (відділ – Склад, посада – Комірник);\n"),
+                         members.last()[0] + " (відділ – " + members.last()[2] + ", посада – " +
+                             members.last()[3] + ").",
+                         QString("Іваненко Петро Сидорович;\nКоваленко Марія Петрівна;\n"),
+                         QString("від 03.01.2024 № ______"), "наказом керівника " + firmOf,
+                         QString("Сидоренко Ганна Іванівна, яка запропонувала обрати заступником")})
             EXPECT_TRUE(body.contains(line)) << line.toStdString() << "\n in \n" << body.toStdString();
-        for (const char* slip : {"[", " ;", " )", "(відділ -", "страхування ТОВАРИСТВО", "Директор ТОВАРИСТВО"})
+        for (const char* slip :
+             {"[", " ;", " )", "(відділ -", "страхування ТОВАРИСТВО", "Директор ТОВАРИСТВО"})
             EXPECT_FALSE(body.contains(slip)) << slip << "\n in \n" << body.toStdString();
 
         const QVector<TOleVariant> tables = doc.Tables();

@@ -227,8 +227,10 @@ TEST_F(WriterRoad, AStoreReplacesAnEarlierFileWholeAndAFailedStoreLeavesNoFile)
             SaveDocumentAs(OOf, blocked);
             ADD_FAILURE() << "stored over a folder";
         } catch (const EFileError& e) {
-            EXPECT_EQ(e.Message, QStringLiteral("Не вдалось зберегти файл %1: замість файлу там тека з такою самою назвою.")
-                                     .arg(QDir::toNativeSeparators(blocked)));
+            EXPECT_EQ(
+                e.Message,
+                QStringLiteral("Не вдалось зберегти файл %1: замість файлу там тека з такою самою назвою.")
+                    .arg(QDir::toNativeSeparators(blocked)));
         }
         EXPECT_THROW(SaveDocumentAs(OOf, folder + QStringLiteral("/немає/Doc.rtf")), ETabelError);
     }
@@ -297,7 +299,9 @@ TEST(WriterFrame, AnOfficeRefusalNamesTheDocumentAndTheCause)
         QString log; // a part of what goes to standard error
     } cases[] = {
         {"a row the table lacks", [] { SetTableCellText(OfficeKind, 1, 9, 1, "x"); },
-         QStringLiteral("Не вдалось заповнити документ %1 за шаблоном Fixture.rtf.\nLibreOffice не виконав дію.").arg(out),
+         QStringLiteral(
+             "Не вдалось заповнити документ %1 за шаблоном Fixture.rtf.\nLibreOffice не виконав дію.")
+             .arg(out),
          QStringLiteral("LibreOffice, getCellByPosition: ")},
         {"the office gone before the store",
          [] {
@@ -306,7 +310,8 @@ TEST(WriterFrame, AnOfficeRefusalNamesTheDocumentAndTheCause)
              while (OfficeSessionRunning() && !bound.hasExpired())
                  QThread::msleep(20);
          },
-         QStringLiteral("Не вдалось зберегти файл %1: LibreOffice не відповідає.").arg(out), QStringLiteral("LibreOffice")},
+         QStringLiteral("Не вдалось зберегти файл %1: LibreOffice не відповідає.").arg(out),
+         QStringLiteral("LibreOffice")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

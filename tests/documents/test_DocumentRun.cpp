@@ -305,9 +305,10 @@ TEST_F(DocumentRun, AFolderInsideAMissingFolderIsRefused)
     plain.close();
     window->ui->Edit1->setText(folder.File("plain/"));
     Create();
-    EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Не вдалось створити папку %1: під цією назвою вже є файл. "
-                                                     "Збереження скасовано.")
-                                          .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.File("plain"))))});
+    EXPECT_EQ(Warnings(),
+              QStringList{QStringLiteral("Не вдалось створити папку %1: під цією назвою вже є файл. "
+                                         "Збереження скасовано.")
+                              .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.File("plain"))))});
     EXPECT_TRUE(calls.isEmpty());
 
     // A folder that is already there is used as it is.
@@ -645,10 +646,11 @@ TEST_F(DocumentRun, ALockFileBesideADocumentIsAskedAbout)
 // are ticked.
 TEST_F(DocumentRun, ATypedNameTheDocumentsCannotUseStopsTheRunBeforeItStarts)
 {
-    Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, date_start, date_end, depart, "
-         "posada) VALUES ('', 'g3', '3333333340', 'Лисенко', 'Ольга', 'Петрівна', '2024-03-04', '2024-09-18', "
-         "'d1', 'p1')",
-         {});
+    Exec(
+        "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, date_start, date_end, depart, "
+        "posada) VALUES ('', 'g3', '3333333340', 'Лисенко', 'Ольга', 'Петрівна', '2024-03-04', '2024-09-18', "
+        "'d1', 'p1')",
+        {});
     window->ui->RadioButton1->setChecked(true); // the representative: the staff meeting's protocol
     const struct {
         QString typed;
@@ -668,7 +670,9 @@ TEST_F(DocumentRun, ATypedNameTheDocumentsCannotUseStopsTheRunBeforeItStarts)
         {QStringLiteral("Щука"), {"Nakaz_vidpustka_"}, "", true},
         // a name written as a signature signs where nothing declines it
         {QStringLiteral("О. П. Щука"), {}, "", true},
-        {QStringLiteral("О. П. Щука"), {"Nakaz_pro_zvilnennya_", "Shtatnyj_rozklad_", "Nakaz_vidpustka_"}, "",
+        {QStringLiteral("О. П. Щука"),
+         {"Nakaz_pro_zvilnennya_", "Shtatnyj_rozklad_", "Nakaz_vidpustka_"},
+         "",
          false},
     };
     for (const auto& c : cases) {
@@ -685,8 +689,8 @@ TEST_F(DocumentRun, ATypedNameTheDocumentsCannotUseStopsTheRunBeforeItStarts)
         ASSERT_FALSE(ticked.isEmpty());
         Create();
         if (c.refused) {
-            EXPECT_EQ(Warnings(), QStringList{UntakeableNamesText({qMakePair(QStringLiteral("Керівник"),
-                                                                             c.typed)})});
+            EXPECT_EQ(Warnings(),
+                      QStringList{UntakeableNamesText({qMakePair(QStringLiteral("Керівник"), c.typed)})});
             EXPECT_TRUE(calls.isEmpty()) << "no document made";
             EXPECT_EQ(Ticked(), ticked) << "every row stays ticked";
             for (int i = 0; i < RowCount(); ++i)
@@ -705,12 +709,14 @@ TEST_F(DocumentRun, ATypedNameTheDocumentsCannotUseStopsTheRunBeforeItStarts)
     dialogs.Calls.clear();
     calls.clear();
     Create();
-    EXPECT_EQ(Warnings(), QStringList{UntakeableNamesText({qMakePair(QStringLiteral("Керівник"), QStringLiteral("Щука")),
-                                                           qMakePair(QStringLiteral("Секретар зборів"),
-                                                                     QStringLiteral("Іван Петрович"))})});
+    EXPECT_EQ(Warnings(),
+              QStringList{UntakeableNamesText(
+                  {qMakePair(QStringLiteral("Керівник"), QStringLiteral("Щука")),
+                   qMakePair(QStringLiteral("Секретар зборів"), QStringLiteral("Іван Петрович"))})});
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(Warnings().first().startsWith(QStringLiteral("Не вдалося розібрати імена: «Керівник» – «Щука»; "
-                                                             "«Секретар зборів» – «Іван Петрович».")))
+    EXPECT_TRUE(
+        Warnings().first().startsWith(QStringLiteral("Не вдалося розібрати імена: «Керівник» – «Щука»; "
+                                                     "«Секретар зборів» – «Іван Петрович».")))
         << Warnings().first().toStdString();
 }
 
@@ -718,11 +724,12 @@ TEST_F(DocumentRun, ATypedNameTheDocumentsCannotUseStopsTheRunBeforeItStarts)
 // its row stays ticked, as every row not made does; the others are made and unticked.
 TEST_F(DocumentRun, ARowWhoseDocumentWasNotMadeStaysTicked)
 {
-    TFormSelectDoc::SetDocumentRoutineAnswerer([this](const QString& routine, const QString& fileName, const QString&) {
-        calls.append({routine, fileName, QString()});
-        if (routine == "CreateShtatnyjrozklad")
-            MarkDocumentNotMade();
-    });
+    TFormSelectDoc::SetDocumentRoutineAnswerer(
+        [this](const QString& routine, const QString& fileName, const QString&) {
+            calls.append({routine, fileName, QString()});
+            if (routine == "CreateShtatnyjrozklad")
+                MarkDocumentNotMade();
+        });
     Tick({"Shtatnyj_rozklad_", "Grafik_vidpustok_"});
     Create();
     EXPECT_EQ(calls.size(), 2);

@@ -12,9 +12,9 @@
 namespace
 {
 const char* const ProtocolBookmarks[] = {
-    "FirmName2", "FirmName", "dayProt", "monProt", "yearProt", "Prisut",   "Za",   "Za2",   "Upov",   "Upov2",
-    "Vistup",    "Vistup2",  "Sluh",    "Golov",   "Golov2",   "GolovPIB", "Sekr", "Sekr2", "SekrPIB",
-    "UpovAs",    "UpovAs2"};
+    "FirmName2", "FirmName", "dayProt", "monProt", "yearProt", "Prisut", "Za",
+    "Za2",       "Upov",     "Upov2",   "Vistup",  "Vistup2",  "Sluh",   "Golov",
+    "Golov2",    "GolovPIB", "Sekr",    "Sekr2",   "SekrPIB",  "UpovAs", "UpovAs2"};
 
 QStringList OrderBookmarks()
 {
@@ -192,8 +192,10 @@ TEST_F(Commission, TheSpeakersAndTheDirectorsWordingFollowsTheirSex)
     struct Case {
         QString name, sex, accusative, proposed, reported;
     } cases[] = {
-        {"Сидоренко Ганна Іванівна", "0", "Сидоренко Ганну Іванівну", ", яка запропонувала", ", яка доповіла"},
-        {"Сидоренко Гнат Іванович", "1", "Сидоренка Гната Івановича", ", який запропонував", ", який доповів"},
+        {"Сидоренко Ганна Іванівна", "0", "Сидоренко Ганну Іванівну", ", яка запропонувала",
+         ", яка доповіла"},
+        {"Сидоренко Гнат Іванович", "1", "Сидоренка Гната Івановича", ", який запропонував",
+         ", який доповів"},
         {"Сидоренко Ганна Іванівна", "", "Сидоренко Ганну Іванівну", ", яка запропонувала", ", яка доповіла"},
         {"Сидоренко Гнат Іванович", "", "Сидоренка Гната Івановича", ", який запропонував", ", який доповів"},
         {"Ганна Іванівна Сидоренко", "", "Сидоренко Ганну Іванівну", ", яка запропонувала", ", яка доповіла"},

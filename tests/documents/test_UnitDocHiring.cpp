@@ -17,9 +17,10 @@ class HiringOnWord : public EventDocFixture
         OfficeKind = QStringLiteral("MS");
         Employee("{G1}", "1234567851", QStringLiteral("ШЕВЧУК"), QStringLiteral("ТАРАС"),
                  QStringLiteral("ПЕТРОВИЧ"), "5", "2022-01-01");
-        for (const char* b : {"ZatvPos",  "FirmName", "ZatvPIB", "Zvil",   "Posada",  "Dept",    "DatePriem",
-                              "in_date",  "PIB",      "DayNak",  "MonNak", "YearNak", "DayZvil", "MonZvil",
-                              "YearZvil", "TabNom",   "Zatv",    "dPIB",   "bPIB",    "FirmOKPO", "DateZayav"})
+        for (const char* b :
+             {"ZatvPos",  "FirmName", "ZatvPIB", "Zvil",   "Posada",  "Dept",     "DatePriem",
+              "in_date",  "PIB",      "DayNak",  "MonNak", "YearNak", "DayZvil",  "MonZvil",
+              "YearZvil", "TabNom",   "Zatv",    "dPIB",   "bPIB",    "FirmOKPO", "DateZayav"})
             word.State->Bookmarks[b] = "_";
         for (const char* prefix : {"e", "d", "b"})
             for (int i = 1; i <= 10; ++i)
@@ -116,8 +117,9 @@ TEST_F(HiringOnWord, WhatStopsTheApplicationStopsItBeforeWordStarts)
         SCOPED_TRACE(c.what);
         Set(window->ui->EditDPol, c.directorSex);
         // no code, and a name that tells no sex
-        window->ui->ComboBox2->setEditText(c.directorSex.isEmpty() ? QStringLiteral("Коваленко Андрій")
-                                                                   : QStringLiteral("Коваленко Андрій Петрович"));
+        window->ui->ComboBox2->setEditText(c.directorSex.isEmpty()
+                                               ? QStringLiteral("Коваленко Андрій")
+                                               : QStringLiteral("Коваленко Андрій Петрович"));
         try {
             CreateZayavaPriyom(QStringLiteral("Zayava_priem_na_rabotu_") + kTail, c.guid);
             ADD_FAILURE() << "no error";

@@ -27,9 +27,9 @@ class SickLeaveOnWord : public EventDocFixture
              "'{G1}', '26', '2022-03-01', '2022-03-14'), ('', '1234567840', '{G1}', '26', '2022-05-02', "
              "'--'), "
              "('', '1234567840', '{G1}', '08', '2022-07-01', '2022-07-14')");
-        for (const char* b : {"FirmName", "dayProt", "monProt", "yearProt", "Upovn", "Virish", "UpovOf", "UpovTitle",
-                              "UpovSign", "PIB", "IZ",
-                              "PO", "KolDay", "KolDayNoun", "FSS", "FSSNoun", "PIB_Upov", "Zast", "Zast_PIB"})
+        for (const char* b : {"FirmName", "dayProt", "monProt", "yearProt", "Upovn", "Virish", "UpovOf",
+                              "UpovTitle", "UpovSign", "PIB", "IZ", "PO", "KolDay", "KolDayNoun", "FSS",
+                              "FSSNoun", "PIB_Upov", "Zast", "Zast_PIB"})
             word.State->Bookmarks[b] = "_";
         table1 = word.State->AddTable(3, 2);
         word.State->AddTable(3, 5);

@@ -225,12 +225,11 @@ TEST(StaffingDateShown, TodaysDayInTheListYearOrTheFirstOfJanuary)
         int year;
         QDate shown;
     } cases[] = {
-        {QDate(2026, 12, 15), 2024, QDate(2024, 12, 15)},
-        {QDate(2026, 3, 1), 2024, QDate(2024, 3, 1)},
-        {QDate(2024, 2, 29), 2023, QDate(2023, 1, 1)},
-        {QDate(2024, 2, 29), 2020, QDate(2020, 2, 29)},
+        {QDate(2026, 12, 15), 2024, QDate(2024, 12, 15)}, {QDate(2026, 3, 1), 2024, QDate(2024, 3, 1)},
+        {QDate(2024, 2, 29), 2023, QDate(2023, 1, 1)},    {QDate(2024, 2, 29), 2020, QDate(2020, 2, 29)},
         {QDate(2026, 12, 15), 2026, QDate(2026, 12, 15)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StaffingDateShown(c.today, c.year), c.shown) << c.today.toString().toStdString() << " " << c.year;
+        EXPECT_EQ(StaffingDateShown(c.today, c.year), c.shown)
+            << c.today.toString().toStdString() << " " << c.year;
 }

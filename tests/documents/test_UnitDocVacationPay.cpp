@@ -373,10 +373,12 @@ TEST_F(VacationPaySheet, FailingSaveEndsTheRunButLeavesNoExcelRunning)
     } catch (const ESheetSaveError& e) {
         const EAutomationError& automation = e; // callers still tell an automation failure apart
         EXPECT_EQ(automation.Message, e.Message);
-        EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Не вдалось зберегти файл ") + QDir::toNativeSeparators(missing) +
+        EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Не вдалось зберегти файл ") +
+                                         QDir::toNativeSeparators(missing) +
                                          QStringLiteral("/Dovidka_rozr_vidpusk_08_")))
             << e.Message.toStdString();
-        EXPECT_TRUE(e.Message.endsWith(QStringLiteral(".xls: теки %1 немає.").arg(QDir::toNativeSeparators(missing))))
+        EXPECT_TRUE(
+            e.Message.endsWith(QStringLiteral(".xls: теки %1 немає.").arg(QDir::toNativeSeparators(missing))))
             << e.Message.toStdString();
         EXPECT_FALSE(e.Message.contains(QStringLiteral("Cannot access")));
         EXPECT_EQ(ApplicationErrorText(e), e.Message); // what the documents window shows

@@ -286,8 +286,8 @@ TEST_F(DocumentsWindow, FirstShowingForAFirmFollowsThePersonnelCount)
         // (within a maximum; the whole text is in the hint).
         const QFontMetrics fm(w.ui->LV->font());
         for (int col = 0; col < 3; ++col) {
-            EXPECT_GT(w.ui->LV->columnWidth(col),
-                      QFontMetrics(w.ui->LV->header()->font()).horizontalAdvance(w.ui->LV->headerItem()->text(col)));
+            EXPECT_GT(w.ui->LV->columnWidth(col), QFontMetrics(w.ui->LV->header()->font())
+                                                      .horizontalAdvance(w.ui->LV->headerItem()->text(col)));
             for (int i = 0; i < w.ui->LV->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem* item = w.ui->LV->topLevelItem(i);
                 EXPECT_TRUE(w.ui->LV->columnWidth(col) > fm.horizontalAdvance(item->text(col)) ||
@@ -562,7 +562,8 @@ TEST_F(DocumentsWindow, ANewCommissionFileIsTheOwnersAloneAnOldOneKeepsItsRights
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QFileDevice::Permissions shared = owner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const auto rights = [&file] {
-        return QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        return QFile::permissions(file) &
+               ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     };
     QFile::remove(file);
     Employee("g1", "1234567890", "іваненко", "петро", "сидорович");
@@ -958,8 +959,8 @@ TEST_F(DocumentsWindow, ADatabaseThatCannotBeReadIsToldInUkrainian)
     TFormSelectDoc& w = Open();
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, "Помилка");
-    EXPECT_EQ(dialogs.Calls[0].Text,
-              "Не вдалося виконати дію з базою даних \"" + QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
+    EXPECT_EQ(dialogs.Calls[0].Text, "Не вдалося виконати дію з базою даних \"" +
+                                         QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
     // The year is the main window's even so, never the field's empty value.
     const int year = main->findChild<QSpinBox*>("seYear")->value();
     EXPECT_GT(year, 1900);
@@ -1001,7 +1002,8 @@ TEST_F(DocumentsWindow, FilesThatCannotBeReadOrWrittenAreNamed)
     ASSERT_TRUE(QDir(folder.Path()).mkdir("wikend.txt"));
     Open();
     ASSERT_EQ(dialogs.Calls.size(), 3);
-    EXPECT_TRUE(dialogs.Calls[2].Text.startsWith("Не вдалося записати файл ")) << dialogs.Calls[2].Text.toStdString();
+    EXPECT_TRUE(dialogs.Calls[2].Text.startsWith("Не вдалося записати файл "))
+        << dialogs.Calls[2].Text.toStdString();
     EXPECT_TRUE(dialogs.Calls[2].Text.endsWith("wikend.txt: замість файлу там тека з такою самою назвою."))
         << dialogs.Calls[2].Text.toStdString();
     Close();
@@ -1091,7 +1093,8 @@ TEST(TypedNames, TakenApartInEitherOrderWithTheSexOfThePatronymic)
         QString f, n, p;
         EXPECT_EQ(TakeNameApart(QString::fromUtf8(c.typed), f, n, p), c.apart) << c.typed;
         EXPECT_EQ(DocumentPersonName(QString::fromUtf8(c.typed)), QString::fromUtf8(c.document)) << c.typed;
-        EXPECT_EQ(SignatorySexCode(QString::fromUtf8(c.typed), QString()), QString::fromUtf8(c.sex)) << c.typed;
+        EXPECT_EQ(SignatorySexCode(QString::fromUtf8(c.typed), QString()), QString::fromUtf8(c.sex))
+            << c.typed;
         // a code the list gave wins over the patronymic
         EXPECT_EQ(SignatorySexCode(QString::fromUtf8(c.typed), "1"), "1") << c.typed;
     }

@@ -194,9 +194,10 @@ TEST_F(DownloadHolidaysTest, AFailureHalfWayAddsNothing)
     }
     ASSERT_EQ(dialogs.Calls.size(), 1);
     // Which table, in the program's words: the server's English text stays out.
-    EXPECT_EQ(dialogs.Calls[0].Text,
-              QStringLiteral("Свята та перенесення з сервера не завантажено.\nСервер видавця не видав таблицю "
-                             "«vovoder.chday»: її немає або вона не така, як очікує програма."));
+    EXPECT_EQ(
+        dialogs.Calls[0].Text,
+        QStringLiteral("Свята та перенесення з сервера не завантажено.\nСервер видавця не видав таблицю "
+                       "«vovoder.chday»: її немає або вона не така, як очікує програма."));
     EXPECT_TRUE(Holidays().isEmpty());
     EXPECT_TRUE(Transfers().isEmpty());
 
@@ -256,7 +257,8 @@ TEST_F(DownloadHolidaysTest, StalledServerIsGivenUpWhileTheWindowGoesOn)
     EXPECT_FALSE(FormMarquee && FormMarquee->isVisible()) << "the wait window goes again";
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
-    EXPECT_TRUE(dialogs.Calls[0].Text.endsWith(QStringLiteral("Свята та перенесення з сервера не завантажено.")))
+    EXPECT_TRUE(
+        dialogs.Calls[0].Text.endsWith(QStringLiteral("Свята та перенесення з сервера не завантажено.")))
         << dialogs.Calls[0].Text.toStdString();
     EXPECT_TRUE(Holidays().isEmpty());
 }
@@ -266,13 +268,15 @@ TEST_F(DownloadHolidaysTest, RefusedLoginSaysTheAccountSettingIsWrong)
 {
     TestServer().Exec(QStringLiteral("INSERT INTO vovoder.holiday VALUES ('1','5','2024')"));
     sqlForm.reset();
-    WriteServerSettings(folder, QStringLiteral("127.0.0.1"), TestServer().Port(), QStringLiteral("wrong password"));
+    WriteServerSettings(folder, QStringLiteral("127.0.0.1"), TestServer().Port(),
+                        QStringLiteral("wrong password"));
     sqlForm = std::make_unique<TFormSQL>();
     DialogScript dialogs;
     Download();
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Помилка"));
-    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Сервер видавця не прийняв обліковий запис.")))
+    EXPECT_TRUE(
+        dialogs.Calls[0].Text.startsWith(QStringLiteral("Сервер видавця не прийняв обліковий запис.")))
         << dialogs.Calls[0].Text.toStdString();
     EXPECT_FALSE(dialogs.Calls[0].Text.contains(QStringLiteral("Інтернет")));
     EXPECT_TRUE(Holidays().isEmpty());

@@ -15,8 +15,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -487,6 +487,7 @@ TEST_F(UpdateLauncherTest, HostileDownloadServerNeverHoldsTheWindow)
         EXPECT_EQ(folder.Read(Launcher), OldLauncher) << c.what;
         EXPECT_TRUE(Recorded().isEmpty()) << c.what;
         for (const QString& e : Entries())
-            EXPECT_FALSE(e.startsWith(Launcher) && e != Launcher) << c.what << ": " << e.toStdString() << " left behind";
+            EXPECT_FALSE(e.startsWith(Launcher) && e != Launcher)
+                << c.what << ": " << e.toStdString() << " left behind";
     }
 }

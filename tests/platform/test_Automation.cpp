@@ -71,7 +71,8 @@ TEST(OleVariantNumbers, ValuesThatHoldNoNumberAreRefusedNamingTheTarget)
     for (const TOleVariant& v : values) {
         EXPECT_EQ(Refusal([&] { v.ToInt(); }), QStringLiteral("Значення не можна перетворити на ціле число"))
             << v.GetKind();
-        EXPECT_EQ(Refusal([&] { v.ToDouble(); }), QStringLiteral("Значення не можна перетворити на дробове число"))
+        EXPECT_EQ(Refusal([&] { v.ToDouble(); }),
+                  QStringLiteral("Значення не можна перетворити на дробове число"))
             << v.GetKind();
     }
 }

@@ -5,9 +5,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QScrollBar>
 #include <gtest/gtest.h>
 
 TEST(TKGridStore, ReadsOutsideTheGridAreEmptyAndWritesThereAreIgnored)

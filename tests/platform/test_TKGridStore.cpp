@@ -39,7 +39,8 @@ bool Same(const TKGridStore& g, const TDense& d, QString* where)
         for (int c = 0; c < d.Cols; ++c) {
             filled += !d.Rows[r][c].isEmpty();
             if (g.Cells(c, r) != d.Rows[r][c]) {
-                *where = QStringLiteral("%1,%2: \"%3\" for \"%4\"").arg(c).arg(r).arg(g.Cells(c, r), d.Rows[r][c]);
+                *where =
+                    QStringLiteral("%1,%2: \"%3\" for \"%4\"").arg(c).arg(r).arg(g.Cells(c, r), d.Rows[r][c]);
                 return false;
             }
         }
@@ -55,12 +56,22 @@ TEST(TKGridStoreModel, RandomWorkAsAPlainGrid)
 {
     // Short texts that many cells share, texts at the edge of short, long ones, and texts
     // with characters a key could confuse (U+0000, characters above the first plane).
-    const QStringList texts = {QStringLiteral("8"),     QStringLiteral("0"),     QStringLiteral("Р"),
-                               QStringLiteral("ВВ"),    QStringLiteral("РС"),    QStringLiteral("7,5"),
-                               QStringLiteral("-"),     QStringLiteral("1234"),  QStringLiteral("12345"),
-                               QStringLiteral("Іваненко Петро"), QStringLiteral("a\0b").left(3),
-                               QStringLiteral("\0"),    QString::fromUtf8("😀"), QString::fromUtf8("😀😀"),
-                               QStringLiteral("X"),     QStringLiteral("x")};
+    const QStringList texts = {QStringLiteral("8"),
+                               QStringLiteral("0"),
+                               QStringLiteral("Р"),
+                               QStringLiteral("ВВ"),
+                               QStringLiteral("РС"),
+                               QStringLiteral("7,5"),
+                               QStringLiteral("-"),
+                               QStringLiteral("1234"),
+                               QStringLiteral("12345"),
+                               QStringLiteral("Іваненко Петро"),
+                               QStringLiteral("a\0b").left(3),
+                               QStringLiteral("\0"),
+                               QString::fromUtf8("😀"),
+                               QString::fromUtf8("😀😀"),
+                               QStringLiteral("X"),
+                               QStringLiteral("x")};
     QRandomGenerator rnd(20240318);
     for (int round = 0; round < 40; ++round) {
         TKGridStore g(6, 4);
@@ -100,8 +111,8 @@ TEST(TKGridStoreModel, RandomWorkAsAPlainGrid)
                     r.fill(QString());
             }
             QString where;
-            ASSERT_TRUE(Same(g, d, &where)) << "round " << round << ", step " << step << ": "
-                                            << where.toStdString();
+            ASSERT_TRUE(Same(g, d, &where))
+                << "round " << round << ", step " << step << ": " << where.toStdString();
         }
     }
 }

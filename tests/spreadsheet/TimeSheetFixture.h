@@ -90,7 +90,8 @@ inline std::unique_ptr<Sheet> MakeSheet(const QVector<Employee>& people)
             QString hoursText = QString::number(hours);
             if (code == QStringLiteral("Р") && e.Hours.contains(d)) {
                 hoursText = e.Hours[d];
-                workHours += QString(hoursText).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() - hours;
+                workHours +=
+                    QString(hoursText).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() - hours;
             }
             if (code == QStringLiteral("Р")) {
                 ++workDays;
@@ -158,13 +159,15 @@ inline QVector<Employee> TwoEmployees()
 // vacation from the 10th to the 14th.
 inline QVector<Employee> ManyEmployees(int n)
 {
-    static const char* surnames[] = {"Дем`яненко", "Шевчук", "Коваленко-Бондаренко", "Мельник", "Ткаченко",
-                                     "Кравченко", "Олійник", "Шевченко", "Бойко", "Павленко"};
+    static const char* surnames[] = {"Дем`яненко", "Шевчук",   "Коваленко-Бондаренко",
+                                     "Мельник",    "Ткаченко", "Кравченко",
+                                     "Олійник",    "Шевченко", "Бойко",
+                                     "Павленко"};
     static const char* givens[] = {"Олександр Володимирович", "Ганна Іванівна", "Василь Петрович",
                                    "Катерина Олександрівна", "Юрій Михайлович"};
     static const char* departments[] = {"Бухгалтерія", "Відділ кадрів", "Виробничий цех № 2"};
-    static const char* positions[] = {"Головний бухгалтер", "Інспектор з кадрів", "Слюсар-ремонтник 4 розряду",
-                                      "Бухгалтер"};
+    static const char* positions[] = {"Головний бухгалтер", "Інспектор з кадрів",
+                                      "Слюсар-ремонтник 4 розряду", "Бухгалтер"};
     QVector<Employee> people;
     for (int k = 0; k < n; ++k) {
         Employee e{QString::fromUtf8(surnames[k % 10]),

@@ -302,8 +302,8 @@ QMultiMap<QString, TPrintedWord> PrintedWords(const QString& pdf)
         ADD_FAILURE() << "pdftotext failed on " << qPrintable(pdf);
         return words;
     }
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     int page = 0;
     for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         if (line.contains(QStringLiteral("<page ")))

@@ -169,11 +169,12 @@ TEST(CalcPrimitives, WrappedTextsMeasuredTogetherAsEachAlone)
     OpenTemplateCalc(MakeFixture(dir));
     WrappedTextHeightsCalc({QStringLiteral("Бухгалтер")}, 4000, QStringLiteral("Arial"), 10);
     const int before = OpenDocuments();
-    const QStringList texts{QStringLiteral("Бухгалтер"),
-                            QStringLiteral("Відділ матеріально-технічного постачання та збуту Оператор верстатів з "
-                                           "програмним керуванням"),
-                            QStringLiteral("Ремонтно-механічна дільниця Прибиральниця службових приміщень"),
-                            QStringLiteral("Виробничий цех № 2")};
+    const QStringList texts{
+        QStringLiteral("Бухгалтер"),
+        QStringLiteral("Відділ матеріально-технічного постачання та збуту Оператор верстатів з "
+                       "програмним керуванням"),
+        QStringLiteral("Ремонтно-механічна дільниця Прибиральниця службових приміщень"),
+        QStringLiteral("Виробничий цех № 2")};
     const QVector<int> together = WrappedTextHeightsCalc(texts, 4000, QStringLiteral("Arial"), 10);
     ASSERT_EQ(together.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i)

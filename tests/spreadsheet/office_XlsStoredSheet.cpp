@@ -1,7 +1,7 @@
 // A workbook whose merges and row heights were written into the file reopens in the office
 // with them; also one large enough that its sector table is listed in sectors of its own.
-#include "XlsStoredSheet.h"
 #include "XlsReadBack.h"
+#include "XlsStoredSheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>

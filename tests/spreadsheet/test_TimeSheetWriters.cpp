@@ -238,10 +238,11 @@ TEST_F(ExcelWriters, ShortFormWritesValuesAsExcelTakesThem)
     // Two employees: a break above row 30 would leave "Разом:" alone on the second page.
     EXPECT_EQ(S().PageBreaks, QVector<int>{});
     const int zoom = S().Events.indexOf(QStringLiteral("Zoom 100"));
-    EXPECT_EQ(S().Events.mid(zoom + 1),
-              (QStringList{QStringLiteral("PrintTitleRows $10:$21"), QStringLiteral("ScreenUpdating True"), QStringLiteral("DisplayAlerts True"),
-                           QStringLiteral("SaveAs ") + saveName, QStringLiteral("DisplayAlerts True"),
-                           QStringLiteral("Close"), QStringLiteral("Quit")}));
+    EXPECT_EQ(
+        S().Events.mid(zoom + 1),
+        (QStringList{QStringLiteral("PrintTitleRows $10:$21"), QStringLiteral("ScreenUpdating True"),
+                     QStringLiteral("DisplayAlerts True"), QStringLiteral("SaveAs ") + saveName,
+                     QStringLiteral("DisplayAlerts True"), QStringLiteral("Close"), QStringLiteral("Quit")}));
     EXPECT_EQ(saveAsked, 1);
     EXPECT_EQ(seenDialog.Filter, QStringLiteral("Microsoft Excel|*.xls|"));
     EXPECT_EQ(seenDialog.DefaultExt, QStringLiteral("xls"));
@@ -454,8 +455,9 @@ TEST_F(ExcelWriters, AWorkbookThatIsNoTemplateStopsTheRunNamingIt)
             ADD_FAILURE() << "the run went on";
         } catch (const ESheetOutputError& e) {
             EXPECT_EQ(e.Message, TemplateMismatchText(in.TemplateName));
-            EXPECT_EQ(e.Message, QStringLiteral("Файл /opt/tabel/templates/tqzfa4.xls не є шаблоном цього табеля: у "
-                                                "ньому немає заголовка таблиці на своєму місці."));
+            EXPECT_EQ(e.Message,
+                      QStringLiteral("Файл /opt/tabel/templates/tqzfa4.xls не є шаблоном цього табеля: у "
+                                     "ньому немає заголовка таблиці на своєму місці."));
         }
         EXPECT_TRUE(S().Written.isEmpty());
         EXPECT_EQ(S().InsertedRows, 0);
@@ -503,10 +505,11 @@ TEST_F(ExcelWriters, ATimeSheetPastTheRowsOfAnXlsSheetStopsSayingSo)
             Print(c.form, in, QStringLiteral("A4"));
             ADD_FAILURE() << "the run went on";
         } catch (const ESheetOutputError& e) {
-            EXPECT_EQ(e.Message, QStringLiteral("Табель не вміститься на аркуш книги Excel 97–2003 (.xls): аркуш має "
-                                                "не більше %1 рядків, а табелю їх потрібно %2 (працівників у "
-                                                "табелі: %3). Табель не збережено.")
-                                     .arg(uk("65 536"), uk(c.lastRow), uk(employees.constData())));
+            EXPECT_EQ(e.Message,
+                      QStringLiteral("Табель не вміститься на аркуш книги Excel 97–2003 (.xls): аркуш має "
+                                     "не більше %1 рядків, а табелю їх потрібно %2 (працівників у "
+                                     "табелі: %3). Табель не збережено.")
+                          .arg(uk("65 536"), uk(c.lastRow), uk(employees.constData())));
         }
         EXPECT_TRUE(systemErrors.isEmpty()); // Excel was not even started
         EXPECT_EQ(saveAsked, 0);
@@ -547,7 +550,8 @@ TEST_F(ExcelWriters, AnAutomationErrorHalfWayClosesTheWorkbookAndQuits)
             Print(TTimeSheetForm::Short, in, QStringLiteral("A4"));
             ADD_FAILURE() << step;
         } catch (const ESheetOutputError& e) {
-            EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Не вдалось "))) << step << e.Message.toStdString();
+            EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Не вдалось ")))
+                << step << e.Message.toStdString();
             EXPECT_TRUE(e.Message.contains(QStringLiteral(".xls"))) << step << e.Message.toStdString();
         }
         EXPECT_EQ(S().Log.value(at), QLatin1String(step));
@@ -570,11 +574,16 @@ TEST(GridNumbers, CountsAndAmountsAreNumbersAndOtherTextsAreNot)
         bool number;
         double value;
     } cases[] = {
-        {"8", true, 8},        {"0", true, 0},          {" 7,5 ", true, 7.5}, {"15000.50", true, 15000.5},
-        {"-2", true, -2},      {"007", true, 7},        {"", false, 0},       {" ", false, 0},
-        {"Р", false, 0},       {"ВВ", false, 0},        {"8,", false, 0},     {",5", false, 0},
-        {"-", false, 0},       {"1.2.3", false, 0},     {"1,2,3", false, 0},  {"+3", false, 0},
-        {"8 год", false, 0},   {"1e3", false, 0},       {"--1", false, 0},    {"8\n", true, 8},
+        {"8", true, 8},       {"0", true, 0},
+        {" 7,5 ", true, 7.5}, {"15000.50", true, 15000.5},
+        {"-2", true, -2},     {"007", true, 7},
+        {"", false, 0},       {" ", false, 0},
+        {"Р", false, 0},      {"ВВ", false, 0},
+        {"8,", false, 0},     {",5", false, 0},
+        {"-", false, 0},      {"1.2.3", false, 0},
+        {"1,2,3", false, 0},  {"+3", false, 0},
+        {"8 год", false, 0},  {"1e3", false, 0},
+        {"--1", false, 0},    {"8\n", true, 8},
         {"\u0668", false, 0}, {"12345678901234", true, 12345678901234.0},
     };
     for (const auto& c : cases) {

@@ -397,6 +397,7 @@ TEST_F(PrintDialogTest, ClosingStoresOneLineValuesAndNamesAFileItCannotWrite)
     ui->Button1->click();
     ASSERT_EQ(script.Calls.size(), 1);
     EXPECT_EQ(script.Calls[0].DlgType, mtError);
-    EXPECT_TRUE(script.Calls[0].Text.contains(folder.File("SETTINGS.INI"))) << script.Calls[0].Text.toStdString();
+    EXPECT_TRUE(script.Calls[0].Text.contains(folder.File("SETTINGS.INI")))
+        << script.Calls[0].Text.toStdString();
     EXPECT_EQ(folder.Read("SETTINGS.INI"), garbage);
 }

@@ -287,7 +287,7 @@ QByteArray TwoSheetWorkbook(bool firstHasMerges, bool firstHasWindow)
                                 Le32(static_cast<quint32>(defColWidth + 6 + rows.size())));
         s += Record(0x0055, QByteArray(2, '\x08')); // DEFCOLWIDTH
         s += rows;
-        s += Record(0x00D7, QByteArray(6, '\0'));   // DBCELL
+        s += Record(0x00D7, QByteArray(6, '\0')); // DBCELL
         if (window)
             s += Record(0x023E, QByteArray(18, '\0')) + Record(0x001D, QByteArray(15, '\0'));
         if (merges)

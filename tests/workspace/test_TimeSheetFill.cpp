@@ -263,8 +263,10 @@ TEST_F(TimeSheetFill, AbsencesThatCannotBePlacedAreNamed)
         {"end before start around the month", "26", "2024-05-02", "2024-01-10",
          "неявка закінчується раніше, ніж починається (02.05.2024 - 10.01.2024)"},
         {"end before start, both in another year", "08", "2023-05-02", "2023-01-10", ""},
-        {"a day no month has", "08", "2024-02-30", "2024-03-05", "дати неявки не читаються (\"2024-02-30\" - \"2024-03-05\")"},
-        {"a word for the end", "08", "2024-03-04", "вчора", "дати неявки не читаються (\"2024-03-04\" - \"вчора\")"},
+        {"a day no month has", "08", "2024-02-30", "2024-03-05",
+         "дати неявки не читаються (\"2024-02-30\" - \"2024-03-05\")"},
+        {"a word for the end", "08", "2024-03-04", "вчора",
+         "дати неявки не читаються (\"2024-03-04\" - \"вчора\")"},
         {"a display date", "08", "04.03.2024", "--", "дати неявки не читаються (\"04.03.2024\" - \"--\")"},
         {"a start that is no date, in another year's end", "08", "abc", "2023-01-10",
          "дати неявки не читаються (\"abc\" - \"2023-01-10\")"},
@@ -293,8 +295,9 @@ TEST_F(TimeSheetFill, AbsencesThatCannotBePlacedAreNamed)
     Absence(Guid1, "08", "2024-03-20", "2024-03-18");
     Absence(Guid1, "77", "2024-03-20", "2024-03-21");
     const QStringList skipped = FillTimeSheet(Request({{"1234567890", Guid1}}), kg1, kg2);
-    EXPECT_EQ(skipped, QStringList{who + "неявка закінчується раніше, ніж починається (20.03.2024 - 18.03.2024); "
-                                         "невідомий код неявки \"77\""});
+    EXPECT_EQ(skipped,
+              QStringList{who + "неявка закінчується раніше, ніж починається (20.03.2024 - 18.03.2024); "
+                                "невідомий код неявки \"77\""});
     EXPECT_EQ(Day(1, 18), "Р/8");
     EXPECT_EQ(Day(1, 19), "Р/8");
     EXPECT_EQ(Day(1, 20), "Р/8");
@@ -338,8 +341,8 @@ TEST_F(TimeSheetFill, SheetCellForCellAsPutTogetherByHand)
              "stavka, nrch, date_start, date_end, d1, d2, d3, d4, d5, d6, d7) "
              "VALUES ('', ?, ?, ?, ?, ?, ?, ?, ?, 'p1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              {guid, drfo, QString("Д`Прізвище%1").arg(i), i % 4 ? "Олена" : "", i % 3 ? "Ігорівна" : "",
-              QString::number(i % 2), QString::number(100 - i), i % 2 ? "d1" : "d2", QString::number(5000 + i),
-              i % 5 == 0 ? "1" : "0", i % 7 == 3 ? "2024-03-09" : "2019-05-05",
+              QString::number(i % 2), QString::number(100 - i), i % 2 ? "d1" : "d2",
+              QString::number(5000 + i), i % 5 == 0 ? "1" : "0", i % 7 == 3 ? "2024-03-09" : "2019-05-05",
               i % 6 == 4 ? "2024-03-21" : "--", d[0], d[1], d[2], d[3], d[4], d[5], d[6]});
         const char* codes[] = {"08", "26", "09", "18", "13", "01"};
         Absence(guid, codes[i % 6], QString("2024-03-%1").arg(1 + i * 2, 2, 10, QChar('0')),
@@ -384,7 +387,9 @@ TEST_F(TimeSheetFill, SheetCellForCellAsPutTogetherByHand)
             h1.SetCells(2, r, f("tab_nom"));
             h1.SetCells(3, r, f("sex") == "1" ? "Ч" : "Ж");
             h2.SetCells(0, R, QString::number(k));
-            h2.SetCells(1, R, StoredToDisplay(f("family") + " " + f("name").left(1) + "." + f("sec_name").left(1) + "."));
+            h2.SetCells(
+                1, R,
+                StoredToDisplay(f("family") + " " + f("name").left(1) + "." + f("sec_name").left(1) + "."));
             h2.SetCells(2, R, f("tab_nom"));
             TEmployeeMonth m;
             m.Year = 2024;
@@ -393,14 +398,16 @@ TEST_F(TimeSheetFill, SheetCellForCellAsPutTogetherByHand)
             m.DayFrom = rq.DayFrom;
             m.DayTo = rq.DayTo;
             m.Schedule = ScheduleFromTexts(
-                q.Eof() ? QStringList() : QStringList{f("d1"), f("d2"), f("d3"), f("d4"), f("d5"), f("d6"), f("d7")});
+                q.Eof() ? QStringList()
+                        : QStringList{f("d1"), f("d2"), f("d3"), f("d4"), f("d5"), f("d6"), f("d7")});
             m.WorkCode = f("nrch") == "1" ? "РС" : "Р";
             m.HireDate = f("date_start");
             m.DismissDate = f("date_end");
             m.PreHoliday = [](int d) { return IsPreHoliday(d, 2024, 3); };
             const QString stavka = f("stavka");
-            OpenLocalSql(q, "SELECT type_neyav, date_start, date_end FROM neyav WHERE okpo = '' AND guid = ? "
-                            "ORDER BY rowid",
+            OpenLocalSql(q,
+                         "SELECT type_neyav, date_start, date_end FROM neyav WHERE okpo = '' AND guid = ? "
+                         "ORDER BY rowid",
                          {rq.Employees[k - 1].Guid});
             q.Open();
             for (q.First(); !q.Eof(); q.Next()) {

@@ -24,28 +24,32 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString kGuidA = QStringLiteral("AAAAAAAA-0000-0000-0000-000000000001");
 const QString kGuidB = QStringLiteral("BBBBBBBB-0000-0000-0000-000000000002");
 const QString kGuidC = QStringLiteral("CCCCCCCC-0000-0000-0000-000000000003");
 
-class EmployeeCardTest : public ::testing::Test {
-protected:
+class EmployeeCardTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         SetToday(QDate(2024, 3, 15));
         ASSERT_TRUE(VerifyDatabase());
-        Exec(QStringLiteral("INSERT INTO depart (okpo, id, nazva) VALUES ('', 'D1', 'Бухгалтерія'), ('', 'D2', 'Цех')"));
+        Exec(QStringLiteral(
+            "INSERT INTO depart (okpo, id, nazva) VALUES ('', 'D1', 'Бухгалтерія'), ('', 'D2', 'Цех')"));
         Exec(QStringLiteral("INSERT INTO posada (okpo, id, nazva) VALUES ('', 'P1', 'Бухгалтер')"));
-        Exec(QStringLiteral("INSERT INTO employee (okpo, drfo, guid, family, name, sec_name, nrch, sex, date_start, "
-                            "date_end, depart, posada, stavka, tab_nom, d1, d2, d3, d4, d5, d6, d7) VALUES "
-                            "('', '1234567899', '%1', 'Коваль', 'Іван', 'Петрович', '1', '1', '2020-01-10', '--', "
-                            "'D2', 'P1', '8000', '7', '8', '8', '8', '8', '7.5', '0', ''),"
-                            "('', '1234567899', '%2', 'Коваль', 'Ольга', 'Іванівна', '0', '0', '--', '--', '', '', "
-                            "'', '9', '', '', '', '', '', '', ''),"
-                            "('', '', '%3', 'Без', 'Номера', 'Податкового', '0', '0', '--', '--', '', '', '', '11', "
-                            "'', '', '', '', '', '', '')")
+        Exec(QStringLiteral(
+                 "INSERT INTO employee (okpo, drfo, guid, family, name, sec_name, nrch, sex, date_start, "
+                 "date_end, depart, posada, stavka, tab_nom, d1, d2, d3, d4, d5, d6, d7) VALUES "
+                 "('', '1234567899', '%1', 'Коваль', 'Іван', 'Петрович', '1', '1', '2020-01-10', '--', "
+                 "'D2', 'P1', '8000', '7', '8', '8', '8', '8', '7.5', '0', ''),"
+                 "('', '1234567899', '%2', 'Коваль', 'Ольга', 'Іванівна', '0', '0', '--', '--', '', '', "
+                 "'', '9', '', '', '', '', '', '', ''),"
+                 "('', '', '%3', 'Без', 'Номера', 'Податкового', '0', '0', '--', '--', '', '', '', '11', "
+                 "'', '', '', '', '', '', '')")
                  .arg(kGuidA, kGuidB, kGuidC));
         Exec(QStringLiteral("INSERT INTO neyav (okpo, drfo, guid, date_start, date_end, type_neyav) VALUES "
                             "('', '1234567899', '%1', '2024-03-04', '2024-03-08', '08'),"
@@ -88,7 +92,7 @@ protected:
     std::unique_ptr<TFormEmployee> card;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(EmployeeCardTest, NewEmployeeStartsEmptyAndIsStored)
 {
@@ -121,13 +125,18 @@ TEST_F(EmployeeCardTest, NewEmployeeStartsEmptyAndIsStored)
     EXPECT_TRUE(dialogs.Calls.isEmpty()) << dialogs.Calls.value(0).Text.toStdString();
     EXPECT_FALSE(CardModified);
     EXPECT_EQ(ui->DateEdit1->text(), QStringLiteral("01.03.2024"));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT okpo, drfo, family, name, sec_name, date_start, date_end, depart, posada, "
-                                  "tab_nom, d1, d5, d6, nrch, sex FROM employee WHERE guid = '%1'").arg(guid)),
-              QStringList{QStringLiteral("|0100000005|Прокоф`єва|Мар\u02BCяна|Ігорівна \"\"молодша\"\"|2024-03-01|--|D1||15|8|0|0|0|0")});
+    EXPECT_EQ(
+        Rows(
+            QStringLiteral("SELECT okpo, drfo, family, name, sec_name, date_start, date_end, depart, posada, "
+                           "tab_nom, d1, d5, d6, nrch, sex FROM employee WHERE guid = '%1'")
+                .arg(guid)),
+        QStringList{QStringLiteral(
+            "|0100000005|Прокоф`єва|Мар\u02BCяна|Ігорівна \"\"молодша\"\"|2024-03-01|--|D1||15|8|0|0|0|0")});
     // A second save of the same card asks nothing and keeps one row.
     card->Button1Click();
     EXPECT_TRUE(dialogs.Calls.isEmpty());
-    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '%1'").arg(guid)), QStringList{"1"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '%1'").arg(guid)),
+              QStringList{"1"});
 }
 
 TEST_F(EmployeeCardTest, ExistingEmployeeIsShownAndEditedAlone)
@@ -141,8 +150,8 @@ TEST_F(EmployeeCardTest, ExistingEmployeeIsShownAndEditedAlone)
     EXPECT_EQ(ui->DateEdit1->text(), QStringLiteral("10.01.2020"));
     EXPECT_TRUE(ui->DateEdit2->text().isEmpty());
     EXPECT_DOUBLE_EQ(ui->FloatSpinEdit5->value(), 7.5);
-    EXPECT_FALSE(ui->CheckBox6->isChecked());  // "0": a day off
-    EXPECT_FALSE(ui->CheckBox7->isChecked());  // empty: the default of a new card
+    EXPECT_FALSE(ui->CheckBox6->isChecked()); // "0": a day off
+    EXPECT_FALSE(ui->CheckBox7->isChecked()); // empty: the default of a new card
     EXPECT_TRUE(ui->CheckBox8->isChecked());
     ASSERT_TRUE(card->HasAbsences());
     EXPECT_EQ(ui->kgVac->RowCount(), 2);
@@ -154,8 +163,9 @@ TEST_F(EmployeeCardTest, ExistingEmployeeIsShownAndEditedAlone)
     DialogScript dialogs;
     card->Button1Click();
     ASSERT_TRUE(card->LastSaveStored());
-    EXPECT_EQ(Rows(QStringLiteral("SELECT guid, stavka FROM employee WHERE drfo = '1234567899' ORDER BY guid")),
-              (QStringList{kGuidA + "|9000", kGuidB + "|"}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT guid, stavka FROM employee WHERE drfo = '1234567899' ORDER BY guid")),
+        (QStringList{kGuidA + "|9000", kGuidB + "|"}));
     // The other employee with the same tax number, and the one without a tax number, keep
     // their rows and absences.
     EXPECT_EQ(Rows(QStringLiteral("SELECT guid, type_neyav FROM neyav ORDER BY guid")),
@@ -172,7 +182,7 @@ TEST_F(EmployeeCardTest, RequiredTaxNumberAndBadDatesStopBeforeAnyStatement)
     EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Увага!"));
     EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("Не заповнений РНОКПП."));
 
-    ui->Edit1->setText(QStringLiteral("1234567890"));  // invalid check digit
+    ui->Edit1->setText(QStringLiteral("1234567890")); // invalid check digit
     dialogs.Answer(mrNo);
     card->Button1Click();
     EXPECT_EQ(dialogs.Calls.last().Text, QStringLiteral("Невірний РНОКПП. Зберегти?"));
@@ -191,15 +201,16 @@ TEST_F(EmployeeCardTest, ReplaceQuestionRemovesOnlyTheConfirmedRecordWithItsAbse
     Ui::TFormEmployee* ui = card->ui.get();
     const QString guid = ui->StatusBar1->currentMessage();
     ui->Edit1->setText(QStringLiteral("1234567899"));
-    ui->Edit2->setText(QStringLiteral("9"));  // the tax and personnel numbers of employee B
+    ui->Edit2->setText(QStringLiteral("9")); // the tax and personnel numbers of employee B
     ui->Edit3->setText(QStringLiteral("Нова"));
     {
         DialogScript dialogs;
         dialogs.Answer(mrNo);
         card->Button1Click();
         ASSERT_EQ(dialogs.Calls.size(), 1);
-        EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("Працівник з таким РНОКПП та табельним номером вже існує, "
-                                                         "дані будуть замінені?\r\nПродовжити?"));
+        EXPECT_EQ(dialogs.Calls[0].Text,
+                  QStringLiteral("Працівник з таким РНОКПП та табельним номером вже існує, "
+                                 "дані будуть замінені?\r\nПродовжити?"));
         EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM employee")), QStringList{"3"});
     }
     DialogScript dialogs;
@@ -213,7 +224,8 @@ TEST_F(EmployeeCardTest, ReplaceQuestionRemovesOnlyTheConfirmedRecordWithItsAbse
 
 TEST_F(EmployeeCardTest, FailedSaveLeavesTheDatabaseAndTheCardAsTheyWere)
 {
-    Exec(QStringLiteral("CREATE TRIGGER no_absences BEFORE INSERT ON neyav BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    Exec(QStringLiteral(
+        "CREATE TRIGGER no_absences BEFORE INSERT ON neyav BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     Open(kGuidA);
     Ui::TFormEmployee* ui = card->ui.get();
     ui->Edit3->setText(QStringLiteral("Змінений"));
@@ -236,7 +248,8 @@ TEST_F(EmployeeCardTest, AbsencesAreAddedChangedDeletedAndChecked)
     Ui::TFormEmployee* ui = card->ui.get();
     TKGrid* g = ui->kgVac;
     QList<QDate> dates = {QDate(2024, 3, 18), QDate(2024, 3, 22)};
-    SetCalendarDialogAnswerer([&](const QString&, const QString&) { return dates.isEmpty() ? QDate() : dates.takeFirst(); });
+    SetCalendarDialogAnswerer(
+        [&](const QString&, const QString&) { return dates.isEmpty() ? QDate() : dates.takeFirst(); });
     TFormCodeDay::SetAnswerer([] { return 13; });
     card->MenuItem1Click();
     ASSERT_EQ(g->RowCount(), 3);
@@ -249,7 +262,7 @@ TEST_F(EmployeeCardTest, AbsencesAreAddedChangedDeletedAndChecked)
     dates = {QDate(2024, 3, 25), QDate(2024, 3, 20)};
     card->MenuItem1Click();
     dates = {QDate(2024, 3, 25), QDate(2024, 3, 26)};
-    TFormCodeDay::SetAnswerer([] { return 31; });  // the day-off row
+    TFormCodeDay::SetAnswerer([] { return 31; }); // the day-off row
     card->MenuItem1Click();
     EXPECT_EQ(dialogs.Calls.size(), 2);
     EXPECT_EQ(g->RowCount(), 3);
@@ -266,8 +279,11 @@ TEST_F(EmployeeCardTest, AbsencesAreAddedChangedDeletedAndChecked)
 
     card->Button1Click();
     ASSERT_TRUE(card->LastSaveStored());
-    EXPECT_EQ(Rows(QStringLiteral("SELECT date_start, date_end, type_neyav FROM neyav WHERE guid = '%1' ORDER BY date_start").arg(kGuidA)),
-              (QStringList{"2024-03-04|2024-03-08|09", "2024-03-18|2024-03-22|13"}));
+    EXPECT_EQ(
+        Rows(QStringLiteral(
+                 "SELECT date_start, date_end, type_neyav FROM neyav WHERE guid = '%1' ORDER BY date_start")
+                 .arg(kGuidA)),
+        (QStringList{"2024-03-04|2024-03-08|09", "2024-03-18|2024-03-22|13"}));
 
     // Deleting every row leaves the hidden empty row, and the save removes the absences.
     card->kgVacMouseDown(Qt::RightButton, 0, 2);
@@ -292,10 +308,10 @@ TEST_F(EmployeeCardTest, PreviousAndNextWrapAroundThePersonnelList)
         main.sgPer->setItem(r, 8, new QTableWidgetItem(guids[r]));
     main.ui->EditArowPers->setValue(1);
     Open(kGuidA);
-    card->SpeedButton1Click();  // before the first row comes the last
+    card->SpeedButton1Click(); // before the first row comes the last
     EXPECT_EQ(main.ui->EditArowPers->value(), 3);
     EXPECT_EQ(EmployeeGuid, kGuidC);
-    card->SpeedButton2Click();  // after the last row comes the first
+    card->SpeedButton2Click(); // after the last row comes the first
     EXPECT_EQ(main.ui->EditArowPers->value(), 1);
     EXPECT_EQ(EmployeeGuid, kGuidA);
 
@@ -309,7 +325,8 @@ TEST_F(EmployeeCardTest, PreviousAndNextWrapAroundThePersonnelList)
     Formqzmain = nullptr;
 }
 
-namespace {
+namespace
+{
 // Every column of every row of a table, NULL and '' told apart, in stored order.
 QStringList Snapshot(const QString& table)
 {
@@ -317,16 +334,18 @@ QStringList Snapshot(const QString& table)
     QStringList quoted;
     for (const QVariantList& r : c.Rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
         quoted << QStringLiteral("quote(%1)").arg(r[1].toString());
-    return c.JoinedRows(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(quoted.join(QLatin1Char(',')), table),
-                        QLatin1Char('|'));
+    return c.JoinedRows(
+        QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(quoted.join(QLatin1Char(',')), table),
+        QLatin1Char('|'));
 }
 
 QStringList Without(QStringList rows, const QString& part)
 {
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const QString& r) { return r.contains(part); }), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const QString& r) { return r.contains(part); }),
+               rows.end());
     return rows;
 }
-}  // namespace
+} // namespace
 
 TEST_F(EmployeeCardTest, ReplacingARecordWithoutGuidTakesThatRecordAlone)
 {
@@ -340,8 +359,9 @@ TEST_F(EmployeeCardTest, ReplacingARecordWithoutGuidTakesThatRecordAlone)
     const struct {
         const char* drfo;
         const char* tabNom;
-        const char* replaced;  // family of the record that goes
-    } cases[] = {{"2987654320", "22", "Давня"}, {"2987654313", "23", "Забута"}, {"3123456789", "21", "Стара"}};
+        const char* replaced; // family of the record that goes
+    } cases[] = {
+        {"2987654320", "22", "Давня"}, {"2987654313", "23", "Забута"}, {"3123456789", "21", "Стара"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.replaced);
         const QStringList employees = Snapshot(QStringLiteral("employee"));
@@ -356,12 +376,13 @@ TEST_F(EmployeeCardTest, ReplacingARecordWithoutGuidTakesThatRecordAlone)
         dialogs.Answer(mrYes);
         card->Button1Click();
         ASSERT_TRUE(card->LastSaveStored());
-        ASSERT_EQ(dialogs.Calls.size(), 1);  // asked also for the record whose GUID is NULL
+        ASSERT_EQ(dialogs.Calls.size(), 1); // asked also for the record whose GUID is NULL
         EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QStringLiteral("Працівник з таким РНОКПП")));
         // Everything else is as it was, byte for byte; the legacy absence cannot be told
         // apart from another's and stays.
         const QString gone = QStringLiteral("'") + QString::fromUtf8(k.replaced) + QStringLiteral("'");
-        EXPECT_EQ(Without(Snapshot(QStringLiteral("employee")), QStringLiteral("'Нова'")), Without(employees, gone));
+        EXPECT_EQ(Without(Snapshot(QStringLiteral("employee")), QStringLiteral("'Нова'")),
+                  Without(employees, gone));
         EXPECT_EQ(Snapshot(QStringLiteral("neyav")), absences);
         EXPECT_EQ(Rows(QStringLiteral("SELECT family FROM employee WHERE guid = '%1'").arg(guid)),
                   QStringList{QStringLiteral("Нова")});
@@ -372,24 +393,23 @@ TEST_F(EmployeeCardTest, ReplacingARecordWithoutGuidTakesThatRecordAlone)
 
 TEST_F(EmployeeCardTest, ANewCardTakesTheSexFromTheTypedTaxNumber)
 {
-    Open(kGuidA);  // a man
+    Open(kGuidA); // a man
     ASSERT_EQ(card->ui->ComboBox3->currentText(), QStringLiteral("Ч"));
     card->ui->kgVac->SetCurrentCell(0, 1);
     Open(QString());
     Ui::TFormEmployee* ui = card->ui.get();
-    EXPECT_EQ(ui->ComboBox3->currentIndex(), -1);  // nothing of the employee shown before
+    EXPECT_EQ(ui->ComboBox3->currentIndex(), -1); // nothing of the employee shown before
     EXPECT_TRUE(ui->EVR->text().isEmpty());
     EXPECT_FALSE(card->HasAbsences());
 
     const struct {
         const char* typed;
-        const char* sex;  // what the box shows after it
+        const char* sex; // what the box shows after it
     } cases[] = {
-        {"3123456789", "Ж"},  // ninth digit 8: a woman
-        {"3123456714", "Ч"},  // 1: a man
-        {"2987654320", "Ж"},
-        {"2987654313", "Ч"},
-        {"2987654312", "Ч"},  // an invalid number tells nothing: the choice stays
+        {"3123456789", "Ж"}, // ninth digit 8: a woman
+        {"3123456714", "Ч"}, // 1: a man
+        {"2987654320", "Ж"}, {"2987654313", "Ч"},
+        {"2987654312", "Ч"}, // an invalid number tells nothing: the choice stays
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.typed);
@@ -420,13 +440,17 @@ TEST_F(EmployeeCardTest, ANewCardTakesTheSexFromTheTypedTaxNumber)
 
 TEST_F(EmployeeCardTest, NamesSurviveAnyNumberOfOpeningsAndSaves)
 {
-    const QStringList typed = {QStringLiteral("Солов'й \"Іванко\""), QStringLiteral("Д\u2019Арк"),
-                               QStringLiteral("\"\"Подвійні\"\""), QStringLiteral("Зворотна \\ риска \\\\ дві"),
-                               QStringLiteral("'\"'`"), QStringLiteral("Звичайне")};
+    const QStringList typed = {QStringLiteral("Солов'й \"Іванко\""),
+                               QStringLiteral("Д\u2019Арк"),
+                               QStringLiteral("\"\"Подвійні\"\""),
+                               QStringLiteral("Зворотна \\ риска \\\\ дві"),
+                               QStringLiteral("'\"'`"),
+                               QStringLiteral("Звичайне")};
     for (const QString& name : typed) {
         SCOPED_TRACE(name.toStdString());
         const QString stored = QuoteSqlText(name);
-        Exec(QStringLiteral("UPDATE employee SET family = '%1', name = '%1', sec_name = '%1', stavka = '%1' WHERE guid = '%2'")
+        Exec(QStringLiteral("UPDATE employee SET family = '%1', name = '%1', sec_name = '%1', stavka = '%1' "
+                            "WHERE guid = '%2'")
                  .arg(QString(stored).replace(QLatin1Char('\''), QStringLiteral("''")), kGuidA));
         for (int round = 0; round < 2; ++round) {
             Open(kGuidA);
@@ -435,12 +459,14 @@ TEST_F(EmployeeCardTest, NamesSurviveAnyNumberOfOpeningsAndSaves)
             EXPECT_EQ(ui->Edit3->text(), StoredToDisplay(stored));
             EXPECT_EQ(ui->Edit5->text(), StoredToDisplay(stored));
             EXPECT_TRUE(card->windowTitle().startsWith(StoredToDisplay(stored)));
-            ui->CheckBox8->setChecked(!ui->CheckBox8->isChecked());  // a change elsewhere
+            ui->CheckBox8->setChecked(!ui->CheckBox8->isChecked()); // a change elsewhere
             DialogScript dialogs;
             card->Button1Click();
             ASSERT_TRUE(card->LastSaveStored());
-            EXPECT_EQ(Rows(QStringLiteral("SELECT family, name, sec_name, stavka FROM employee WHERE guid = '%1'").arg(kGuidA)),
-                      QStringList(QStringList({stored, stored, stored, stored}).join(QLatin1Char('|'))));
+            EXPECT_EQ(
+                Rows(QStringLiteral("SELECT family, name, sec_name, stavka FROM employee WHERE guid = '%1'")
+                         .arg(kGuidA)),
+                QStringList(QStringList({stored, stored, stored, stored}).join(QLatin1Char('|'))));
         }
     }
     // Department names are shown as a person reads them too.
@@ -454,13 +480,15 @@ TEST_F(EmployeeCardTest, DatesOutsideTheYearsOrADismissalBeforeTheHiringAreRefus
     const struct {
         const char* hired;
         const char* fired;
-        const char* refusal;  // empty: stored
+        const char* refusal; // empty: stored
     } cases[] = {
         {"10.01.2020", "09.01.2020", "Дата звільнення 09.01.2020 раніше дати прийому на роботу 10.01.2020."},
         {"10.01.2020", "10.01.2020", ""},
-        {"31.12.1899", "", "Дата прийому на роботу 31.12.1899 не може бути раніше 1900 або пізніше 2100 року."},
+        {"31.12.1899", "",
+         "Дата прийому на роботу 31.12.1899 не може бути раніше 1900 або пізніше 2100 року."},
         {"01.01.1900", "", ""},
-        {"10.01.2020", "01.01.2101", "Дата звільнення 01.01.2101 не може бути раніше 1900 або пізніше 2100 року."},
+        {"10.01.2020", "01.01.2101",
+         "Дата звільнення 01.01.2101 не може бути раніше 1900 або пізніше 2100 року."},
         {"10.01.2020", "31.12.2100", ""},
         {"", "05.05.1850", "Дата звільнення 05.05.1850 не може бути раніше 1900 або пізніше 2100 року."},
     };
@@ -483,7 +511,8 @@ TEST_F(EmployeeCardTest, DatesOutsideTheYearsOrADismissalBeforeTheHiringAreRefus
         } else {
             EXPECT_TRUE(card->LastSaveStored());
             EXPECT_TRUE(dialogs.Calls.isEmpty());
-            EXPECT_EQ(Rows(QStringLiteral("SELECT date_start, date_end FROM employee WHERE guid = '%1'").arg(kGuidA)),
+            EXPECT_EQ(Rows(QStringLiteral("SELECT date_start, date_end FROM employee WHERE guid = '%1'")
+                               .arg(kGuidA)),
                       QStringList{DotToIsoDateRaw(QString::fromLatin1(k.hired)) + QLatin1Char('|') +
                                   DotToIsoDateRaw(QString::fromLatin1(k.fired))});
         }

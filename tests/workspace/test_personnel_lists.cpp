@@ -235,9 +235,10 @@ TEST(PersonnelListsOldFile, EmployeesOfAFileWithoutFirmCodesAreListed)
         old.Exec("CREATE TABLE employee(guid text NULL, drfo text NULL, family text NULL, name text NULL, "
                  "sec_name text NULL, tab_nom text NULL, depart text NULL, posada text NULL, "
                  "date_start text NULL, date_end text NULL)");
-        old.Exec("INSERT INTO employee VALUES ('g1', '1234567890', 'Шевченко', 'Тарас', 'Григорович', '7', 'd1', "
-                 "'p1', '2021-05-03', '--'), ('g2', '2234567890', 'Коваль', 'Олена', 'Ігорівна', '8', 'd1', 'p1', "
-                 "'--', '--')");
+        old.Exec(
+            "INSERT INTO employee VALUES ('g1', '1234567890', 'Шевченко', 'Тарас', 'Григорович', '7', 'd1', "
+            "'p1', '2021-05-03', '--'), ('g2', '2234567890', 'Коваль', 'Олена', 'Ігорівна', '8', 'd1', 'p1', "
+            "'--', '--')");
         old.Exec("CREATE TABLE depart(id text NULL, nazva text NULL)");
         old.Exec("INSERT INTO depart VALUES ('d1', 'Бухгалтерія')");
         old.Exec("CREATE TABLE posada(id text NULL, nazva text NULL)");

@@ -622,9 +622,11 @@ TEST_F(PersonnelTabs, DeletingTheDismissedTakesEachWithTheirAbsencesAndNothingEl
     w->sbClearEmplClick();
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Text, "Видалити 4 працівників, звільнених до 01.01.2024?");
-    EXPECT_EQ(Rows("SELECT guid, tab_nom FROM employee ORDER BY tab_nom"), QStringList({"stays|3", "both|5"}));
-    EXPECT_EQ(Rows("SELECT okpo, guid, type_neyav FROM neyav ORDER BY okpo, guid, type_neyav"),
-              QStringList({"||01", "||08", "|both|01", "|both|08", "|stays|01", "|stays|08", "12345678|gone|08"}));
+    EXPECT_EQ(Rows("SELECT guid, tab_nom FROM employee ORDER BY tab_nom"),
+              QStringList({"stays|3", "both|5"}));
+    EXPECT_EQ(
+        Rows("SELECT okpo, guid, type_neyav FROM neyav ORDER BY okpo, guid, type_neyav"),
+        QStringList({"||01", "||08", "|both|01", "|both|08", "|stays|01", "|stays|08", "12345678|gone|08"}));
 }
 
 TEST_F(PersonnelTabs, EveryStaffListChangeThatTheDatabaseRefusesIsReported)
@@ -707,7 +709,8 @@ TEST_F(PersonnelTabs, EveryStaffListChangeThatTheDatabaseRefusesIsReported)
         ASSERT_EQ(dialogs.Calls.size(), k.questions + 1);
         const TMyDialogCall& said = dialogs.Calls.last();
         EXPECT_EQ(said.DlgType, mtError);
-        EXPECT_EQ(said.Text, QString(k.message) + ".\nФайл бази даних \"" + QDir::toNativeSeparators(LocalDatabasePath()) +
+        EXPECT_EQ(said.Text, QString(k.message) + ".\nФайл бази даних \"" +
+                                 QDir::toNativeSeparators(LocalDatabasePath()) +
                                  "\" або його тека доступні лише для читання: зміни не можна записати.");
         CloseLocalDatabase();
         EXPECT_EQ(folder.Read("db/Virlan.db"), before);

@@ -65,7 +65,8 @@ QStringList TabTitles(TFormqzmain& w)
 QPoint CentredPlace(const QWidget& w)
 {
     const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
-    return {a.x() + std::max(0, (a.width() - w.width()) / 2), a.y() + std::max(0, (a.height() - w.height()) / 2)};
+    return {a.x() + std::max(0, (a.width() - w.width()) / 2),
+            a.y() + std::max(0, (a.height() - w.height()) / 2)};
 }
 
 const QStringList DefaultTabs = {QStringLiteral("Персонал"), QStringLiteral("Табель"),
@@ -80,9 +81,8 @@ class MainWindowTest : public ::testing::Test
         SetToday(QDate(2024, 1, 15));
         // The office probe of the start-up tick answers as on a machine without
         // LibreOffice; the probe itself is tested with the office programs.
-        RegisterOleServer(QStringLiteral("com.sun.star.ServiceManager"), []() -> TOleVariant {
-            throw EAutomationError(QStringLiteral("not installed"));
-        });
+        RegisterOleServer(QStringLiteral("com.sun.star.ServiceManager"),
+                          []() -> TOleVariant { throw EAutomationError(QStringLiteral("not installed")); });
     }
     void TearDown() override
     {
@@ -262,13 +262,16 @@ TEST_F(MainWindowTest, FirstStartOpensInTheMiddleOfAWideScreenAndAStoredPlaceWin
                                                 "\"width\": 1366, \"height\": 768, \"logicalDpi\": 96, "
                                                 "\"logicalBaseDpi\": 96, \"dpr\": 1}]}"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + folder.File("screen.json"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + folder.File("screen.json"));
         env.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=MainWindowTest.FirstStartOpensInTheMiddleOfAWideScreenAndAStoredPlaceWins")});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral(
+                "--gtest_filter=MainWindowTest.FirstStartOpensInTheMiddleOfAWideScreenAndAStoredPlaceWins")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QByteArray out = child.readAll();
         EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
@@ -622,7 +625,8 @@ TEST_F(MainWindowTest, TheTickListsThePersonnelWholeInTheStoredOrder)
     ASSERT_TRUE(VerifyDatabase());
     {
         TSQLQuery q;
-        ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Цех \"\"Південь\"\"')"));
+        ASSERT_TRUE(
+            ExecLocalSql(q, "INSERT INTO depart (okpo, id, nazva) VALUES ('', 'd1', 'Цех \"\"Південь\"\"')"));
         ASSERT_TRUE(ExecLocalSql(q, "INSERT INTO posada (okpo, id, nazva) VALUES ('', 'p1', 'Слюсар')"));
         struct TRow {
             const char *guid, *drfo, *family, *name, *secName, *tabNom, *depart, *posada, *start, *end;
@@ -632,26 +636,34 @@ TEST_F(MainWindowTest, TheTickListsThePersonnelWholeInTheStoredOrder)
             {"g2", "2222222222", "Іванов", "Олег", "Ігорович", "9", "d1", "", "2023-12-20", ""},
             {"g3", "3333333333", "Андрієнко", "Марія", "Олегівна", "2", "", "p1", "2024-01-01", "--"},
             {"g4", "4444444444", "Зайцев", "Петро", "Іванович", "30", "d1", "p1", "2019-01-01", "2023-11-30"},
-            {"g5", "5555555555", "Кам`янський", "Юрій", "Павлович", "7", "d1", "p1", "2018-05-04", "2023-12-01"},
+            {"g5", "5555555555", "Кам`янський", "Юрій", "Павлович", "7", "d1", "p1", "2018-05-04",
+             "2023-12-01"},
             {"g6", "6666666666", "Коваль", "Ірина", "Петрівна", "1", "d1", "p1", "--", "--"},
         };
         for (const TRow& r : rows)
-            ASSERT_TRUE(ExecLocalSql(q,
-                                     "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, "
-                                     "depart, posada, date_start, date_end) VALUES ('', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                     {r.guid, r.drfo, r.family, r.name, r.secName, r.tabNom, r.depart, r.posada,
-                                      r.start, r.end}));
+            ASSERT_TRUE(ExecLocalSql(
+                q,
+                "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, tab_nom, "
+                "depart, posada, date_start, date_end) VALUES ('', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {r.guid, r.drfo, r.family, r.name, r.secName, r.tabNom, r.depart, r.posada, r.start, r.end}));
     }
-    const auto row = [](const char* tick, const char* drfo, const char* name, const char* tabNom, const char* dep,
-                        const char* pos, const char* start, const char* end, const char* guid) {
+    const auto row = [](const char* tick, const char* drfo, const char* name, const char* tabNom,
+                        const char* dep, const char* pos, const char* start, const char* end,
+                        const char* guid) {
         return QStringList{tick, drfo, name, tabNom, dep, pos, start, end, guid};
     };
-    const QStringList g1 = row("1", "1111111111", "Коваль І.П.", "10", "Цех \"Південь\"", "Слюсар", "03.02.2020", "", "g1");
-    const QStringList g2 = row("1", "2222222222", "Іванов О.І.", "9", "Цех \"Південь\"", "", "20.12.2023", "", "g2");
-    const QStringList g3 = row("0", "3333333333", "Андрієнко М.О.", "2", "", "Слюсар", "01.01.2024", "", "g3");
-    const QStringList g4 = row("0", "4444444444", "Зайцев П.І.", "30", "Цех \"Південь\"", "Слюсар", "01.01.2019", "30.11.2023", "g4");
-    const QStringList g5 = row("1", "5555555555", "Кам’янський Ю.П.", "7", "Цех \"Південь\"", "Слюсар", "04.05.2018", "01.12.2023", "g5");
-    const QStringList g6 = row("1", "6666666666", "Коваль І.П.", "1", "Цех \"Південь\"", "Слюсар", "", "", "g6");
+    const QStringList g1 =
+        row("1", "1111111111", "Коваль І.П.", "10", "Цех \"Південь\"", "Слюсар", "03.02.2020", "", "g1");
+    const QStringList g2 =
+        row("1", "2222222222", "Іванов О.І.", "9", "Цех \"Південь\"", "", "20.12.2023", "", "g2");
+    const QStringList g3 =
+        row("0", "3333333333", "Андрієнко М.О.", "2", "", "Слюсар", "01.01.2024", "", "g3");
+    const QStringList g4 = row("0", "4444444444", "Зайцев П.І.", "30", "Цех \"Південь\"", "Слюсар",
+                               "01.01.2019", "30.11.2023", "g4");
+    const QStringList g5 = row("1", "5555555555", "Кам’янський Ю.П.", "7", "Цех \"Південь\"", "Слюсар",
+                               "04.05.2018", "01.12.2023", "g5");
+    const QStringList g6 =
+        row("1", "6666666666", "Коваль І.П.", "1", "Цех \"Південь\"", "Слюсар", "", "", "g6");
     struct TCase {
         const char* what;
         QByteArray settings;
@@ -661,12 +673,17 @@ TEST_F(MainWindowTest, TheTickListsThePersonnelWholeInTheStoredOrder)
     const TCase cases[] = {
         {"first start: personnel numbers ascending", "", false, {g6, g3, g5, g2, g1}},
         {"surnames ascending, the dismissed shown",
-         "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb3c=1\n", true,
+         "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb3c=1\n",
+         true,
          {g3, g4, g2, g5, g1, g6}},
-        {"surnames descending", "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb4c=1\n", false,
+        {"surnames descending",
+         "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb4c=1\n",
+         false,
          {g6, g1, g5, g2, g3}},
         {"personnel numbers descending",
-         "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb2c=1\n", false, {g1, g2, g5, g3, g6}},
+         "[Formqzmain]\nLeft=10\nTop=10\nWidth=900\nHeight=600\nrb1c=0\nrb2c=1\n",
+         false,
+         {g1, g2, g5, g3, g6}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -977,7 +994,8 @@ TEST_F(MainWindowTest, LauncherButtonStartsTheProgramFoldersLauncherAndEndsThePr
     EXPECT_TRUE(quit);
     EXPECT_TRUE(dialogs.Calls.isEmpty()) << "no close question";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(started); }, 20000));
-    EXPECT_EQ(folder.Read("started.txt"), QByteArray("program folder\n0\n")) << "started once, without arguments";
+    EXPECT_EQ(folder.Read("started.txt"), QByteArray("program folder\n0\n"))
+        << "started once, without arguments";
 
     // A program folder without the launcher: nothing else is started, the program still ends.
     QFile::remove(started);

@@ -18,10 +18,12 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
-class CalendarTabTest : public ::testing::Test {
-protected:
+class CalendarTabTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         SetToday(QDate(2024, 3, 15));
@@ -81,13 +83,14 @@ protected:
     std::unique_ptr<TFormqzmain> w;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CalendarTabTest, PopupCommandsFollowTheKindOfTheDay)
 {
     // March 2024: 8th a holiday; Saturday 2nd moved to Monday 4th (CW/CV); the 11th a
     // holiday that is also a side of a transfer (CH).
-    Exec(QStringLiteral("INSERT INTO holiday (iday, imonth, iyear) VALUES ('8','3','2024'), ('11','3','2024')"));
+    Exec(QStringLiteral(
+        "INSERT INTO holiday (iday, imonth, iyear) VALUES ('8','3','2024'), ('11','3','2024')"));
     Exec(QStringLiteral("INSERT INTO chday (outday, outmonth, outyear, inday, inmonth, inyear) VALUES "
                         "('2','3','2024','4','3','2024'), ('11','3','2024','16','3','2024')"));
     Build(QDate(2024, 3, 1));
@@ -95,12 +98,12 @@ TEST_F(CalendarTabTest, PopupCommandsFollowTheKindOfTheDay)
         int day;
         bool add, del, from, to, delTransfer;
     } cases[] = {
-        {5, true, false, true, true, false},    // working day
-        {9, true, false, true, true, false},    // Saturday
-        {8, false, true, true, true, false},    // holiday
-        {2, true, false, false, false, true},   // moved day
+        {5, true, false, true, true, false},  // working day
+        {9, true, false, true, true, false},  // Saturday
+        {8, false, true, true, true, false},  // holiday
+        {2, true, false, false, false, true}, // moved day
         {4, true, false, false, false, true},
-        {11, false, true, false, false, true},  // holiday that is a side of a transfer
+        {11, false, true, false, false, true}, // holiday that is a side of a transfer
     };
     for (const Case& c : cases) {
         RightClickDay(c.day);
@@ -121,7 +124,7 @@ TEST_F(CalendarTabTest, OtherMonthsDaysAndLeftClicksOpenNothing)
 {
     Build(QDate(2024, 3, 1));
     w->ui->EditEditDay->setText(QStringLiteral("untouched"));
-    w->kgcalMouseDown(Qt::RightButton, 1, 1);  // Monday 26 February
+    w->kgcalMouseDown(Qt::RightButton, 1, 1); // Monday 26 February
     EXPECT_EQ(w->ui->EditEditDay->text(), QStringLiteral("untouched"));
     const QPoint p = CellOf(5);
     w->kgcalMouseDown(Qt::LeftButton, p.x(), p.y());
@@ -137,8 +140,9 @@ TEST_F(CalendarTabTest, HolidaysAreAddedOnceAndDeleted)
     RightClickDay(8);
     EXPECT_FALSE(w->ui->MenuItem1->isEnabled());
     w->ui->EditEditDay->setText(QStringLiteral("08.03.2024"));
-    w->MenuItem1Click();  // a second add finds the holiday and adds nothing
-    EXPECT_EQ(Rows(QStringLiteral("SELECT iday, imonth, iyear FROM holiday")), QStringList{QStringLiteral("8,3,2024")});
+    w->MenuItem1Click(); // a second add finds the holiday and adds nothing
+    EXPECT_EQ(Rows(QStringLiteral("SELECT iday, imonth, iyear FROM holiday")),
+              QStringList{QStringLiteral("8,3,2024")});
     EXPECT_EQ(w->kgHol->Cells(0, 1), QStringLiteral("08.03.2024"));
     EXPECT_EQ(CalendarCellDay(CellOf(8).x(), CellOf(8).y())->Kind, QStringLiteral("H"));
 
@@ -161,7 +165,7 @@ TEST_F(CalendarTabTest, TransfersJoinAWorkingDayAndADayOff)
         EXPECT_EQ(cancel, QStringLiteral("Скасувати"));
         return answer;
     });
-    RightClickDay(2);  // Saturday 2 March to Monday 4 March
+    RightClickDay(2); // Saturday 2 March to Monday 4 March
     w->MenuItem4Click();
     EXPECT_EQ(title, QStringLiteral("З 02.03.2024 на"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT outday, outmonth, outyear, inday, inmonth, inyear FROM chday")),
@@ -199,7 +203,7 @@ TEST_F(CalendarTabTest, HeaderRowsAndUnreadableDaysRunNoStatement)
     Exec(QStringLiteral("INSERT INTO holiday (iday, imonth, iyear) VALUES ('8','3','2024')"));
     Build(QDate(2024, 3, 1));
     w->ui->EditEditDay->setText(QStringLiteral("old"));
-    w->kgHolMouseDown(Qt::RightButton, 0, 0);  // the header row
+    w->kgHolMouseDown(Qt::RightButton, 0, 0); // the header row
     EXPECT_EQ(w->ui->EditEditDay->text(), QStringLiteral("old"));
     w->ui->EditEditDay->setText(QStringLiteral("   Дні:"));
     w->MenuItem2Click();

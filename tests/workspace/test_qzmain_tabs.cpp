@@ -19,7 +19,7 @@ TEST(MainWindowTabs, TabsMoveOnePlaceAndStopAtTheEnds)
     w.PageControl1MouseDown(0);
     w.PopupMenuTabs->close();
     EXPECT_EQ(tabs->currentIndex(), 0);
-    w.MenuItem25Click();  // the first tab cannot move left
+    w.MenuItem25Click(); // the first tab cannot move left
     EXPECT_EQ(tabs->tabText(0), first);
     w.MenuItem26Click();
     EXPECT_EQ(tabs->tabText(0), second);
@@ -28,8 +28,8 @@ TEST(MainWindowTabs, TabsMoveOnePlaceAndStopAtTheEnds)
     w.PageControl1MouseDown(n - 1);
     w.PopupMenuTabs->close();
     const QString last = tabs->tabText(n - 1);
-    w.MenuItem26Click();  // the last tab stays where it is
+    w.MenuItem26Click(); // the last tab stays where it is
     EXPECT_EQ(tabs->tabText(n - 1), last);
-    w.PageControl1MouseDown(-1);  // no tab under the mouse: nothing
+    w.PageControl1MouseDown(-1); // no tab under the mouse: nothing
     EXPECT_EQ(tabs->currentIndex(), n - 1);
 }

@@ -20,11 +20,11 @@
 #include "VerifyBase.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QComboBox>
-#include <QSpinBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QPaintEvent>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -156,7 +156,7 @@ TEST_F(TimeSheetTabs, TheFillKeepsItsDepartment)
     w->ui->ComboBoxDep->setCurrentIndex(0);
     EXPECT_EQ(SheetDepartment, "Бухгалтерія");
 
-    dialogs.Answer(mrYes); // the shown sheet may go
+    dialogs.Answer(mrYes);   // the shown sheet may go
     w->ui->Button1->click(); // filled again on "Загальний": all departments
     EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_EQ(SheetDepartment, QString());
@@ -182,8 +182,8 @@ TEST_F(TimeSheetTabs, AFillTheDatabaseRefusesIsToldInUkrainian)
     w->ui->Button1->click();
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_EQ(dialogs.Calls[0].Caption, "Помилка");
-    EXPECT_EQ(dialogs.Calls[0].Text,
-              "Не вдалося виконати дію з базою даних \"" + QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
+    EXPECT_EQ(dialogs.Calls[0].Text, "Не вдалося виконати дію з базою даних \"" +
+                                         QDir::toNativeSeparators(LocalDatabasePath()) + "\".");
     EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
     EXPECT_FALSE(w->SheetShown());
 }
@@ -330,9 +330,10 @@ TEST_F(TimeSheetTabs, ARefusedChangeByKeyboardOrWheelKeepsTheShownMonthAndYear)
 // a GUID for each, and the fill shows each with their own name.
 TEST_F(TimeSheetTabs, EmployeesWithoutGuidAreToldApartFromTheStartUpTickOn)
 {
-    Exec("INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, date_start, date_end) "
-         "VALUES ('', '', '3123456789', 'Стара', 'Ганна', 'Іванівна', '0', '3', '2020-01-01', '--'),"
-         " ('', NULL, '2987654313', 'Давній', 'Іван', 'Петрович', '1', '4', '2020-01-01', '--')");
+    Exec(
+        "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, date_start, date_end) "
+        "VALUES ('', '', '3123456789', 'Стара', 'Ганна', 'Іванівна', '0', '3', '2020-01-01', '--'),"
+        " ('', NULL, '2987654313', 'Давній', 'Іван', 'Петрович', '1', '4', '2020-01-01', '--')");
     w->Timer1Timer();
     w->FinishPersonnelLoad();
     ASSERT_EQ(w->sgPer->rowCount(), 4);
