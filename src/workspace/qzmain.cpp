@@ -716,6 +716,31 @@ void TFormqzmain::Timer1Timer()
     StartPersonnelLoad();
 }
 
+int TFormqzmain::ShownYear() const
+{
+    return ui->seYear->value();
+}
+
+int TFormqzmain::ShownMonth() const
+{
+    return ui->cbMonth->currentIndex() + 1;
+}
+
+int TFormqzmain::ShownDayFrom() const
+{
+    return ui->SpinEdit1->value();
+}
+
+int TFormqzmain::ShownDayTo() const
+{
+    return ui->SpinEdit2->value();
+}
+
+QString TFormqzmain::ShownFirm() const
+{
+    return ui->cb1->currentText();
+}
+
 QDate TFormqzmain::ShownPersonnelMonth() const
 {
     return QDate(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);

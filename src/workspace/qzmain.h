@@ -139,6 +139,14 @@ class TFormqzmain : public QMainWindow
 
     // A time-sheet is shown exactly while row 2 of kg1 has a non-zero height.
     bool SheetShown() const;
+
+    // What the window shows, as values for the units that work on it (printouts, ESV,
+    // documents, M.E.Doc): they read these, never the controls by their names.
+    int ShownYear() const;     // seYear
+    int ShownMonth() const;    // cbMonth's index + 1 (0 while no month is chosen)
+    int ShownDayFrom() const;  // SpinEdit1, the day range's first day
+    int ShownDayTo() const;    // SpinEdit2, its last day
+    QString ShownFirm() const; // cb1's text: the firm's section of the firm settings
     // kg1 3 rows with row 2 empty and of height 0, kg2 5 rows with row 4 empty and of
     // height 0, sgESV without rows.
     void ResetSheetGrids();
