@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "Rc4.h"
+#include "SettingKeys.h"
 #include "UnitType.h"
 
 #include <QRandomGenerator>
@@ -34,10 +35,9 @@ int HexValue(QChar c)
     return -1;
 }
 
-QString SecretSetting(const char* key)
+QString SecretSetting(const TSettingKey& key)
 {
-    TIniFile ini(ExeDir + QStringLiteral("SECRETS.INI"));
-    return ini.ReadString(QStringLiteral("Crypt"), QString::fromLatin1(key), QString());
+    return ReadSetting(TIniFile(SettingsFilePath(key.File)), key);
 }
 
 } // namespace
@@ -104,12 +104,12 @@ QString DecryptString(const QString& hexText, const QString& passPhrase, int alg
 
 QString FirmPassPhrase()
 {
-    return SecretSetting("FirmPassPhrase");
+    return SecretSetting(Setting::FirmPassPhrase);
 }
 
 QString ServerPassPhrase()
 {
-    return SecretSetting("ServerPassPhrase");
+    return SecretSetting(Setting::ServerPassPhrase);
 }
 
 void SetCryptLeadByteSource(std::function<int()> source)

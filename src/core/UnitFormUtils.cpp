@@ -1,6 +1,7 @@
 #include "UnitFormUtils.h"
 
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "UnitType.h"
 
 #include <QAbstractButton>
@@ -133,17 +134,9 @@ bool WriteColWidths(TIniFile& ini, const QString& section, TGridKind kind, const
 
 // ---- A picker's layout --------------------------------------------------------------
 
-namespace
-{
-QString SettingsIni()
-{
-    return ExeDir + QStringLiteral("SETTINGS.INI");
-}
-} // namespace
-
 bool ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid)
 {
-    const TIniFile ini(SettingsIni());
+    const TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
     if (!ReadWindowPlace(ini, section, window))
         return false;
     ReadColWidths(ini, section, TGridKind::StringGrid, grid);
@@ -152,10 +145,10 @@ bool ReadPickerLayout(const QString& section, QWidget* window, QTableView* grid)
 
 bool WritePickerLayout(const QString& section, const QWidget* window, const QTableView* grid)
 {
-    TIniFile ini(SettingsIni());
+    TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
     ini.BeginUpdate();
     WriteWindowPlace(ini, section, window);
-    ini.WriteBool(section, QStringLiteral("FullScreen"), false);
+    WriteSettingBool(ini, Setting::FullScreen, false, section);
     WriteColWidths(ini, section, TGridKind::StringGrid, grid);
     return ini.EndUpdate();
 }

@@ -1,28 +1,16 @@
 #include "UnitPublisher.h"
 
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "UnitType.h"
 
 namespace
 {
-// No address of our own: an installation names the real pages in its PUBLISHER.INI, and a
-// page it does not name is not offered (we never guess a publisher's address).
-const char* const DefaultDownloadServer = "";
-const char* const DefaultArticlePage = "";
-const char* const DefaultContactPage = "";
-const char* const DefaultFamilyPage = "";
-const char* const DefaultSuiteText = "У складі програмного комплексу видавця програма також:\n"
-                                     "- веде табелі кількох підприємств;\n"
-                                     "- створює персонал підприємства автоматично;\n"
-                                     "- звіряє табель зі звітом з ЄСВ.";
-const char* const DefaultPublisherText =
-    "Видавець програми.\nАдресу та телефони видавця наведено на сторінці контактів.";
-
-QString ReadWeb(const char* key, const char* def)
+// A blank value counts as none: the key's own default stands.
+QString ReadWeb(const TSettingKey& key)
 {
-    TIniFile ini(ExeDir + QStringLiteral("PUBLISHER.INI"));
-    QString v = ini.ReadString(QStringLiteral("Web"), QString::fromLatin1(key), QString::fromUtf8(def));
-    return v.trimmed().isEmpty() ? QString::fromUtf8(def) : v;
+    const QString v = ReadSetting(TIniFile(SettingsFilePath(key.File)), key);
+    return v.trimmed().isEmpty() ? QString::fromUtf8(key.Default) : v;
 }
 
 QString WithoutTrailingSlash(QString s)
@@ -40,25 +28,25 @@ QString Lines(QString s)
 
 QString PublisherDownloadServer()
 {
-    return WithoutTrailingSlash(ReadWeb("DownloadServer", DefaultDownloadServer));
+    return WithoutTrailingSlash(ReadWeb(Setting::WebDownloadServer));
 }
 QString PublisherArticlePage()
 {
-    return ReadWeb("ArticlePage", DefaultArticlePage);
+    return ReadWeb(Setting::WebArticlePage);
 }
 QString PublisherContactPage()
 {
-    return ReadWeb("ContactPage", DefaultContactPage);
+    return ReadWeb(Setting::WebContactPage);
 }
 QString PublisherFamilyPage()
 {
-    return ReadWeb("FamilyPage", DefaultFamilyPage);
+    return ReadWeb(Setting::WebFamilyPage);
 }
 QString PublisherSuiteText()
 {
-    return Lines(ReadWeb("SuiteText", DefaultSuiteText));
+    return Lines(ReadWeb(Setting::WebSuiteText));
 }
 QString PublisherText()
 {
-    return Lines(ReadWeb("PublisherText", DefaultPublisherText));
+    return Lines(ReadWeb(Setting::WebPublisherText));
 }
