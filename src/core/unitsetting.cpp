@@ -107,6 +107,11 @@ void TFormoption::SetUpControls()
 
 TFormoption::~TFormoption() = default;
 
+void TFormoption::SetMainWindowFirm(const QString& firm)
+{
+    m_mainWindowFirm = firm;
+}
+
 void TFormoption::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -128,13 +133,10 @@ void TFormoption::FormShow()
     form_load();
 
     // The firm that the main window works with comes first.
-    const auto* mainFirm = MainForm ? MainForm->findChild<QComboBox*>(QStringLiteral("cb1")) : nullptr;
-    if (mainFirm) {
-        const int index = ui->cb1->findText(mainFirm->currentText(), Qt::MatchExactly);
-        if (index >= 0) {
-            const QSignalBlocker block(ui->cb1);
-            ui->cb1->setCurrentIndex(index);
-        }
+    const int index = ui->cb1->findText(m_mainWindowFirm, Qt::MatchExactly);
+    if (index >= 0) {
+        const QSignalBlocker block(ui->cb1);
+        ui->cb1->setCurrentIndex(index);
     }
     cb1Change();
 

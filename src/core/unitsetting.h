@@ -23,6 +23,10 @@ class TFormoption : public TDeferredUiDialog<Ui::TFormoption>
     explicit TFormoption(QWidget* parent = nullptr);
     ~TFormoption() override;
 
+    // The firm the main window works with (its section of the firm settings), which the
+    // dialog shows first; its opener hands it over before showing it.
+    void SetMainWindowFirm(const QString& firm);
+
   public slots:
     void FormShow();
     void form_load();
@@ -45,6 +49,7 @@ class TFormoption : public TDeferredUiDialog<Ui::TFormoption>
     void FormKeyUp(int key);
     // The dialog's creation as far as its controls go (made with them).
     void SetUpControls();
+    QString m_mainWindowFirm;
 };
 
 extern TFormoption* Formoption;

@@ -11,9 +11,7 @@
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
 
-#include <QComboBox>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTableWidget>
 
 namespace
@@ -91,19 +89,6 @@ template <typename F> void ForEachCodeCell(const TKGridStore& kg1, int r, F f)
         f(kg1.Cells(col, r + 2));
 }
 
-// The month (1..12) and year the main window shows.
-int ShownMonth(const TFormqzmain* w)
-{
-    const auto* cbMonth = w->findChild<QComboBox*>(QStringLiteral("cbMonth"));
-    return cbMonth ? cbMonth->currentIndex() + 1 : 1;
-}
-
-int ShownYear(const TFormqzmain* w)
-{
-    const auto* seYear = w->findChild<QSpinBox*>(QStringLiteral("seYear"));
-    return seYear ? seYear->value() : Today().year();
-}
-
 void SetBlock(TKGridStore& kg1, int col, int r, const QString& text)
 {
     for (int i = 0; i < 4; ++i)
@@ -158,7 +143,7 @@ void FillEsvTab()
     TFormqzmain* w = Formqzmain;
     if (!w)
         return;
-    FillEsvTab(w->sgESV, EsvRows, ShownMonth(w), ShownYear(w),
+    FillEsvTab(w->sgESV, EsvRows, w->ShownMonth(), w->ShownYear(),
                [w](const QString& s, const QString& e) { return w->KolDay(s, e); });
 }
 
@@ -200,7 +185,7 @@ void TickEsvEmployees()
     TFormqzmain* w = Formqzmain;
     if (!w)
         return;
-    TickEsvEmployees(w->sgPer, w->sgESV, ShownMonth(w), ShownYear(w));
+    TickEsvEmployees(w->sgPer, w->sgESV, w->ShownMonth(), w->ShownYear());
 }
 
 void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sgESV, const QString& drfo,

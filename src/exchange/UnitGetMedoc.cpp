@@ -16,7 +16,6 @@
 #include "UnitType.h"
 #include "qzmain.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -375,8 +374,7 @@ void ReadEsvFromMedoc(const QString& taxNumber, const QDateTime& periodDate)
 
 void LoadFromMedoc(const QDateTime& periodDate)
 {
-    const auto* cb1 = Formqzmain ? Formqzmain->findChild<QComboBox*>(QStringLiteral("cb1")) : nullptr;
-    if (!cb1 || cb1->currentText().isEmpty())
+    if (!Formqzmain || Formqzmain->ShownFirm().isEmpty())
         return;
     if (!StartMedoc()) {
         while (QGuiApplication::overrideCursor())
