@@ -7,7 +7,6 @@
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
-#include "UnitSelFormXLS.h"
 #include "UnitType.h"
 #include "ui_UnitSaveSG.h"
 
@@ -159,16 +158,6 @@ QString StrToOleCalc(const QString& text)
 QString StrToOleExcel(const QString& text)
 {
     return FromCp1251(ToCp1251(text));
-}
-
-QString NameToOleCalc(const QString& text)
-{
-    return StrToOleCalc(PrintNamesCapitalized() ? CapitalizeName(text) : text);
-}
-
-QString NameToOleExcel(const QString& text)
-{
-    return StrToOleExcel(PrintNamesCapitalized() ? CapitalizeName(text) : text);
 }
 
 QString CalcFileUrl(const QString& path)
@@ -350,12 +339,6 @@ void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString&
 {
     RequireOpenDocument();
     CalcState().Batch.Set(QueuedRange(row1, col1, row2, col2), name, value);
-}
-
-void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name,
-                          const TOleVariant& value)
-{
-    SetCellsPropertiesCalc(cells, {{name, value}});
 }
 
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,

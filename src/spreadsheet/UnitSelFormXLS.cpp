@@ -62,11 +62,6 @@ void FillFromColumn(QComboBox* combo, const QTableWidget* grid, int column)
 
 } // namespace
 
-bool PrintNamesCapitalized()
-{
-    return FormSelFormXLS && FormSelFormXLS->ui->CheckBox4->isChecked();
-}
-
 void SetPrintWriterHook(TPrintWriterHook hook)
 {
     WriterHook() = std::move(hook);
