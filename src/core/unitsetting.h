@@ -5,6 +5,7 @@
 #pragma once
 
 #include "UnitDeferredUi.h"
+#include "UnitSettingsCommon.h"
 
 #include <QDialog>
 #include <functional>
@@ -42,11 +43,9 @@ class TFormoption : public TDeferredUiDialog<Ui::TFormoption>
 
   protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
-    void FormKeyUp(int key);
+    TProgramOptionControls OptionControls() const;
     // The dialog's creation as far as its controls go (made with them).
     void SetUpControls();
     QString m_mainWindowFirm;
