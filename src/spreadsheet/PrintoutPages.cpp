@@ -108,3 +108,12 @@ bool PageStartsAgree(const QVector<int>& laid, const QVector<int>& planned, int 
             return false;
     return true;
 }
+
+QVector<int> ExcelFollowingBreakRows(int firstBreak, int period, int lastUsedRow, int lastBreak)
+{
+    QVector<int> rows;
+    if (period > 0)
+        for (int row = firstBreak + period; row < lastUsedRow && row <= lastBreak; row += period)
+            rows.append(row);
+    return rows;
+}

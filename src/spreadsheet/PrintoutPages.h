@@ -50,6 +50,11 @@ QVector<QPair<int, int>> FillPagesPastStoredBreaks(const QVector<int>& breakRows
                                                    const QVector<int>& rowHeights, QMap<int, int> grown,
                                                    int storedBreaks, int maxRowHeight);
 
+// The Excel road's page breaks after the first one (above row `firstBreak`): every
+// `period` rows below it, while above `lastUsedRow` and not below `lastBreak`, the last
+// row a page may start at. None when `period` is not positive.
+QVector<int> ExcelFollowingBreakRows(int firstBreak, int period, int lastUsedRow, int lastBreak);
+
 // Whether the office laid the pages out as planned: every page it starts (`laid`) is a
 // planned one, and it starts every planned one. A page it starts inside the tail (from
 // row `tailFirst`) is taken as agreeing when the last block (`lastBlockStart`) starts a

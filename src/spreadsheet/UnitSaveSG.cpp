@@ -2,6 +2,7 @@
 #include "UnitSaveSG.h"
 #include "UnitMarquee.h"
 
+#include "PrintoutPages.h"
 #include "TabelErrors.h"
 #include "UnitFileInUse.h"
 #include "UnitFormUtils.h"
@@ -1166,9 +1167,8 @@ void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int
         // the active cell stays where it was, and its row counts as the last
     }
     const int last = app.Get("ActiveCell").Get("Row").ToInt();
-    if (period > 0)
-        for (int row = firstBreak + period; row < last && row <= lastBreak; row += period)
-            sheet.Get("HPageBreaks").Call("Add", {sheet.Get("Cells", {row, 1})});
+    for (int row : ExcelFollowingBreakRows(firstBreak, period, last, lastBreak))
+        sheet.Get("HPageBreaks").Call("Add", {sheet.Get("Cells", {row, 1})});
     sheet.Get("PageSetup").Set("PaperSize", paperSize);
     sheet.Get("PageSetup").Set("Zoom", zoom);
 }

@@ -3,6 +3,7 @@
 // breaks a workbook keeps, and the check of the office's pages against the plan.
 #include "PrintoutPages.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 // The printable area of A4 upright at the templates' margins, in 1/100 mm.
@@ -194,5 +195,27 @@ TEST(CalcPagePlan, OfficePagesAgreeWithThePlan)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(PageStartsAgree(c.laid, c.planned, tailFirst, lastBlock), c.agree);
+    }
+}
+
+// The Excel road breaks every period rows after the first break, never at or below the
+// last used row and never below the last row a page may start at.
+TEST(ExcelPagePlan, BreaksEveryPeriodUpToTheLastUsedRowAndTheLastBlock)
+{
+    struct Case {
+        const char* what;
+        int first, period, lastUsed, lastBreak;
+        QVector<int> rows;
+    } cases[] = {
+        {"up to the last used row", 30, 32, 100, INT_MAX, {62, 94}},
+        {"a break at the last used row is none", 30, 32, 94, INT_MAX, {62}},
+        {"the last block's row may start a page", 30, 32, 200, 94, {62, 94}},
+        {"nothing below the last block", 30, 32, 200, 93, {62}},
+        {"a short sheet", 30, 32, 40, INT_MAX, {}},
+        {"no period", 30, 0, 200, INT_MAX, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ExcelFollowingBreakRows(c.first, c.period, c.lastUsed, c.lastBreak), c.rows);
     }
 }
