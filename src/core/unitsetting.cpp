@@ -67,6 +67,21 @@ struct TWaitCursor {
 };
 } // namespace
 
+QStringList MedocStartSwitches(const QString& login, const QString& password, const QString& firm,
+                               const QString& branch)
+{
+    QStringList switches;
+    const auto add = [&switches](const char* name, const QString& value) {
+        if (!value.isEmpty())
+            switches << QString::fromLatin1(name) << value;
+    };
+    add("-user", login);
+    add("-pass", password);
+    add("-org", firm);
+    add("-dept", branch);
+    return switches;
+}
+
 void SetStartFileAnswerer(TStartFileAnswerer answerer)
 {
     StartFileAnswerer() = std::move(answerer);
@@ -279,17 +294,8 @@ void TFormoption::Button7Click()
         return;
     }
 
-    // Each switch and its value are arguments of their own, so a blank or a quote in a
-    // setting cannot add or change a switch.
-    QStringList arguments;
-    const auto add = [&arguments](const char* name, const QString& value) {
-        if (!value.isEmpty())
-            arguments << QString::fromLatin1(name) << value;
-    };
-    add("-user", ui->Edit3->text());
-    add("-pass", ui->Edit4->text());
-    add("-org", ui->Edit1->text());
-    add("-dept", ui->Edit9->text());
+    const QStringList arguments =
+        MedocStartSwitches(ui->Edit3->text(), ui->Edit4->text(), ui->Edit1->text(), ui->Edit9->text());
 
     const QString startFailed = QStringLiteral("Не вдалося запустити M.E.Doc IS") + kLineBreak +
                                 QStringLiteral("Перевірте шлях до файлу запуску");

@@ -8,6 +8,7 @@
 #include "UnitSettingsCommon.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,12 @@ extern TFormoption* Formoption;
 // answerer gets the start folder and returns the chosen file (empty: nothing chosen).
 using TStartFileAnswerer = std::function<QString(const QString& startFolder)>;
 void SetStartFileAnswerer(TStartFileAnswerer answerer);
+
+// The switches M.E.Doc's start file gets: "-user", "-pass", "-org" and "-dept", each
+// followed by its value as one argument, so that a blank or a quote in a setting cannot
+// add or change a switch; a switch whose value is empty is left out.
+QStringList MedocStartSwitches(const QString& login, const QString& password, const QString& firm,
+                               const QString& branch);
 
 // How many times the test start asks for M.E.Doc's automation object after starting it,
 // with a pause of MedocProbePauseMs after each unanswered try, before it gives up.

@@ -204,16 +204,7 @@ QString EsvDocumentFilter(const QDate& from, const QDate& to, const QString& kin
 
 QStringList MedocStartArguments()
 {
-    QStringList args;
-    const auto add = [&args](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            args << QString::fromLatin1(key) << value;
-    };
-    add("-user", FirmConnect.LoginMedoc);
-    add("-pass", MedocPassword());
-    add("-org", FirmConnect.OKPO);
-    add("-dept", FirmConnect.Filiya);
-    return args;
+    return MedocStartSwitches(FirmConnect.LoginMedoc, MedocPassword(), FirmConnect.OKPO, FirmConnect.Filiya);
 }
 
 bool StartMedoc()
