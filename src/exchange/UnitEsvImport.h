@@ -12,6 +12,7 @@
 namespace EsvField
 {
 constexpr int Drfo = 0;          // tax number (RNOKPP)
+constexpr int Citizen = 1;       // the citizenship mark
 constexpr int Name = 2;          // given name
 constexpr int SecName = 3;       // patronymic
 constexpr int Family = 4;        // surname
@@ -25,6 +26,7 @@ constexpr int DaysUnpaid = 12;
 constexpr int DaysMaternity = 13;
 constexpr int Month = 14; // the month and year the row is of
 constexpr int Year = 15;
+constexpr int Otk = 16;      // accrual forms
 constexpr int Nrc = 17;      // accrual forms
 constexpr int StartDay = 18; // employment forms: day numbers of the month
 constexpr int EndDay = 19;
