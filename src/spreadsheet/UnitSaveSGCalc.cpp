@@ -720,6 +720,8 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
     // each such question lays the whole sheet out again. The plan leaves a little of each
     // page free, for the office's rounding of row heights to its own units.
     QVector<int> starts = PlanPageBreakRows(measured.Heights, page.BlockStarts, 5);
+    // Past the manual breaks a workbook keeps, the office breaks where a page is full: those
+    // pages are filled up to their next block.
     const QVector<QPair<int, int>> taller =
         FillPagesPastStoredBreaks(starts, page.BlockStarts, measured.Heights, measured.RowHeights, m_grown,
                                   kStoredPageBreaks, kStoredRowMaxHeight);
