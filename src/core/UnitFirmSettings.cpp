@@ -4,6 +4,7 @@
 #include "UnitCrypt.h"
 #include "UnitType.h"
 
+#include <QDir>
 #include <QWidget>
 
 void LoadFirmSettings(const QString& section)
@@ -24,4 +25,11 @@ void LoadFirmSettings(const QString& section)
     FirmConnect.FirmKind = FirmConnect.OKPO.size() == 10 ? QStringLiteral("F") : QStringLiteral("J");
     if (MainForm)
         MainForm->update();
+}
+
+QString FirmSettingsEdrpou(const QString& shownFirm)
+{
+    const QString section = SingleFirmMode ? QStringLiteral("00000000") : shownFirm;
+    return TIniFile(QDir(ExeDir).filePath(QStringLiteral("FIRM_SETTINGS.INI")))
+        .ReadString(section, QStringLiteral("EDRPOU"), QString());
 }

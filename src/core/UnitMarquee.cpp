@@ -205,7 +205,7 @@ bool MarqueeShown()
 
 QString MarqueeShownText()
 {
-    return FormMarquee ? FormMarquee->findChild<QLabel*>(QStringLiteral("Label1"))->text() : QString();
+    return FormMarquee ? FormMarquee->ShownText() : QString();
 }
 
 TFormMarquee::TFormMarquee(QWidget* parent) : TWaitWindow(parent), ui(std::make_unique<Ui::TFormMarquee>())
@@ -215,6 +215,11 @@ TFormMarquee::TFormMarquee(QWidget* parent) : TWaitWindow(parent), ui(std::make_
 }
 
 TFormMarquee::~TFormMarquee() = default;
+
+QString TFormMarquee::ShownText() const
+{
+    return ui->Label1->text();
+}
 
 void TFormMarquee::FormCreate()
 {

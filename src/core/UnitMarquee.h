@@ -86,6 +86,9 @@ class TFormMarquee : public TWaitWindow
     explicit TFormMarquee(QWidget* parent = nullptr);
     ~TFormMarquee() override;
 
+    // The text of its first line.
+    QString ShownText() const;
+
   public slots:
     void FormCreate();
     void FormShow() override;

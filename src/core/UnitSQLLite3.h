@@ -165,7 +165,7 @@ class TSQLQuery
 };
 
 // Runs one changing statement (INSERT, UPDATE, DELETE, CREATE, ALTER) and commits it.
-// The text is first written to "transsql3.sql" in the current folder. Never raises:
+// The text is first written to "transsql3.sql" beside the database. Never raises:
 // on failure it returns false, nothing of the statement stays in the database, and the
 // driver's text is kept for LocalSqlLastError(). Inside a TLocalTransaction the statement
 // joins that transaction instead, and a failure there dooms the whole transaction.
@@ -179,7 +179,7 @@ bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Param
 bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql);
 
 // Prepares one query: sets its text and values and writes the text to "NOtranssql3.sql"
-// in the current folder; the query is left closed and the caller opens it. Raises
+// beside the database; the query is left closed and the caller opens it. Raises
 // EDatabaseError when the statement is not valid on the database (or it cannot be opened).
 void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params = {});
 void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Params);

@@ -4,38 +4,27 @@
 
 #include "Automation.h"
 #include "IniFile.h"
-#include "OpenUrl.h"
 #include "ProcessStart.h"
 #include "TabelErrors.h"
 #include "UnitCrypt.h"
 #include "UnitFormUtils.h"
 #include "UnitLang.h"
 #include "UnitMyDialog.h"
+#include "UnitSettingsCommon.h"
 #include "UnitType.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 
 TFormoption* Formoption = nullptr;
 
 namespace
 {
-const QString kForm1 = QStringLiteral("Form1");
 const QString kMedocProgId = QStringLiteral("Medoc.ZApplication");
 const QString kLineBreak = QStringLiteral("\r\n");
-
-QString SettingsFile()
-{
-    return ExeDir + QStringLiteral("SETTINGS.INI");
-}
-QString FirmSettingsFile()
-{
-    return ExeDir + QStringLiteral("FIRM_SETTINGS.INI");
-}
 
 TStartFileAnswerer& StartFileAnswerer()
 {
@@ -78,6 +67,21 @@ struct TWaitCursor {
 };
 } // namespace
 
+QStringList MedocStartSwitches(const QString& login, const QString& password, const QString& firm,
+                               const QString& branch)
+{
+    QStringList switches;
+    const auto add = [&switches](const char* name, const QString& value) {
+        if (!value.isEmpty())
+            switches << QString::fromLatin1(name) << value;
+    };
+    add("-user", login);
+    add("-pass", password);
+    add("-org", firm);
+    add("-dept", branch);
+    return switches;
+}
+
 void SetStartFileAnswerer(TStartFileAnswerer answerer)
 {
     StartFileAnswerer() = std::move(answerer);
@@ -100,12 +104,15 @@ void TFormoption::SetUpControls()
     connect(ui->ButtonHelp, &QPushButton::clicked, this, &TFormoption::ButtonHelpClick);
     // A pasted line break must not reach the settings file as a line of its own.
     KeepFieldsSingleLine(this);
-    // F1 anywhere in the dialog opens the help page, whichever control has the focus.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    OpenSettingsHelpOnF1(this);
 }
 
 TFormoption::~TFormoption() = default;
+
+void TFormoption::SetMainWindowFirm(const QString& firm)
+{
+    m_mainWindowFirm = firm;
+}
 
 void TFormoption::showEvent(QShowEvent* event)
 {
@@ -128,13 +135,10 @@ void TFormoption::FormShow()
     form_load();
 
     // The firm that the main window works with comes first.
-    const auto* mainFirm = MainForm ? MainForm->findChild<QComboBox*>(QStringLiteral("cb1")) : nullptr;
-    if (mainFirm) {
-        const int index = ui->cb1->findText(mainFirm->currentText(), Qt::MatchExactly);
-        if (index >= 0) {
-            const QSignalBlocker block(ui->cb1);
-            ui->cb1->setCurrentIndex(index);
-        }
+    const int index = ui->cb1->findText(m_mainWindowFirm, Qt::MatchExactly);
+    if (index >= 0) {
+        const QSignalBlocker block(ui->cb1);
+        ui->cb1->setCurrentIndex(index);
     }
     cb1Change();
 
@@ -149,21 +153,10 @@ void TFormoption::form_load()
         const QSignalBlocker block(ui->cb1);
         ui->cb1->clear();
     }
-    {
-        TIniFile ini(SettingsFile());
-        LangCode = ini.ReadString(kForm1, QStringLiteral("Language"), QStringLiteral("uk"));
-        AvtoNomno = ini.ReadBool(kForm1, QStringLiteral("AvtoNomno"), false);
-        WrapInTray = ini.ReadBool(kForm1, QStringLiteral("WrapInTray"), false);
-    }
-    if (LangCode != QLatin1String("ru"))
-        ui->RadioButton7->setChecked(true);
-    else
-        ui->RadioButton8->setChecked(true);
-    ui->CheckBox2->setChecked(AvtoNomno);
-    ui->CheckBox3->setChecked(WrapInTray);
+    LoadProgramOptions(OptionControls());
 
     {
-        const TIniFile firms(FirmSettingsFile());
+        const TIniFile firms(FirmSettingsPath());
         const QSignalBlocker block(ui->cb1);
         ui->cb1->addItems(firms.ReadSections());
         if (ui->cb1->count() > 0)
@@ -175,7 +168,7 @@ void TFormoption::form_load()
 void TFormoption::cb1Change()
 {
     const QString section = ui->cb1->currentText();
-    const TIniFile firms(FirmSettingsFile());
+    const TIniFile firms(FirmSettingsPath());
     ui->Edit1->setText(firms.ReadString(section, QStringLiteral("EDRPOU"), QString()));
     ui->Edit2->setText(firms.ReadString(section, QStringLiteral("Path_Medoc"), QString()));
     ui->Edit3->setText(firms.ReadString(section, QStringLiteral("Login_Medoc"), QString()));
@@ -205,7 +198,7 @@ void TFormoption::Button2Click()
                                     mtInformation, mbOK | mbCancel, this);
     if (answer == mrCancel)
         return;
-    TIniFile firms(FirmSettingsFile());
+    TIniFile firms(FirmSettingsPath());
     if (!firms.EraseSection(firm)) {
         MyMessageDlg(LangSettings, firms.ErrorText(), mtError, mbOK, this);
         return;
@@ -261,23 +254,13 @@ void TFormoption::Button3Click()
     const QString enciphered = EncryptString(password, passPhrase, CALG_RC4);
     const bool passwordLost = !password.isEmpty() && enciphered.isEmpty();
 
-    LangCode = ui->RadioButton8->isChecked() ? QStringLiteral("ru") : QStringLiteral("uk");
-    QString failure;
-    {
-        TIniFile ini(SettingsFile());
-        ini.BeginUpdate();
-        ini.WriteString(kForm1, QStringLiteral("Language"), LangCode);
-        ini.WriteBool(kForm1, QStringLiteral("AvtoNomno"), AvtoNomno);
-        ini.WriteBool(kForm1, QStringLiteral("WrapInTray"), WrapInTray);
-        if (!ini.EndUpdate())
-            failure = ini.ErrorText();
-    }
+    QString failure = SaveProgramOptions(OptionControls());
     if (!failure.isEmpty()) {
         MyMessageDlg(LangSettings, failure, mtError, mbOK, this);
         return; // the dialog stays open with what the user typed
     }
     {
-        TIniFile firms(FirmSettingsFile());
+        TIniFile firms(FirmSettingsPath());
         firms.BeginUpdate();
         firms.WriteString(section, QStringLiteral("EDRPOU"), ui->Edit1->text());
         firms.WriteString(section, QStringLiteral("Path_Medoc"), ui->Edit2->text());
@@ -311,17 +294,8 @@ void TFormoption::Button7Click()
         return;
     }
 
-    // Each switch and its value are arguments of their own, so a blank or a quote in a
-    // setting cannot add or change a switch.
-    QStringList arguments;
-    const auto add = [&arguments](const char* name, const QString& value) {
-        if (!value.isEmpty())
-            arguments << QString::fromLatin1(name) << value;
-    };
-    add("-user", ui->Edit3->text());
-    add("-pass", ui->Edit4->text());
-    add("-org", ui->Edit1->text());
-    add("-dept", ui->Edit9->text());
+    const QStringList arguments =
+        MedocStartSwitches(ui->Edit3->text(), ui->Edit4->text(), ui->Edit1->text(), ui->Edit9->text());
 
     const QString startFailed = QStringLiteral("Не вдалося запустити M.E.Doc IS") + kLineBreak +
                                 QStringLiteral("Перевірте шлях до файлу запуску");
@@ -365,8 +339,7 @@ void TFormoption::Button7Click()
 
 void TFormoption::ButtonHelpClick()
 {
-    if (!LangHelpUrl.isEmpty())
-        OpenUrl(LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html"));
+    OpenSettingsHelp();
 }
 
 void TFormoption::CheckBox2Change()
@@ -379,25 +352,7 @@ void TFormoption::CheckBox3Change()
     WrapInTray = ui->CheckBox3->isChecked();
 }
 
-bool TFormoption::eventFilter(QObject* watched, QEvent* event)
+TProgramOptionControls TFormoption::OptionControls() const
 {
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        FormKeyUp(Qt::Key_F1);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFormoption::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1)
-        FormKeyUp(Qt::Key_F1);
-    else
-        QDialog::keyReleaseEvent(event);
-}
-
-void TFormoption::FormKeyUp(int key)
-{
-    if (key == Qt::Key_F1)
-        ButtonHelpClick();
+    return {ui->RadioButton7, ui->RadioButton8, ui->CheckBox2, ui->CheckBox3};
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "UnitDeferredUi.h"
+#include "UnitSettingsCommon.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,10 @@ class TFormoption : public TDeferredUiDialog<Ui::TFormoption>
     explicit TFormoption(QWidget* parent = nullptr);
     ~TFormoption() override;
 
+    // The firm the main window works with (its section of the firm settings), which the
+    // dialog shows first; its opener hands it over before showing it.
+    void SetMainWindowFirm(const QString& firm);
+
   public slots:
     void FormShow();
     void form_load();
@@ -38,13 +44,12 @@ class TFormoption : public TDeferredUiDialog<Ui::TFormoption>
 
   protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
-    void FormKeyUp(int key);
+    TProgramOptionControls OptionControls() const;
     // The dialog's creation as far as its controls go (made with them).
     void SetUpControls();
+    QString m_mainWindowFirm;
 };
 
 extern TFormoption* Formoption;
@@ -53,6 +58,12 @@ extern TFormoption* Formoption;
 // answerer gets the start folder and returns the chosen file (empty: nothing chosen).
 using TStartFileAnswerer = std::function<QString(const QString& startFolder)>;
 void SetStartFileAnswerer(TStartFileAnswerer answerer);
+
+// The switches M.E.Doc's start file gets: "-user", "-pass", "-org" and "-dept", each
+// followed by its value as one argument, so that a blank or a quote in a setting cannot
+// add or change a switch; a switch whose value is empty is left out.
+QStringList MedocStartSwitches(const QString& login, const QString& password, const QString& firm,
+                               const QString& branch);
 
 // How many times the test start asks for M.E.Doc's automation object after starting it,
 // with a pause of MedocProbePauseMs after each unanswered try, before it gives up.

@@ -2,30 +2,18 @@
 #include "ui_unitsettingsingl.h"
 
 #include "IniFile.h"
-#include "OpenUrl.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitLang.h"
 #include "UnitMyDialog.h"
+#include "UnitSettingsCommon.h"
 #include "UnitType.h"
-
-#include <QKeyEvent>
 
 TFormoptionsingl* Formoptionsingl = nullptr;
 
 namespace
 {
-const QString kForm1 = QStringLiteral("Form1");
 const QString kFirmSection = QStringLiteral("00000000");
-
-QString SettingsFile()
-{
-    return ExeDir + QStringLiteral("SETTINGS.INI");
-}
-QString FirmSettingsFile()
-{
-    return ExeDir + QStringLiteral("FIRM_SETTINGS.INI");
-}
 } // namespace
 
 TFormoptionsingl::TFormoptionsingl(QWidget* parent)
@@ -38,9 +26,7 @@ TFormoptionsingl::TFormoptionsingl(QWidget* parent)
     connect(ui->Button3, &QPushButton::clicked, this, &TFormoptionsingl::Button3Click);
     // A pasted line break must not reach the settings file as a line of its own.
     KeepFieldsSingleLine(this);
-    // F1 anywhere in the dialog opens the help page, whichever control has the focus.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    OpenSettingsHelpOnF1(this);
 }
 
 TFormoptionsingl::~TFormoptionsingl() = default;
@@ -61,20 +47,9 @@ void TFormoptionsingl::FormShow()
 
 void TFormoptionsingl::form_load()
 {
-    {
-        TIniFile ini(SettingsFile());
-        LangCode = ini.ReadString(kForm1, QStringLiteral("Language"), QStringLiteral("uk"));
-        AvtoNomno = ini.ReadBool(kForm1, QStringLiteral("AvtoNomno"), false);
-        WrapInTray = ini.ReadBool(kForm1, QStringLiteral("WrapInTray"), false);
-    }
-    if (LangCode != QLatin1String("ru"))
-        ui->RadioButton7->setChecked(true);
-    else
-        ui->RadioButton8->setChecked(true);
-    ui->CheckBox2->setChecked(AvtoNomno);
-    ui->CheckBox3->setChecked(WrapInTray);
+    LoadProgramOptions(OptionControls());
 
-    TIniFile firm(FirmSettingsFile());
+    TIniFile firm(FirmSettingsPath());
     m_storedFirmName = firm.ReadString(kFirmSection, QStringLiteral("FirmName"), QString());
     ui->Edit8->setText(StoredToDisplay(m_storedFirmName));
     ui->Edit1->setText(firm.ReadString(kFirmSection, QStringLiteral("EDRPOU"), QString()));
@@ -92,19 +67,9 @@ void TFormoptionsingl::CheckBox3Change()
 
 void TFormoptionsingl::Button3Click()
 {
-    LangCode = ui->RadioButton8->isChecked() ? QStringLiteral("ru") : QStringLiteral("uk");
-    QString failure;
-    {
-        TIniFile ini(SettingsFile());
-        ini.BeginUpdate();
-        ini.WriteString(kForm1, QStringLiteral("Language"), LangCode);
-        ini.WriteBool(kForm1, QStringLiteral("AvtoNomno"), AvtoNomno);
-        ini.WriteBool(kForm1, QStringLiteral("WrapInTray"), WrapInTray);
-        if (!ini.EndUpdate())
-            failure = ini.ErrorText();
-    }
+    QString failure = SaveProgramOptions(OptionControls());
     if (failure.isEmpty()) {
-        TIniFile firm(FirmSettingsFile());
+        TIniFile firm(FirmSettingsPath());
         firm.BeginUpdate();
         // A name left as shown keeps its stored form (the backtick of earlier versions);
         // a name the user changed is written as typed.
@@ -123,25 +88,7 @@ void TFormoptionsingl::Button3Click()
     close();
 }
 
-bool TFormoptionsingl::eventFilter(QObject* watched, QEvent* event)
+TProgramOptionControls TFormoptionsingl::OptionControls() const
 {
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        FormKeyUp(Qt::Key_F1);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFormoptionsingl::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1)
-        FormKeyUp(Qt::Key_F1);
-    else
-        QDialog::keyReleaseEvent(event);
-}
-
-void TFormoptionsingl::FormKeyUp(int key)
-{
-    if (key == Qt::Key_F1 && !LangHelpUrl.isEmpty())
-        OpenUrl(LangHelpUrl + QStringLiteral("/nastrojka_podklyucheniya.html"));
+    return {ui->RadioButton7, ui->RadioButton8, ui->CheckBox2, ui->CheckBox3};
 }

@@ -3,6 +3,8 @@
 // ("FIRM_SETTINGS.INI" section "00000000").
 #pragma once
 
+#include "UnitSettingsCommon.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -29,11 +31,9 @@ class TFormoptionsingl : public QDialog
 
   protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
   private:
-    void FormKeyUp(int key);
+    TProgramOptionControls OptionControls() const;
     QString m_storedFirmName; // as read from the firm's settings file
 };
 

@@ -12,21 +12,6 @@
 
 namespace
 {
-// Places of the fields in an ESV row.
-constexpr int FDrfo = 0;
-constexpr int FName = 2;
-constexpr int FSecName = 3;
-constexpr int FFamily = 4;
-constexpr int FSex = 5;
-constexpr int FZo = 6;
-constexpr int FZoT5 = 7;
-constexpr int FMonth = 14;
-constexpr int FYear = 15;
-constexpr int FNrc = 17;
-constexpr int FStartDay = 18;
-constexpr int FEndDay = 19;
-constexpr int FDogCph = 20;
-
 const QString Code16 = QStringLiteral("16");
 const QString Code17 = QStringLiteral("17");
 
@@ -45,17 +30,17 @@ class TRowImport
   public:
     TRowImport(TZapis& row, int index, TSQLQuery& q) : m_row(row), m_index(index), m_q(q)
     {
-        m_drfo = EsvText(row[FDrfo]);
-        m_zoT5 = Field(FZoT5).trimmed();
+        m_drfo = EsvText(row[EsvField::Drfo]);
+        m_zoT5 = Field(EsvField::ZoT5).trimmed();
     }
 
     void Run()
     {
         AddPerson();
-        if (NumberOf(Field(FStartDay)) != 0)
-            StartEvent(RowDate(FStartDay));
-        if (NumberOf(Field(FEndDay)) != 0)
-            EndEvent(RowDate(FEndDay));
+        if (NumberOf(Field(EsvField::StartDay)) != 0)
+            StartEvent(RowDate(EsvField::StartDay));
+        if (NumberOf(Field(EsvField::EndDay)) != 0)
+            EndEvent(RowDate(EsvField::EndDay));
     }
 
   private:
@@ -80,8 +65,8 @@ class TRowImport
 
     QString RowDate(int dayPlace) const
     {
-        const int year = Whole(FYear, "рік");
-        const int month = Whole(FMonth, "місяць");
+        const int year = Whole(EsvField::Year, "рік");
+        const int month = Whole(EsvField::Month, "місяць");
         const int day = Whole(dayPlace, "день");
         const QDate d(year, month, day);
         if (!d.isValid())
@@ -130,25 +115,27 @@ class TRowImport
                   {FirmConnect.OKPO, m_drfo});
         if (known != 0)
             return;
-        if (Field(FSex).trimmed().isEmpty())
-            m_row[FSex] = SexFromRnokpp(m_drfo.trimmed());
-        const QString zo = Field(FZo).trimmed();
+        if (Field(EsvField::Sex).trimmed().isEmpty())
+            m_row[EsvField::Sex] = SexFromRnokpp(m_drfo.trimmed());
+        const QString zo = Field(EsvField::Zo).trimmed();
         const bool fromEmployment = !m_zoT5.isEmpty() && m_zoT5 != QLatin1String("3") &&
                                     m_zoT5 != QLatin1String("0") &&
-                                    Field(FDogCph).trimmed() == QLatin1String("0");
+                                    Field(EsvField::DogCph).trimmed() == QLatin1String("0");
         const bool fromAccrual = !zo.isEmpty() && zo != QLatin1String("0") && zo != QLatin1String("26") &&
                                  zo != QLatin1String("38");
         // Names go in the stored form the employee card writes.
         if (fromEmployment)
             Exec(QStringLiteral("INSERT INTO employee (okpo, drfo, guid, family, name, sec_name, sex) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {FirmConnect.OKPO, m_drfo, NewGuidText(), QuoteSqlText(Field(FFamily)),
-                  QuoteSqlText(Field(FName)), QuoteSqlText(Field(FSecName)), Field(FSex)});
+                 {FirmConnect.OKPO, m_drfo, NewGuidText(), QuoteSqlText(Field(EsvField::Family)),
+                  QuoteSqlText(Field(EsvField::Name)), QuoteSqlText(Field(EsvField::SecName)),
+                  Field(EsvField::Sex)});
         if (fromAccrual)
             Exec(QStringLiteral("INSERT INTO employee (okpo, drfo, guid, family, name, sec_name, nrch, sex) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {FirmConnect.OKPO, m_drfo, NewGuidText(), QuoteSqlText(Field(FFamily)),
-                  QuoteSqlText(Field(FName)), QuoteSqlText(Field(FSecName)), Field(FNrc), Field(FSex)});
+                 {FirmConnect.OKPO, m_drfo, NewGuidText(), QuoteSqlText(Field(EsvField::Family)),
+                  QuoteSqlText(Field(EsvField::Name)), QuoteSqlText(Field(EsvField::SecName)),
+                  Field(EsvField::Nrc), Field(EsvField::Sex)});
     }
 
     // Hire (`date_start`) or dismissal (`date_end`) of the employee, when exactly one row
@@ -254,7 +241,7 @@ void ImportEsvPersonnel()
         throw EDatabaseError(QStringLiteral("Працівників і відсутності зі звіту ЄСВ не збережено.\n") +
                              LocalDatabaseErrorText(LocalSqlLastError()));
     for (int i = 0; i < EsvRows.size(); ++i) {
-        if (EsvText(EsvRows[i][FDrfo]).trimmed().isEmpty())
+        if (EsvText(EsvRows[i][EsvField::Drfo]).trimmed().isEmpty())
             continue;
         TRowImport(EsvRows[i], i, q).Run();
     }

@@ -11,29 +11,11 @@
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
 
-#include <QComboBox>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTableWidget>
 
 namespace
 {
-constexpr int FDrfo = 0;
-constexpr int FName = 2;
-constexpr int FSecName = 3;
-constexpr int FFamily = 4;
-constexpr int FZo = 6;
-constexpr int FZoT5 = 7;
-constexpr int FPayType = 8;
-constexpr int FDaysEmployed = 10;
-constexpr int FDaysSick = 11;
-constexpr int FDaysUnpaid = 12;
-constexpr int FDaysMaternity = 13;
-constexpr int FMonth = 14;
-constexpr int FYear = 15;
-constexpr int FStartDay = 18;
-constexpr int FEndDay = 19;
-
 const QString CrLf = QStringLiteral("\r\n");
 const QString LeaveVP = QStringLiteral("ВП");
 const QString LeaveDD = QStringLiteral("ДД");
@@ -51,15 +33,16 @@ double FieldNumber(const TZapis& row, int place)
 
 bool InMonth(const TZapis& row, int month, int year)
 {
-    return EsvText(row[FMonth]) == QString::number(month) && EsvText(row[FYear]) == QString::number(year);
+    return EsvText(row[EsvField::Month]) == QString::number(month) &&
+           EsvText(row[EsvField::Year]) == QString::number(year);
 }
 
 bool Insured(const TZapis& row)
 {
-    const double zo = FieldNumber(row, FZo);
+    const double zo = FieldNumber(row, EsvField::Zo);
     if (zo != 0 && zo != 26 && zo != 38)
         return true;
-    const double zoT5 = FieldNumber(row, FZoT5);
+    const double zoT5 = FieldNumber(row, EsvField::ZoT5);
     return zoT5 != 0 && zoT5 != 3;
 }
 
@@ -91,19 +74,6 @@ template <typename F> void ForEachCodeCell(const TKGridStore& kg1, int r, F f)
         f(kg1.Cells(col, r + 2));
 }
 
-// The month (1..12) and year the main window shows.
-int ShownMonth(const TFormqzmain* w)
-{
-    const auto* cbMonth = w->findChild<QComboBox*>(QStringLiteral("cbMonth"));
-    return cbMonth ? cbMonth->currentIndex() + 1 : 1;
-}
-
-int ShownYear(const TFormqzmain* w)
-{
-    const auto* seYear = w->findChild<QSpinBox*>(QStringLiteral("seYear"));
-    return seYear ? seYear->value() : Today().year();
-}
-
 void SetBlock(TKGridStore& kg1, int col, int r, const QString& text)
 {
     for (int i = 0; i < 4; ++i)
@@ -118,7 +88,7 @@ void FillEsvTab(QTableWidget* sgESV, const TZapis_List& rows, int month, int yea
     QStringList persons;
     for (const TZapis& row : rows)
         if (InMonth(row, month, year) && Insured(row))
-            persons << EsvText(row[FDrfo]);
+            persons << EsvText(row[EsvField::Drfo]);
     persons.sort();
     persons.removeDuplicates();
 
@@ -132,22 +102,23 @@ void FillEsvTab(QTableWidget* sgESV, const TZapis_List& rows, int month, int yea
     for (int t = 0; t < sgESV->rowCount(); ++t) {
         const QString drfo = CellText(sgESV, EsvDrfo, t);
         for (const TZapis& row : rows) {
-            if (!InMonth(row, month, year) || EsvText(row[FDrfo]) != drfo)
+            if (!InMonth(row, month, year) || EsvText(row[EsvField::Drfo]) != drfo)
                 continue;
             SetCellText(sgESV, EsvName, t,
-                        EsvText(row[FFamily]) + QLatin1Char(' ') + FirstLetter(EsvText(row[FName])) +
-                            QLatin1Char('.') + FirstLetter(EsvText(row[FSecName])) + QLatin1Char('.'));
-            const QString start = EsvText(row[FStartDay]);
-            const QString end = EsvText(row[FEndDay]);
-            const QString zoT5 = EsvText(row[FZoT5]).trimmed();
+                        EsvText(row[EsvField::Family]) + QLatin1Char(' ') +
+                            FirstLetter(EsvText(row[EsvField::Name])) + QLatin1Char('.') +
+                            FirstLetter(EsvText(row[EsvField::SecName])) + QLatin1Char('.'));
+            const QString start = EsvText(row[EsvField::StartDay]);
+            const QString end = EsvText(row[EsvField::EndDay]);
+            const QString zoT5 = EsvText(row[EsvField::ZoT5]).trimmed();
             if ((!start.trimmed().isEmpty() || !end.trimmed().isEmpty()) &&
                 (zoT5 == QLatin1String("1") || zoT5 == QLatin1String("2")))
                 SetCellText(sgESV, EsvDays, t, kolDay ? kolDay(start, end) : QString());
-            AddToCell(sgESV, EsvDays, t, FieldNumber(row, FDaysEmployed));
-            AddToCell(sgESV, EsvSick, t, FieldNumber(row, FDaysSick));
-            AddToCell(sgESV, EsvUnpaid, t, FieldNumber(row, FDaysUnpaid));
-            AddToCell(sgESV, EsvMaternity, t, FieldNumber(row, FDaysMaternity));
-            if (EsvText(row[FPayType]).trimmed() == QLatin1String("10"))
+            AddToCell(sgESV, EsvDays, t, FieldNumber(row, EsvField::DaysEmployed));
+            AddToCell(sgESV, EsvSick, t, FieldNumber(row, EsvField::DaysSick));
+            AddToCell(sgESV, EsvUnpaid, t, FieldNumber(row, EsvField::DaysUnpaid));
+            AddToCell(sgESV, EsvMaternity, t, FieldNumber(row, EsvField::DaysMaternity));
+            if (EsvText(row[EsvField::PayType]).trimmed() == QLatin1String("10"))
                 SetVacationCell(sgESV, t, true);
         }
     }
@@ -158,7 +129,7 @@ void FillEsvTab()
     TFormqzmain* w = Formqzmain;
     if (!w)
         return;
-    FillEsvTab(w->sgESV, EsvRows, ShownMonth(w), ShownYear(w),
+    FillEsvTab(w->sgESV, EsvRows, w->ShownMonth(), w->ShownYear(),
                [w](const QString& s, const QString& e) { return w->KolDay(s, e); });
 }
 
@@ -200,7 +171,7 @@ void TickEsvEmployees()
     TFormqzmain* w = Formqzmain;
     if (!w)
         return;
-    TickEsvEmployees(w->sgPer, w->sgESV, ShownMonth(w), ShownYear(w));
+    TickEsvEmployees(w->sgPer, w->sgESV, w->ShownMonth(), w->ShownYear());
 }
 
 void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sgESV, const QString& drfo,

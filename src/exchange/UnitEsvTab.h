@@ -28,7 +28,7 @@ using TEsvKolDay = std::function<QString(const QString& startDay, const QString&
 
 // Rebuilds sgESV from `rows` for the month (1..12) of `year`.
 void FillEsvTab(QTableWidget* sgESV, const TZapis_List& rows, int month, int year, const TEsvKolDay& kolDay);
-// The same on the main window: EsvRows, the month of cbMonth and seYear.
+// The same on the main window: EsvRows, the month and year it shows.
 void FillEsvTab();
 
 // Clears every tick of sgPer, then ticks the persons sgESV names and those of the firm

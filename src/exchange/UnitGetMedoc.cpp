@@ -16,7 +16,6 @@
 #include "UnitType.h"
 #include "qzmain.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -205,16 +204,7 @@ QString EsvDocumentFilter(const QDate& from, const QDate& to, const QString& kin
 
 QStringList MedocStartArguments()
 {
-    QStringList args;
-    const auto add = [&args](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            args << QString::fromLatin1(key) << value;
-    };
-    add("-user", FirmConnect.LoginMedoc);
-    add("-pass", MedocPassword());
-    add("-org", FirmConnect.OKPO);
-    add("-dept", FirmConnect.Filiya);
-    return args;
+    return MedocStartSwitches(FirmConnect.LoginMedoc, MedocPassword(), FirmConnect.OKPO, FirmConnect.Filiya);
 }
 
 bool StartMedoc()
@@ -269,14 +259,25 @@ void ImportEsvFromMedoc(const QDateTime& periodDate)
                       while (!Eof(m.Rows)) {
                           EsvRows.append(TZapis());
                           TZapis& z = EsvRows.last();
-                          z[0] = Plain(FieldValue(m.Rows, QStringLiteral("NUMIDENT")));
+                          z[EsvField::Drfo] = Plain(FieldValue(m.Rows, QStringLiteral("NUMIDENT")));
                           const struct {
                               int Place;
                               const char* Name;
-                          } fields[] = {{1, "UKR_GROMAD"}, {4, "LN"},      {2, "NM"},     {3, "FTN"},
-                                        {5, "ST"},         {6, "ZO"},      {8, "PAY_TP"}, {10, "KD_PTV"},
-                                        {11, "KD_NP"},     {12, "KD_NZP"}, {13, "KD_VP"}, {14, "PAY_MNTH"},
-                                        {15, "PAY_YEAR"},  {16, "OTK"},    {17, "NRC"}};
+                          } fields[] = {{EsvField::Citizen, "UKR_GROMAD"},
+                                        {EsvField::Family, "LN"},
+                                        {EsvField::Name, "NM"},
+                                        {EsvField::SecName, "FTN"},
+                                        {EsvField::Sex, "ST"},
+                                        {EsvField::Zo, "ZO"},
+                                        {EsvField::PayType, "PAY_TP"},
+                                        {EsvField::DaysEmployed, "KD_PTV"},
+                                        {EsvField::DaysSick, "KD_NP"},
+                                        {EsvField::DaysUnpaid, "KD_NZP"},
+                                        {EsvField::DaysMaternity, "KD_VP"},
+                                        {EsvField::Month, "PAY_MNTH"},
+                                        {EsvField::Year, "PAY_YEAR"},
+                                        {EsvField::Otk, "OTK"},
+                                        {EsvField::Nrc, "NRC"}};
                           for (const auto& f : fields)
                               z[f.Place] = FieldText(m.Rows, QString::fromLatin1(f.Name));
                           m.Rows.Call(QStringLiteral("Next"));
@@ -292,17 +293,17 @@ void ImportEsvFromMedoc(const QDateTime& periodDate)
                       while (!Eof(m.Rows)) {
                           EsvRows.append(TZapis());
                           TZapis& z = EsvRows.last();
-                          z[0] = Plain(FieldValue(m.Rows, QStringLiteral("NUMIDENT")));
-                          z[1] = FieldText(m.Rows, QStringLiteral("UKR_GROMAD"));
-                          z[4] = FieldText(m.Rows, QStringLiteral("LN"));
-                          z[2] = FieldText(m.Rows, QStringLiteral("NM"));
-                          z[3] = FieldText(m.Rows, QStringLiteral("FTN"));
-                          z[20] = FieldText(m.Rows, QStringLiteral("DOG_CPH"));
-                          z[7] = FieldText(m.Rows, QStringLiteral("ZO"));
-                          z[14] = month;
-                          z[15] = year;
-                          z[18] = FieldText(m.Rows, QStringLiteral("START_DT"));
-                          z[19] = FieldText(m.Rows, QStringLiteral("END_DT"));
+                          z[EsvField::Drfo] = Plain(FieldValue(m.Rows, QStringLiteral("NUMIDENT")));
+                          z[EsvField::Citizen] = FieldText(m.Rows, QStringLiteral("UKR_GROMAD"));
+                          z[EsvField::Family] = FieldText(m.Rows, QStringLiteral("LN"));
+                          z[EsvField::Name] = FieldText(m.Rows, QStringLiteral("NM"));
+                          z[EsvField::SecName] = FieldText(m.Rows, QStringLiteral("FTN"));
+                          z[EsvField::DogCph] = FieldText(m.Rows, QStringLiteral("DOG_CPH"));
+                          z[EsvField::ZoT5] = FieldText(m.Rows, QStringLiteral("ZO"));
+                          z[EsvField::Month] = month;
+                          z[EsvField::Year] = year;
+                          z[EsvField::StartDay] = FieldText(m.Rows, QStringLiteral("START_DT"));
+                          z[EsvField::EndDay] = FieldText(m.Rows, QStringLiteral("END_DT"));
                           m.Rows.Call(QStringLiteral("Next"));
                       }
                   });
@@ -375,8 +376,7 @@ void ReadEsvFromMedoc(const QString& taxNumber, const QDateTime& periodDate)
 
 void LoadFromMedoc(const QDateTime& periodDate)
 {
-    const auto* cb1 = Formqzmain ? Formqzmain->findChild<QComboBox*>(QStringLiteral("cb1")) : nullptr;
-    if (!cb1 || cb1->currentText().isEmpty())
+    if (!Formqzmain || Formqzmain->ShownFirm().isEmpty())
         return;
     if (!StartMedoc()) {
         while (QGuiApplication::overrideCursor())

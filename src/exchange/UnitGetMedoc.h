@@ -48,8 +48,8 @@ void ReadEsvFromMedoc(const QString& taxNumber, const QDateTime& periodDate);
 // form codes (digits after the firm kind letter).
 QString EsvDocumentFilter(const QDate& from, const QDate& to, const QString& kind, const QStringList& codes);
 
-// The switches M.E.Doc's start file gets: "-user", "-pass", "-org" and "-dept", each
-// followed by its value as one argument, each left out when its value is empty.
+// The switches M.E.Doc's start file gets (MedocStartSwitches) for the firm's login, its
+// deciphered password, the firm code and the branch.
 QStringList MedocStartArguments();
 
 // How long StartMedoc waits for a started M.E.Doc: the settings dialog's bound, probes

@@ -2,12 +2,12 @@
 #include "UnitSaveSG.h"
 #include "UnitMarquee.h"
 
+#include "PrintoutPages.h"
 #include "TabelErrors.h"
 #include "UnitFileInUse.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
-#include "UnitSelFormXLS.h"
 #include "UnitType.h"
 #include "ui_UnitSaveSG.h"
 
@@ -159,16 +159,6 @@ QString StrToOleCalc(const QString& text)
 QString StrToOleExcel(const QString& text)
 {
     return FromCp1251(ToCp1251(text));
-}
-
-QString NameToOleCalc(const QString& text)
-{
-    return StrToOleCalc(PrintNamesCapitalized() ? CapitalizeName(text) : text);
-}
-
-QString NameToOleExcel(const QString& text)
-{
-    return StrToOleExcel(PrintNamesCapitalized() ? CapitalizeName(text) : text);
 }
 
 QString CalcFileUrl(const QString& path)
@@ -350,12 +340,6 @@ void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString&
 {
     RequireOpenDocument();
     CalcState().Batch.Set(QueuedRange(row1, col1, row2, col2), name, value);
-}
-
-void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name,
-                          const TOleVariant& value)
-{
-    SetCellsPropertiesCalc(cells, {{name, value}});
 }
 
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,
@@ -1183,9 +1167,8 @@ void SetPageExcel(TExcelRun& run, int firstBreak, int period, int paperSize, int
         // the active cell stays where it was, and its row counts as the last
     }
     const int last = app.Get("ActiveCell").Get("Row").ToInt();
-    if (period > 0)
-        for (int row = firstBreak + period; row < last && row <= lastBreak; row += period)
-            sheet.Get("HPageBreaks").Call("Add", {sheet.Get("Cells", {row, 1})});
+    for (int row : ExcelFollowingBreakRows(firstBreak, period, last, lastBreak))
+        sheet.Get("HPageBreaks").Call("Add", {sheet.Get("Cells", {row, 1})});
     sheet.Get("PageSetup").Set("PaperSize", paperSize);
     sheet.Get("PageSetup").Set("Zoom", zoom);
 }

@@ -75,10 +75,6 @@ QString StrToOleCalc(const QString& text);
 // The text as it reaches Excel: through Windows-1251, so characters outside that code page
 // become '?'.
 QString StrToOleExcel(const QString& text);
-// As the two above, after CapitalizeName when the print-settings dialog's " Прізвище Ім’я
-// По-батькові" (CheckBox4) is ticked.
-QString NameToOleCalc(const QString& text);
-QString NameToOleExcel(const QString& text);
 
 // The file URL of a path for LibreOffice: a relative path is taken from the program folder;
 // blanks, '#', '%', '?' and non-ASCII letters are percent-encoded (UTF-8), so the file is
@@ -151,9 +147,6 @@ void SetCellValueCalc(int row, int col, double value);
 void CopyRangeCalc(int row1, int col1, int row2, int col2, int toRow, int toCol);
 // Sets one cell property (by its Calc name) on the range.
 void SetRangePropertyCalc(int row1, int col1, int row2, int col2, const QString& name,
-                          const TOleVariant& value);
-// Sets one cell property on scattered cells (row, col), in one call for all of them.
-void SetCellsPropertyCalc(const QVector<QPair<int, int>>& cells, const QString& name,
                           const TOleVariant& value);
 // Several cell properties on scattered cells, in one pass over them.
 void SetCellsPropertiesCalc(const QVector<QPair<int, int>>& cells,

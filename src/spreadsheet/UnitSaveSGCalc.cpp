@@ -546,38 +546,6 @@ void TCalcTimeSheetTarget::KeepTextsWhole(int col, const QVector<TSheetText>& te
     m_pendingHeights += grown;
 }
 
-int TimeSheetPageScale(const QSize& printable, const QSize& table)
-{
-    if (table.width() <= 0 || table.height() <= 0)
-        return 100;
-    // One percent below the exact fit: the office rounds row heights to its own units.
-    const int fitWidth = std::clamp(printable.width() * 100 / table.width() - 1, 10, 100);
-    const int onePage = printable.height() * 100 / table.height() - 1;
-    // A short printout goes on one page when that shrinks it by a quarter at most.
-    if (onePage < fitWidth && onePage * 4 >= fitWidth * 3)
-        return std::max(onePage, 10);
-    return fitWidth;
-}
-
-QVector<int> PlanPageStarts(const TPrintoutHeights& h)
-{
-    QVector<int> starts;
-    int used = h.Head;
-    bool pageEmpty = true; // no block on the page yet: a block taller than a page stays
-    const int n = h.Blocks.size();
-    for (int k = 0; k < n; ++k) {
-        // The last block takes the totals and the signatures along.
-        const int need = h.Blocks[k] + (k == n - 1 ? h.Tail : 0);
-        if (!pageEmpty && used + need > h.Page) {
-            starts.append(k);
-            used = h.Titles;
-        }
-        used += h.Blocks[k];
-        pageEmpty = false;
-    }
-    return starts;
-}
-
 namespace
 {
 
@@ -649,24 +617,42 @@ namespace
 constexpr int kStoredPageBreaks = 1026;
 } // namespace
 
-void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
+struct TCalcTimeSheetTarget::TPrintoutRows {
+    int Blocks = 0;    // how many employee blocks
+    int First = 0;     // the first block's first row
+    int BlockRows = 0; // the rows of a block (with fewer than two blocks, 0)
+    int TailFirst = 0; // the first row after the last block
+};
+
+struct TCalcTimeSheetTarget::TMeasuredPage {
+    int Scale = 100;          // percent
+    TPrintoutHeights Heights; // with fewer than two blocks, nothing but zeros
+    QVector<int> RowHeights;  // each row of a block, as the template has it
+};
+
+TCalcTimeSheetTarget::TPrintoutRows TCalcTimeSheetTarget::PrintoutRows(const TSheetPageLayout& page)
 {
-    const int paper = page.Paper == QStringLiteral("A3") ? 0 : 1;
-    const int n = page.BlockStarts.size();
-    if (n < 2)
-        SetPendingHeights();
-    const int first = n > 0 ? page.BlockStarts.first() : 0;
-    const int blockRows = n >= 2 ? page.BlockStarts[1] - first : 0;
-    const int tailFirst = n >= 2 ? page.BlockStarts.last() + blockRows : page.LastRow + 1;
+    TPrintoutRows rows;
+    rows.Blocks = page.BlockStarts.size();
+    rows.First = rows.Blocks > 0 ? page.BlockStarts.first() : 0;
+    rows.BlockRows = rows.Blocks >= 2 ? page.BlockStarts[1] - rows.First : 0;
+    rows.TailFirst = rows.Blocks >= 2 ? page.BlockStarts.last() + rows.BlockRows : page.LastRow + 1;
+    return rows;
+}
+
+TCalcTimeSheetTarget::TMeasuredPage TCalcTimeSheetTarget::MeasurePage(const TSheetPageLayout& page,
+                                                                      const TPrintoutRows& rows, int paper)
+{
+    const int n = rows.Blocks, first = rows.First, blockRows = rows.BlockRows;
     // The whole table, the head, the repeated titles, the tail, the first block and all
     // the blocks, measured at once.
     QVector<TCalcBlock> measured{{1, 1, page.LastRow, page.Columns}};
     if (n >= 2)
         measured += {{1, 1, first - 1, 1},
                      {page.TitleFirst, 1, page.TitleLast, 1},
-                     {tailFirst, 1, page.LastRow, 1},
+                     {rows.TailFirst, 1, page.LastRow, 1},
                      {first, 1, first + blockRows - 1, 1},
-                     {first, 1, tailFirst - 1, 1}};
+                     {first, 1, rows.TailFirst - 1, 1}};
     // Each row of a block as the template has it: measured in the first block where it
     // did not grow.
     for (int i = 0; i < blockRows; ++i) {
@@ -681,93 +667,67 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
     QSize printable;
     const QVector<QSize> sizes = Measure(measured, paper, &printable);
     const auto height = [&](int k) { return sizes[k].isValid() ? sizes[k].height() : 0; };
-    QVector<int> rowHeights; // each row of a block, as the template has it
+    TMeasuredPage result;
     for (int i = 0; i < blockRows; ++i)
-        rowHeights.append(height(6 + i));
+        result.RowHeights.append(height(6 + i));
     // What the grown rows, not yet set in the office, add to the table.
     int grownBy = 0;
     for (const auto& g : std::as_const(m_pendingHeights))
-        if (n >= 2 && g.first >= first && g.first < tailFirst)
-            grownBy += g.second - rowHeights[(g.first - first) % blockRows];
+        if (n >= 2 && g.first >= first && g.first < rows.TailFirst)
+            grownBy += g.second - result.RowHeights[(g.first - first) % blockRows];
     QSize table = sizes.first();
     table.rheight() += grownBy;
-    const int scale = TimeSheetPageScale(printable, table);
-    TPrintoutHeights h;
-    if (n >= 2) {
-        h.Page = static_cast<int>(static_cast<qint64>(printable.height()) * 100 / scale);
-        h.Head = height(1);
-        h.Titles = height(2);
-        h.Tail = height(3);
-        // The blocks are copies of the first, but for the rows grown for their texts: each
-        // block is the template's rows, a grown row at its new height. Measuring every
-        // block instead would have the office add up all rows above each of them. The
-        // blocks are measured one by one only when their sum says otherwise.
-        const int all = height(5) + grownBy;
-        int sum = 0;
-        for (int k = 0; k < n; ++k) {
-            int block = 0;
-            for (int i = 0; i < blockRows; ++i)
-                block += m_grown.value(page.BlockStarts[k] + i, rowHeights[i]);
-            h.Blocks.append(block);
-            sum += block;
-        }
-        if (std::abs(all - sum) > 2 * blockRows * n) { // more than the rounding of each row
-            h.Blocks.clear();
-            SetPendingHeights(); // measured as the office holds them
-            QVector<TCalcBlock> blocks;
-            for (int b : page.BlockStarts)
-                blocks.append({b, 1, b + blockRows - 1, 1});
-            for (const QSize& size : Measure(blocks))
-                h.Blocks.append(size.height());
-        }
+    result.Scale = TimeSheetPageScale(printable, table);
+    if (n < 2)
+        return result;
+    TPrintoutHeights& h = result.Heights;
+    h.Page = static_cast<int>(static_cast<qint64>(printable.height()) * 100 / result.Scale);
+    h.Head = height(1);
+    h.Titles = height(2);
+    h.Tail = height(3);
+    // The blocks are copies of the first, but for the rows grown for their texts: each
+    // block is the template's rows, a grown row at its new height. Measuring every block
+    // instead would have the office add up all rows above each of them. The blocks are
+    // measured one by one only when their sum says otherwise.
+    const int all = height(5) + grownBy;
+    h.Blocks = BlockHeights(page.BlockStarts, result.RowHeights, m_grown);
+    int sum = 0;
+    for (int block : std::as_const(h.Blocks))
+        sum += block;
+    if (std::abs(all - sum) > 2 * blockRows * n) { // more than the rounding of each row
+        h.Blocks.clear();
+        SetPendingHeights(); // measured as the office holds them
+        QVector<TCalcBlock> blocks;
+        for (int b : page.BlockStarts)
+            blocks.append({b, 1, b + blockRows - 1, 1});
+        for (const QSize& size : Measure(blocks))
+            h.Blocks.append(size.height());
     }
+    return result;
+}
+
+void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
+{
+    const int paper = page.Paper == QStringLiteral("A3") ? 0 : 1;
+    const TPrintoutRows rows = PrintoutRows(page);
+    if (rows.Blocks < 2)
+        SetPendingHeights();
+    const TMeasuredPage measured = MeasurePage(page, rows, paper);
     // A page may start only at an employee block (never inside one, never at the totals or
     // the signatures, which keep with the last block); every page start is made a manual
     // break, so that another program keeps it. The breaks are planned from the heights of
     // the rows and the page, measured once, rather than asked of the office page by page:
     // each such question lays the whole sheet out again. The plan leaves a little of each
     // page free, for the office's rounding of row heights to its own units.
-    const auto plan = [&](int reservePerMille) {
-        QVector<int> starts;
-        if (n < 2)
-            return starts;
-        TPrintoutHeights reserved = h;
-        reserved.Page = h.Page - h.Page * reservePerMille / 1000;
-        for (int k : PlanPageStarts(reserved))
-            starts.append(page.BlockStarts[k]);
-        return starts;
-    };
-    QVector<int> starts = plan(5);
-    // A workbook keeps no more manual breaks than the format holds; on the pages after
-    // them the office starts a page where the last one is full. Each of those pages is
-    // filled to just before the next block (its blocks' lower rows a little taller), so
-    // that the office starts the next page at that block too.
-    if (starts.size() > kStoredPageBreaks) {
-        QVector<int> pageFirst{0};
-        for (int row : starts)
-            pageFirst.append((row - first) / blockRows);
-        pageFirst.append(n);
-        const int room = h.Page - h.Titles - rowHeights.value(0) / 2;
-        QVector<QPair<int, int>> taller;
-        for (int p = kStoredPageBreaks; p + 2 < pageFirst.size(); ++p) {
-            const int from = pageFirst[p], to = pageFirst[p + 1];
-            int used = 0;
-            for (int k = from; k < to; ++k)
-                used += h.Blocks[k];
-            const int each = (room - used) / (to - from) / 2;
-            if (each <= 0)
-                continue;
-            for (int k = from; k < to; ++k)
-                for (int i = blockRows - 2; i < blockRows; ++i) {
-                    const int row = page.BlockStarts[k] + i;
-                    const int height =
-                        std::min(m_grown.value(row, rowHeights[i]) + each, kStoredRowMaxHeight);
-                    m_grown[row] = height;
-                    taller.append({row, height});
-                }
-        }
-        m_pendingHeights += taller; // after the grown ones: a row given twice keeps its last
-    }
+    QVector<int> starts = PlanPageBreakRows(measured.Heights, page.BlockStarts, 5);
+    // Past the manual breaks a workbook keeps, the office breaks where a page is full: those
+    // pages are filled up to their next block.
+    const QVector<QPair<int, int>> taller =
+        FillPagesPastStoredBreaks(starts, page.BlockStarts, measured.Heights, measured.RowHeights, m_grown,
+                                  kStoredPageBreaks, kStoredRowMaxHeight);
+    for (const auto& t : taller)
+        m_grown[t.first] = t.second;
+    m_pendingHeights += taller; // after the grown ones: a row given twice keeps its last
     // The grown and the filling rows keep the template's height in the office's document and
     // take theirs in the stored file: the plan above holds them already, and the office's
     // pages, each ending at a manual break, only come out shorter for it.
@@ -777,9 +737,9 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
     SetRowBreaksCalc(starts);
     SetPrintAreaCalc(1, 1, page.LastRow, page.Columns);
     SetPaperFormatCalc(paper);
-    SetPageScaleCalc(scale);
+    SetPageScaleCalc(measured.Scale);
     SetPrintTitleRowsCalc(page.TitleFirst, page.TitleLast);
-    if (n < 2) {
+    if (rows.Blocks < 2) {
         RunQueuedCalc();
         return;
     }
@@ -787,19 +747,13 @@ void TCalcTimeSheetTarget::SetPage(const TSheetPageLayout& page)
     // taller than measured), the plan is made again with more room kept free, and only
     // then are the pages found one by one.
     const auto agrees = [&](const QVector<int>& planned) {
-        const QVector<int> laid = PageStartsUpTo(page.LastRow);
-        for (int b : laid)
-            if (!planned.contains(b) && !(b >= tailFirst && planned.contains(page.BlockStarts.last())))
-                return false;
-        for (int b : planned)
-            if (!laid.contains(b))
-                return false;
-        return true;
+        return PageStartsAgree(PageStartsUpTo(page.LastRow), planned, rows.TailFirst,
+                               page.BlockStarts.last());
     };
     if (agrees(starts))
         return;
     RemoveRowBreaksCalc();
-    starts = plan(30);
+    starts = PlanPageBreakRows(measured.Heights, page.BlockStarts, 30);
     SetRowBreaksCalc(starts);
     if (agrees(starts))
         return;

@@ -2,6 +2,7 @@
 // program's own headless LibreOffice, the workbook stored as "MS Excel 97".
 #pragma once
 
+#include "PrintoutPages.h"
 #include "UnitSaveSG.h"
 #include "UnitSaveSGTimeSheet.h"
 
@@ -53,6 +54,12 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     QString SavedFile() const { return m_saved; } // empty when the user cancelled
 
   private:
+    struct TPrintoutRows;
+    struct TMeasuredPage;
+    static TPrintoutRows PrintoutRows(const TSheetPageLayout& page);
+    // The printout's scale and the heights the page plan needs, measured in the office in
+    // one reading (the blocks one by one only where their sum disagrees).
+    TMeasuredPage MeasurePage(const TSheetPageLayout& page, const TPrintoutRows& rows, int paper);
     void SetPendingHeights(); // in the office, where it is to measure them
     void CheckTemplateNow();  // the template's texts not checked yet, before a change
 
@@ -70,11 +77,6 @@ class TCalcTimeSheetTarget : public TTimeSheetTarget
     QSize m_namesSize;                         // its two rows, read ahead for KeepTextsWhole
 };
 
-// The printed scale (percent) that lays a printout on its pages: the table fills the
-// printable width (never above 100 %), or, when the whole printout fits one page at a
-// scale not much below that, the scale that puts it on one page. Sizes in 1/100 mm.
-int TimeSheetPageScale(const QSize& printable, const QSize& table);
-
 // The lines a text takes when wrapped at word boundaries (or inside a word longer than a
 // line) in a cell `width` wide (1/100 mm), in the font of that name at that size (points);
 // and the height (1/100 mm) those lines need.
@@ -86,16 +88,3 @@ int TextLinesHeight(int lines, const QString& fontName, double pointSize);
 int WordLinesIn(const QString& text, const QString& fontName, double pointSize, int width);
 // The width (1/100 mm) a cell needs to show the text on one line in that font.
 int TextLineWidth(const QString& text, const QString& fontName, double pointSize);
-
-// Heights of what a time-sheet printout lays on its pages, in 1/100 mm at full scale.
-struct TPrintoutHeights {
-    int Page = 0;        // what one page holds
-    int Head = 0;        // the rows above the first employee block (on the first page only)
-    int Titles = 0;      // the table head repeated at the top of every further page
-    QVector<int> Blocks; // each employee block
-    int Tail = 0;        // the totals and the signatures, kept with the last block
-};
-// The employee blocks (0-based) that start a printed page after the first: a page takes
-// blocks while they fit, the last block only together with the tail; a block that does
-// not fit an empty page still goes on it.
-QVector<int> PlanPageStarts(const TPrintoutHeights& heights);

@@ -821,10 +821,3 @@ bool GridNumber(const QString& text, double* value)
         *value = v;
     return ok;
 }
-
-QString SumText(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
-}

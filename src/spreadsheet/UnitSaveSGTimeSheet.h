@@ -187,7 +187,5 @@ class TTimeSheetTarget
 bool WriteTimeSheet(TTimeSheetTarget& target, TTimeSheetForm form, const TTimeSheetInput& input,
                     const QString& templatePath, const QString& paper);
 
-// The decimal text of a sum: up to 15 significant digits, a decimal comma.
-QString SumText(double value);
 // Whether a grid text is a count or an amount ("8", "7,5", "15000.50"), and its value.
 bool GridNumber(const QString& text, double* value);

@@ -5,6 +5,7 @@
 #include "TKGrid.h"
 #include "TabelErrors.h"
 #include "UnitCalendarFill.h"
+#include "UnitFirmSettings.h"
 #include "UnitFormUtils.h"
 #include "UnitMarquee.h"
 #include "UnitMyDialog.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTableWidget>
 
 int BlankForm = 0;
@@ -48,11 +48,6 @@ QString FirmSettingsFile()
     return QDir(ExeDir).filePath(QStringLiteral("FIRM_SETTINGS.INI"));
 }
 
-template <typename T> T* MainControl(const char* name)
-{
-    return Formqzmain ? Formqzmain->findChild<T*>(QLatin1String(name)) : nullptr;
-}
-
 void FillFromColumn(QComboBox* combo, const QTableWidget* grid, int column)
 {
     const QString keep = combo->currentText();
@@ -66,11 +61,6 @@ void FillFromColumn(QComboBox* combo, const QTableWidget* grid, int column)
 }
 
 } // namespace
-
-bool PrintNamesCapitalized()
-{
-    return FormSelFormXLS && FormSelFormXLS->ui->CheckBox4->isChecked();
-}
 
 void SetPrintWriterHook(TPrintWriterHook hook)
 {
@@ -197,12 +187,9 @@ void TFormSelFormXLS::FormShow()
     CheckBox8Change();
 
     // The day after the sheet's last day (a whole month gives the next month's first day).
-    const auto* seYear = MainControl<QSpinBox>("seYear");
-    const auto* cbMonth = MainControl<QComboBox>("cbMonth");
-    const auto* spinEdit2 = MainControl<QSpinBox>("SpinEdit2");
-    if (seYear && cbMonth && spinEdit2) {
-        const QDate first(seYear->value(), cbMonth->currentIndex() + 1, 1);
-        const int day = qBound(1, spinEdit2->value(), first.isValid() ? first.daysInMonth() : 1);
+    if (Formqzmain) {
+        const QDate first(Formqzmain->ShownYear(), Formqzmain->ShownMonth(), 1);
+        const int day = qBound(1, Formqzmain->ShownDayTo(), first.isValid() ? first.daysInMonth() : 1);
         const QDate last(first.year(), first.month(), day);
         if (last.isValid())
             ui->DateEdit1->setDate(last.addDays(1));
@@ -213,13 +200,8 @@ void TFormSelFormXLS::FormShow()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    if (FirmEDRPOU.isEmpty()) {
-        const auto* cb1 = MainControl<QComboBox>("cb1");
-        const QString firmSection =
-            SingleFirmMode ? QStringLiteral("00000000") : (cb1 ? cb1->currentText() : QString());
-        FirmEDRPOU =
-            TIniFile(FirmSettingsFile()).ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
-    }
+    if (FirmEDRPOU.isEmpty())
+        FirmEDRPOU = FirmSettingsEdrpou(Formqzmain ? Formqzmain->ShownFirm() : QString());
     if (SingleFirmMode && FirmName.isEmpty())
         FirmName = TIniFile(FirmSettingsFile())
                        .ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
@@ -357,11 +339,9 @@ TTimeSheetInput TFormSelFormXLS::WriterInput() const
     if (Formqzmain) {
         in.Kg1 = Formqzmain->kg1;
         in.Kg2 = Formqzmain->kg2;
+        in.Year = Formqzmain->ShownYear();
+        in.Month = Formqzmain->ShownMonth();
     }
-    if (const auto* seYear = MainControl<QSpinBox>("seYear"))
-        in.Year = seYear->value();
-    if (const auto* cbMonth = MainControl<QComboBox>("cbMonth"))
-        in.Month = cbMonth->currentIndex() + 1;
     in.DayFrom = SheetDayFrom;
     in.DayTo = SheetDayTo;
     in.FirmName = FirmName;

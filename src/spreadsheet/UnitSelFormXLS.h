@@ -14,9 +14,6 @@
 
 extern int BlankForm; // 0: the filled time-sheet, 1: an empty blank
 
-// Whether names go through CapitalizeName before output (" Прізвище Ім’я По батькові").
-bool PrintNamesCapitalized();
-
 // Test seam: while set, the dialog hands each writer start to the hook (Excel or Calc, the
 // form, "A4"/"A3", the working copy) instead of running the writer.
 using TPrintWriterHook =

@@ -203,6 +203,14 @@ bool ReplaceWorkbookStream(const QByteArray& file, const QByteArray& workbook, Q
 namespace
 {
 
+// A change the workbook cannot take: why, for the caller that asked.
+bool Refuse(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
 constexpr quint16 kBof = 0x0809;
 constexpr quint16 kEof = 0x000A;
 constexpr quint16 kBoundSheet = 0x0085;
@@ -343,11 +351,6 @@ template <class F> void ForEachCellFormat(const QByteArray& workbook, const TShe
 bool SetBlockFormats(QByteArray* workbook, int sheet, const TXlsBlockFormats& formats, QString* error,
                      const TSheetPart* known)
 {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     const TXlsBlockFormats& b = formats;
     if (b.IsEmpty())
         return true;
@@ -355,20 +358,21 @@ bool SetBlockFormats(QByteArray* workbook, int sheet, const TXlsBlockFormats& fo
     if (b.FirstRow < 1 || b.Rows < 1 || lastRow > kXlsSheetRows || b.Col1 < 1 || b.Col1 > b.Col2 ||
         b.Col2 > kXlsColumns || b.PlainRow < 1 || b.PlainRow + b.Rows - 1 > kXlsSheetRows ||
         (!b.Marked.isEmpty() && (b.MarkedRow < 1 || b.MarkedRow + b.Rows - 1 > kXlsSheetRows)))
-        return fail(QStringLiteral("blocks of %1 rows from row %2 do not fit an Excel 97 sheet")
-                        .arg(b.Rows)
-                        .arg(b.FirstRow));
+        return Refuse(error, QStringLiteral("blocks of %1 rows from row %2 do not fit an Excel 97 sheet")
+                                 .arg(b.Rows)
+                                 .arg(b.FirstRow));
     const auto inBlocks = [&](int row, int col) {
         return row >= b.FirstRow && row <= lastRow && col >= b.Col1 && col <= b.Col2;
     };
     for (const auto& cell : b.Marked)
         if (!inBlocks(cell.first, cell.second))
-            return fail(
+            return Refuse(
+                error,
                 QStringLiteral("cell %1,%2 is in none of the blocks").arg(cell.first).arg(cell.second));
     TSheetPart own;
     QString why;
     if (!known && !FindSheet(*workbook, sheet, &own, &why))
-        return fail(why);
+        return Refuse(error, why);
     const TSheetPart& part = known ? *known : own;
 
     // In one pass over the records: the formats of the two blocks the others take theirs
@@ -429,14 +433,14 @@ bool SetBlockFormats(QByteArray* workbook, int sheet, const TXlsBlockFormats& fo
     });
     for (size_t k = 0; k < plain.size(); ++k)
         if (plain[k] < 0 || (anyMarked && marked[k] < 0))
-            return fail(QStringLiteral("cell %1,%2 of the formatted blocks has no record")
-                            .arg((plain[k] < 0 ? b.PlainRow : b.MarkedRow) + int(k) / width)
-                            .arg(b.Col1 + int(k) % width));
+            return Refuse(error, QStringLiteral("cell %1,%2 of the formatted blocks has no record")
+                                     .arg((plain[k] < 0 ? b.PlainRow : b.MarkedRow) + int(k) / width)
+                                     .arg(b.Col1 + int(k) % width));
     if (covered != cells) {
         const size_t cell = std::find(seen.cbegin(), seen.cend(), 0) - seen.cbegin();
-        return fail(QStringLiteral("cell %1,%2 of the blocks has no record")
-                        .arg(b.FirstRow + qint64(cell / width))
-                        .arg(b.Col1 + int(cell % width)));
+        return Refuse(error, QStringLiteral("cell %1,%2 of the blocks has no record")
+                                 .arg(b.FirstRow + qint64(cell / width))
+                                 .arg(b.Col1 + int(cell % width)));
     }
     for (const TWaiting& w : waiting)
         qToLittleEndian<quint16>(formatOf(w.Within, w.Marked), data + w.At);
@@ -446,25 +450,20 @@ bool SetBlockFormats(QByteArray* workbook, int sheet, const TXlsBlockFormats& fo
 bool AddMergedCells(QByteArray* workbook, int sheet, const QVector<TXlsArea>& areas, QString* error,
                     const TSheetPart* known)
 {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (areas.isEmpty())
         return true;
     for (const TXlsArea& a : areas)
         if (a.Row1 < 1 || a.Col1 < 1 || a.Row1 > a.Row2 || a.Col1 > a.Col2 || a.Row2 > kXlsSheetRows ||
             a.Col2 > kXlsColumns)
-            return fail(QStringLiteral("range %1,%2:%3,%4 does not fit an Excel 97 sheet")
-                            .arg(a.Row1)
-                            .arg(a.Col1)
-                            .arg(a.Row2)
-                            .arg(a.Col2));
+            return Refuse(error, QStringLiteral("range %1,%2:%3,%4 does not fit an Excel 97 sheet")
+                                     .arg(a.Row1)
+                                     .arg(a.Col1)
+                                     .arg(a.Row2)
+                                     .arg(a.Col2));
     TSheetPart own;
     QString why;
     if (!known && !FindSheet(*workbook, sheet, &own, &why))
-        return fail(why);
+        return Refuse(error, why);
     const TSheetPart& part = known ? *known : own;
 
     // Where the merges go: after those the sheet has, else after its window settings, else
@@ -521,23 +520,18 @@ bool AddMergedCells(QByteArray* workbook, int sheet, const QVector<TXlsArea>& ar
 bool SetRowHeights(QByteArray* workbook, int sheet, const QMap<int, int>& twips, QString* error,
                    const TSheetPart* known)
 {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (twips.isEmpty())
         return true;
     for (auto it = twips.cbegin(); it != twips.cend(); ++it)
         if (it.key() < 1 || it.key() > kXlsSheetRows || it.value() < kXlsRowMinTwips ||
             it.value() > kXlsRowMaxTwips)
-            return fail(QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
-                            .arg(it.key())
-                            .arg(it.value()));
+            return Refuse(error, QStringLiteral("row %1 of %2 twips does not fit an Excel 97 sheet")
+                                     .arg(it.key())
+                                     .arg(it.value()));
     TSheetPart own;
     QString why;
     if (!known && !FindSheet(*workbook, sheet, &own, &why))
-        return fail(why);
+        return Refuse(error, why);
     const TSheetPart& part = known ? *known : own;
     // Every row the export holds has its record; the sheet's own, not a chart's inside it.
     QMap<int, qsizetype> found; // row -> the record's data
@@ -550,7 +544,7 @@ bool SetRowHeights(QByteArray* workbook, int sheet, const QMap<int, int>& twips,
     });
     for (auto it = twips.cbegin(); it != twips.cend(); ++it)
         if (!found.contains(it.key()))
-            return fail(QStringLiteral("row %1 has no record in the sheet").arg(it.key()));
+            return Refuse(error, QStringLiteral("row %1 has no record in the sheet").arg(it.key()));
     for (auto it = twips.cbegin(); it != twips.cend(); ++it) {
         const qsizetype data = found.value(it.key());
         Put16(*workbook, data + 6, static_cast<quint16>(it.value()));

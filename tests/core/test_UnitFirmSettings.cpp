@@ -93,3 +93,26 @@ TEST(FirmSettings, MissingFileGivesEmptyValues)
     EXPECT_TRUE(FirmConnect.PassMedoc.isEmpty());
     EXPECT_EQ(FirmConnect.FirmKind, QStringLiteral("J"));
 }
+
+// The firm code the printouts head with: the single firm's own section, whatever firm is
+// shown; else the section of the firm the main window shows.
+TEST(FirmSettings, FirmCodeOfTheShownFirmOrOfTheSingleFirm)
+{
+    TFirmStateGuard guard;
+    TempProgramFolder dir;
+    ASSERT_TRUE(dir.Write(QStringLiteral("FIRM_SETTINGS.INI"),
+                          "[00000000]\nEDRPOU=12345678\n[Фірма А]\nEDRPOU=1234567890\n[Фірма Б]\n"));
+    const struct {
+        bool Single;
+        const char* Shown;
+        const char* Code;
+    } cases[] = {
+        {false, "Фірма А", "1234567890"}, {false, "Фірма Б", ""}, {false, "Немає такої", ""}, {false, "", ""},
+        {true, "Фірма А", "12345678"},    {true, "", "12345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        SingleFirmMode = c.Single;
+        EXPECT_EQ(FirmSettingsEdrpou(QString::fromUtf8(c.Shown)), QString::fromUtf8(c.Code));
+    }
+}

@@ -66,27 +66,13 @@ class MultiFirmDialogTest : public ::testing::Test
         SetCryptLeadByteSource(nullptr);
         SetOpenUrlHook(nullptr);
         SetStartFileAnswerer(nullptr);
-        MainForm = savedMainForm;
         LangCode = QStringLiteral("uk");
         AvtoNomno = false;
         WrapInTray = false;
     }
     QByteArray FirmFile() const { return folder.Read(QStringLiteral("FIRM_SETTINGS.INI")); }
-    // A main window whose firm selector shows `firm`.
-    void MainWindowWithFirm(const QString& firm)
-    {
-        mainWindow = std::make_unique<QWidget>();
-        auto* cb1 = new QComboBox(mainWindow.get());
-        cb1->setObjectName(QStringLiteral("cb1"));
-        cb1->addItems({QStringLiteral("Фірма Б"), firm});
-        cb1->setCurrentText(firm);
-        MainForm = mainWindow.get();
-    }
-
-    QWidget* savedMainForm = MainForm;
     TempProgramFolder folder;
     QString passA;
-    std::unique_ptr<QWidget> mainWindow;
     TFormoption dialog;
 };
 } // namespace
@@ -94,7 +80,7 @@ class MultiFirmDialogTest : public ::testing::Test
 TEST_F(MultiFirmDialogTest, ShowsCaptionsAllFirmsAndTheMainWindowsFirm)
 {
     folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), ThreeFirms(passA));
-    MainWindowWithFirm(QStringLiteral("Фірма А"));
+    dialog.SetMainWindowFirm(QStringLiteral("Фірма А"));
     dialog.show();
 
     EXPECT_EQ(dialog.windowTitle(), LangSettings);
@@ -139,7 +125,7 @@ TEST_F(MultiFirmDialogTest, ShowsCaptionsAllFirmsAndTheMainWindowsFirm)
 TEST_F(MultiFirmDialogTest, AFirmUnknownToTheFileLeavesTheFirstChosen)
 {
     folder.Write(QStringLiteral("FIRM_SETTINGS.INI"), ThreeFirms(passA));
-    MainWindowWithFirm(QStringLiteral("ТОВ \"Зоря\""));
+    dialog.SetMainWindowFirm(QStringLiteral("ТОВ \"Зоря\""));
     dialog.show();
     EXPECT_EQ(dialog.ui->cb1->currentText(), QStringLiteral("00000000"));
     EXPECT_EQ(dialog.ui->Edit1->text(), QStringLiteral("12345678"));

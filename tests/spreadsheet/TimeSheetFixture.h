@@ -142,14 +142,24 @@ inline std::unique_ptr<Sheet> MakeSheet(const QVector<Employee>& people)
 
 inline QVector<Employee> TwoEmployees()
 {
-    Employee a{QStringLiteral("Іваненко"),    QStringLiteral("Петро Олексійович"),
-               QStringLiteral("Бухгалтерія"), QStringLiteral("Головний бухгалтер"),
-               QStringLiteral("15"),          QStringLiteral("Ч"),
-               QStringLiteral("21000"),       {}};
-    Employee b{QStringLiteral("Коваленко"),   QStringLiteral("Ольга Іванівна"),
-               QStringLiteral("Бухгалтерія"), QStringLiteral("Бухгалтер"),
-               QStringLiteral("27"),          QStringLiteral("Ж"),
-               QStringLiteral("15000"),       {}};
+    Employee a{QStringLiteral("Іваненко"),
+               QStringLiteral("Петро Олексійович"),
+               QStringLiteral("Бухгалтерія"),
+               QStringLiteral("Головний бухгалтер"),
+               QStringLiteral("15"),
+               QStringLiteral("Ч"),
+               QStringLiteral("21000"),
+               {},
+               {}};
+    Employee b{QStringLiteral("Коваленко"),
+               QStringLiteral("Ольга Іванівна"),
+               QStringLiteral("Бухгалтерія"),
+               QStringLiteral("Бухгалтер"),
+               QStringLiteral("27"),
+               QStringLiteral("Ж"),
+               QStringLiteral("15000"),
+               {},
+               {}};
     for (int d = 10; d <= 14; ++d)
         b.Absences[d] = QStringLiteral("В");
     return {a, b};

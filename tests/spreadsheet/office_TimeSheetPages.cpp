@@ -355,8 +355,9 @@ TEST_F(CalcPages, NumbersAreNumbersAndAbsenceHoursAreSetApart)
         };
         for (const Cell& c : cells) {
             EXPECT_EQ(x.Type(c.row, c.col), QLatin1String(c.type)) << c.row << "," << c.col;
-            if (QLatin1String(c.type) == QLatin1String("number"))
+            if (QLatin1String(c.type) == QLatin1String("number")) {
                 EXPECT_DOUBLE_EQ(x.Value(c.row, c.col), c.value) << c.row << "," << c.col;
+            }
         }
         EXPECT_TRUE(x.Bool(a, f->rateCol, "ShrinkToFit"));
         EXPECT_FALSE(x.Bool(a, f->rateCol, "IsTextWrapped"));
@@ -686,8 +687,9 @@ TEST_F(CalcPages, APrintoutWrittenAgainLaysOutItsPagesAsTheFirst)
     const int stored = 1026; // the manual breaks an .xls keeps
     ASSERT_GT(starts.size(), stored + 20);
     for (int row : starts)
-        if (row <= lastBlock)
+        if (row <= lastBlock) {
             ASSERT_EQ((row - Short.firstRow) % 4, 0) << row;
+        }
     for (int row = starts[stored - 1]; row < lastBlock + 4; ++row)
         ASSERT_EQ(b.RowHeight(row), a.RowHeight(row)) << row;
 }

@@ -53,40 +53,6 @@ struct SaveAnswer {
 
 } // namespace
 
-// Pages planned from heights: blocks fill a page while they fit, later pages start under
-// the repeated table head, the last block goes with the totals and signatures, and a block
-// that fits no page still gets a page of its own rather than a break inside it.
-TEST(CalcPagePlan, BlocksFillPagesAndTheLastOneKeepsTheTail)
-{
-    struct Case {
-        const char* what;
-        int page, head, titles;
-        QVector<int> blocks;
-        int tail;
-        QVector<int> starts;
-    } cases[] = {
-        {"all on one page", 100, 30, 20, QVector<int>(3, 10), 15, {}},
-        {"exactly full with the tail", 100, 30, 20, QVector<int>(5, 10), 20, {}},
-        {"a unit over with the tail", 100, 30, 20, QVector<int>(5, 10), 21, {4}},
-        {"the tail takes the last block along", 100, 30, 20, QVector<int>(7, 10), 15, {6}},
-        {"a full first page, then the last block", 100, 30, 20, QVector<int>(8, 10), 15, {7}},
-        {"three pages", 100, 30, 20, QVector<int>(20, 10), 15, {7, 15}},
-        {"a block taller than a page", 100, 30, 20, {10, 150, 10}, 5, {1, 2}},
-        {"a head that leaves no room", 100, 95, 20, {10, 10}, 5, {1}},
-        {"one block", 100, 30, 20, {10}, 200, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TPrintoutHeights h;
-        h.Page = c.page;
-        h.Head = c.head;
-        h.Titles = c.titles;
-        h.Blocks = c.blocks;
-        h.Tail = c.tail;
-        EXPECT_EQ(PlanPageStarts(h), c.starts);
-    }
-}
-
 // How many lines a cell's text wraps to, and the height they need: the measure that makes
 // a block's rows grow for a long department or position.
 TEST(CalcTextLines, LongTextsWrapToMoreLinesAndNeedMoreHeight)
