@@ -11,10 +11,6 @@
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
-
-#include <QSpinBox>
-#include <QTableWidget>
 
 namespace
 {
@@ -74,10 +70,11 @@ QString ListLines(const QStringList& lines)
 // the last row's frame but not its text).
 const QString kSignatureLine = QStringLiteral("__________________");
 
-QString Cell(const QTableWidget* grid, int row, int column)
+// A commission member as the order lists them: "name (відділ – ..., посада – ...)".
+QString MemberText(const QString& name, const QString& depart, const QString& posada)
 {
-    const QTableWidgetItem* item = row < grid->rowCount() ? grid->item(row, column) : nullptr;
-    return item ? item->text() : QString();
+    return Utf8ToWide(name + QStringLiteral(" (відділ – ") + depart + QStringLiteral(", посада – ") + posada +
+                      QLatin1Char(')'));
 }
 } // namespace
 
@@ -114,23 +111,17 @@ QStringList PersonsPresent(int year)
     return present;
 }
 
-void CreatePrizUpov()
+void CreatePrizUpov(const TDocumentRequest& request)
 {
-    const auto& ui = FormSelectDoc->ui;
-    const int year = ui->seYearSel->value();
-    const QStringList present = PersonsPresent(year);
-    const auto text = [](const QComboBox* combo) {
-        return Utf8ToWide(DocumentPersonName(combo->currentText()));
-    };
-    // A name typed rather than picked is declined by the sex its patronymic tells.
-    const auto sex = [](const QComboBox* combo, const QLineEdit* code) {
-        return SignatorySexCode(combo->currentText(), code->text());
-    };
-    FillProtUpov(ui->Edit1->text(), DocumentDate(year), UnbrokenFirmName(Utf8ToWide(FirmName)),
-                 text(ui->ComboBox5), sex(ui->ComboBox5, ui->EditPol), text(ui->ComboBox8),
-                 sex(ui->ComboBox8, ui->EditPol3), text(ui->ComboBox2), sex(ui->ComboBox2, ui->EditDPol),
-                 text(ui->ComboBox6), sex(ui->ComboBox6, ui->EditPol1), text(ui->ComboBox7),
-                 sex(ui->ComboBox7, ui->EditPol2), present);
+    const QStringList present = PersonsPresent(request.Year);
+    // A name typed rather than picked is declined by the sex its patronymic tells (the
+    // request's Sex).
+    const auto name = [](const TDocSignatory& person) { return Utf8ToWide(person.Name); };
+    const TDocumentRequest& r = request;
+    FillProtUpov(r.Folder, DocumentDate(r.Year), UnbrokenFirmName(Utf8ToWide(r.FirmName)),
+                 name(r.RepresentativePerson), r.RepresentativePerson.Sex, name(r.Speaker), r.Speaker.Sex,
+                 name(r.Director), r.Director.Sex, name(r.MeetingChairman), r.MeetingChairman.Sex,
+                 name(r.Secretary), r.Secretary.Sex, present);
 }
 
 void FillProtUpov(const QString& folder, const QString& docDate, const QString& firmName,
@@ -180,11 +171,10 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
     });
 }
 
-void CreateNakKomis()
+void CreateNakKomis(const TDocumentRequest& request)
 {
-    const auto& ui = FormSelectDoc->ui;
-    const int year = ui->seYearSel->value();
-    const QString chairmanRnokpp = ui->EditPol4->text();
+    const TDocSignatory& chairmanPerson = request.CommissionChairman;
+    const QString& chairmanRnokpp = chairmanPerson.Rnokpp;
 
     TSQLQuery q;
     OpenLocalSql(q,
@@ -196,20 +186,17 @@ void CreateNakKomis()
     const QString depart = q.FieldByName(QStringLiteral("dep")).AsString(); // no such employee: empty
     const QString posada = q.FieldByName(QStringLiteral("pos")).AsString();
     q.Close();
-    const QString chairman =
-        Utf8ToWide(DocumentPersonName(ui->ComboBox9->currentText()) + QStringLiteral(" (відділ – ") + depart +
-                   QStringLiteral(", посада – ") + posada + QLatin1Char(')'));
+    const QString chairman = MemberText(chairmanPerson.Name, depart, posada);
 
+    const QVector<TCommissionMember>& grid = request.Members;
     QStringList members;
-    for (int r = 0; r < ui->SG1->rowCount(); ++r)
-        members << Utf8ToWide(Cell(ui->SG1, r, 0) + QStringLiteral(" (відділ – ") + Cell(ui->SG1, r, 2) +
-                              QStringLiteral(", посада – ") + Cell(ui->SG1, r, 3) + QLatin1Char(')'));
+    for (const TCommissionMember& m : grid)
+        members << MemberText(m.Name, m.Depart, m.Posada);
 
-    FillNakKomFSS(ui->Edit1->text(), DocumentDate(year), UnbrokenFirmName(Utf8ToWide(FirmName)),
-                  Utf8ToWide(ui->ComboBox1->currentText()),
-                  Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox2->currentText()))), chairman,
-                  SexCodeOfRnokpp(chairmanRnokpp), SexCodeOfRnokpp(Cell(ui->SG1, 0, 1)),
-                  SexCodeOfRnokpp(Cell(ui->SG1, 1, 1)), members);
+    FillNakKomFSS(request.Folder, DocumentDate(request.Year), UnbrokenFirmName(Utf8ToWide(request.FirmName)),
+                  Utf8ToWide(request.DirectorPosition), Utf8ToWide(SignatoryShortName(request.Director.Name)),
+                  chairman, chairmanPerson.Sex, SexCodeOfRnokpp(grid.value(0).Rnokpp),
+                  SexCodeOfRnokpp(grid.value(1).Rnokpp), members);
 }
 
 void FillNakKomFSS(const QString& folder, const QString& docDate, const QString& firmName,

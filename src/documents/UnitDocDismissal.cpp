@@ -70,17 +70,17 @@ bool FillNakZviln(const TNakZvilnData& d)
     });
 }
 
-void CreateZayavaZvilnenya(const QString& fileName, const QString& guid)
+void CreateZayavaZvilnenya(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     const QString date = DocDateOfFileName(fileName, kDismissalDatePiece);
     const TEventEmployee e = ReadEventEmployee(guid);
     TZayavZvilnData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.Folder = request.Folder;
     d.DismissalDate = W(date);
-    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorName = W(DocWindowName(QStringLiteral("ComboBox2")));
-    d.DirectorSex = W(DocWindowSex(QStringLiteral("ComboBox2"), QStringLiteral("EditDPol")));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
+    d.DirectorPosition = W(request.DirectorPosition);
+    d.DirectorName = W(request.Director.Name);
+    d.DirectorSex = W(request.Director.Sex);
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));
@@ -89,17 +89,17 @@ void CreateZayavaZvilnenya(const QString& fileName, const QString& guid)
     FillZayavZviln(d);
 }
 
-void CreateNakazZvilnenya(const QString& fileName, const QString& guid)
+void CreateNakazZvilnenya(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     const QString date = DocDateOfFileName(fileName, kDismissalDatePiece);
     const TEventEmployee e = ReadEventEmployee(guid);
     TNakZvilnData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.Folder = request.Folder;
     d.DismissalDate = W(date);
-    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
-    d.FirmCode = W(FirmEDRPOU);
+    d.DirectorPosition = W(request.DirectorPosition);
+    d.DirectorShort = W(SignatoryShortName(request.Director.Name));
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
+    d.FirmCode = W(request.FirmCode);
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));

@@ -116,17 +116,17 @@ QString W(const QString& text)
 }
 } // namespace
 
-void CreateZayavaPriyom(const QString& fileName, const QString& guid)
+void CreateZayavaPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
     const TEventEmployee e = ReadEventEmployee(guid);
     TZayavPriemData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.Folder = request.Folder;
     d.HiringDate = W(date);
-    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorName = W(DocWindowName(QStringLiteral("ComboBox2")));
-    d.DirectorSex = W(DocWindowSex(QStringLiteral("ComboBox2"), QStringLiteral("EditDPol")));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
+    d.DirectorPosition = W(request.DirectorPosition);
+    d.DirectorName = W(request.Director.Name);
+    d.DirectorSex = W(request.Director.Sex);
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));
@@ -137,17 +137,17 @@ void CreateZayavaPriyom(const QString& fileName, const QString& guid)
     FillZayavPriem(d);
 }
 
-void CreateNakazPriyom(const QString& fileName, const QString& guid)
+void CreateNakazPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
     const TEventEmployee e = ReadEventEmployee(guid);
     TNakPrinData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.Folder = request.Folder;
     d.HiringDate = W(date);
-    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
-    d.FirmCode = W(FirmEDRPOU);
+    d.DirectorPosition = W(request.DirectorPosition);
+    d.DirectorShort = W(SignatoryShortName(request.Director.Name));
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
+    d.FirmCode = W(request.FirmCode);
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));
@@ -158,23 +158,23 @@ void CreateNakazPriyom(const QString& fileName, const QString& guid)
     FillNakPrin(d);
 }
 
-void CreatePovidomPriyom(const QString& fileName, const QString& guid)
+void CreatePovidomPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
     const TEventEmployee e = ReadEventEmployee(guid);
     TPovidData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
+    d.Folder = request.Folder;
     d.HiringDate = W(date);
-    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
-    d.DirectorDrfo = W(DocWindowText(QStringLiteral("dDRFO")));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
-    d.FirmCode = W(FirmEDRPOU);
+    d.DirectorShort = W(SignatoryShortName(request.Director.Name));
+    d.DirectorDrfo = W(request.Director.Rnokpp);
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
+    d.FirmCode = W(request.FirmCode);
     d.FileName = W(fileName);
     d.Family = W(CapitalizeName(e.Family));
     d.Name = W(CapitalizeName(e.Name));
     d.SecName = W(CapitalizeName(e.SecName));
     d.Drfo = W(e.Drfo);
-    d.AccountantShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox11"))));
-    d.AccountantDrfo = W(DocWindowText(QStringLiteral("bDRFO")));
+    d.AccountantShort = W(SignatoryShortName(request.Accountant.Name));
+    d.AccountantDrfo = W(request.Accountant.Rnokpp);
     FillPovid(d);
 }

@@ -7,11 +7,8 @@
 #include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
-#include "ui_UnitSelectDoc.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QRegularExpression>
 
 QStringList DocFileNamePieces(const QString& fileName)
@@ -67,27 +64,6 @@ TEventEmployee ReadEventEmployee(const QString& guid)
     e.Depart = q.FieldByName(QStringLiteral("d_depart")).AsString();
     q.Close();
     return e;
-}
-
-QString DocWindowText(const QString& controlName)
-{
-    if (!FormSelectDoc)
-        return QString();
-    if (const auto* combo = FormSelectDoc->findChild<QComboBox*>(controlName))
-        return combo->currentText();
-    if (const auto* edit = FormSelectDoc->findChild<QLineEdit*>(controlName))
-        return edit->text();
-    return QString();
-}
-
-QString DocWindowName(const QString& comboName)
-{
-    return DocumentPersonName(DocWindowText(comboName));
-}
-
-QString DocWindowSex(const QString& comboName, const QString& sexEditName)
-{
-    return SignatorySexCode(DocWindowText(comboName), DocWindowText(sexEditName));
 }
 
 QString DocOutputPath(const QString& folder, const QString& fileName)

@@ -1,6 +1,6 @@
 // What the hiring and dismissal documents share: the list row's file name taken apart, the
-// employee read from the local database, the signatories read from the documents window,
-// and the name forms an application or an order addresses people with.
+// employee read from the local database, and the name forms an application or an order
+// addresses people with.
 #pragma once
 
 #include <QString>
@@ -33,17 +33,6 @@ TEventEmployee ReadEventEmployee(const QString& guid);
 
 // The output folder followed by the file name (the file name alone for no folder).
 QString DocOutputPath(const QString& folder, const QString& fileName);
-
-// Text of one of the documents window's controls by its name (a combo's text, an edit's
-// text); the empty text when the window or the control is not there.
-QString DocWindowText(const QString& controlName);
-
-// A signatory's name field of the documents window as the documents use it
-// (DocumentPersonName: a typed name taken apart, initials with their capitals).
-QString DocWindowName(const QString& comboName);
-// The sex code of a signatory: the hidden edit's code for a picked name, the patronymic's
-// for a typed one.
-QString DocWindowSex(const QString& comboName, const QString& sexEditName);
 
 // The sex code the employee is declined with: the tax number's next-to-last digit, odd 1
 // (a man), even 0. A number without that digit raises EConvertError.

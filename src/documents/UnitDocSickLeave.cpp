@@ -9,13 +9,10 @@
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
 
-#include <QTableWidget>
 #include <cmath>
 
 namespace
@@ -136,7 +133,7 @@ bool FillProtFSSKom(const TProtFSSData& d)
     });
 }
 
-void CreateProtokolDopomoga(const QString& fileName, const QString& guid)
+void CreateProtokolDopomoga(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     const QString start = DotToIsoDate(DocDateOfFileName(fileName, kStartDatePiece));
     TProtFSSData d;
@@ -168,23 +165,18 @@ void CreateProtokolDopomoga(const QString& fileName, const QString& guid)
     d.KolDay = SickLeaveDayCount(q.FieldByName(QStringLiteral("kolday")).AsVariant());
     q.Close();
 
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
+    d.Folder = request.Folder;
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
     d.FileName = W(fileName);
-    // Who decides is read now: the window's choice may have changed since the list was made.
-    if (FormSelectDoc && FormSelectDoc->ui->RadioButton1->isChecked()) {
-        d.Decider = W(DocWindowName(QStringLiteral("ComboBox5")));
-        d.DeciderSex = W(DocWindowSex(QStringLiteral("ComboBox5"), QStringLiteral("EditPol")));
+    // Who decides is the run's choice: the window's may have changed since the list was made.
+    if (request.Representative) {
+        d.Decider = W(request.RepresentativePerson.Name);
+        d.DeciderSex = W(request.RepresentativePerson.Sex);
         FillProtFSSUpov(d);
         return;
     }
-    d.Decider = W(DocWindowName(QStringLiteral("ComboBox9")));
-    if (FormSelectDoc) {
-        const QTableWidget* grid = FormSelectDoc->ui->SG1;
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            const QTableWidgetItem* item = grid->item(r, 0);
-            d.Members << W(item ? item->text() : QString());
-        }
-    }
+    d.Decider = W(request.CommissionChairman.Name);
+    for (const TCommissionMember& member : request.Members)
+        d.Members << W(member.Name);
     FillProtFSSKom(d);
 }

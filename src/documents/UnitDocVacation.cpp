@@ -9,11 +9,9 @@
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
 
 #include <QDir>
 #include <QList>
@@ -52,9 +50,10 @@ void FillVacationDocument(const QString& templateName, const TVacationData& data
     });
 }
 
-void CreateVacationDocument(const QString& fileName, const QString& guid, void (*fill)(const TVacationData&))
+void CreateVacationDocument(const TDocumentRequest& request, const QString& fileName, const QString& guid,
+                            void (*fill)(const TVacationData&))
 {
-    fill(ReadVacationData(fileName, guid));
+    fill(ReadVacationData(request, fileName, guid));
 }
 
 } // namespace
@@ -160,7 +159,7 @@ void FillPovidVac(const TVacationData& d)
     FillVacationDocument(QStringLiteral("PovidVac.rtf"), d, marks);
 }
 
-TVacationData ReadVacationData(const QString& fileName, const QString& guid)
+TVacationData ReadVacationData(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     // "Nakaz_vidpustka_09_Ivanenko_1234567890_03-06-2024.rtf": the pieces between "_" and
     // "." give the day code (2) and the start (5).
@@ -191,15 +190,12 @@ TVacationData ReadVacationData(const QString& fileName, const QString& guid)
     const auto field = [&q](const char* name) { return q.FieldByName(QLatin1String(name)).AsString(); };
 
     TVacationData d;
-    TFormSelectDoc* w = FormSelectDoc;
-    d.Folder = w ? w->ui->Edit1->text() : QString();
+    d.Folder = request.Folder;
     d.OrderDate = DateToText(VacationOrderDate(TextToDate(startDot)));
-    const int listYear = w ? w->ui->seYearSel->value() : Today().year();
-    d.DirectorPos = Utf8ToWide(w ? w->ui->ComboBox1->currentText() : QString());
-    d.DirectorShort = Utf8ToWide(
-        SignatoryShortName(w ? DocumentPersonName(w->ui->ComboBox2->currentText()) : QString(), true));
-    d.FirmName = UnbrokenFirmName(Utf8ToWide(FirmName));
-    d.FirmCode = Utf8ToWide(FirmEDRPOU);
+    d.DirectorPos = Utf8ToWide(request.DirectorPosition);
+    d.DirectorShort = Utf8ToWide(SignatoryShortName(request.Director.Name, true));
+    d.FirmName = UnbrokenFirmName(Utf8ToWide(request.FirmName));
+    d.FirmCode = Utf8ToWide(request.FirmCode);
     d.FileName = fileName;
     d.TabNom = Utf8ToWide(field("e_tab_nom"));
     d.FullName = Utf8ToWide(field("e_family") + QLatin1Char(' ') + field("e_name") + QLatin1Char(' ') +
@@ -207,19 +203,19 @@ TVacationData ReadVacationData(const QString& fileName, const QString& guid)
     d.Department = Utf8ToWide(field("d_depart"));
     d.Position = Utf8ToWide(field("p_posada"));
     d.LeaveKind = Utf8ToWide(CodeDayDescription(field("type_neyav")));
-    d.WorkYearStart = VacationWorkYearStart(field("e_date_start"), listYear);
+    d.WorkYearStart = VacationWorkYearStart(field("e_date_start"), request.Year);
     d.LeaveStart = field("date_start");
     d.LeaveEnd = field("date_end");
     q.Close();
     return d;
 }
 
-void CreateNakazVidpustka(const QString& fileName, const QString& guid)
+void CreateNakazVidpustka(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    CreateVacationDocument(fileName, guid, FillNakVac);
+    CreateVacationDocument(request, fileName, guid, FillNakVac);
 }
 
-void CreatePovidomVidpustka(const QString& fileName, const QString& guid)
+void CreatePovidomVidpustka(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    CreateVacationDocument(fileName, guid, FillPovidVac);
+    CreateVacationDocument(request, fileName, guid, FillPovidVac);
 }

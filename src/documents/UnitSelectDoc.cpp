@@ -136,8 +136,8 @@ TFormSelectDoc::TDocumentRoutineAnswerer& RoutineAnswerer()
 struct TDocRoutine {
     const char* Prefix;
     const char* Name;
-    void (*Year)();
-    void (*Single)(const QString& fileName, const QString& guid);
+    void (*Year)(const TDocumentRequest& request);
+    void (*Single)(const TDocumentRequest& request, const QString& fileName, const QString& guid);
 };
 
 const TDocRoutine DocRoutines[] = {
@@ -164,7 +164,8 @@ const TDocRoutine* RoutineOfFileName(const QString& fileName)
     return nullptr;
 }
 
-void CallRoutine(const TDocRoutine& routine, const QString& fileName, const QString& guid)
+void CallRoutine(const TDocRoutine& routine, const TDocumentRequest& request, const QString& fileName,
+                 const QString& guid)
 {
     if (RoutineAnswerer()) {
         if (routine.Single)
@@ -174,9 +175,9 @@ void CallRoutine(const TDocRoutine& routine, const QString& fileName, const QStr
         return;
     }
     if (routine.Single)
-        routine.Single(fileName, guid);
+        routine.Single(request, fileName, guid);
     else
-        routine.Year();
+        routine.Year(request);
 }
 
 void CloseProgress()
@@ -662,6 +663,42 @@ QVector<QStringList> TFormSelectDoc::CommissionRows() const
     return rows;
 }
 
+namespace
+{
+TDocSignatory SignatoryOf(const QComboBox* combo, const QLineEdit* sexCode, const QLineEdit* rnokpp = nullptr)
+{
+    const QString text = combo->currentText();
+    return {DocumentPersonName(text), SignatorySexCode(text, sexCode->text()),
+            rnokpp ? rnokpp->text() : QString()};
+}
+} // namespace
+
+TDocumentRequest TFormSelectDoc::DocumentRequest() const
+{
+    TDocumentRequest r;
+    r.Owner = const_cast<TFormSelectDoc*>(this);
+    r.Year = ui->seYearSel->value();
+    r.Folder = ui->Edit1->text();
+    r.FirmName = FirmName;
+    r.FirmCode = FirmEDRPOU;
+    r.DirectorPosition = ui->ComboBox1->currentText();
+    r.Director = SignatoryOf(ui->ComboBox2, ui->EditDPol, ui->dDRFO);
+    r.HrPosition = ui->ComboBox3->currentText();
+    r.Hr = SignatoryOf(ui->ComboBox4, ui->EditPPol);
+    r.Accountant = SignatoryOf(ui->ComboBox11, ui->EditBPol, ui->bDRFO);
+    r.Representative = ui->RadioButton1->isChecked();
+    r.RepresentativePerson = SignatoryOf(ui->ComboBox5, ui->EditPol);
+    r.Speaker = SignatoryOf(ui->ComboBox8, ui->EditPol3);
+    r.MeetingChairman = SignatoryOf(ui->ComboBox6, ui->EditPol1);
+    r.Secretary = SignatoryOf(ui->ComboBox7, ui->EditPol2);
+    const QString chairmanRnokpp = ui->EditPol4->text();
+    r.CommissionChairman = {DocumentPersonName(ui->ComboBox9->currentText()), SexCodeOfRnokpp(chairmanRnokpp),
+                            chairmanRnokpp};
+    for (const QStringList& cells : CommissionRows())
+        r.Members.append({cells.value(0), cells.value(1), cells.value(2), cells.value(3)});
+    return r;
+}
+
 void TFormSelectDoc::SetCommissionRows(const QVector<QStringList>& rows)
 {
     // The first line sets the number of cells of every row; the grid keeps at least its
@@ -685,10 +722,9 @@ void TFormSelectDoc::FormShow()
         QThreadPool::globalInstance()->start([] { LoadDeclensionDictionary(); });
     // The year first: a showing that stops on a database error still shows the main
     // window's year, never the field's empty value.
-    if (const auto* seYear =
-            Formqzmain ? Formqzmain->findChild<QSpinBox*>(QStringLiteral("seYear")) : nullptr) {
+    if (Formqzmain) {
         const QSignalBlocker block(ui->seYearSel);
-        ui->seYearSel->setValue(seYear->value());
+        ui->seYearSel->setValue(Formqzmain->ShownYear());
     }
     try {
         LoadPosada();
@@ -777,10 +813,8 @@ void TFormSelectDoc::FormShow()
     if (FirmEDRPOU.isEmpty()) {
         const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
         QString firmSection = QStringLiteral("00000000");
-        if (!SingleFirmMode) {
-            const auto* cb1 = Formqzmain ? Formqzmain->findChild<QComboBox*>(QStringLiteral("cb1")) : nullptr;
-            firmSection = cb1 ? cb1->currentText() : QString();
-        }
+        if (!SingleFirmMode)
+            firmSection = Formqzmain ? Formqzmain->ShownFirm() : QString();
         FirmEDRPOU = firms.ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
     }
     if (SingleFirmMode && FirmName.isEmpty()) {
@@ -1208,6 +1242,7 @@ void TFormSelectDoc::RunDocuments()
         return;
     }
 
+    const TDocumentRequest request = DocumentRequest();
     QTreeWidget* list = ui->LV;
     int ticked = 0;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -1238,7 +1273,7 @@ void TFormSelectDoc::RunDocuments()
                 }
             }
             TakeDocumentNotMade();
-            CallRoutine(*routine, fileName, item->text(3));
+            CallRoutine(*routine, request, fileName, item->text(3));
         }
         StepProgress();
         if (!TakeDocumentNotMade())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnitDeferredUi.h"
+#include "UnitDocRequest.h"
 
 #include <QDialog>
 #include <QHash>
@@ -76,7 +77,6 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
   public:
     explicit TFormSelectDoc(QWidget* parent = nullptr);
     ~TFormSelectDoc() override;
-    // Its controls (`ui`, by their component names) are read by the document fillers.
 
     // Rebuilds "wikend.txt" and the list of the year in seYearSel. A failing query
     // raises EDatabaseError and leaves the rows added before it.
@@ -93,6 +93,10 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
 
     // The commission members of SG1, every row with its five cells.
     QVector<QStringList> CommissionRows() const;
+
+    // The window's choices as the document routines take them: a creation run makes it once,
+    // after the typed names got their sex codes.
+    TDocumentRequest DocumentRequest() const;
 
     // Compares two list rows in the column LvSortColumn.
     static int LVCompare(const QTreeWidgetItem* item1, const QTreeWidgetItem* item2);

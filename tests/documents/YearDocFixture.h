@@ -102,6 +102,9 @@ class YearDocuments : public ::testing::Test
     }
     Ui::TFormSelectDoc& ui() { return *window->ui; }
 
+    // What a creation run of the window would hand the document routines now.
+    TDocumentRequest Request() const { return window->DocumentRequest(); }
+
     TempProgramFolder folder;
     DialogScript dialogs;
     QString output; // the output folder, with a blank and Cyrillic letters
