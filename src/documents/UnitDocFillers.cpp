@@ -1,12 +1,5 @@
 #include "UnitDocFillers.h"
 
-#include "TabelErrors.h"
-
-void DocumentKindNotMade()
-{
-    throw EFileError(QStringLiteral("Документи цього виду програма ще не створює."));
-}
-
 namespace
 {
 bool notMade = false;

@@ -29,6 +29,3 @@ void CreatePovidomPriyom(const TDocumentRequest& request, const QString& fileNam
 // table's date) says so; the run then leaves its row ticked. Taking the mark clears it.
 void MarkDocumentNotMade();
 bool TakeDocumentNotMade();
-
-// What a kind that is not made yet raises: the run ends at its row with this message.
-[[noreturn]] void DocumentKindNotMade();
