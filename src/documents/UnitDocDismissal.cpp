@@ -18,14 +18,9 @@ void Bookmark(const QString& name, const QString& text)
 {
     SetBookmarkText(OfficeKind, name, text);
 }
-
-QString W(const QString& text)
-{
-    return Utf8ToWide(text);
-}
 } // namespace
 
-bool FillZayavZviln(const TZayavZvilnData& d)
+bool FillZayavZviln(const TEventDocData& d)
 {
     // Both conversions come before the document is opened: a failure leaves nothing open.
     const int directorSex = DirectorSexCode(d.DirectorSex, d.DirectorName);
@@ -39,18 +34,18 @@ bool FillZayavZviln(const TZayavZvilnData& d)
                                                           CapitalizeName(d.SecName), employeeSex, 1) +
                                              RnokppClause(d.Drfo));
         // From when: the dismissal day.
-        Bookmark(QStringLiteral("DateZvil"), QuotedDate(d.DismissalDate));
+        Bookmark(QStringLiteral("DateZvil"), QuotedDate(d.EventDate));
         // No weekend shift: the application may fall on a Saturday.
-        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.DismissalDate, -14));
+        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -14));
         Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
     });
 }
 
-bool FillNakZviln(const TNakZvilnData& d)
+bool FillNakZviln(const TEventDocData& d)
 {
     const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
     const QString firm = FirmNameGenitive(d.FirmName);
-    const QString date = d.DismissalDate;
+    const QString date = d.EventDate;
     return FillTextDocument(QStringLiteral("NakZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("FirmName"), d.FirmName);
         Bookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
@@ -72,41 +67,10 @@ bool FillNakZviln(const TNakZvilnData& d)
 
 void CreateZayavaZvilnenya(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kDismissalDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TZayavZvilnData d;
-    d.Folder = request.Folder;
-    d.DismissalDate = W(date);
-    d.DirectorPosition = W(request.DirectorPosition);
-    d.DirectorName = W(request.Director.Name);
-    d.DirectorSex = W(request.Director.Sex);
-    d.FirmName = UnbrokenFirmName(W(request.FirmName));
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    FillZayavZviln(d);
+    FillZayavZviln(ReadEventDocData(request, fileName, guid, kDismissalDatePiece));
 }
 
 void CreateNakazZvilnenya(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kDismissalDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TNakZvilnData d;
-    d.Folder = request.Folder;
-    d.DismissalDate = W(date);
-    d.DirectorPosition = W(request.DirectorPosition);
-    d.DirectorShort = W(SignatoryShortName(request.Director.Name));
-    d.FirmName = UnbrokenFirmName(W(request.FirmName));
-    d.FirmCode = W(request.FirmCode);
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    d.TabNom = W(e.TabNom);
-    d.Posada = W(e.Posada);
-    d.Depart = W(e.Depart);
-    FillNakZviln(d);
+    FillNakZviln(ReadEventDocData(request, fileName, guid, kDismissalDatePiece));
 }

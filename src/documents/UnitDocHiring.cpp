@@ -40,7 +40,7 @@ void NoticeBoxes(int firstColumn, const QString& text, int boxes)
 }
 } // namespace
 
-bool FillZayavPriem(const TZayavPriemData& d)
+bool FillZayavPriem(const TEventDocData& d)
 {
     // Both conversions come before the document is opened: a failure leaves nothing open.
     const int directorSex = DirectorSexCode(d.DirectorSex, d.DirectorName);
@@ -54,15 +54,15 @@ bool FillZayavPriem(const TZayavPriemData& d)
                  DeclinedFullName(d.Family, d.Name, d.SecName, employeeSex, 1) + RnokppClause(d.Drfo));
         Bookmark(QStringLiteral("Posada"), d.Posada);
         Bookmark(QStringLiteral("Dept"), d.Depart);
-        Bookmark(QStringLiteral("DatePriem"), QuotedDate(d.HiringDate)); // from when: the hiring day
-        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.HiringDate, -1));
+        Bookmark(QStringLiteral("DatePriem"), QuotedDate(d.EventDate)); // from when: the hiring day
+        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -1));
         Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
     });
 }
 
-bool FillNakPrin(const TNakPrinData& d)
+bool FillNakPrin(const TEventDocData& d)
 {
-    const QString orderDate = ShiftDotDate(d.HiringDate, -1);
+    const QString orderDate = ShiftDotDate(d.EventDate, -1);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("NakPrin.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("FirmName"), d.FirmName);
@@ -70,9 +70,9 @@ bool FillNakPrin(const TNakPrinData& d)
         Bookmark(QStringLiteral("DayNak"), orderDate.mid(0, 2));
         Bookmark(QStringLiteral("MonNak"), MonthGenOfDotDate(orderDate));
         Bookmark(QStringLiteral("YearNak"), orderDate.mid(6, 4));
-        Bookmark(QStringLiteral("DayZvil"), d.HiringDate.mid(0, 2));
-        Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(d.HiringDate));
-        Bookmark(QStringLiteral("YearZvil"), d.HiringDate.mid(6, 4));
+        Bookmark(QStringLiteral("DayZvil"), d.EventDate.mid(0, 2));
+        Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(d.EventDate));
+        Bookmark(QStringLiteral("YearZvil"), d.EventDate.mid(6, 4));
         Bookmark(QStringLiteral("PIB"), d.Family + QLatin1Char(' ') + d.Name + QLatin1Char(' ') + d.SecName);
         Bookmark(QStringLiteral("Posada"), d.Posada);
         Bookmark(QStringLiteral("TabNom"), d.TabNom);
@@ -84,11 +84,11 @@ bool FillNakPrin(const TNakPrinData& d)
     });
 }
 
-bool FillPovid(const TPovidData& d)
+bool FillPovid(const TEventDocData& d)
 {
-    QString dayBefore = ShiftDotDate(d.HiringDate, -1);
+    QString dayBefore = ShiftDotDate(d.EventDate, -1);
     dayBefore.remove(QLatin1Char('.'));
-    QString hiring = d.HiringDate;
+    QString hiring = d.EventDate;
     hiring.remove(QLatin1Char('.'));
     return FillTextDocument(QStringLiteral("Povid.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("FirmName"), d.FirmName);
@@ -107,74 +107,17 @@ bool FillPovid(const TPovidData& d)
     });
 }
 
-namespace
-{
-// Texts go to the office as the program's wide texts, through the Windows code page.
-QString W(const QString& text)
-{
-    return Utf8ToWide(text);
-}
-} // namespace
-
 void CreateZayavaPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TZayavPriemData d;
-    d.Folder = request.Folder;
-    d.HiringDate = W(date);
-    d.DirectorPosition = W(request.DirectorPosition);
-    d.DirectorName = W(request.Director.Name);
-    d.DirectorSex = W(request.Director.Sex);
-    d.FirmName = UnbrokenFirmName(W(request.FirmName));
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    d.Posada = W(e.Posada);
-    d.Depart = W(e.Depart);
-    FillZayavPriem(d);
+    FillZayavPriem(ReadEventDocData(request, fileName, guid, kHiringDatePiece));
 }
 
 void CreateNakazPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TNakPrinData d;
-    d.Folder = request.Folder;
-    d.HiringDate = W(date);
-    d.DirectorPosition = W(request.DirectorPosition);
-    d.DirectorShort = W(SignatoryShortName(request.Director.Name));
-    d.FirmName = UnbrokenFirmName(W(request.FirmName));
-    d.FirmCode = W(request.FirmCode);
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.TabNom = W(e.TabNom);
-    d.Posada = W(e.Posada);
-    d.Depart = W(e.Depart);
-    FillNakPrin(d);
+    FillNakPrin(ReadEventDocData(request, fileName, guid, kHiringDatePiece));
 }
 
 void CreatePovidomPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TPovidData d;
-    d.Folder = request.Folder;
-    d.HiringDate = W(date);
-    d.DirectorShort = W(SignatoryShortName(request.Director.Name));
-    d.DirectorDrfo = W(request.Director.Rnokpp);
-    d.FirmName = UnbrokenFirmName(W(request.FirmName));
-    d.FirmCode = W(request.FirmCode);
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    d.AccountantShort = W(SignatoryShortName(request.Accountant.Name));
-    d.AccountantDrfo = W(request.Accountant.Rnokpp);
-    FillPovid(d);
+    FillPovid(ReadEventDocData(request, fileName, guid, kHiringDatePiece));
 }

@@ -4,6 +4,7 @@
 #include "UnitDeclension.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
+#include "UnitSaveWord.h"
 #include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
@@ -64,6 +65,36 @@ TEventEmployee ReadEventEmployee(const QString& guid)
     e.Depart = q.FieldByName(QStringLiteral("d_depart")).AsString();
     q.Close();
     return e;
+}
+
+TEventDocData ReadEventDocData(const TDocumentRequest& request, const QString& fileName, const QString& guid,
+                               int datePiece)
+{
+    // Texts go to the office as the program's wide texts, through the Windows code page.
+    const auto W = [](const QString& text) { return Utf8ToWide(text); };
+    const QString date = DocDateOfFileName(fileName, datePiece);
+    const TEventEmployee e = ReadEventEmployee(guid);
+    TEventDocData d;
+    d.Folder = request.Folder;
+    d.FileName = W(fileName);
+    d.EventDate = W(date);
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
+    d.FirmCode = W(request.FirmCode);
+    d.DirectorPosition = W(request.DirectorPosition);
+    d.DirectorName = W(request.Director.Name);
+    d.DirectorSex = W(request.Director.Sex);
+    d.DirectorShort = W(SignatoryShortName(request.Director.Name));
+    d.DirectorDrfo = W(request.Director.Rnokpp);
+    d.AccountantShort = W(SignatoryShortName(request.Accountant.Name));
+    d.AccountantDrfo = W(request.Accountant.Rnokpp);
+    d.Family = W(CapitalizeName(e.Family));
+    d.Name = W(CapitalizeName(e.Name));
+    d.SecName = W(CapitalizeName(e.SecName));
+    d.Drfo = W(e.Drfo);
+    d.TabNom = W(e.TabNom);
+    d.Posada = W(e.Posada);
+    d.Depart = W(e.Depart);
+    return d;
 }
 
 QString DocOutputPath(const QString& folder, const QString& fileName)

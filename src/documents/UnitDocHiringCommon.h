@@ -3,6 +3,8 @@
 // addresses people with.
 #pragma once
 
+#include "UnitDocRequest.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,36 @@ QString MonthGenOfDotDate(const QString& dotDate);
 // The employee of the current firm with the GUID; an employee that is no longer there
 // raises EDatabaseError (the list was built before it went).
 TEventEmployee ReadEventEmployee(const QString& guid);
+
+// What a hiring or dismissal document is filled from, as the office gets the texts; each
+// document takes the part it writes.
+struct TEventDocData {
+    QString Folder;
+    QString FileName;
+    QString EventDate; // DD.MM.YYYY: the hiring or the dismissal day
+    QString FirmName;
+    QString FirmCode; // an order's heading gives it as every order of the firm does
+    QString DirectorPosition;
+    QString DirectorName;  // family name, name, patronymic
+    QString DirectorSex;   // "1" a man, "0" a woman
+    QString DirectorShort; // "П. С. Іваненко"
+    QString DirectorDrfo;
+    QString AccountantShort;
+    QString AccountantDrfo;
+    QString Family; // the employee's parts of the name, each capitalised
+    QString Name;
+    QString SecName;
+    QString Drfo;
+    QString TabNom;
+    QString Posada;
+    QString Depart;
+};
+
+// The document of a list row: the event's date is piece `datePiece` of its file name (no
+// date there raises EConvertError), the employee the one with the GUID (see
+// ReadEventEmployee), the firm and the signatories the request's.
+TEventDocData ReadEventDocData(const TDocumentRequest& request, const QString& fileName, const QString& guid,
+                               int datePiece);
 
 // The output folder followed by the file name (the file name alone for no folder).
 QString DocOutputPath(const QString& folder, const QString& fileName);
