@@ -14,29 +14,10 @@
 
 namespace
 {
-// The folder and a file name in it, whether or not the folder text ends with a separator.
-QString InFolder(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
-QString YearText(int year)
-{
-    return PadLeft(QString::number(year), 4, QLatin1Char('0'));
-}
-
 // "03.01." + year: the day of the year's social-insurance paper.
 QString DocumentDate(int year)
 {
     return QStringLiteral("03.01.") + YearText(year);
-}
-
-QString MonthGenitive(const QString& docDate)
-{
-    const int month = docDate.mid(3, 2).toInt();
-    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
 }
 
 // What the person did, in the person's grammatical gender: "0" is a woman, anything else
@@ -131,7 +112,7 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
                   const QString& secretarySex, const QStringList& present)
 {
     const QString output =
-        InFolder(folder, QStringLiteral("Pryznachennya_upovnovajenogo_") + docDate.mid(6, 4));
+        DocOutputPath(folder, QStringLiteral("Pryznachennya_upovnovajenogo_") + docDate.mid(6, 4));
     FillTextDocument(QStringLiteral("ProtUpov.rtf"), output, [&] {
         const auto set = [](const char* bookmark, const QString& text) {
             SetBookmarkText(OfficeKind, QString::fromLatin1(bookmark), text);
@@ -140,7 +121,7 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
         set("FirmName2", firmName);
         set("FirmName", FirmNameGenitive(firmName));
         set("dayProt", docDate.left(2));
-        set("monProt", MonthGenitive(docDate));
+        set("monProt", MonthGenOfDotDate(docDate));
         set("yearProt", docDate.mid(6, 4));
         QStringList lines;
         for (int i = 0; i < present.size(); ++i)
@@ -204,7 +185,7 @@ void FillNakKomFSS(const QString& folder, const QString& docDate, const QString&
                    const QString& chairmanSex, const QString& firstMemberSex, const QString& secondMemberSex,
                    const QStringList& members)
 {
-    const QString output = InFolder(folder, QStringLiteral("Nakaz_komisiya_fss_") + docDate.mid(6, 4));
+    const QString output = DocOutputPath(folder, QStringLiteral("Nakaz_komisiya_fss_") + docDate.mid(6, 4));
     FillTextDocument(QStringLiteral("NakKomFSS.rtf"), output, [&] {
         const auto set = [](const QString& bookmark, const QString& text) {
             SetBookmarkText(OfficeKind, bookmark, text);
@@ -218,7 +199,7 @@ void FillNakKomFSS(const QString& folder, const QString& docDate, const QString&
         set(QStringLiteral("DateNak2"), docDate);
         set(QStringLiteral("DateNak3"), docDate);
         set(QStringLiteral("dayProt"), docDate.left(2));
-        set(QStringLiteral("monProt"), MonthGenitive(docDate));
+        set(QStringLiteral("monProt"), MonthGenOfDotDate(docDate));
         set(QStringLiteral("yearProt"), docDate.mid(6, 4));
         const QString position = directorPosition + QLatin1Char(' ') + firmOf;
         set(QStringLiteral("Posada"), position);

@@ -1,5 +1,30 @@
 #include "UnitDocFillers.h"
 
+#include "UnitFunction.h"
+#include "UnitUkrText.h"
+
+#include <QDir>
+
+QString DocOutputPath(const QString& folder, const QString& fileName)
+{
+    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+}
+
+QString MonthGenOf(int month)
+{
+    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
+}
+
+QString MonthGenOfDotDate(const QString& dotDate)
+{
+    return MonthGenOf(dotDate.mid(3, 2).toInt());
+}
+
+QString YearText(int year)
+{
+    return PadLeft(QString::number(year), 4, QLatin1Char('0'));
+}
+
 namespace
 {
 bool notMade = false;

@@ -25,6 +25,16 @@ void CreateZayavaPriyom(const TDocumentRequest& request, const QString& fileName
 void CreateNakazPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid);
 void CreatePovidomPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid);
 
+// What the routines share.
+// The output folder followed by the file name (the file name alone for no folder).
+QString DocOutputPath(const QString& folder, const QString& fileName);
+// The genitive name of month 1..12 ("березня"); the empty text for any other number.
+QString MonthGenOf(int month);
+// The genitive month name of a date DD.MM.YYYY ("01.03.2022" gives "березня").
+QString MonthGenOfDotDate(const QString& dotDate);
+// A year as four digits, zeros in front.
+QString YearText(int year);
+
 // A routine that made no document because the user cancelled its own question (the staffing
 // table's date) says so; the run then leaves its row ticked. Taking the mark clears it.
 void MarkDocumentNotMade();

@@ -32,12 +32,6 @@ QString ShiftDotDate(const QString& dotDate, int days)
     return DateToText(TextToDate(dotDate).addDays(days));
 }
 
-QString MonthGenOfDotDate(const QString& dotDate)
-{
-    const int month = dotDate.mid(3, 2).toInt();
-    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
-}
-
 TEventEmployee ReadEventEmployee(const QString& guid)
 {
     TSQLQuery q;
@@ -95,11 +89,6 @@ TEventDocData ReadEventDocData(const TDocumentRequest& request, const QString& f
     d.Posada = W(e.Posada);
     d.Depart = W(e.Depart);
     return d;
-}
-
-QString DocOutputPath(const QString& folder, const QString& fileName)
-{
-    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
 }
 
 int EmployeeSexCode(const QString& drfo, const QString& family)

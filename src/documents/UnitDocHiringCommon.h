@@ -3,7 +3,7 @@
 // addresses people with.
 #pragma once
 
-#include "UnitDocRequest.h"
+#include "UnitDocFillers.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,8 +26,6 @@ QStringList DocFileNamePieces(const QString& fileName);
 QString DocDateOfFileName(const QString& fileName, int piece);
 // The date DD.MM.YYYY moved by `days`, as DD.MM.YYYY; raises EConvertError for no date.
 QString ShiftDotDate(const QString& dotDate, int days);
-// The genitive month name of a date DD.MM.YYYY ("01.03.2022" gives "березня").
-QString MonthGenOfDotDate(const QString& dotDate);
 
 // The employee of the current firm with the GUID; an employee that is no longer there
 // raises EDatabaseError (the list was built before it went).
@@ -62,9 +60,6 @@ struct TEventDocData {
 // ReadEventEmployee), the firm and the signatories the request's.
 TEventDocData ReadEventDocData(const TDocumentRequest& request, const QString& fileName, const QString& guid,
                                int datePiece);
-
-// The output folder followed by the file name (the file name alone for no folder).
-QString DocOutputPath(const QString& folder, const QString& fileName);
 
 // The sex code the employee is declined with: the tax number's next-to-last digit, odd 1
 // (a man), even 0. A number without that digit raises EConvertError.

@@ -28,13 +28,6 @@ std::function<bool(TCalendarDialog&)>& CalendarAnswerer()
     return answerer;
 }
 
-// The folder and a file name in it, whether or not the folder text ends with a separator.
-QString InFolder(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
 // A salary rate as typed in the employee's card (comma or full stop); an empty or
 // unreadable one is not known.
 bool ReadRate(const QString& text, double& rate)
@@ -211,7 +204,7 @@ void FillShtatRoz(const QString& folder, const QString& tableDate, const QString
                   const QString& directorShortName, const QString& firmName, const TShtatRoz& rows,
                   const QString& hrShortName, const QString& accountantShortName)
 {
-    const QString output = InFolder(folder, QStringLiteral("Shtatnyj_rozklad_") + tableDate.mid(6, 4));
+    const QString output = DocOutputPath(folder, QStringLiteral("Shtatnyj_rozklad_") + tableDate.mid(6, 4));
     FillTextDocument(QStringLiteral("ShtatRoz.rtf"), output, [&] {
         SetBookmarkText(OfficeKind, QStringLiteral("in_date"), tableDate);
         SetBookmarkText(OfficeKind, QStringLiteral("FirmName"), firmName);

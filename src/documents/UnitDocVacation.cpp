@@ -20,14 +20,7 @@
 
 namespace
 {
-
 using TBookmarks = QList<QPair<QString, QString>>;
-
-QString MonthGen(const QString& twoDigits)
-{
-    const int month = twoDigits.toInt();
-    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
-}
 
 // "zak21" and "zak22" stand side by side and read as one number: the leading digits and
 // the last digit ("2" and "1" for 21; nothing and "5" for 5, never "05").
@@ -44,7 +37,7 @@ QDate IsoToDateOrRaise(const QString& iso)
 
 void FillVacationDocument(const QString& templateName, const TVacationData& data, const TBookmarks& marks)
 {
-    FillTextDocument(templateName, QDir(data.Folder).filePath(data.FileName), [&marks] {
+    FillTextDocument(templateName, DocOutputPath(data.Folder, data.FileName), [&marks] {
         for (const auto& [name, text] : marks)
             SetBookmarkText(OfficeKind, name, text);
     });
@@ -117,17 +110,17 @@ void FillNakVac(const TVacationData& d)
         const QString& s = d.WorkYearStart;
         const QString e = s.isEmpty() ? QString() : VacationWorkYearEnd(s);
         marks += TBookmarks{{"zak9", s.mid(0, 2)},
-                            {"zak10", s.isEmpty() ? QString() : MonthGen(s.mid(3, 2))},
+                            {"zak10", s.isEmpty() ? QString() : MonthGenOfDotDate(s)},
                             {"zak11", s.mid(6, 4)},
                             {"zak12", e.mid(0, 2)},
-                            {"zak13", e.isEmpty() ? QString() : MonthGen(e.mid(3, 2))},
+                            {"zak13", e.isEmpty() ? QString() : MonthGenOfDotDate(e)},
                             {"zak14", e.mid(6, 4)}};
     }
     marks += TBookmarks{{"zak15", d.LeaveStart.mid(8, 2)},
-                        {"zak16", MonthGen(d.LeaveStart.mid(5, 2))},
+                        {"zak16", MonthGenOf(d.LeaveStart.mid(5, 2).toInt())},
                         {"zak17", d.LeaveStart.mid(0, 4)},
                         {"zak18", d.LeaveEnd.mid(8, 2)},
-                        {"zak19", MonthGen(d.LeaveEnd.mid(5, 2))},
+                        {"zak19", MonthGenOf(d.LeaveEnd.mid(5, 2).toInt())},
                         {"zak20", d.LeaveEnd.mid(0, 4)},
                         {"zak21", tens},
                         {"zak22", units},

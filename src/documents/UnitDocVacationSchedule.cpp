@@ -14,18 +14,6 @@
 
 namespace
 {
-// The folder and a file name in it, whether or not the folder text ends with a separator.
-QString InFolder(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
-QString YearText(int year)
-{
-    return PadLeft(QString::number(year), 4, QLatin1Char('0'));
-}
 } // namespace
 
 TChVA VacationScheduleRows(int year)
@@ -82,7 +70,7 @@ void FillChrtVac(const QString& folder, const QString& year, const QString& mont
                  const QString& hrShortName, const QString& firmName, const TChVA& rows)
 {
     FillTextDocument(QStringLiteral("ChrtVac.rtf"),
-                     InFolder(folder, QStringLiteral("Grafik_vidpustok_") + year), [&] {
+                     DocOutputPath(folder, QStringLiteral("Grafik_vidpustok_") + year), [&] {
                          SetBookmarkText(OfficeKind, QStringLiteral("day"), day);
                          // under the director's position in the approval: the firm whose
                          // director approves
