@@ -1072,46 +1072,40 @@ void FemalePatronymicGenitive(QString& text)
     DeclinePart(text, kFemalePatronymic, NameCase::Genitive);
 }
 
+namespace
+{
+// A whole name in one case, each part by its own rules.
+void DeclineWhole(QString& family, QString& name, QString& patronymic, bool man, NameCase c)
+{
+    DeclinePart(family, man ? kMaleFamily : kFemaleFamily, c);
+    DeclinePart(name, man ? kMaleName : kFemaleName, c);
+    DeclinePart(patronymic, man ? kMalePatronymic : kFemalePatronymic, c);
+}
+} // namespace
+
 void MaleAccusative(QString& family, QString& name, QString& patronymic)
 {
-    MaleFamilyAccusative(family);
-    MaleNameAccusative(name);
-    MalePatronymicAccusative(patronymic);
+    DeclineWhole(family, name, patronymic, true, NameCase::Accusative);
 }
-
 void MaleDative(QString& family, QString& name, QString& patronymic)
 {
-    MaleFamilyDative(family);
-    MaleNameDative(name);
-    MalePatronymicDative(patronymic);
+    DeclineWhole(family, name, patronymic, true, NameCase::Dative);
 }
-
 void MaleGenitive(QString& family, QString& name, QString& patronymic)
 {
-    MaleFamilyGenitive(family);
-    MaleNameGenitive(name);
-    MalePatronymicGenitive(patronymic);
+    DeclineWhole(family, name, patronymic, true, NameCase::Genitive);
 }
-
 void FemaleAccusative(QString& family, QString& name, QString& patronymic)
 {
-    FemaleFamilyAccusative(family);
-    FemaleNameAccusative(name);
-    FemalePatronymicAccusative(patronymic);
+    DeclineWhole(family, name, patronymic, false, NameCase::Accusative);
 }
-
 void FemaleDative(QString& family, QString& name, QString& patronymic)
 {
-    FemaleFamilyDative(family);
-    FemaleNameDative(name);
-    FemalePatronymicDative(patronymic);
+    DeclineWhole(family, name, patronymic, false, NameCase::Dative);
 }
-
 void FemaleGenitive(QString& family, QString& name, QString& patronymic)
 {
-    FemaleFamilyGenitive(family);
-    FemaleNameGenitive(name);
-    FemalePatronymicGenitive(patronymic);
+    DeclineWhole(family, name, patronymic, false, NameCase::Genitive);
 }
 
 QString PersonNameAccusative(const QString& family, const QString& name, const QString& patronymic, int sex)
@@ -1129,13 +1123,13 @@ bool DeclinePersonName(QString& family, QString& name, QString& patronymic, int 
     const bool man = sex == 1;
     switch (nameCase) {
     case 1:
-        man ? MaleGenitive(family, name, patronymic) : FemaleGenitive(family, name, patronymic);
+        DeclineWhole(family, name, patronymic, man, NameCase::Genitive);
         break;
     case 2:
-        man ? MaleDative(family, name, patronymic) : FemaleDative(family, name, patronymic);
+        DeclineWhole(family, name, patronymic, man, NameCase::Dative);
         break;
     case 3:
-        man ? MaleAccusative(family, name, patronymic) : FemaleAccusative(family, name, patronymic);
+        DeclineWhole(family, name, patronymic, man, NameCase::Accusative);
         break;
     default:
         break;
