@@ -42,26 +42,28 @@ void NoticeBoxes(int firstColumn, const QString& text, int boxes)
 
 bool FillZayavPriem(const TEventDocData& d)
 {
+    const TEventEmployee& e = d.Employee;
     // Both conversions come before the document is opened: a failure leaves nothing open.
     const int directorSex = DirectorSexCode(d.DirectorSex, d.DirectorName);
-    const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
+    const int employeeSex = EmployeeSexCode(e.Drfo, e.Family);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("ZayavPriem.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
         Bookmark(QStringLiteral("FirmName"), firm);
         Bookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
         Bookmark(QStringLiteral("Zvil"),
-                 DeclinedFullName(d.Family, d.Name, d.SecName, employeeSex, 1) + RnokppClause(d.Drfo));
-        Bookmark(QStringLiteral("Posada"), d.Posada);
-        Bookmark(QStringLiteral("Dept"), d.Depart);
+                 DeclinedFullName(e.Family, e.Name, e.SecName, employeeSex, 1) + RnokppClause(e.Drfo));
+        Bookmark(QStringLiteral("Posada"), e.Posada);
+        Bookmark(QStringLiteral("Dept"), e.Depart);
         Bookmark(QStringLiteral("DatePriem"), QuotedDate(d.EventDate)); // from when: the hiring day
         Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -1));
-        Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
+        Bookmark(QStringLiteral("PIB"), InitialsFirst(e.Family, e.Name, e.SecName));
     });
 }
 
 bool FillNakPrin(const TEventDocData& d)
 {
+    const TEventEmployee& e = d.Employee;
     const QString orderDate = ShiftDotDate(d.EventDate, -1);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("NakPrin.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
@@ -73,10 +75,10 @@ bool FillNakPrin(const TEventDocData& d)
         Bookmark(QStringLiteral("DayZvil"), d.EventDate.mid(0, 2));
         Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(d.EventDate));
         Bookmark(QStringLiteral("YearZvil"), d.EventDate.mid(6, 4));
-        Bookmark(QStringLiteral("PIB"), d.Family + QLatin1Char(' ') + d.Name + QLatin1Char(' ') + d.SecName);
-        Bookmark(QStringLiteral("Posada"), d.Posada);
-        Bookmark(QStringLiteral("TabNom"), d.TabNom);
-        Bookmark(QStringLiteral("Dept"), d.Depart);
+        Bookmark(QStringLiteral("PIB"), e.Family + QLatin1Char(' ') + e.Name + QLatin1Char(' ') + e.SecName);
+        Bookmark(QStringLiteral("Posada"), e.Posada);
+        Bookmark(QStringLiteral("TabNom"), e.TabNom);
+        Bookmark(QStringLiteral("Dept"), e.Depart);
         // The grounds: the application the program dates the day before the hiring.
         Bookmark(QStringLiteral("DateZayav"), QuotedDate(orderDate));
         Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
@@ -86,6 +88,7 @@ bool FillNakPrin(const TEventDocData& d)
 
 bool FillPovid(const TEventDocData& d)
 {
+    const TEventEmployee& e = d.Employee;
     QString dayBefore = ShiftDotDate(d.EventDate, -1);
     dayBefore.remove(QLatin1Char('.'));
     QString hiring = d.EventDate;
@@ -93,10 +96,10 @@ bool FillPovid(const TEventDocData& d)
     return FillTextDocument(QStringLiteral("Povid.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         Bookmark(QStringLiteral("FirmName"), d.FirmName);
         BoxBookmarks(QStringLiteral("e"), d.FirmCode, 10);
-        NoticeBoxes(3, d.Drfo, 10);
-        NoticeCell(13, d.Family);
-        NoticeCell(14, d.Name);
-        NoticeCell(15, d.SecName);
+        NoticeBoxes(3, e.Drfo, 10);
+        NoticeCell(13, e.Family);
+        NoticeCell(14, e.Name);
+        NoticeCell(15, e.SecName);
         NoticeBoxes(17, dayBefore, 8);
         BoxBookmarks(QStringLiteral("dt"), dayBefore, 8);
         NoticeBoxes(25, hiring, 8);

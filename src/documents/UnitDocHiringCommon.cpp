@@ -81,13 +81,13 @@ TEventDocData ReadEventDocData(const TDocumentRequest& request, const QString& f
     d.DirectorDrfo = W(request.Director.Rnokpp);
     d.AccountantShort = W(SignatoryShortName(request.Accountant.Name));
     d.AccountantDrfo = W(request.Accountant.Rnokpp);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    d.TabNom = W(e.TabNom);
-    d.Posada = W(e.Posada);
-    d.Depart = W(e.Depart);
+    d.Employee = {W(CapitalizeName(e.Family)),
+                  W(CapitalizeName(e.Name)),
+                  W(CapitalizeName(e.SecName)),
+                  W(e.Drfo),
+                  W(e.TabNom),
+                  W(e.Posada),
+                  W(e.Depart)};
     return d;
 }
 

@@ -46,13 +46,7 @@ struct TEventDocData {
     QString DirectorDrfo;
     QString AccountantShort;
     QString AccountantDrfo;
-    QString Family; // the employee's parts of the name, each capitalised
-    QString Name;
-    QString SecName;
-    QString Drfo;
-    QString TabNom;
-    QString Posada;
-    QString Depart;
+    TEventEmployee Employee; // the parts of the name each capitalised
 };
 
 // The document of a list row: the event's date is piece `datePiece` of its file name (no
