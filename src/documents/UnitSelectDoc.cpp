@@ -180,6 +180,26 @@ void CallRoutine(const TDocRoutine& routine, const TDocumentRequest& request, co
         routine.Year(request);
 }
 
+// The name and position fields and the edits kept in the firm's settings, by their keys, in
+// the order the settings file lists them.
+QVector<std::pair<QString, QComboBox*>> StoredCombos(const Ui::TFormSelectDoc& ui)
+{
+    QVector<std::pair<QString, QComboBox*>> combos = {
+        {QStringLiteral("ZatvPos"), ui.ComboBox1},   {QStringLiteral("ZatvPIB"), ui.ComboBox2},
+        {QStringLiteral("GlBuhPos"), ui.ComboBox10}, {QStringLiteral("ComboBox11"), ui.ComboBox11},
+        {QStringLiteral("PidpPos"), ui.ComboBox3},   {QStringLiteral("PidpPIB"), ui.ComboBox4},
+    };
+    for (QComboBox* combo : {ui.ComboBox5, ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9})
+        combos.append({combo->objectName(), combo});
+    return combos;
+}
+
+QVector<QLineEdit*> StoredEdits(const Ui::TFormSelectDoc& ui)
+{
+    return {ui.EditDPol, ui.EditBPol, ui.EditPPol, ui.EditPol, ui.EditPol1,
+            ui.EditPol2, ui.EditPol3, ui.EditPol4, ui.dDRFO,   ui.bDRFO};
+}
+
 void CloseProgress()
 {
     EndProgress();
@@ -743,21 +763,10 @@ void TFormSelectDoc::FormShow()
         CentreOverOwner(this);
 
     const QString section = SettingsSection();
-    const auto read = [&](const char* key) { return ini.ReadString(section, QLatin1String(key), QString()); };
-    ui->Edit1->setText(read("SaveDocPath"));
-    SetComboText(ui->ComboBox1, read("ZatvPos"));
-    SetComboText(ui->ComboBox2, read("ZatvPIB"));
-    SetComboText(ui->ComboBox10, read("GlBuhPos"));
-    SetComboText(ui->ComboBox11, read("ComboBox11"));
-    SetComboText(ui->ComboBox3, read("PidpPos"));
-    SetComboText(ui->ComboBox4, read("PidpPIB"));
-    SetComboText(ui->ComboBox5, read("ComboBox5"));
-    SetComboText(ui->ComboBox6, read("ComboBox6"));
-    SetComboText(ui->ComboBox7, read("ComboBox7"));
-    SetComboText(ui->ComboBox8, read("ComboBox8"));
-    SetComboText(ui->ComboBox9, read("ComboBox9"));
-    for (QLineEdit* edit : {ui->EditDPol, ui->EditBPol, ui->EditPPol, ui->EditPol, ui->EditPol1, ui->EditPol2,
-                            ui->EditPol3, ui->EditPol4, ui->dDRFO, ui->bDRFO})
+    ui->Edit1->setText(ini.ReadString(section, QStringLiteral("SaveDocPath"), QString()));
+    for (const auto& [key, combo] : StoredCombos(*ui))
+        SetComboText(combo, ini.ReadString(section, key, QString()));
+    for (QLineEdit* edit : StoredEdits(*ui))
         edit->setText(ini.ReadString(section, edit->objectName(), QString()));
     {
         // Both may be off (nothing stored yet); when both are stored on, the second wins.
@@ -858,20 +867,10 @@ void TFormSelectDoc::FormClose()
     // writing them would wipe the firm's signatories and members.
     if (m_prepared) {
         const QString section = SettingsSection();
-        const auto write = [&](const char* key, const QString& value) {
-            ini.WriteString(section, QLatin1String(key), value);
-        };
-        write("SaveDocPath", ui->Edit1->text());
-        write("ZatvPos", ui->ComboBox1->currentText());
-        write("ZatvPIB", ui->ComboBox2->currentText());
-        write("GlBuhPos", ui->ComboBox10->currentText());
-        write("ComboBox11", ui->ComboBox11->currentText());
-        write("PidpPos", ui->ComboBox3->currentText());
-        write("PidpPIB", ui->ComboBox4->currentText());
-        for (QComboBox* combo : {ui->ComboBox5, ui->ComboBox6, ui->ComboBox7, ui->ComboBox8, ui->ComboBox9})
-            ini.WriteString(section, combo->objectName(), combo->currentText());
-        for (QLineEdit* edit : {ui->EditDPol, ui->EditBPol, ui->EditPPol, ui->EditPol, ui->EditPol1,
-                                ui->EditPol2, ui->EditPol3, ui->EditPol4, ui->dDRFO, ui->bDRFO})
+        ini.WriteString(section, QStringLiteral("SaveDocPath"), ui->Edit1->text());
+        for (const auto& [key, combo] : StoredCombos(*ui))
+            ini.WriteString(section, key, combo->currentText());
+        for (QLineEdit* edit : StoredEdits(*ui))
             ini.WriteString(section, edit->objectName(), edit->text());
         ini.WriteBool(section, QStringLiteral("RadioButton1"), ui->RadioButton1->isChecked());
         ini.WriteBool(section, QStringLiteral("RadioButton2"), ui->RadioButton2->isChecked());
