@@ -168,29 +168,19 @@ bool IsLetterWord(const QString& word)
 // word has no adjective ending of that gender.
 QString AdjectiveGenitive(const QString& lower, Gender gender)
 {
-    const auto swap = [&lower](int cut, QStringView to) {
-        return lower.left(lower.size() - cut) + to.toString();
+    struct Ending {
+        Gender gender;
+        QStringView nominative;
+        QStringView genitive;
     };
-    switch (gender) {
-    case Gender::Masculine:
-        if (lower.endsWith(u"ий"))
-            return swap(2, u"ого");
-        if (lower.endsWith(u"ій"))
-            return swap(2, u"ього");
-        break;
-    case Gender::Neuter:
-        if (lower.endsWith(u"е"))
-            return swap(1, u"ого");
-        if (lower.endsWith(u"є"))
-            return swap(1, u"ього");
-        break;
-    case Gender::Feminine:
-        if (lower.endsWith(u"а"))
-            return swap(1, u"ої");
-        if (lower.endsWith(u"я"))
-            return swap(1, u"ьої");
-        break;
-    }
+    static const Ending endings[] = {
+        {Gender::Masculine, u"ий", u"ого"}, {Gender::Masculine, u"ій", u"ього"},
+        {Gender::Neuter, u"е", u"ого"},     {Gender::Neuter, u"є", u"ього"},
+        {Gender::Feminine, u"а", u"ої"},    {Gender::Feminine, u"я", u"ьої"},
+    };
+    for (const Ending& e : endings)
+        if (e.gender == gender && lower.endsWith(e.nominative))
+            return lower.left(lower.size() - e.nominative.size()) + e.genitive.toString();
     return QString();
 }
 
