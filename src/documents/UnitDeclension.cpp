@@ -1064,38 +1064,42 @@ void FemalePatronymicGenitive(QString& text)
 
 namespace
 {
-// A whole name in one case, each part by its own rules.
-void DeclineWhole(QString& family, QString& name, QString& patronymic, bool man, NameCase c)
+// A whole name in one case: each part by the routine of its own rules.
+void DeclineWhole(QString& family, QString& name, QString& patronymic, void (*familyCase)(QString&),
+                  void (*nameCase)(QString&), void (*patronymicCase)(QString&))
 {
-    DeclinePart(family, man ? kMaleFamily : kFemaleFamily, c);
-    DeclinePart(name, man ? kMaleName : kFemaleName, c);
-    DeclinePart(patronymic, man ? kMalePatronymic : kFemalePatronymic, c);
+    familyCase(family);
+    nameCase(name);
+    patronymicCase(patronymic);
 }
 } // namespace
 
 void MaleAccusative(QString& family, QString& name, QString& patronymic)
 {
-    DeclineWhole(family, name, patronymic, true, NameCase::Accusative);
+    DeclineWhole(family, name, patronymic, MaleFamilyAccusative, MaleNameAccusative,
+                 MalePatronymicAccusative);
 }
 void MaleDative(QString& family, QString& name, QString& patronymic)
 {
-    DeclineWhole(family, name, patronymic, true, NameCase::Dative);
+    DeclineWhole(family, name, patronymic, MaleFamilyDative, MaleNameDative, MalePatronymicDative);
 }
 void MaleGenitive(QString& family, QString& name, QString& patronymic)
 {
-    DeclineWhole(family, name, patronymic, true, NameCase::Genitive);
+    DeclineWhole(family, name, patronymic, MaleFamilyGenitive, MaleNameGenitive, MalePatronymicGenitive);
 }
 void FemaleAccusative(QString& family, QString& name, QString& patronymic)
 {
-    DeclineWhole(family, name, patronymic, false, NameCase::Accusative);
+    DeclineWhole(family, name, patronymic, FemaleFamilyAccusative, FemaleNameAccusative,
+                 FemalePatronymicAccusative);
 }
 void FemaleDative(QString& family, QString& name, QString& patronymic)
 {
-    DeclineWhole(family, name, patronymic, false, NameCase::Dative);
+    DeclineWhole(family, name, patronymic, FemaleFamilyDative, FemaleNameDative, FemalePatronymicDative);
 }
 void FemaleGenitive(QString& family, QString& name, QString& patronymic)
 {
-    DeclineWhole(family, name, patronymic, false, NameCase::Genitive);
+    DeclineWhole(family, name, patronymic, FemaleFamilyGenitive, FemaleNameGenitive,
+                 FemalePatronymicGenitive);
 }
 
 QString PersonNameAccusative(const QString& family, const QString& name, const QString& patronymic, int sex)
@@ -1113,13 +1117,13 @@ bool DeclinePersonName(QString& family, QString& name, QString& patronymic, int 
     const bool man = sex == 1;
     switch (nameCase) {
     case 1:
-        DeclineWhole(family, name, patronymic, man, NameCase::Genitive);
+        (man ? MaleGenitive : FemaleGenitive)(family, name, patronymic);
         break;
     case 2:
-        DeclineWhole(family, name, patronymic, man, NameCase::Dative);
+        (man ? MaleDative : FemaleDative)(family, name, patronymic);
         break;
     case 3:
-        DeclineWhole(family, name, patronymic, man, NameCase::Accusative);
+        (man ? MaleAccusative : FemaleAccusative)(family, name, patronymic);
         break;
     default:
         break;
