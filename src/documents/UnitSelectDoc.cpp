@@ -503,7 +503,6 @@ void TFormSelectDoc::SetUpControls()
     connect(ui->sbAdd1, &QToolButton::clicked, this, &TFormSelectDoc::sbAdd1Click);
     connect(ui->sbDel1, &QToolButton::clicked, this, &TFormSelectDoc::sbDel1Click);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TFormSelectDoc::SpeedButton1Click);
-    connect(ui->Edit1, &QLineEdit::textEdited, this, &TFormSelectDoc::Edit1Change);
     connect(ui->Edit1, &QLineEdit::editingFinished, this, &TFormSelectDoc::Edit1EditingDone);
     connect(ui->Button2, &QPushButton::clicked, this, &TFormSelectDoc::Button2Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TFormSelectDoc::Button1Click);
@@ -666,8 +665,6 @@ void TFormSelectDoc::LoadUpovCB()
         combo->addItems(names);
     }
 }
-
-void TFormSelectDoc::LoadEmployee() {}
 
 QVector<QStringList> TFormSelectDoc::CommissionRows() const
 {
@@ -1049,8 +1046,6 @@ void TFormSelectDoc::ComboBox9Change()
 {
     ui->EditPol4->setText(EntryOfChoice(ui->ComboBox9, EmployeeRnokppList));
 }
-
-void TFormSelectDoc::Edit1Change() {}
 
 void TFormSelectDoc::Edit1EditingDone()
 {

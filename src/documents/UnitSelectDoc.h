@@ -84,7 +84,6 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
     void LoadWikEnd();
     void LoadPosada();
     void LoadUpovCB();
-    void LoadEmployee();
 
     // Section of the firm's settings in "SETTINGS.INI" and the commission list's file
     // (a bare name: it lives in the current folder).
@@ -133,7 +132,6 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
     void ComboBox8Change();
     void ComboBox9Change();
     void ComboBox11Change();
-    void Edit1Change();
     void Edit1EditingDone();
     void SpeedButton1Click();
     void Button1Click();
