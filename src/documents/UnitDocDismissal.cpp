@@ -14,10 +14,6 @@ namespace
 // The dismissal date is piece 5 of "Nakaz_pro_zvilnennya_<family>_<rnokpp>_DD-MM-YYYY.rtf".
 constexpr int kDismissalDatePiece = 5;
 
-void Bookmark(const QString& name, const QString& text)
-{
-    SetBookmarkText(OfficeKind, name, text);
-}
 } // namespace
 
 bool FillZayavZviln(const TEventDocData& d)
@@ -28,17 +24,18 @@ bool FillZayavZviln(const TEventDocData& d)
     const int employeeSex = EmployeeSexCode(e.Drfo, e.Family);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("ZayavZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
-        Bookmark(QStringLiteral("FirmName"), firm);
-        Bookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
-        Bookmark(QStringLiteral("Zvil"), DeclinedFullName(CapitalizeName(e.Family), CapitalizeName(e.Name),
-                                                          CapitalizeName(e.SecName), employeeSex, 1) +
-                                             RnokppClause(e.Drfo));
+        SetDocBookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
+        SetDocBookmark(QStringLiteral("FirmName"), firm);
+        SetDocBookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
+        SetDocBookmark(QStringLiteral("Zvil"),
+                       DeclinedFullName(CapitalizeName(e.Family), CapitalizeName(e.Name),
+                                        CapitalizeName(e.SecName), employeeSex, 1) +
+                           RnokppClause(e.Drfo));
         // From when: the dismissal day.
-        Bookmark(QStringLiteral("DateZvil"), QuotedDate(d.EventDate));
+        SetDocBookmark(QStringLiteral("DateZvil"), QuotedDate(d.EventDate));
         // No weekend shift: the application may fall on a Saturday.
-        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -14));
-        Bookmark(QStringLiteral("PIB"), InitialsFirst(e.Family, e.Name, e.SecName));
+        SetDocBookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -14));
+        SetDocBookmark(QStringLiteral("PIB"), InitialsFirst(e.Family, e.Name, e.SecName));
     });
 }
 
@@ -49,21 +46,22 @@ bool FillNakZviln(const TEventDocData& d)
     const QString firm = FirmNameGenitive(d.FirmName);
     const QString date = d.EventDate;
     return FillTextDocument(QStringLiteral("NakZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("FirmName"), d.FirmName);
-        Bookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
-        Bookmark(QStringLiteral("DateNak"), ShiftDotDate(date, -7));
-        Bookmark(QStringLiteral("DayZvil"), date.mid(0, 2));
-        Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(date));
-        Bookmark(QStringLiteral("YearZvil"), date.mid(6, 4));
-        Bookmark(QStringLiteral("PIB"), DeclinedFullName(CapitalizeName(e.Family), CapitalizeName(e.Name),
-                                                         CapitalizeName(e.SecName), employeeSex, 1));
-        Bookmark(QStringLiteral("Posada"), e.Posada);
-        Bookmark(QStringLiteral("TabNom"), e.TabNom);
-        Bookmark(QStringLiteral("Dept"), e.Depart);
+        SetDocBookmark(QStringLiteral("FirmName"), d.FirmName);
+        SetDocBookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
+        SetDocBookmark(QStringLiteral("DateNak"), ShiftDotDate(date, -7));
+        SetDocBookmark(QStringLiteral("DayZvil"), date.mid(0, 2));
+        SetDocBookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(date));
+        SetDocBookmark(QStringLiteral("YearZvil"), date.mid(6, 4));
+        SetDocBookmark(QStringLiteral("PIB"),
+                       DeclinedFullName(CapitalizeName(e.Family), CapitalizeName(e.Name),
+                                        CapitalizeName(e.SecName), employeeSex, 1));
+        SetDocBookmark(QStringLiteral("Posada"), e.Posada);
+        SetDocBookmark(QStringLiteral("TabNom"), e.TabNom);
+        SetDocBookmark(QStringLiteral("Dept"), e.Depart);
         // The grounds: the application the program dates 14 days before the dismissal.
-        Bookmark(QStringLiteral("DateZayav"), QuotedDate(ShiftDotDate(date, -14)));
-        Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
-        Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
+        SetDocBookmark(QStringLiteral("DateZayav"), QuotedDate(ShiftDotDate(date, -14)));
+        SetDocBookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
+        SetDocBookmark(QStringLiteral("Zatv"), d.DirectorShort);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "UnitDocFillers.h"
 
 #include "UnitFunction.h"
+#include "UnitSaveWord.h"
+#include "UnitSelCalc.h"
 #include "UnitUkrText.h"
 
 #include <QDir>
@@ -23,6 +25,11 @@ QString MonthGenOfDotDate(const QString& dotDate)
 QString YearText(int year)
 {
     return PadLeft(QString::number(year), 4, QLatin1Char('0'));
+}
+
+void SetDocBookmark(const QString& name, const QString& text)
+{
+    SetBookmarkText(OfficeKind, name, text);
 }
 
 namespace

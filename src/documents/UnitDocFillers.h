@@ -34,6 +34,8 @@ QString MonthGenOf(int month);
 QString MonthGenOfDotDate(const QString& dotDate);
 // A year as four digits, zeros in front.
 QString YearText(int year);
+// Sets a bookmark's text in the document open on the run's suite (OfficeKind).
+void SetDocBookmark(const QString& name, const QString& text);
 
 // A routine that made no document because the user cancelled its own question (the staffing
 // table's date) says so; the run then leaves its row ticked. Taking the mark clears it.

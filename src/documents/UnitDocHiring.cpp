@@ -14,17 +14,12 @@ namespace
 // The hiring date is piece 6 of "Zayava_priem_na_rabotu_<family>_<rnokpp>_DD-MM-YYYY.rtf".
 constexpr int kHiringDatePiece = 6;
 
-void Bookmark(const QString& name, const QString& text)
-{
-    SetBookmarkText(OfficeKind, name, text);
-}
-
 // One character per box: the bookmarks prefix1, prefix2, ... get the text's characters;
 // boxes beyond the text keep the template's text, characters beyond the boxes are dropped.
 void BoxBookmarks(const QString& prefix, const QString& text, int boxes)
 {
     for (int i = 1; i <= boxes && i <= text.size(); ++i)
-        Bookmark(prefix + QString::number(i), text.mid(i - 1, 1));
+        SetDocBookmark(prefix + QString::number(i), text.mid(i - 1, 1));
 }
 
 // The notice's row of the employee: table 3 nested in table 1, row 2.
@@ -48,16 +43,16 @@ bool FillZayavPriem(const TEventDocData& d)
     const int employeeSex = EmployeeSexCode(e.Drfo, e.Family);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("ZayavPriem.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
-        Bookmark(QStringLiteral("FirmName"), firm);
-        Bookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
-        Bookmark(QStringLiteral("Zvil"),
-                 DeclinedFullName(e.Family, e.Name, e.SecName, employeeSex, 1) + RnokppClause(e.Drfo));
-        Bookmark(QStringLiteral("Posada"), e.Posada);
-        Bookmark(QStringLiteral("Dept"), e.Depart);
-        Bookmark(QStringLiteral("DatePriem"), QuotedDate(d.EventDate)); // from when: the hiring day
-        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -1));
-        Bookmark(QStringLiteral("PIB"), InitialsFirst(e.Family, e.Name, e.SecName));
+        SetDocBookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
+        SetDocBookmark(QStringLiteral("FirmName"), firm);
+        SetDocBookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
+        SetDocBookmark(QStringLiteral("Zvil"),
+                       DeclinedFullName(e.Family, e.Name, e.SecName, employeeSex, 1) + RnokppClause(e.Drfo));
+        SetDocBookmark(QStringLiteral("Posada"), e.Posada);
+        SetDocBookmark(QStringLiteral("Dept"), e.Depart);
+        SetDocBookmark(QStringLiteral("DatePriem"), QuotedDate(d.EventDate)); // from when: the hiring day
+        SetDocBookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -1));
+        SetDocBookmark(QStringLiteral("PIB"), InitialsFirst(e.Family, e.Name, e.SecName));
     });
 }
 
@@ -67,22 +62,23 @@ bool FillNakPrin(const TEventDocData& d)
     const QString orderDate = ShiftDotDate(d.EventDate, -1);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("NakPrin.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("FirmName"), d.FirmName);
-        Bookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
-        Bookmark(QStringLiteral("DayNak"), orderDate.mid(0, 2));
-        Bookmark(QStringLiteral("MonNak"), MonthGenOfDotDate(orderDate));
-        Bookmark(QStringLiteral("YearNak"), orderDate.mid(6, 4));
-        Bookmark(QStringLiteral("DayZvil"), d.EventDate.mid(0, 2));
-        Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(d.EventDate));
-        Bookmark(QStringLiteral("YearZvil"), d.EventDate.mid(6, 4));
-        Bookmark(QStringLiteral("PIB"), e.Family + QLatin1Char(' ') + e.Name + QLatin1Char(' ') + e.SecName);
-        Bookmark(QStringLiteral("Posada"), e.Posada);
-        Bookmark(QStringLiteral("TabNom"), e.TabNom);
-        Bookmark(QStringLiteral("Dept"), e.Depart);
+        SetDocBookmark(QStringLiteral("FirmName"), d.FirmName);
+        SetDocBookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
+        SetDocBookmark(QStringLiteral("DayNak"), orderDate.mid(0, 2));
+        SetDocBookmark(QStringLiteral("MonNak"), MonthGenOfDotDate(orderDate));
+        SetDocBookmark(QStringLiteral("YearNak"), orderDate.mid(6, 4));
+        SetDocBookmark(QStringLiteral("DayZvil"), d.EventDate.mid(0, 2));
+        SetDocBookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(d.EventDate));
+        SetDocBookmark(QStringLiteral("YearZvil"), d.EventDate.mid(6, 4));
+        SetDocBookmark(QStringLiteral("PIB"),
+                       e.Family + QLatin1Char(' ') + e.Name + QLatin1Char(' ') + e.SecName);
+        SetDocBookmark(QStringLiteral("Posada"), e.Posada);
+        SetDocBookmark(QStringLiteral("TabNom"), e.TabNom);
+        SetDocBookmark(QStringLiteral("Dept"), e.Depart);
         // The grounds: the application the program dates the day before the hiring.
-        Bookmark(QStringLiteral("DateZayav"), QuotedDate(orderDate));
-        Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
-        Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
+        SetDocBookmark(QStringLiteral("DateZayav"), QuotedDate(orderDate));
+        SetDocBookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
+        SetDocBookmark(QStringLiteral("Zatv"), d.DirectorShort);
     });
 }
 
@@ -94,7 +90,7 @@ bool FillPovid(const TEventDocData& d)
     QString hiring = d.EventDate;
     hiring.remove(QLatin1Char('.'));
     return FillTextDocument(QStringLiteral("Povid.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("FirmName"), d.FirmName);
+        SetDocBookmark(QStringLiteral("FirmName"), d.FirmName);
         BoxBookmarks(QStringLiteral("e"), d.FirmCode, 10);
         NoticeBoxes(3, e.Drfo, 10);
         NoticeCell(13, e.Family);
@@ -103,8 +99,8 @@ bool FillPovid(const TEventDocData& d)
         NoticeBoxes(17, dayBefore, 8);
         BoxBookmarks(QStringLiteral("dt"), dayBefore, 8);
         NoticeBoxes(25, hiring, 8);
-        Bookmark(QStringLiteral("dPIB"), d.DirectorShort);
-        Bookmark(QStringLiteral("bPIB"), d.AccountantShort);
+        SetDocBookmark(QStringLiteral("dPIB"), d.DirectorShort);
+        SetDocBookmark(QStringLiteral("bPIB"), d.AccountantShort);
         BoxBookmarks(QStringLiteral("d"), d.DirectorDrfo, 10);
         BoxBookmarks(QStringLiteral("b"), d.AccountantDrfo, 10);
     });
