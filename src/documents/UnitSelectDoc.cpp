@@ -132,34 +132,35 @@ TFormSelectDoc::TDocumentRoutineAnswerer& RoutineAnswerer()
 }
 
 // The routine of each kind of list row, found by the prefix of the row's file name, in
-// the order the prefixes are tried. Year documents take no arguments.
+// the order the prefixes are tried (the two sick-leave protocols share theirs). Year
+// documents take no file name.
 struct TDocRoutine {
-    const char* Prefix;
+    TDocKind Kind; // its prefix (DocKindPrefix) finds the row's routine
     const char* Name;
     void (*Year)(const TDocumentRequest& request);
     void (*Single)(const TDocumentRequest& request, const QString& fileName, const QString& guid);
 };
 
 const TDocRoutine DocRoutines[] = {
-    {"Pryznachennya_upovnovajenogo_", "CreatePrizUpov", CreatePrizUpov, nullptr},
-    {"Nakaz_komisiya_fss_", "CreateNakKomis", CreateNakKomis, nullptr},
-    {"Shtatnyj_rozklad_", "CreateShtatnyjrozklad", CreateShtatnyjrozklad, nullptr},
-    {"Grafik_vidpustok_", "CreateGrafikOtpuskov", CreateGrafikOtpuskov, nullptr},
-    {"Dovidka_rozr_vidpusk_", "CreateRozrVidpustka", nullptr, CreateRozrVidpustka},
-    {"Nakaz_vidpustka_", "CreateNakazVidpustka", nullptr, CreateNakazVidpustka},
-    {"Povidom_vidpustka_", "CreatePovidomVidpustka", nullptr, CreatePovidomVidpustka},
-    {"Protokol_dopomoga_TN_", "CreateProtokolDopomoga", nullptr, CreateProtokolDopomoga},
-    {"Zayava_na_zvilnennya_", "CreateZayavaZvilnenya", nullptr, CreateZayavaZvilnenya},
-    {"Nakaz_pro_zvilnennya_", "CreateNakazZvilnenya", nullptr, CreateNakazZvilnenya},
-    {"Zayava_priem_na_rabotu_", "CreateZayavaPriyom", nullptr, CreateZayavaPriyom},
-    {"Nakaz_priem_na_rabotu_", "CreateNakazPriyom", nullptr, CreateNakazPriyom},
-    {"Povidomlennya_priem_na_rabotu_", "CreatePovidomPriyom", nullptr, CreatePovidomPriyom},
+    {dkPrizUpov, "CreatePrizUpov", CreatePrizUpov, nullptr},
+    {dkNakKomis, "CreateNakKomis", CreateNakKomis, nullptr},
+    {dkShtatRoz, "CreateShtatnyjrozklad", CreateShtatnyjrozklad, nullptr},
+    {dkGrafikVidpustok, "CreateGrafikOtpuskov", CreateGrafikOtpuskov, nullptr},
+    {dkRozrVidpustka, "CreateRozrVidpustka", nullptr, CreateRozrVidpustka},
+    {dkNakazVidpustka, "CreateNakazVidpustka", nullptr, CreateNakazVidpustka},
+    {dkPovidomVidpustka, "CreatePovidomVidpustka", nullptr, CreatePovidomVidpustka},
+    {dkDopomogaUpov, "CreateProtokolDopomoga", nullptr, CreateProtokolDopomoga},
+    {dkZayavaZvilnenya, "CreateZayavaZvilnenya", nullptr, CreateZayavaZvilnenya},
+    {dkNakazZvilnenya, "CreateNakazZvilnenya", nullptr, CreateNakazZvilnenya},
+    {dkZayavaPriyom, "CreateZayavaPriyom", nullptr, CreateZayavaPriyom},
+    {dkNakazPriyom, "CreateNakazPriyom", nullptr, CreateNakazPriyom},
+    {dkPovidomPriyom, "CreatePovidomPriyom", nullptr, CreatePovidomPriyom},
 };
 
 const TDocRoutine* RoutineOfFileName(const QString& fileName)
 {
     for (const TDocRoutine& r : DocRoutines)
-        if (fileName.contains(QLatin1String(r.Prefix)))
+        if (fileName.contains(DocKindPrefix(r.Kind)))
             return &r;
     return nullptr;
 }
@@ -1253,7 +1254,7 @@ void TFormSelectDoc::RunDocuments()
             continue;
         const QString fileName = item->text(0);
         if (const TDocRoutine* routine = RoutineOfFileName(fileName)) {
-            if (routine->Year == CreateNakKomis) {
+            if (routine->Kind == dkNakKomis) {
                 QString refusal;
                 if (ui->EditPol4->text().isEmpty())
                     refusal = QStringLiteral(
