@@ -730,6 +730,52 @@ void TFormSelectDoc::SetCommissionRows(const QVector<QStringList>& rows)
             ui->SG1->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
 }
 
+namespace
+{
+// The firm's code, and in the single-firm run its name, from the firms' settings when the
+// program has not got them yet.
+void ReadFirmSettings()
+{
+    if (FirmEDRPOU.isEmpty()) {
+        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+        QString firmSection = QStringLiteral("00000000");
+        if (!SingleFirmMode)
+            firmSection = Formqzmain ? Formqzmain->ShownFirm() : QString();
+        FirmEDRPOU = firms.ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
+    }
+    if (SingleFirmMode && FirmName.isEmpty()) {
+        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+        FirmName = firms.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
+    }
+}
+} // namespace
+
+void TFormSelectDoc::ReadCommissionFile()
+{
+    m_commissionRead = true;
+    QFile commission(CommissionGridFile());
+    if (commission.exists()) {
+        if (commission.open(QIODevice::ReadOnly)) {
+            SetCommissionRows(ParseCommissionCsv(commission.readAll()));
+            for (int r = 0; r < ui->SG1->rowCount(); ++r)
+                if (QTableWidgetItem* item = ui->SG1->item(r, 0))
+                    item->setText(CapitalizeName(item->text()));
+        } else {
+            // Closing must not overwrite the list it could not read.
+            m_commissionRead = false;
+            std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(CommissionGridFile()),
+                         qUtf8Printable(commission.errorString()));
+            const QString cause = FileReadFailureCause(CommissionGridFile());
+            MyMessageDlg(
+                QStringLiteral("Помилка"),
+                QStringLiteral("Не вдалося прочитати список членів комісії з файлу %1: %2.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(CommissionGridFile()).absoluteFilePath()),
+                         cause.isEmpty() ? QStringLiteral("помилка читання диска") : cause),
+                mtError, mbOK, this);
+        }
+    }
+}
+
 void TFormSelectDoc::FormShow()
 {
     m_prepared = false;
@@ -789,45 +835,14 @@ void TFormSelectDoc::FormShow()
     }
     m_fitting = false;
 
-    m_commissionRead = true;
-    QFile commission(CommissionGridFile());
-    if (commission.exists()) {
-        if (commission.open(QIODevice::ReadOnly)) {
-            SetCommissionRows(ParseCommissionCsv(commission.readAll()));
-            for (int r = 0; r < ui->SG1->rowCount(); ++r)
-                if (QTableWidgetItem* item = ui->SG1->item(r, 0))
-                    item->setText(CapitalizeName(item->text()));
-        } else {
-            // Closing must not overwrite the list it could not read.
-            m_commissionRead = false;
-            std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(CommissionGridFile()),
-                         qUtf8Printable(commission.errorString()));
-            const QString cause = FileReadFailureCause(CommissionGridFile());
-            MyMessageDlg(
-                QStringLiteral("Помилка"),
-                QStringLiteral("Не вдалося прочитати список членів комісії з файлу %1: %2.")
-                    .arg(QDir::toNativeSeparators(QFileInfo(CommissionGridFile()).absoluteFilePath()),
-                         cause.isEmpty() ? QStringLiteral("помилка читання диска") : cause),
-                mtError, mbOK, this);
-        }
-    }
+    ReadCommissionFile();
 
     // A name stored with initials must be chosen again in full.
     for (QComboBox* combo : {ui->ComboBox2, ui->ComboBox4})
         if (combo->currentText().contains(QLatin1Char('.')))
             SetComboText(combo, QString());
 
-    if (FirmEDRPOU.isEmpty()) {
-        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
-        QString firmSection = QStringLiteral("00000000");
-        if (!SingleFirmMode)
-            firmSection = Formqzmain ? Formqzmain->ShownFirm() : QString();
-        FirmEDRPOU = firms.ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
-    }
-    if (SingleFirmMode && FirmName.isEmpty()) {
-        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
-        FirmName = firms.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
-    }
+    ReadFirmSettings();
 
     // No folder stored: the user's home folder.
     if (ui->Edit1->text().isEmpty())

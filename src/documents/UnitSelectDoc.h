@@ -146,6 +146,9 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
     // The window's creation as far as its controls go (made with them).
     void SetUpControls();
     void SetCommissionRows(const QVector<QStringList>& rows);
+    // The commission list from its file, when there is one; a file that cannot be read is
+    // said so and left as it is at closing.
+    void ReadCommissionFile();
     // Places the controls for the window's size: the list takes what the window has over its
     // designed size; what lies below it moves down, what ends at the right edge follows it.
     void FollowSize();
