@@ -58,7 +58,7 @@ TEventDocData ReadEventDocData(const TDocumentRequest& request, const QString& f
 // The sex code the employee is declined with: the tax number's next-to-last digit, odd 1
 // (a man), even 0. A number without that digit raises EConvertError.
 int EmployeeSexCode(const QString& drfo, const QString& family);
-// The director's sex code of the documents window (EditDPol); none chosen raises
+// The director's sex code of the request (TDocSignatory::Sex) as a number; none known raises
 // EConvertError, which for a name typed rather than picked from the list says so.
 int DirectorSexCode(const QString& text, const QString& directorName = QString());
 

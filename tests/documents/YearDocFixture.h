@@ -1,6 +1,6 @@
 // The set-up the tests of the year documents share: a temp program folder with a real
 // local database and the program's own templates, the documents window (not shown) whose
-// controls the document routines read, and small writers of database rows.
+// controls make the request the document routines take, and small writers of database rows.
 #pragma once
 
 #include "DialogScript.h"
