@@ -691,10 +691,10 @@ TDocSignatory SignatoryOf(const QComboBox* combo, const QLineEdit* sexCode, cons
 }
 } // namespace
 
-TDocumentRequest TFormSelectDoc::DocumentRequest() const
+TDocumentRequest TFormSelectDoc::DocumentRequest()
 {
     TDocumentRequest r;
-    r.Owner = const_cast<TFormSelectDoc*>(this);
+    r.Owner = this;
     r.Year = ui->seYearSel->value();
     r.Folder = ui->Edit1->text();
     r.FirmName = FirmName;

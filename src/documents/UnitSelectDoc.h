@@ -95,7 +95,7 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
 
     // The window's choices as the document routines take them: a creation run makes it once,
     // after the typed names got their sex codes.
-    TDocumentRequest DocumentRequest() const;
+    TDocumentRequest DocumentRequest();
 
     // Compares two list rows in the column LvSortColumn.
     static int LVCompare(const QTreeWidgetItem* item1, const QTreeWidgetItem* item2);
