@@ -6,10 +6,17 @@
 #include "UnitUkrText.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 QString DocOutputPath(const QString& folder, const QString& fileName)
 {
     return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+}
+
+QStringList DocFileNamePieces(const QString& fileName)
+{
+    static const QRegularExpression cut(QStringLiteral("[._]"));
+    return fileName.split(cut, Qt::KeepEmptyParts);
 }
 
 QString MonthGenOf(int month)

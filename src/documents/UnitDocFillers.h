@@ -6,6 +6,7 @@
 #include "UnitDocRequest.h"
 
 #include <QString>
+#include <QStringList>
 
 // Year documents.
 void CreatePrizUpov(const TDocumentRequest& request);        // representative appointment protocol
@@ -28,6 +29,8 @@ void CreatePovidomPriyom(const TDocumentRequest& request, const QString& fileNam
 // What the routines share.
 // The output folder followed by the file name (the file name alone for no folder).
 QString DocOutputPath(const QString& folder, const QString& fileName);
+// The pieces of a list row's file name, cut at every "." and "_" (empty pieces kept).
+QStringList DocFileNamePieces(const QString& fileName);
 // The genitive name of month 1..12 ("березня"); the empty text for any other number.
 QString MonthGenOf(int month);
 // The genitive month name of a date DD.MM.YYYY ("01.03.2022" gives "березня").

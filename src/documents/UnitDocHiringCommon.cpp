@@ -10,13 +10,6 @@
 #include "UnitUkrText.h"
 
 #include <QDir>
-#include <QRegularExpression>
-
-QStringList DocFileNamePieces(const QString& fileName)
-{
-    static const QRegularExpression cut(QStringLiteral("[._]"));
-    return fileName.split(cut, Qt::KeepEmptyParts);
-}
 
 QString DocDateOfFileName(const QString& fileName, int piece)
 {

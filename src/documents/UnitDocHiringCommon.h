@@ -19,8 +19,6 @@ struct TEventEmployee {
     QString Depart;
 };
 
-// The pieces of a list row's file name, cut at every "." and "_" (empty pieces kept).
-QStringList DocFileNamePieces(const QString& fileName);
 // Piece `piece` of the file name, a date DD-MM-YYYY, as DD.MM.YYYY; a piece that is no
 // date raises EConvertError naming the file.
 QString DocDateOfFileName(const QString& fileName, int piece);

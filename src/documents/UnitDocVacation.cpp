@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QList>
 #include <QPair>
-#include <QRegularExpression>
 
 namespace
 {
@@ -156,7 +155,7 @@ TVacationData ReadVacationData(const TDocumentRequest& request, const QString& f
 {
     // "Nakaz_vidpustka_09_Ivanenko_1234567890_03-06-2024.rtf": the pieces between "_" and
     // "." give the day code (2) and the start (5).
-    const QStringList pieces = fileName.split(QRegularExpression(QStringLiteral("[._]")));
+    const QStringList pieces = DocFileNamePieces(fileName);
     const QString code = pieces.value(2);
     const QString startDash = pieces.value(5);
     QString startDot = startDash;
