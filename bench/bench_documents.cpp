@@ -36,11 +36,11 @@
 
 namespace
 {
-TZayavZvilnData Application(const QString& folder, int i)
+TEventDocData Application(const QString& folder, int i)
 {
-    TZayavZvilnData d;
+    TEventDocData d;
     d.Folder = folder;
-    d.DismissalDate = QStringLiteral("18.09.2026");
+    d.EventDate = QStringLiteral("18.09.2026");
     d.DirectorPosition = QStringLiteral("Директор");
     d.DirectorName = QStringLiteral("Щука Олена Петрівна");
     d.DirectorSex = QStringLiteral("0");
@@ -48,10 +48,10 @@ TZayavZvilnData Application(const QString& folder, int i)
     d.FileName = QStringLiteral("Zayava_na_zvilnennya_%1.rtf").arg(i);
     // a new person each time: no form chosen before helps
     const char* const families[] = {"Гончар", "Білокінь", "Ворона", "Кисіль", "Шинкар", "Калина"};
-    d.Family = QString::fromUtf8(families[i % 6]);
-    d.Name = i % 2 ? QStringLiteral("Тихін") : QStringLiteral("Ольга");
-    d.SecName = i % 2 ? QStringLiteral("Петрович") : QStringLiteral("Петрівна");
-    d.Drfo = i % 2 ? QStringLiteral("1234567850") : QStringLiteral("1234567840");
+    d.Employee.Family = QString::fromUtf8(families[i % 6]);
+    d.Employee.Name = i % 2 ? QStringLiteral("Тихін") : QStringLiteral("Ольга");
+    d.Employee.SecName = i % 2 ? QStringLiteral("Петрович") : QStringLiteral("Петрівна");
+    d.Employee.Drfo = i % 2 ? QStringLiteral("1234567850") : QStringLiteral("1234567840");
     return d;
 }
 

@@ -168,29 +168,19 @@ bool IsLetterWord(const QString& word)
 // word has no adjective ending of that gender.
 QString AdjectiveGenitive(const QString& lower, Gender gender)
 {
-    const auto swap = [&lower](int cut, QStringView to) {
-        return lower.left(lower.size() - cut) + to.toString();
+    struct Ending {
+        Gender gender;
+        QStringView nominative;
+        QStringView genitive;
     };
-    switch (gender) {
-    case Gender::Masculine:
-        if (lower.endsWith(u"ий"))
-            return swap(2, u"ого");
-        if (lower.endsWith(u"ій"))
-            return swap(2, u"ього");
-        break;
-    case Gender::Neuter:
-        if (lower.endsWith(u"е"))
-            return swap(1, u"ого");
-        if (lower.endsWith(u"є"))
-            return swap(1, u"ього");
-        break;
-    case Gender::Feminine:
-        if (lower.endsWith(u"а"))
-            return swap(1, u"ої");
-        if (lower.endsWith(u"я"))
-            return swap(1, u"ьої");
-        break;
-    }
+    static const Ending endings[] = {
+        {Gender::Masculine, u"ий", u"ого"}, {Gender::Masculine, u"ій", u"ього"},
+        {Gender::Neuter, u"е", u"ого"},     {Gender::Neuter, u"є", u"ього"},
+        {Gender::Feminine, u"а", u"ої"},    {Gender::Feminine, u"я", u"ьої"},
+    };
+    for (const Ending& e : endings)
+        if (e.gender == gender && lower.endsWith(e.nominative))
+            return lower.left(lower.size() - e.nominative.size()) + e.genitive.toString();
     return QString();
 }
 
@@ -1072,46 +1062,44 @@ void FemalePatronymicGenitive(QString& text)
     DeclinePart(text, kFemalePatronymic, NameCase::Genitive);
 }
 
+namespace
+{
+// A whole name in one case: each part by the routine of its own rules.
+void DeclineWhole(QString& family, QString& name, QString& patronymic, void (*familyCase)(QString&),
+                  void (*nameCase)(QString&), void (*patronymicCase)(QString&))
+{
+    familyCase(family);
+    nameCase(name);
+    patronymicCase(patronymic);
+}
+} // namespace
+
 void MaleAccusative(QString& family, QString& name, QString& patronymic)
 {
-    MaleFamilyAccusative(family);
-    MaleNameAccusative(name);
-    MalePatronymicAccusative(patronymic);
+    DeclineWhole(family, name, patronymic, MaleFamilyAccusative, MaleNameAccusative,
+                 MalePatronymicAccusative);
 }
-
 void MaleDative(QString& family, QString& name, QString& patronymic)
 {
-    MaleFamilyDative(family);
-    MaleNameDative(name);
-    MalePatronymicDative(patronymic);
+    DeclineWhole(family, name, patronymic, MaleFamilyDative, MaleNameDative, MalePatronymicDative);
 }
-
 void MaleGenitive(QString& family, QString& name, QString& patronymic)
 {
-    MaleFamilyGenitive(family);
-    MaleNameGenitive(name);
-    MalePatronymicGenitive(patronymic);
+    DeclineWhole(family, name, patronymic, MaleFamilyGenitive, MaleNameGenitive, MalePatronymicGenitive);
 }
-
 void FemaleAccusative(QString& family, QString& name, QString& patronymic)
 {
-    FemaleFamilyAccusative(family);
-    FemaleNameAccusative(name);
-    FemalePatronymicAccusative(patronymic);
+    DeclineWhole(family, name, patronymic, FemaleFamilyAccusative, FemaleNameAccusative,
+                 FemalePatronymicAccusative);
 }
-
 void FemaleDative(QString& family, QString& name, QString& patronymic)
 {
-    FemaleFamilyDative(family);
-    FemaleNameDative(name);
-    FemalePatronymicDative(patronymic);
+    DeclineWhole(family, name, patronymic, FemaleFamilyDative, FemaleNameDative, FemalePatronymicDative);
 }
-
 void FemaleGenitive(QString& family, QString& name, QString& patronymic)
 {
-    FemaleFamilyGenitive(family);
-    FemaleNameGenitive(name);
-    FemalePatronymicGenitive(patronymic);
+    DeclineWhole(family, name, patronymic, FemaleFamilyGenitive, FemaleNameGenitive,
+                 FemalePatronymicGenitive);
 }
 
 QString PersonNameAccusative(const QString& family, const QString& name, const QString& patronymic, int sex)
@@ -1129,13 +1117,13 @@ bool DeclinePersonName(QString& family, QString& name, QString& patronymic, int 
     const bool man = sex == 1;
     switch (nameCase) {
     case 1:
-        man ? MaleGenitive(family, name, patronymic) : FemaleGenitive(family, name, patronymic);
+        (man ? MaleGenitive : FemaleGenitive)(family, name, patronymic);
         break;
     case 2:
-        man ? MaleDative(family, name, patronymic) : FemaleDative(family, name, patronymic);
+        (man ? MaleDative : FemaleDative)(family, name, patronymic);
         break;
     case 3:
-        man ? MaleAccusative(family, name, patronymic) : FemaleAccusative(family, name, patronymic);
+        (man ? MaleAccusative : FemaleAccusative)(family, name, patronymic);
         break;
     default:
         break;

@@ -11,36 +11,13 @@
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
-
-#include <QSpinBox>
-#include <QTableWidget>
 
 namespace
 {
-// The folder and a file name in it, whether or not the folder text ends with a separator.
-QString InFolder(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
-QString YearText(int year)
-{
-    return PadLeft(QString::number(year), 4, QLatin1Char('0'));
-}
-
 // "03.01." + year: the day of the year's social-insurance paper.
 QString DocumentDate(int year)
 {
     return QStringLiteral("03.01.") + YearText(year);
-}
-
-QString MonthGenitive(const QString& docDate)
-{
-    const int month = docDate.mid(3, 2).toInt();
-    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
 }
 
 // What the person did, in the person's grammatical gender: "0" is a woman, anything else
@@ -74,10 +51,11 @@ QString ListLines(const QStringList& lines)
 // the last row's frame but not its text).
 const QString kSignatureLine = QStringLiteral("__________________");
 
-QString Cell(const QTableWidget* grid, int row, int column)
+// A commission member as the order lists them: "name (відділ – ..., посада – ...)".
+QString MemberText(const QString& name, const QString& depart, const QString& posada)
 {
-    const QTableWidgetItem* item = row < grid->rowCount() ? grid->item(row, column) : nullptr;
-    return item ? item->text() : QString();
+    return Utf8ToWide(name + QStringLiteral(" (відділ – ") + depart + QStringLiteral(", посада – ") + posada +
+                      QLatin1Char(')'));
 }
 } // namespace
 
@@ -114,23 +92,17 @@ QStringList PersonsPresent(int year)
     return present;
 }
 
-void CreatePrizUpov()
+void CreatePrizUpov(const TDocumentRequest& request)
 {
-    const auto& ui = FormSelectDoc->ui;
-    const int year = ui->seYearSel->value();
-    const QStringList present = PersonsPresent(year);
-    const auto text = [](const QComboBox* combo) {
-        return Utf8ToWide(DocumentPersonName(combo->currentText()));
-    };
-    // A name typed rather than picked is declined by the sex its patronymic tells.
-    const auto sex = [](const QComboBox* combo, const QLineEdit* code) {
-        return SignatorySexCode(combo->currentText(), code->text());
-    };
-    FillProtUpov(ui->Edit1->text(), DocumentDate(year), UnbrokenFirmName(Utf8ToWide(FirmName)),
-                 text(ui->ComboBox5), sex(ui->ComboBox5, ui->EditPol), text(ui->ComboBox8),
-                 sex(ui->ComboBox8, ui->EditPol3), text(ui->ComboBox2), sex(ui->ComboBox2, ui->EditDPol),
-                 text(ui->ComboBox6), sex(ui->ComboBox6, ui->EditPol1), text(ui->ComboBox7),
-                 sex(ui->ComboBox7, ui->EditPol2), present);
+    const QStringList present = PersonsPresent(request.Year);
+    // A name typed rather than picked is declined by the sex its patronymic tells (the
+    // request's Sex).
+    const auto name = [](const TDocSignatory& person) { return Utf8ToWide(person.Name); };
+    const TDocumentRequest& r = request;
+    FillProtUpov(r.Folder, DocumentDate(r.Year), UnbrokenFirmName(Utf8ToWide(r.FirmName)),
+                 name(r.RepresentativePerson), r.RepresentativePerson.Sex, name(r.Speaker), r.Speaker.Sex,
+                 name(r.Director), r.Director.Sex, name(r.MeetingChairman), r.MeetingChairman.Sex,
+                 name(r.Secretary), r.Secretary.Sex, present);
 }
 
 void FillProtUpov(const QString& folder, const QString& docDate, const QString& firmName,
@@ -140,7 +112,7 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
                   const QString& secretarySex, const QStringList& present)
 {
     const QString output =
-        InFolder(folder, QStringLiteral("Pryznachennya_upovnovajenogo_") + docDate.mid(6, 4));
+        DocOutputPath(folder, QStringLiteral("Pryznachennya_upovnovajenogo_") + docDate.mid(6, 4));
     FillTextDocument(QStringLiteral("ProtUpov.rtf"), output, [&] {
         const auto set = [](const char* bookmark, const QString& text) {
             SetBookmarkText(OfficeKind, QString::fromLatin1(bookmark), text);
@@ -149,7 +121,7 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
         set("FirmName2", firmName);
         set("FirmName", FirmNameGenitive(firmName));
         set("dayProt", docDate.left(2));
-        set("monProt", MonthGenitive(docDate));
+        set("monProt", MonthGenOfDotDate(docDate));
         set("yearProt", docDate.mid(6, 4));
         QStringList lines;
         for (int i = 0; i < present.size(); ++i)
@@ -180,11 +152,10 @@ void FillProtUpov(const QString& folder, const QString& docDate, const QString& 
     });
 }
 
-void CreateNakKomis()
+void CreateNakKomis(const TDocumentRequest& request)
 {
-    const auto& ui = FormSelectDoc->ui;
-    const int year = ui->seYearSel->value();
-    const QString chairmanRnokpp = ui->EditPol4->text();
+    const TDocSignatory& chairmanPerson = request.CommissionChairman;
+    const QString& chairmanRnokpp = chairmanPerson.Rnokpp;
 
     TSQLQuery q;
     OpenLocalSql(q,
@@ -196,20 +167,17 @@ void CreateNakKomis()
     const QString depart = q.FieldByName(QStringLiteral("dep")).AsString(); // no such employee: empty
     const QString posada = q.FieldByName(QStringLiteral("pos")).AsString();
     q.Close();
-    const QString chairman =
-        Utf8ToWide(DocumentPersonName(ui->ComboBox9->currentText()) + QStringLiteral(" (відділ – ") + depart +
-                   QStringLiteral(", посада – ") + posada + QLatin1Char(')'));
+    const QString chairman = MemberText(chairmanPerson.Name, depart, posada);
 
+    const QVector<TCommissionMember>& grid = request.Members;
     QStringList members;
-    for (int r = 0; r < ui->SG1->rowCount(); ++r)
-        members << Utf8ToWide(Cell(ui->SG1, r, 0) + QStringLiteral(" (відділ – ") + Cell(ui->SG1, r, 2) +
-                              QStringLiteral(", посада – ") + Cell(ui->SG1, r, 3) + QLatin1Char(')'));
+    for (const TCommissionMember& m : grid)
+        members << MemberText(m.Name, m.Depart, m.Posada);
 
-    FillNakKomFSS(ui->Edit1->text(), DocumentDate(year), UnbrokenFirmName(Utf8ToWide(FirmName)),
-                  Utf8ToWide(ui->ComboBox1->currentText()),
-                  Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox2->currentText()))), chairman,
-                  SexCodeOfRnokpp(chairmanRnokpp), SexCodeOfRnokpp(Cell(ui->SG1, 0, 1)),
-                  SexCodeOfRnokpp(Cell(ui->SG1, 1, 1)), members);
+    FillNakKomFSS(request.Folder, DocumentDate(request.Year), UnbrokenFirmName(Utf8ToWide(request.FirmName)),
+                  Utf8ToWide(request.DirectorPosition), Utf8ToWide(SignatoryShortName(request.Director.Name)),
+                  chairman, chairmanPerson.Sex, SexCodeOfRnokpp(grid.value(0).Rnokpp),
+                  SexCodeOfRnokpp(grid.value(1).Rnokpp), members);
 }
 
 void FillNakKomFSS(const QString& folder, const QString& docDate, const QString& firmName,
@@ -217,7 +185,7 @@ void FillNakKomFSS(const QString& folder, const QString& docDate, const QString&
                    const QString& chairmanSex, const QString& firstMemberSex, const QString& secondMemberSex,
                    const QStringList& members)
 {
-    const QString output = InFolder(folder, QStringLiteral("Nakaz_komisiya_fss_") + docDate.mid(6, 4));
+    const QString output = DocOutputPath(folder, QStringLiteral("Nakaz_komisiya_fss_") + docDate.mid(6, 4));
     FillTextDocument(QStringLiteral("NakKomFSS.rtf"), output, [&] {
         const auto set = [](const QString& bookmark, const QString& text) {
             SetBookmarkText(OfficeKind, bookmark, text);
@@ -231,7 +199,7 @@ void FillNakKomFSS(const QString& folder, const QString& docDate, const QString&
         set(QStringLiteral("DateNak2"), docDate);
         set(QStringLiteral("DateNak3"), docDate);
         set(QStringLiteral("dayProt"), docDate.left(2));
-        set(QStringLiteral("monProt"), MonthGenitive(docDate));
+        set(QStringLiteral("monProt"), MonthGenOfDotDate(docDate));
         set(QStringLiteral("yearProt"), docDate.mid(6, 4));
         const QString position = directorPosition + QLatin1Char(' ') + firmOf;
         set(QStringLiteral("Posada"), position);

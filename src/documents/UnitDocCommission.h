@@ -3,6 +3,8 @@
 // commission ("NakKomFSS.rtf").
 #pragma once
 
+#include "UnitDocRequest.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,8 @@ QString AccusativeName(const QString& fullName, const QString& sexCode);
 // capitalised, in the database's order. Raises EDatabaseError when the query fails.
 QStringList PersonsPresent(int year);
 
-void CreatePrizUpov();
-void CreateNakKomis();
+void CreatePrizUpov(const TDocumentRequest& request);
+void CreateNakKomis(const TDocumentRequest& request);
 
 // Fills "ProtUpov.rtf" on the suite of OfficeKind and stores it under the folder as
 // "Pryznachennya_upovnovajenogo_" + the date's year. The date is "03.01.YYYY".

@@ -14,99 +14,63 @@ namespace
 // The dismissal date is piece 5 of "Nakaz_pro_zvilnennya_<family>_<rnokpp>_DD-MM-YYYY.rtf".
 constexpr int kDismissalDatePiece = 5;
 
-void Bookmark(const QString& name, const QString& text)
-{
-    SetBookmarkText(OfficeKind, name, text);
-}
-
-QString W(const QString& text)
-{
-    return Utf8ToWide(text);
-}
 } // namespace
 
-bool FillZayavZviln(const TZayavZvilnData& d)
+bool FillZayavZviln(const TEventDocData& d)
 {
+    const TEventEmployee& e = d.Employee;
     // Both conversions come before the document is opened: a failure leaves nothing open.
     const int directorSex = DirectorSexCode(d.DirectorSex, d.DirectorName);
-    const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
+    const int employeeSex = EmployeeSexCode(e.Drfo, e.Family);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("ZayavZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
-        Bookmark(QStringLiteral("FirmName"), firm);
-        Bookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
-        Bookmark(QStringLiteral("Zvil"), DeclinedFullName(CapitalizeName(d.Family), CapitalizeName(d.Name),
-                                                          CapitalizeName(d.SecName), employeeSex, 1) +
-                                             RnokppClause(d.Drfo));
+        SetDocBookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
+        SetDocBookmark(QStringLiteral("FirmName"), firm);
+        SetDocBookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
+        SetDocBookmark(QStringLiteral("Zvil"),
+                       DeclinedFullName(CapitalizeName(e.Family), CapitalizeName(e.Name),
+                                        CapitalizeName(e.SecName), employeeSex, 1) +
+                           RnokppClause(e.Drfo));
         // From when: the dismissal day.
-        Bookmark(QStringLiteral("DateZvil"), QuotedDate(d.DismissalDate));
+        SetDocBookmark(QStringLiteral("DateZvil"), QuotedDate(d.EventDate));
         // No weekend shift: the application may fall on a Saturday.
-        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.DismissalDate, -14));
-        Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
+        SetDocBookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -14));
+        SetDocBookmark(QStringLiteral("PIB"), InitialsFirst(e.Family, e.Name, e.SecName));
     });
 }
 
-bool FillNakZviln(const TNakZvilnData& d)
+bool FillNakZviln(const TEventDocData& d)
 {
-    const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
+    const TEventEmployee& e = d.Employee;
+    const int employeeSex = EmployeeSexCode(e.Drfo, e.Family);
     const QString firm = FirmNameGenitive(d.FirmName);
-    const QString date = d.DismissalDate;
+    const QString date = d.EventDate;
     return FillTextDocument(QStringLiteral("NakZviln.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("FirmName"), d.FirmName);
-        Bookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
-        Bookmark(QStringLiteral("DateNak"), ShiftDotDate(date, -7));
-        Bookmark(QStringLiteral("DayZvil"), date.mid(0, 2));
-        Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(date));
-        Bookmark(QStringLiteral("YearZvil"), date.mid(6, 4));
-        Bookmark(QStringLiteral("PIB"), DeclinedFullName(CapitalizeName(d.Family), CapitalizeName(d.Name),
-                                                         CapitalizeName(d.SecName), employeeSex, 1));
-        Bookmark(QStringLiteral("Posada"), d.Posada);
-        Bookmark(QStringLiteral("TabNom"), d.TabNom);
-        Bookmark(QStringLiteral("Dept"), d.Depart);
+        SetDocBookmark(QStringLiteral("FirmName"), d.FirmName);
+        SetDocBookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
+        SetDocBookmark(QStringLiteral("DateNak"), ShiftDotDate(date, -7));
+        SetDocBookmark(QStringLiteral("DayZvil"), date.mid(0, 2));
+        SetDocBookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(date));
+        SetDocBookmark(QStringLiteral("YearZvil"), date.mid(6, 4));
+        SetDocBookmark(QStringLiteral("PIB"),
+                       DeclinedFullName(CapitalizeName(e.Family), CapitalizeName(e.Name),
+                                        CapitalizeName(e.SecName), employeeSex, 1));
+        SetDocBookmark(QStringLiteral("Posada"), e.Posada);
+        SetDocBookmark(QStringLiteral("TabNom"), e.TabNom);
+        SetDocBookmark(QStringLiteral("Dept"), e.Depart);
         // The grounds: the application the program dates 14 days before the dismissal.
-        Bookmark(QStringLiteral("DateZayav"), QuotedDate(ShiftDotDate(date, -14)));
-        Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
-        Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
+        SetDocBookmark(QStringLiteral("DateZayav"), QuotedDate(ShiftDotDate(date, -14)));
+        SetDocBookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
+        SetDocBookmark(QStringLiteral("Zatv"), d.DirectorShort);
     });
 }
 
-void CreateZayavaZvilnenya(const QString& fileName, const QString& guid)
+void CreateZayavaZvilnenya(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kDismissalDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TZayavZvilnData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
-    d.DismissalDate = W(date);
-    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorName = W(DocWindowName(QStringLiteral("ComboBox2")));
-    d.DirectorSex = W(DocWindowSex(QStringLiteral("ComboBox2"), QStringLiteral("EditDPol")));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    FillZayavZviln(d);
+    FillZayavZviln(ReadEventDocData(request, fileName, guid, kDismissalDatePiece));
 }
 
-void CreateNakazZvilnenya(const QString& fileName, const QString& guid)
+void CreateNakazZvilnenya(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kDismissalDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TNakZvilnData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
-    d.DismissalDate = W(date);
-    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
-    d.FirmCode = W(FirmEDRPOU);
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    d.TabNom = W(e.TabNom);
-    d.Posada = W(e.Posada);
-    d.Depart = W(e.Depart);
-    FillNakZviln(d);
+    FillNakZviln(ReadEventDocData(request, fileName, guid, kDismissalDatePiece));
 }

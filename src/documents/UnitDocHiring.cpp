@@ -14,17 +14,12 @@ namespace
 // The hiring date is piece 6 of "Zayava_priem_na_rabotu_<family>_<rnokpp>_DD-MM-YYYY.rtf".
 constexpr int kHiringDatePiece = 6;
 
-void Bookmark(const QString& name, const QString& text)
-{
-    SetBookmarkText(OfficeKind, name, text);
-}
-
 // One character per box: the bookmarks prefix1, prefix2, ... get the text's characters;
 // boxes beyond the text keep the template's text, characters beyond the boxes are dropped.
 void BoxBookmarks(const QString& prefix, const QString& text, int boxes)
 {
     for (int i = 1; i <= boxes && i <= text.size(); ++i)
-        Bookmark(prefix + QString::number(i), text.mid(i - 1, 1));
+        SetDocBookmark(prefix + QString::number(i), text.mid(i - 1, 1));
 }
 
 // The notice's row of the employee: table 3 nested in table 1, row 2.
@@ -40,141 +35,88 @@ void NoticeBoxes(int firstColumn, const QString& text, int boxes)
 }
 } // namespace
 
-bool FillZayavPriem(const TZayavPriemData& d)
+bool FillZayavPriem(const TEventDocData& d)
 {
+    const TEventEmployee& e = d.Employee;
     // Both conversions come before the document is opened: a failure leaves nothing open.
     const int directorSex = DirectorSexCode(d.DirectorSex, d.DirectorName);
-    const int employeeSex = EmployeeSexCode(d.Drfo, d.Family);
+    const int employeeSex = EmployeeSexCode(e.Drfo, e.Family);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("ZayavPriem.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
-        Bookmark(QStringLiteral("FirmName"), firm);
-        Bookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
-        Bookmark(QStringLiteral("Zvil"),
-                 DeclinedFullName(d.Family, d.Name, d.SecName, employeeSex, 1) + RnokppClause(d.Drfo));
-        Bookmark(QStringLiteral("Posada"), d.Posada);
-        Bookmark(QStringLiteral("Dept"), d.Depart);
-        Bookmark(QStringLiteral("DatePriem"), QuotedDate(d.HiringDate)); // from when: the hiring day
-        Bookmark(QStringLiteral("in_date"), ShiftDotDate(d.HiringDate, -1));
-        Bookmark(QStringLiteral("PIB"), InitialsFirst(d.Family, d.Name, d.SecName));
+        SetDocBookmark(QStringLiteral("ZatvPos"), PositionDative(d.DirectorPosition));
+        SetDocBookmark(QStringLiteral("FirmName"), firm);
+        SetDocBookmark(QStringLiteral("ZatvPIB"), DirectorDativeShort(d.DirectorName, directorSex));
+        SetDocBookmark(QStringLiteral("Zvil"),
+                       DeclinedFullName(e.Family, e.Name, e.SecName, employeeSex, 1) + RnokppClause(e.Drfo));
+        SetDocBookmark(QStringLiteral("Posada"), e.Posada);
+        SetDocBookmark(QStringLiteral("Dept"), e.Depart);
+        SetDocBookmark(QStringLiteral("DatePriem"), QuotedDate(d.EventDate)); // from when: the hiring day
+        SetDocBookmark(QStringLiteral("in_date"), ShiftDotDate(d.EventDate, -1));
+        SetDocBookmark(QStringLiteral("PIB"), InitialsFirst(e.Family, e.Name, e.SecName));
     });
 }
 
-bool FillNakPrin(const TNakPrinData& d)
+bool FillNakPrin(const TEventDocData& d)
 {
-    const QString orderDate = ShiftDotDate(d.HiringDate, -1);
+    const TEventEmployee& e = d.Employee;
+    const QString orderDate = ShiftDotDate(d.EventDate, -1);
     const QString firm = FirmNameGenitive(d.FirmName);
     return FillTextDocument(QStringLiteral("NakPrin.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("FirmName"), d.FirmName);
-        Bookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
-        Bookmark(QStringLiteral("DayNak"), orderDate.mid(0, 2));
-        Bookmark(QStringLiteral("MonNak"), MonthGenOfDotDate(orderDate));
-        Bookmark(QStringLiteral("YearNak"), orderDate.mid(6, 4));
-        Bookmark(QStringLiteral("DayZvil"), d.HiringDate.mid(0, 2));
-        Bookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(d.HiringDate));
-        Bookmark(QStringLiteral("YearZvil"), d.HiringDate.mid(6, 4));
-        Bookmark(QStringLiteral("PIB"), d.Family + QLatin1Char(' ') + d.Name + QLatin1Char(' ') + d.SecName);
-        Bookmark(QStringLiteral("Posada"), d.Posada);
-        Bookmark(QStringLiteral("TabNom"), d.TabNom);
-        Bookmark(QStringLiteral("Dept"), d.Depart);
+        SetDocBookmark(QStringLiteral("FirmName"), d.FirmName);
+        SetDocBookmark(QStringLiteral("FirmOKPO"), d.FirmCode);
+        SetDocBookmark(QStringLiteral("DayNak"), orderDate.mid(0, 2));
+        SetDocBookmark(QStringLiteral("MonNak"), MonthGenOfDotDate(orderDate));
+        SetDocBookmark(QStringLiteral("YearNak"), orderDate.mid(6, 4));
+        SetDocBookmark(QStringLiteral("DayZvil"), d.EventDate.mid(0, 2));
+        SetDocBookmark(QStringLiteral("MonZvil"), MonthGenOfDotDate(d.EventDate));
+        SetDocBookmark(QStringLiteral("YearZvil"), d.EventDate.mid(6, 4));
+        SetDocBookmark(QStringLiteral("PIB"),
+                       e.Family + QLatin1Char(' ') + e.Name + QLatin1Char(' ') + e.SecName);
+        SetDocBookmark(QStringLiteral("Posada"), e.Posada);
+        SetDocBookmark(QStringLiteral("TabNom"), e.TabNom);
+        SetDocBookmark(QStringLiteral("Dept"), e.Depart);
         // The grounds: the application the program dates the day before the hiring.
-        Bookmark(QStringLiteral("DateZayav"), QuotedDate(orderDate));
-        Bookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
-        Bookmark(QStringLiteral("Zatv"), d.DirectorShort);
+        SetDocBookmark(QStringLiteral("DateZayav"), QuotedDate(orderDate));
+        SetDocBookmark(QStringLiteral("ZatvPos"), d.DirectorPosition + QLatin1Char(' ') + firm);
+        SetDocBookmark(QStringLiteral("Zatv"), d.DirectorShort);
     });
 }
 
-bool FillPovid(const TPovidData& d)
+bool FillPovid(const TEventDocData& d)
 {
-    QString dayBefore = ShiftDotDate(d.HiringDate, -1);
+    const TEventEmployee& e = d.Employee;
+    QString dayBefore = ShiftDotDate(d.EventDate, -1);
     dayBefore.remove(QLatin1Char('.'));
-    QString hiring = d.HiringDate;
+    QString hiring = d.EventDate;
     hiring.remove(QLatin1Char('.'));
     return FillTextDocument(QStringLiteral("Povid.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
-        Bookmark(QStringLiteral("FirmName"), d.FirmName);
+        SetDocBookmark(QStringLiteral("FirmName"), d.FirmName);
         BoxBookmarks(QStringLiteral("e"), d.FirmCode, 10);
-        NoticeBoxes(3, d.Drfo, 10);
-        NoticeCell(13, d.Family);
-        NoticeCell(14, d.Name);
-        NoticeCell(15, d.SecName);
+        NoticeBoxes(3, e.Drfo, 10);
+        NoticeCell(13, e.Family);
+        NoticeCell(14, e.Name);
+        NoticeCell(15, e.SecName);
         NoticeBoxes(17, dayBefore, 8);
         BoxBookmarks(QStringLiteral("dt"), dayBefore, 8);
         NoticeBoxes(25, hiring, 8);
-        Bookmark(QStringLiteral("dPIB"), d.DirectorShort);
-        Bookmark(QStringLiteral("bPIB"), d.AccountantShort);
+        SetDocBookmark(QStringLiteral("dPIB"), d.DirectorShort);
+        SetDocBookmark(QStringLiteral("bPIB"), d.AccountantShort);
         BoxBookmarks(QStringLiteral("d"), d.DirectorDrfo, 10);
         BoxBookmarks(QStringLiteral("b"), d.AccountantDrfo, 10);
     });
 }
 
-namespace
+void CreateZayavaPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-// Texts go to the office as the program's wide texts, through the Windows code page.
-QString W(const QString& text)
-{
-    return Utf8ToWide(text);
-}
-} // namespace
-
-void CreateZayavaPriyom(const QString& fileName, const QString& guid)
-{
-    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TZayavPriemData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
-    d.HiringDate = W(date);
-    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorName = W(DocWindowName(QStringLiteral("ComboBox2")));
-    d.DirectorSex = W(DocWindowSex(QStringLiteral("ComboBox2"), QStringLiteral("EditDPol")));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    d.Posada = W(e.Posada);
-    d.Depart = W(e.Depart);
-    FillZayavPriem(d);
+    FillZayavPriem(ReadEventDocData(request, fileName, guid, kHiringDatePiece));
 }
 
-void CreateNakazPriyom(const QString& fileName, const QString& guid)
+void CreateNakazPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TNakPrinData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
-    d.HiringDate = W(date);
-    d.DirectorPosition = W(DocWindowText(QStringLiteral("ComboBox1")));
-    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
-    d.FirmCode = W(FirmEDRPOU);
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.TabNom = W(e.TabNom);
-    d.Posada = W(e.Posada);
-    d.Depart = W(e.Depart);
-    FillNakPrin(d);
+    FillNakPrin(ReadEventDocData(request, fileName, guid, kHiringDatePiece));
 }
 
-void CreatePovidomPriyom(const QString& fileName, const QString& guid)
+void CreatePovidomPriyom(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    const QString date = DocDateOfFileName(fileName, kHiringDatePiece);
-    const TEventEmployee e = ReadEventEmployee(guid);
-    TPovidData d;
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
-    d.HiringDate = W(date);
-    d.DirectorShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox2"))));
-    d.DirectorDrfo = W(DocWindowText(QStringLiteral("dDRFO")));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
-    d.FirmCode = W(FirmEDRPOU);
-    d.FileName = W(fileName);
-    d.Family = W(CapitalizeName(e.Family));
-    d.Name = W(CapitalizeName(e.Name));
-    d.SecName = W(CapitalizeName(e.SecName));
-    d.Drfo = W(e.Drfo);
-    d.AccountantShort = W(SignatoryShortName(DocWindowName(QStringLiteral("ComboBox11"))));
-    d.AccountantDrfo = W(DocWindowText(QStringLiteral("bDRFO")));
-    FillPovid(d);
+    FillPovid(ReadEventDocData(request, fileName, guid, kHiringDatePiece));
 }

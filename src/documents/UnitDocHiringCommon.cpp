@@ -4,21 +4,12 @@
 #include "UnitDeclension.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
+#include "UnitSaveWord.h"
 #include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
-#include "ui_UnitSelectDoc.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
-#include <QRegularExpression>
-
-QStringList DocFileNamePieces(const QString& fileName)
-{
-    static const QRegularExpression cut(QStringLiteral("[._]"));
-    return fileName.split(cut, Qt::KeepEmptyParts);
-}
 
 QString DocDateOfFileName(const QString& fileName, int piece)
 {
@@ -32,12 +23,6 @@ QString DocDateOfFileName(const QString& fileName, int piece)
 QString ShiftDotDate(const QString& dotDate, int days)
 {
     return DateToText(TextToDate(dotDate).addDays(days));
-}
-
-QString MonthGenOfDotDate(const QString& dotDate)
-{
-    const int month = dotDate.mid(3, 2).toInt();
-    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
 }
 
 TEventEmployee ReadEventEmployee(const QString& guid)
@@ -69,30 +54,34 @@ TEventEmployee ReadEventEmployee(const QString& guid)
     return e;
 }
 
-QString DocWindowText(const QString& controlName)
+TEventDocData ReadEventDocData(const TDocumentRequest& request, const QString& fileName, const QString& guid,
+                               int datePiece)
 {
-    if (!FormSelectDoc)
-        return QString();
-    if (const auto* combo = FormSelectDoc->findChild<QComboBox*>(controlName))
-        return combo->currentText();
-    if (const auto* edit = FormSelectDoc->findChild<QLineEdit*>(controlName))
-        return edit->text();
-    return QString();
-}
-
-QString DocWindowName(const QString& comboName)
-{
-    return DocumentPersonName(DocWindowText(comboName));
-}
-
-QString DocWindowSex(const QString& comboName, const QString& sexEditName)
-{
-    return SignatorySexCode(DocWindowText(comboName), DocWindowText(sexEditName));
-}
-
-QString DocOutputPath(const QString& folder, const QString& fileName)
-{
-    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+    // Texts go to the office as the program's wide texts, through the Windows code page.
+    const auto W = [](const QString& text) { return Utf8ToWide(text); };
+    const QString date = DocDateOfFileName(fileName, datePiece);
+    const TEventEmployee e = ReadEventEmployee(guid);
+    TEventDocData d;
+    d.Folder = request.Folder;
+    d.FileName = W(fileName);
+    d.EventDate = W(date);
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
+    d.FirmCode = W(request.FirmCode);
+    d.DirectorPosition = W(request.DirectorPosition);
+    d.DirectorName = W(request.Director.Name);
+    d.DirectorSex = W(request.Director.Sex);
+    d.DirectorShort = W(SignatoryShortName(request.Director.Name));
+    d.DirectorDrfo = W(request.Director.Rnokpp);
+    d.AccountantShort = W(SignatoryShortName(request.Accountant.Name));
+    d.AccountantDrfo = W(request.Accountant.Rnokpp);
+    d.Employee = {W(CapitalizeName(e.Family)),
+                  W(CapitalizeName(e.Name)),
+                  W(CapitalizeName(e.SecName)),
+                  W(e.Drfo),
+                  W(e.TabNom),
+                  W(e.Posada),
+                  W(e.Depart)};
+    return d;
 }
 
 int EmployeeSexCode(const QString& drfo, const QString& family)

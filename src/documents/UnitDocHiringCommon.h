@@ -1,7 +1,9 @@
 // What the hiring and dismissal documents share: the list row's file name taken apart, the
-// employee read from the local database, the signatories read from the documents window,
-// and the name forms an application or an order addresses people with.
+// employee read from the local database, and the name forms an application or an order
+// addresses people with.
 #pragma once
+
+#include "UnitDocFillers.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,38 +19,44 @@ struct TEventEmployee {
     QString Depart;
 };
 
-// The pieces of a list row's file name, cut at every "." and "_" (empty pieces kept).
-QStringList DocFileNamePieces(const QString& fileName);
 // Piece `piece` of the file name, a date DD-MM-YYYY, as DD.MM.YYYY; a piece that is no
 // date raises EConvertError naming the file.
 QString DocDateOfFileName(const QString& fileName, int piece);
 // The date DD.MM.YYYY moved by `days`, as DD.MM.YYYY; raises EConvertError for no date.
 QString ShiftDotDate(const QString& dotDate, int days);
-// The genitive month name of a date DD.MM.YYYY ("01.03.2022" gives "березня").
-QString MonthGenOfDotDate(const QString& dotDate);
 
 // The employee of the current firm with the GUID; an employee that is no longer there
 // raises EDatabaseError (the list was built before it went).
 TEventEmployee ReadEventEmployee(const QString& guid);
 
-// The output folder followed by the file name (the file name alone for no folder).
-QString DocOutputPath(const QString& folder, const QString& fileName);
+// What a hiring or dismissal document is filled from, as the office gets the texts; each
+// document takes the part it writes.
+struct TEventDocData {
+    QString Folder;
+    QString FileName;
+    QString EventDate; // DD.MM.YYYY: the hiring or the dismissal day
+    QString FirmName;
+    QString FirmCode; // an order's heading gives it as every order of the firm does
+    QString DirectorPosition;
+    QString DirectorName;  // family name, name, patronymic
+    QString DirectorSex;   // "1" a man, "0" a woman
+    QString DirectorShort; // "П. С. Іваненко"
+    QString DirectorDrfo;
+    QString AccountantShort;
+    QString AccountantDrfo;
+    TEventEmployee Employee; // the parts of the name each capitalised
+};
 
-// Text of one of the documents window's controls by its name (a combo's text, an edit's
-// text); the empty text when the window or the control is not there.
-QString DocWindowText(const QString& controlName);
-
-// A signatory's name field of the documents window as the documents use it
-// (DocumentPersonName: a typed name taken apart, initials with their capitals).
-QString DocWindowName(const QString& comboName);
-// The sex code of a signatory: the hidden edit's code for a picked name, the patronymic's
-// for a typed one.
-QString DocWindowSex(const QString& comboName, const QString& sexEditName);
+// The document of a list row: the event's date is piece `datePiece` of its file name (no
+// date there raises EConvertError), the employee the one with the GUID (see
+// ReadEventEmployee), the firm and the signatories the request's.
+TEventDocData ReadEventDocData(const TDocumentRequest& request, const QString& fileName, const QString& guid,
+                               int datePiece);
 
 // The sex code the employee is declined with: the tax number's next-to-last digit, odd 1
 // (a man), even 0. A number without that digit raises EConvertError.
 int EmployeeSexCode(const QString& drfo, const QString& family);
-// The director's sex code of the documents window (EditDPol); none chosen raises
+// The director's sex code of the request (TDocSignatory::Sex) as a number; none known raises
 // EConvertError, which for a name typed rather than picked from the list says so.
 int DirectorSexCode(const QString& text, const QString& directorName = QString());
 

@@ -151,15 +151,47 @@ QString SafeFileNamePart(const QString& text)
     return s;
 }
 
-void BuildYearDocList(int year, bool representative, bool singleFirm,
-                      const std::function<void(const TDocRow&)>& add)
+namespace
 {
-    const QString y = QString::number(year);
-    const QString okpo = FirmConnect.OKPO;
-    const QString from = YearStart(year);
-    const QString to = YearEnd(year);
+using TAddRow = std::function<void(const TDocRow&)>;
 
-    // The year's social-insurance paper.
+// The firm and the year the list is built for.
+struct TListYear {
+    QString Y; // the year as the names give it
+    QString Okpo;
+    QString From; // its first and last day, YYYY-MM-DD
+    QString To;
+};
+
+// The firm's vacations that start within the year: the condition on neyav "n" and its values.
+struct TVacationFilter {
+    QString Where;
+    QVariantList Values;
+};
+
+TVacationFilter VacationFilter(const TListYear& year)
+{
+    TVacationFilter filter;
+    filter.Values << year.Okpo;
+    for (const QString& code : VacationCodes)
+        filter.Values << code;
+    filter.Values << year.From << year.To;
+    filter.Where = QStringLiteral("n.okpo = ? AND n.type_neyav IN (") + Placeholders(VacationCodes.size()) +
+                   QStringLiteral(") AND date(n.date_start) BETWEEN ? AND ?");
+    return filter;
+}
+
+// An absence shows its employee's family name; one whose employee is gone still gets its
+// rows.
+const QString EmployeeFamily = QStringLiteral(
+    "(SELECT e.family FROM employee e WHERE e.guid = n.guid AND e.okpo = n.okpo LIMIT 1) AS e_family");
+
+// The year's own papers: the social-insurance one, the staffing table and the vacation
+// schedule where the year has absences and vacations.
+void AddYearRows(const TListYear& year, bool representative, const TVacationFilter& vacations,
+                 const TAddRow& add)
+{
+    const QString& y = year.Y;
     if (representative)
         add(YearRow(dkPrizUpov, y, QStringLiteral("Протокол"),
                     QStringLiteral("Протокол призначення уповноваж. ФСС на ") + y + QStringLiteral(" рік")));
@@ -170,126 +202,137 @@ void BuildYearDocList(int year, bool representative, bool singleFirm,
 
     if (CountRows(QStringLiteral("SELECT COUNT(*) FROM neyav WHERE okpo = ? AND "
                                  "date(date_start) BETWEEN ? AND ?"),
-                  {okpo, from, to}) > 0)
+                  {year.Okpo, year.From, year.To}) > 0)
         add(YearRow(dkShtatRoz, y, QStringLiteral("Штатний розклад"),
                     QStringLiteral("Штатний розклад на ") + y + QStringLiteral(" рік")));
 
-    QVariantList vacationValues{okpo};
-    for (const QString& code : VacationCodes)
-        vacationValues << code;
-    vacationValues << from << to;
-    const QString vacationWhere = QStringLiteral("n.okpo = ? AND n.type_neyav IN (") +
-                                  Placeholders(VacationCodes.size()) +
-                                  QStringLiteral(") AND date(n.date_start) BETWEEN ? AND ?");
-    if (CountRows(QStringLiteral("SELECT COUNT(*) FROM neyav n WHERE ") + vacationWhere, vacationValues) > 0)
+    if (CountRows(QStringLiteral("SELECT COUNT(*) FROM neyav n WHERE ") + vacations.Where, vacations.Values) >
+        0)
         add(YearRow(dkGrafikVidpustok, y, QStringLiteral("Графік відпусток"),
                     QStringLiteral("Графік відпусток на ") + y + QStringLiteral(" рік")));
+}
 
-    // An absence shows its employee's family name; one whose employee is gone still gets
-    // its rows.
-    const QString employeeFamily = QStringLiteral(
-        "(SELECT e.family FROM employee e WHERE e.guid = n.guid AND e.okpo = n.okpo LIMIT 1) AS e_family");
-
-    {
-        TSQLQuery q;
-        OpenLocalSql(q,
-                     QStringLiteral("SELECT n.type_neyav, n.date_start, n.drfo, n.guid, ") + employeeFamily +
-                         QStringLiteral(" FROM neyav n WHERE ") + vacationWhere,
-                     vacationValues);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            const QString code = q.FieldByName(QStringLiteral("type_neyav")).AsString();
-            const QString family = q.FieldByName(QStringLiteral("e_family")).AsString();
-            const QString drfo = q.FieldByName(QStringLiteral("drfo")).AsString();
-            const QString guid = q.FieldByName(QStringLiteral("guid")).AsString();
-            const QString d = IsoToDashDate(q.FieldByName(QStringLiteral("date_start")).AsString());
-            const QString middle = SafeFileNamePart(code) + QLatin1Char('_');
-            const QString tail = QLatin1Char(' ') + family + QStringLiteral(" з ") + d;
-            if (!singleFirm && code == QLatin1String("08")) {
-                const QString doc = QStringLiteral("Довідка розрахунку відпускних");
-                add(EventRow(dkRozrVidpustka,
-                             EventName(dkRozrVidpustka, middle, family, drfo, d) + QStringLiteral(".xls"),
-                             doc, doc + tail, guid));
-            }
-            QString doc = QStringLiteral("Наказ на відпустку");
-            add(EventRow(dkNakazVidpustka,
-                         EventName(dkNakazVidpustka, middle, family, drfo, d) + QStringLiteral(".rtf"), doc,
-                         doc + tail, guid));
-            doc = QStringLiteral("Повідомлення про відпустку");
-            add(EventRow(dkPovidomVidpustka,
-                         EventName(dkPovidomVidpustka, middle, family, drfo, d) + QStringLiteral(".rtf"), doc,
+// Each vacation's order and notice, and for an annual one (outside the single-firm run)
+// its vacation-pay sheet.
+void AddVacationRows(const TVacationFilter& vacations, bool singleFirm, const TAddRow& add)
+{
+    TSQLQuery q;
+    OpenLocalSql(q,
+                 QStringLiteral("SELECT n.type_neyav, n.date_start, n.drfo, n.guid, ") + EmployeeFamily +
+                     QStringLiteral(" FROM neyav n WHERE ") + vacations.Where,
+                 vacations.Values);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString code = q.FieldByName(QStringLiteral("type_neyav")).AsString();
+        const QString family = q.FieldByName(QStringLiteral("e_family")).AsString();
+        const QString drfo = q.FieldByName(QStringLiteral("drfo")).AsString();
+        const QString guid = q.FieldByName(QStringLiteral("guid")).AsString();
+        const QString d = IsoToDashDate(q.FieldByName(QStringLiteral("date_start")).AsString());
+        const QString middle = SafeFileNamePart(code) + QLatin1Char('_');
+        const QString tail = QLatin1Char(' ') + family + QStringLiteral(" з ") + d;
+        if (!singleFirm && code == QLatin1String("08")) {
+            const QString doc = QStringLiteral("Довідка розрахунку відпускних");
+            add(EventRow(dkRozrVidpustka,
+                         EventName(dkRozrVidpustka, middle, family, drfo, d) + QStringLiteral(".xls"), doc,
                          doc + tail, guid));
         }
-        q.Close();
+        QString doc = QStringLiteral("Наказ на відпустку");
+        add(EventRow(dkNakazVidpustka,
+                     EventName(dkNakazVidpustka, middle, family, drfo, d) + QStringLiteral(".rtf"), doc,
+                     doc + tail, guid));
+        doc = QStringLiteral("Повідомлення про відпустку");
+        add(EventRow(dkPovidomVidpustka,
+                     EventName(dkPovidomVidpustka, middle, family, drfo, d) + QStringLiteral(".rtf"), doc,
+                     doc + tail, guid));
     }
+    q.Close();
+}
 
-    {
-        // Long sick leaves: the first five days and the days after them.
-        TSQLQuery q;
-        OpenLocalSql(q,
-                     QStringLiteral("SELECT n.date_start, n.drfo, n.guid, ") + employeeFamily +
-                         QStringLiteral(", julianday(n.date_end) - julianday(n.date_start) + 1 AS kolday "
-                                        "FROM neyav n WHERE n.okpo = ? AND n.type_neyav = ? AND "
-                                        "date(n.date_start) BETWEEN ? AND ?"),
-                     {okpo, QStringLiteral("26"), from, to});
-        q.Open();
-        const TDocKind kind = representative ? dkDopomogaUpov : dkDopomogaKomis;
-        const QString doc = representative ? QStringLiteral("Протокол рішення уповноваженого")
-                                           : QStringLiteral("Протокол засідання комісії");
-        for (q.First(); !q.Eof(); q.Next()) {
-            const TField kolday = q.FieldByName(QStringLiteral("kolday"));
-            if (kolday.IsNull())
-                continue; // no valid end date: no day count
-            bool ok = false;
-            const double days = kolday.AsVariant().toDouble(&ok);
-            if (!ok || !std::isfinite(days))
-                continue;
-            const long long whole = static_cast<long long>(std::trunc(days));
-            if (whole <= 5)
-                continue;
-            const QString family = q.FieldByName(QStringLiteral("e_family")).AsString();
-            const QString d = IsoToDashDate(q.FieldByName(QStringLiteral("date_start")).AsString());
-            const QString name =
-                EventName(kind, QString(), family, q.FieldByName(QStringLiteral("drfo")).AsString(), d) +
-                QStringLiteral("_5-") + QString::number(whole - 5) + QStringLiteral(".rtf");
-            add(EventRow(kind, name, doc,
-                         QStringLiteral("Допомога ТН  ") + family + QStringLiteral(" з ") + d,
-                         q.FieldByName(QStringLiteral("guid")).AsString()));
-        }
-        q.Close();
+// Long sick leaves: the first five days and the days after them.
+void AddSickLeaveRows(const TListYear& year, bool representative, const TAddRow& add)
+{
+    TSQLQuery q;
+    OpenLocalSql(q,
+                 QStringLiteral("SELECT n.date_start, n.drfo, n.guid, ") + EmployeeFamily +
+                     QStringLiteral(", julianday(n.date_end) - julianday(n.date_start) + 1 AS kolday "
+                                    "FROM neyav n WHERE n.okpo = ? AND n.type_neyav = ? AND "
+                                    "date(n.date_start) BETWEEN ? AND ?"),
+                 {year.Okpo, QStringLiteral("26"), year.From, year.To});
+    q.Open();
+    const TDocKind kind = representative ? dkDopomogaUpov : dkDopomogaKomis;
+    const QString doc = representative ? QStringLiteral("Протокол рішення уповноваженого")
+                                       : QStringLiteral("Протокол засідання комісії");
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TField kolday = q.FieldByName(QStringLiteral("kolday"));
+        if (kolday.IsNull())
+            continue; // no valid end date: no day count
+        bool ok = false;
+        const double days = kolday.AsVariant().toDouble(&ok);
+        if (!ok || !std::isfinite(days))
+            continue;
+        const long long whole = static_cast<long long>(std::trunc(days));
+        if (whole <= 5)
+            continue;
+        const QString family = q.FieldByName(QStringLiteral("e_family")).AsString();
+        const QString d = IsoToDashDate(q.FieldByName(QStringLiteral("date_start")).AsString());
+        const QString name =
+            EventName(kind, QString(), family, q.FieldByName(QStringLiteral("drfo")).AsString(), d) +
+            QStringLiteral("_5-") + QString::number(whole - 5) + QStringLiteral(".rtf");
+        add(EventRow(kind, name, doc, QStringLiteral("Допомога ТН  ") + family + QStringLiteral(" з ") + d,
+                     q.FieldByName(QStringLiteral("guid")).AsString()));
     }
+    q.Close();
+}
 
-    struct TEventKind {
-        TDocKind Kind;
-        const char* Document;
-    };
-    const auto employeeEvents = [&](const char* dateColumn, std::initializer_list<TEventKind> kinds) {
-        const QString column = QLatin1String(dateColumn);
-        TSQLQuery q;
-        OpenLocalSql(q,
-                     QStringLiteral("SELECT family, drfo, guid, ") + column +
-                         QStringLiteral(" FROM employee WHERE okpo = ? AND date(") + column +
-                         QStringLiteral(") BETWEEN ? AND ?"),
-                     {okpo, from, to});
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            const QString family = q.FieldByName(QStringLiteral("family")).AsString();
-            const QString drfo = q.FieldByName(QStringLiteral("drfo")).AsString();
-            const QString guid = q.FieldByName(QStringLiteral("guid")).AsString();
-            const QString d = IsoToDashDate(q.FieldByName(column).AsString());
-            for (const TEventKind& k : kinds) {
-                const QString doc = QString::fromUtf8(k.Document);
-                add(EventRow(k.Kind, EventName(k.Kind, QString(), family, drfo, d) + QStringLiteral(".rtf"),
-                             doc, doc + QLatin1Char(' ') + family + QStringLiteral(" з ") + d, guid));
-            }
+struct TEventKind {
+    TDocKind Kind;
+    const char* Document;
+};
+
+// The documents of the employees whose date in `dateColumn` (hiring or dismissal) falls
+// within the year, each kind's row in turn.
+void AddEmployeeEventRows(const TListYear& year, const char* dateColumn,
+                          std::initializer_list<TEventKind> kinds, const TAddRow& add)
+{
+    const QString column = QLatin1String(dateColumn);
+    TSQLQuery q;
+    OpenLocalSql(q,
+                 QStringLiteral("SELECT family, drfo, guid, ") + column +
+                     QStringLiteral(" FROM employee WHERE okpo = ? AND date(") + column +
+                     QStringLiteral(") BETWEEN ? AND ?"),
+                 {year.Okpo, year.From, year.To});
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString family = q.FieldByName(QStringLiteral("family")).AsString();
+        const QString drfo = q.FieldByName(QStringLiteral("drfo")).AsString();
+        const QString guid = q.FieldByName(QStringLiteral("guid")).AsString();
+        const QString d = IsoToDashDate(q.FieldByName(column).AsString());
+        for (const TEventKind& k : kinds) {
+            const QString doc = QString::fromUtf8(k.Document);
+            add(EventRow(k.Kind, EventName(k.Kind, QString(), family, drfo, d) + QStringLiteral(".rtf"), doc,
+                         doc + QLatin1Char(' ') + family + QStringLiteral(" з ") + d, guid));
         }
-        q.Close();
-    };
-    employeeEvents("date_end",
-                   {{dkZayavaZvilnenya, "Заява на звільнення"}, {dkNakazZvilnenya, "Наказ про звільнення"}});
-    employeeEvents("date_start", {{dkZayavaPriyom, "Заява про прийом на роботу"},
-                                  {dkNakazPriyom, "Наказ про прийом на роботу"},
-                                  {dkPovidomPriyom, "Повідомлення про прийом на роботу"}});
+    }
+    q.Close();
+}
+} // namespace
+
+void BuildYearDocList(int year, bool representative, bool singleFirm,
+                      const std::function<void(const TDocRow&)>& add)
+{
+    const TListYear listYear{QString::number(year), FirmConnect.OKPO, YearStart(year), YearEnd(year)};
+    const TVacationFilter vacations = VacationFilter(listYear);
+    AddYearRows(listYear, representative, vacations, add);
+    AddVacationRows(vacations, singleFirm, add);
+    AddSickLeaveRows(listYear, representative, add);
+    AddEmployeeEventRows(
+        listYear, "date_end",
+        {{dkZayavaZvilnenya, "Заява на звільнення"}, {dkNakazZvilnenya, "Наказ про звільнення"}}, add);
+    AddEmployeeEventRows(listYear, "date_start",
+                         {{dkZayavaPriyom, "Заява про прийом на роботу"},
+                          {dkNakazPriyom, "Наказ про прийом на роботу"},
+                          {dkPovidomPriyom, "Повідомлення про прийом на роботу"}},
+                         add);
 }
 
 QStringList BuildWikEndList(int year)

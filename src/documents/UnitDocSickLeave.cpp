@@ -9,13 +9,10 @@
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
 
-#include <QTableWidget>
 #include <cmath>
 
 namespace
@@ -24,11 +21,6 @@ namespace
 constexpr int kStartDatePiece = 5;
 // The first days of a sick leave are the employer's; social insurance pays from the sixth.
 constexpr int kEmployerDays = 5;
-
-void Bookmark(const QString& name, const QString& text)
-{
-    SetBookmarkText(OfficeKind, name, text);
-}
 
 QString W(const QString& text)
 {
@@ -51,20 +43,20 @@ int InsuredDays(const TProtFSSData& d)
 // What both protocols begin with: the firm, the protocol's date and who decides.
 void FillHead(const TProtFSSData& d)
 {
-    Bookmark(QStringLiteral("FirmName"), d.FirmName);
-    Bookmark(QStringLiteral("dayProt"), d.ProtocolDate.mid(0, 2));
-    Bookmark(QStringLiteral("monProt"), MonthGenOfDotDate(d.ProtocolDate));
-    Bookmark(QStringLiteral("yearProt"), d.ProtocolDate.mid(6, 4));
-    Bookmark(QStringLiteral("Upovn"), d.Decider);
+    SetDocBookmark(QStringLiteral("FirmName"), d.FirmName);
+    SetDocBookmark(QStringLiteral("dayProt"), d.ProtocolDate.mid(0, 2));
+    SetDocBookmark(QStringLiteral("monProt"), MonthGenOfDotDate(d.ProtocolDate));
+    SetDocBookmark(QStringLiteral("yearProt"), d.ProtocolDate.mid(6, 4));
+    SetDocBookmark(QStringLiteral("Upovn"), d.Decider);
 }
 
 void FillLeave(const TProtFSSData& d, int insuredDays)
 {
-    Bookmark(QStringLiteral("PIB"), d.Employee);
-    Bookmark(QStringLiteral("IZ"), IsoToDotDate(d.Start));
-    Bookmark(QStringLiteral("PO"), IsoToDotDate(d.End));
-    Bookmark(QStringLiteral("KolDay"), d.KolDay);
-    Bookmark(QStringLiteral("FSS"), QString::number(insuredDays));
+    SetDocBookmark(QStringLiteral("PIB"), d.Employee);
+    SetDocBookmark(QStringLiteral("IZ"), IsoToDotDate(d.Start));
+    SetDocBookmark(QStringLiteral("PO"), IsoToDotDate(d.End));
+    SetDocBookmark(QStringLiteral("KolDay"), d.KolDay);
+    SetDocBookmark(QStringLiteral("FSS"), QString::number(insuredDays));
 }
 
 // The members after the first, one a row of column 2 from row 3 down; the table grows by a
@@ -102,18 +94,19 @@ bool FillProtFSSUpov(const TProtFSSData& d)
         FillHead(d);
         // The representative's title and the decision's verb agree with the person.
         const bool woman = d.DeciderSex == QLatin1String("0");
-        Bookmark(QStringLiteral("UpovOf"),
-                 woman ? QStringLiteral("уповноваженої") : QStringLiteral("уповноваженого"));
-        Bookmark(QStringLiteral("UpovTitle"),
-                 woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
-        Bookmark(QStringLiteral("UpovSign"),
-                 woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
-        Bookmark(QStringLiteral("Virish"), woman ? QStringLiteral("вирішила") : QStringLiteral("вирішив"));
+        SetDocBookmark(QStringLiteral("UpovOf"),
+                       woman ? QStringLiteral("уповноваженої") : QStringLiteral("уповноваженого"));
+        SetDocBookmark(QStringLiteral("UpovTitle"),
+                       woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
+        SetDocBookmark(QStringLiteral("UpovSign"),
+                       woman ? QStringLiteral("Уповноважена") : QStringLiteral("Уповноважений"));
+        SetDocBookmark(QStringLiteral("Virish"),
+                       woman ? QStringLiteral("вирішила") : QStringLiteral("вирішив"));
         FillLeave(d, insured);
-        Bookmark(QStringLiteral("KolDayNoun"), CalendarDaysNoun(d.KolDay.toInt()));
-        Bookmark(QStringLiteral("FSSNoun"), CalendarDaysNoun(insured));
+        SetDocBookmark(QStringLiteral("KolDayNoun"), CalendarDaysNoun(d.KolDay.toInt()));
+        SetDocBookmark(QStringLiteral("FSSNoun"), CalendarDaysNoun(insured));
         if (!d.Decider.isEmpty())
-            Bookmark(QStringLiteral("PIB_Upov"), ShortPersonName(d.Decider));
+            SetDocBookmark(QStringLiteral("PIB_Upov"), ShortPersonName(d.Decider));
     });
 }
 
@@ -122,13 +115,13 @@ bool FillProtFSSKom(const TProtFSSData& d)
     const int insured = InsuredDays(d);
     return FillTextDocument(QStringLiteral("ProtFSSKom.rtf"), DocOutputPath(d.Folder, d.FileName), [&] {
         FillHead(d);
-        Bookmark(QStringLiteral("Zast"), d.Members.value(0));
+        SetDocBookmark(QStringLiteral("Zast"), d.Members.value(0));
         FillMemberRows(1, d.Members);
         FillLeave(d, insured);
         if (!d.Decider.isEmpty())
-            Bookmark(QStringLiteral("PIB_Upov"), ShortPersonName(d.Decider));
+            SetDocBookmark(QStringLiteral("PIB_Upov"), ShortPersonName(d.Decider));
         if (!d.Members.isEmpty() && !d.Members[0].isEmpty())
-            Bookmark(QStringLiteral("Zast_PIB"), ShortPersonName(d.Members[0]));
+            SetDocBookmark(QStringLiteral("Zast_PIB"), ShortPersonName(d.Members[0]));
         QStringList shortNames;
         for (const QString& member : d.Members)
             shortNames << ShortPersonName(member);
@@ -136,7 +129,7 @@ bool FillProtFSSKom(const TProtFSSData& d)
     });
 }
 
-void CreateProtokolDopomoga(const QString& fileName, const QString& guid)
+void CreateProtokolDopomoga(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     const QString start = DotToIsoDate(DocDateOfFileName(fileName, kStartDatePiece));
     TProtFSSData d;
@@ -168,23 +161,18 @@ void CreateProtokolDopomoga(const QString& fileName, const QString& guid)
     d.KolDay = SickLeaveDayCount(q.FieldByName(QStringLiteral("kolday")).AsVariant());
     q.Close();
 
-    d.Folder = DocWindowText(QStringLiteral("Edit1"));
-    d.FirmName = UnbrokenFirmName(W(FirmName));
+    d.Folder = request.Folder;
+    d.FirmName = UnbrokenFirmName(W(request.FirmName));
     d.FileName = W(fileName);
-    // Who decides is read now: the window's choice may have changed since the list was made.
-    if (FormSelectDoc && FormSelectDoc->ui->RadioButton1->isChecked()) {
-        d.Decider = W(DocWindowName(QStringLiteral("ComboBox5")));
-        d.DeciderSex = W(DocWindowSex(QStringLiteral("ComboBox5"), QStringLiteral("EditPol")));
+    // Who decides is the run's choice: the window's may have changed since the list was made.
+    if (request.Representative) {
+        d.Decider = W(request.RepresentativePerson.Name);
+        d.DeciderSex = W(request.RepresentativePerson.Sex);
         FillProtFSSUpov(d);
         return;
     }
-    d.Decider = W(DocWindowName(QStringLiteral("ComboBox9")));
-    if (FormSelectDoc) {
-        const QTableWidget* grid = FormSelectDoc->ui->SG1;
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            const QTableWidgetItem* item = grid->item(r, 0);
-            d.Members << W(item ? item->text() : QString());
-        }
-    }
+    d.Decider = W(request.CommissionChairman.Name);
+    for (const TCommissionMember& member : request.Members)
+        d.Members << W(member.Name);
     FillProtFSSKom(d);
 }

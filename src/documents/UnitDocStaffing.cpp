@@ -7,16 +7,15 @@
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
 
 #include <QCalendarWidget>
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,13 +28,6 @@ std::function<bool(TCalendarDialog&)>& CalendarAnswerer()
     return answerer;
 }
 
-// The folder and a file name in it, whether or not the folder text ends with a separator.
-QString InFolder(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
 // A salary rate as typed in the employee's card (comma or full stop); an empty or
 // unreadable one is not known.
 bool ReadRate(const QString& text, double& rate)
@@ -121,21 +113,23 @@ void TCalendarDialog::SetAnswerer(std::function<bool(TCalendarDialog&)> answerer
     CalendarAnswerer() = std::move(answerer);
 }
 
-TCalendarDialog* CalendarDialog1()
+TCalendarDialog* CalendarDialog1(QWidget* owner)
 {
-    static TCalendarDialog* orphan = nullptr; // when there is no documents window
-    if (FormSelectDoc) {
-        if (auto* dialog = FormSelectDoc->findChild<TCalendarDialog*>(QStringLiteral("CalendarDialog1")))
-            return dialog;
-        auto* dialog = new TCalendarDialog(FormSelectDoc);
+    const auto made = [owner] {
+        auto* dialog = new TCalendarDialog(owner);
         dialog->setObjectName(QStringLiteral("CalendarDialog1"));
         return dialog;
+    };
+    static TCalendarDialog* orphan = nullptr; // when there is no window
+    if (!owner) {
+        if (!orphan)
+            orphan = made();
+        return orphan;
     }
-    if (!orphan) {
-        orphan = new TCalendarDialog;
-        orphan->setObjectName(QStringLiteral("CalendarDialog1"));
-    }
-    return orphan;
+    static QPointer<TCalendarDialog> owned; // goes with its window
+    if (!owned || owned->parentWidget() != owner)
+        owned = made();
+    return owned;
 }
 
 TShtatRoz StaffingRows(const QDate& date)
@@ -183,10 +177,10 @@ QDate StaffingDateShown(const QDate& today, int listYear)
     return same.isValid() ? same : QDate(listYear, 1, 1);
 }
 
-void CreateShtatnyjrozklad()
+void CreateShtatnyjrozklad(const TDocumentRequest& request)
 {
-    TCalendarDialog* dialog = CalendarDialog1();
-    dialog->Date = StaffingDateShown(Today(), FormSelectDoc->ui->seYearSel->value());
+    TCalendarDialog* dialog = CalendarDialog1(request.Owner);
+    dialog->Date = StaffingDateShown(Today(), request.Year);
     dialog->setWindowTitle(QStringLiteral("Дата штатного розпису"));
     dialog->CancelCaption = QStringLiteral("Скасувати");
     // The date dialog cancelled: no staffing table; its row stays ticked and the run goes on
@@ -199,19 +193,18 @@ void CreateShtatnyjrozklad()
     QCoreApplication::processEvents();
 
     const TShtatRoz rows = StaffingRows(date);
-    const auto& ui = FormSelectDoc->ui;
-    FillShtatRoz(ui->Edit1->text(), DateToText(date), Utf8ToWide(ui->ComboBox1->currentText()),
-                 Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox2->currentText()), true)),
-                 UnbrokenFirmName(Utf8ToWide(FirmName)), rows,
-                 Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox4->currentText()), true)),
-                 Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox11->currentText()), true)));
+    FillShtatRoz(request.Folder, DateToText(date), Utf8ToWide(request.DirectorPosition),
+                 Utf8ToWide(SignatoryShortName(request.Director.Name, true)),
+                 UnbrokenFirmName(Utf8ToWide(request.FirmName)), rows,
+                 Utf8ToWide(SignatoryShortName(request.Hr.Name, true)),
+                 Utf8ToWide(SignatoryShortName(request.Accountant.Name, true)));
 }
 
 void FillShtatRoz(const QString& folder, const QString& tableDate, const QString& directorPosition,
                   const QString& directorShortName, const QString& firmName, const TShtatRoz& rows,
                   const QString& hrShortName, const QString& accountantShortName)
 {
-    const QString output = InFolder(folder, QStringLiteral("Shtatnyj_rozklad_") + tableDate.mid(6, 4));
+    const QString output = DocOutputPath(folder, QStringLiteral("Shtatnyj_rozklad_") + tableDate.mid(6, 4));
     FillTextDocument(QStringLiteral("ShtatRoz.rtf"), output, [&] {
         SetBookmarkText(OfficeKind, QStringLiteral("in_date"), tableDate);
         SetBookmarkText(OfficeKind, QStringLiteral("FirmName"), firmName);

@@ -3,6 +3,8 @@
 // documents window asks that date with.
 #pragma once
 
+#include "UnitDocRequest.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -30,9 +32,9 @@ using TShtatRoz = QVector<TTShtatRoz>;
 // EDatabaseError when the query fails.
 TShtatRoz StaffingRows(const QDate& date);
 
-// Asks the table's date, counts the employees and fills the document into the documents
-// window's output folder; a cancelled date makes no document.
-void CreateShtatnyjrozklad();
+// Asks the table's date, counts the employees and fills the document into the request's
+// output folder; a cancelled date makes no document.
+void CreateShtatnyjrozklad(const TDocumentRequest& request);
 
 // Fills "ShtatRoz.rtf" on the suite of OfficeKind and stores it under the folder as
 // "Shtatnyj_rozklad_" + the table date's year. The date is a display text DD.MM.YYYY.
@@ -72,6 +74,6 @@ class TCalendarDialog : public QDialog
 // 1 January when that year has no such day (29 February).
 QDate StaffingDateShown(const QDate& today, int listYear);
 
-// The documents window's date dialog "CalendarDialog1" (made with the window's first
-// staffing table).
-TCalendarDialog* CalendarDialog1();
+// The date dialog "CalendarDialog1" of the window `owner` (made with its first staffing
+// table; one of no window when `owner` is null).
+TCalendarDialog* CalendarDialog1(QWidget* owner);

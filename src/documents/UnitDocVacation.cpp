@@ -9,27 +9,17 @@
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
 
 #include <QDir>
 #include <QList>
 #include <QPair>
-#include <QRegularExpression>
 
 namespace
 {
-
 using TBookmarks = QList<QPair<QString, QString>>;
-
-QString MonthGen(const QString& twoDigits)
-{
-    const int month = twoDigits.toInt();
-    return month >= 1 && month <= 12 ? MonthNamesGen[month] : QString();
-}
 
 // "zak21" and "zak22" stand side by side and read as one number: the leading digits and
 // the last digit ("2" and "1" for 21; nothing and "5" for 5, never "05").
@@ -46,15 +36,16 @@ QDate IsoToDateOrRaise(const QString& iso)
 
 void FillVacationDocument(const QString& templateName, const TVacationData& data, const TBookmarks& marks)
 {
-    FillTextDocument(templateName, QDir(data.Folder).filePath(data.FileName), [&marks] {
+    FillTextDocument(templateName, DocOutputPath(data.Folder, data.FileName), [&marks] {
         for (const auto& [name, text] : marks)
             SetBookmarkText(OfficeKind, name, text);
     });
 }
 
-void CreateVacationDocument(const QString& fileName, const QString& guid, void (*fill)(const TVacationData&))
+void CreateVacationDocument(const TDocumentRequest& request, const QString& fileName, const QString& guid,
+                            void (*fill)(const TVacationData&))
 {
-    fill(ReadVacationData(fileName, guid));
+    fill(ReadVacationData(request, fileName, guid));
 }
 
 } // namespace
@@ -118,17 +109,17 @@ void FillNakVac(const TVacationData& d)
         const QString& s = d.WorkYearStart;
         const QString e = s.isEmpty() ? QString() : VacationWorkYearEnd(s);
         marks += TBookmarks{{"zak9", s.mid(0, 2)},
-                            {"zak10", s.isEmpty() ? QString() : MonthGen(s.mid(3, 2))},
+                            {"zak10", s.isEmpty() ? QString() : MonthGenOfDotDate(s)},
                             {"zak11", s.mid(6, 4)},
                             {"zak12", e.mid(0, 2)},
-                            {"zak13", e.isEmpty() ? QString() : MonthGen(e.mid(3, 2))},
+                            {"zak13", e.isEmpty() ? QString() : MonthGenOfDotDate(e)},
                             {"zak14", e.mid(6, 4)}};
     }
     marks += TBookmarks{{"zak15", d.LeaveStart.mid(8, 2)},
-                        {"zak16", MonthGen(d.LeaveStart.mid(5, 2))},
+                        {"zak16", MonthGenOf(d.LeaveStart.mid(5, 2).toInt())},
                         {"zak17", d.LeaveStart.mid(0, 4)},
                         {"zak18", d.LeaveEnd.mid(8, 2)},
-                        {"zak19", MonthGen(d.LeaveEnd.mid(5, 2))},
+                        {"zak19", MonthGenOf(d.LeaveEnd.mid(5, 2).toInt())},
                         {"zak20", d.LeaveEnd.mid(0, 4)},
                         {"zak21", tens},
                         {"zak22", units},
@@ -160,11 +151,11 @@ void FillPovidVac(const TVacationData& d)
     FillVacationDocument(QStringLiteral("PovidVac.rtf"), d, marks);
 }
 
-TVacationData ReadVacationData(const QString& fileName, const QString& guid)
+TVacationData ReadVacationData(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     // "Nakaz_vidpustka_09_Ivanenko_1234567890_03-06-2024.rtf": the pieces between "_" and
     // "." give the day code (2) and the start (5).
-    const QStringList pieces = fileName.split(QRegularExpression(QStringLiteral("[._]")));
+    const QStringList pieces = DocFileNamePieces(fileName);
     const QString code = pieces.value(2);
     const QString startDash = pieces.value(5);
     QString startDot = startDash;
@@ -191,15 +182,12 @@ TVacationData ReadVacationData(const QString& fileName, const QString& guid)
     const auto field = [&q](const char* name) { return q.FieldByName(QLatin1String(name)).AsString(); };
 
     TVacationData d;
-    TFormSelectDoc* w = FormSelectDoc;
-    d.Folder = w ? w->ui->Edit1->text() : QString();
+    d.Folder = request.Folder;
     d.OrderDate = DateToText(VacationOrderDate(TextToDate(startDot)));
-    const int listYear = w ? w->ui->seYearSel->value() : Today().year();
-    d.DirectorPos = Utf8ToWide(w ? w->ui->ComboBox1->currentText() : QString());
-    d.DirectorShort = Utf8ToWide(
-        SignatoryShortName(w ? DocumentPersonName(w->ui->ComboBox2->currentText()) : QString(), true));
-    d.FirmName = UnbrokenFirmName(Utf8ToWide(FirmName));
-    d.FirmCode = Utf8ToWide(FirmEDRPOU);
+    d.DirectorPos = Utf8ToWide(request.DirectorPosition);
+    d.DirectorShort = Utf8ToWide(SignatoryShortName(request.Director.Name, true));
+    d.FirmName = UnbrokenFirmName(Utf8ToWide(request.FirmName));
+    d.FirmCode = Utf8ToWide(request.FirmCode);
     d.FileName = fileName;
     d.TabNom = Utf8ToWide(field("e_tab_nom"));
     d.FullName = Utf8ToWide(field("e_family") + QLatin1Char(' ') + field("e_name") + QLatin1Char(' ') +
@@ -207,19 +195,19 @@ TVacationData ReadVacationData(const QString& fileName, const QString& guid)
     d.Department = Utf8ToWide(field("d_depart"));
     d.Position = Utf8ToWide(field("p_posada"));
     d.LeaveKind = Utf8ToWide(CodeDayDescription(field("type_neyav")));
-    d.WorkYearStart = VacationWorkYearStart(field("e_date_start"), listYear);
+    d.WorkYearStart = VacationWorkYearStart(field("e_date_start"), request.Year);
     d.LeaveStart = field("date_start");
     d.LeaveEnd = field("date_end");
     q.Close();
     return d;
 }
 
-void CreateNakazVidpustka(const QString& fileName, const QString& guid)
+void CreateNakazVidpustka(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    CreateVacationDocument(fileName, guid, FillNakVac);
+    CreateVacationDocument(request, fileName, guid, FillNakVac);
 }
 
-void CreatePovidomVidpustka(const QString& fileName, const QString& guid)
+void CreatePovidomVidpustka(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
-    CreateVacationDocument(fileName, guid, FillPovidVac);
+    CreateVacationDocument(request, fileName, guid, FillPovidVac);
 }

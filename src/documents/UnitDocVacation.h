@@ -3,6 +3,8 @@
 // out, and the two RTF templates filled.
 #pragma once
 
+#include "UnitDocRequest.h"
+
 #include <QDate>
 #include <QString>
 
@@ -47,6 +49,6 @@ void FillNakVac(const TVacationData& data);
 void FillPovidVac(const TVacationData& data);
 
 // Reads the vacation of a list row (its file name carries the day code and the start
-// date) and its employee; the documents window gives the signatory, year and folder.
+// date) and its employee; the request gives the signatory, year and folder.
 // Raises EConvertError when the row names no vacation that can be dated.
-TVacationData ReadVacationData(const QString& fileName, const QString& guid);
+TVacationData ReadVacationData(const TDocumentRequest& request, const QString& fileName, const QString& guid);

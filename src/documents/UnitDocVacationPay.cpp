@@ -8,10 +8,8 @@
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
 #include "UnitSaveSGVacationPay.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -35,11 +33,11 @@ void ReadAccruals(const QString& rnokpp, const QDate& period)
     throw EAutomationError(QStringLiteral("Читання звітів ЄСВ з M.E.Doc недоступне."));
 }
 
-void Refuse(const QString& text)
+void Refuse(QWidget* owner, const QString& text)
 {
     MyMessageDlg(QStringLiteral("Попередження"),
                  text + QStringLiteral(" Довідку розрахунку відпускних не створено."), mtWarning, mbOK,
-                 FormSelectDoc);
+                 owner);
 }
 
 // An amount as the reports give it: the decimal comma or full stop, an exponent for very
@@ -136,15 +134,17 @@ int AddEsvAccruals(TVacPayMonths& months, const QStringList& lines, const QStrin
     return taken;
 }
 
-void CreateRozrVidpustka(const QString& fileName, const QString& guid)
+void CreateRozrVidpustka(const TDocumentRequest& request, const QString& fileName, const QString& guid)
 {
     TVacPayFileName parts;
     if (!ParseVacPayFileName(fileName, parts)) {
-        Refuse(QStringLiteral("Назва файла \"%1\" не містить коду, РНОКПП і дати відпустки.").arg(fileName));
+        Refuse(request.Owner,
+               QStringLiteral("Назва файла \"%1\" не містить коду, РНОКПП і дати відпустки.").arg(fileName));
         return;
     }
     if (parts.Rnokpp.isEmpty()) {
-        Refuse(QStringLiteral("У працівника не вказано РНОКПП (%1)").arg(fileName) + QLatin1Char('.'));
+        Refuse(request.Owner,
+               QStringLiteral("У працівника не вказано РНОКПП (%1)").arg(fileName) + QLatin1Char('.'));
         return;
     }
 
@@ -166,8 +166,8 @@ void CreateRozrVidpustka(const QString& fileName, const QString& guid)
     q.First();
     if (q.Eof()) {
         q.Close();
-        Refuse(QStringLiteral("Не знайдено відпустку з кодом %1 від %2 цього працівника.")
-                   .arg(parts.DayCode, DateToText(parts.FirstDay)));
+        Refuse(request.Owner, QStringLiteral("Не знайдено відпустку з кодом %1 від %2 цього працівника.")
+                                  .arg(parts.DayCode, DateToText(parts.FirstDay)));
         return;
     }
     const QDate first = IsoToDate(q.FieldByName(QStringLiteral("date_start")).AsString());
@@ -180,12 +180,13 @@ void CreateRozrVidpustka(const QString& fileName, const QString& guid)
     const QString department = q.FieldByName(QStringLiteral("dep_naz")).AsString();
     q.Close();
     if (!first.isValid() || !last.isValid() || last < first) {
-        Refuse(QStringLiteral("У відпустки з %1 не вказано правильну дату закінчення.")
-                   .arg(DateToText(parts.FirstDay)));
+        Refuse(request.Owner, QStringLiteral("У відпустки з %1 не вказано правильну дату закінчення.")
+                                  .arg(DateToText(parts.FirstDay)));
         return;
     }
     if (family.isEmpty() && name.isEmpty()) {
-        Refuse(QStringLiteral("Не знайдено працівника відпустки з %1.").arg(DateToText(parts.FirstDay)));
+        Refuse(request.Owner,
+               QStringLiteral("Не знайдено працівника відпустки з %1.").arg(DateToText(parts.FirstDay)));
         return;
     }
 
@@ -195,7 +196,8 @@ void CreateRozrVidpustka(const QString& fileName, const QString& guid)
     EsvAccrualLines.clear();
     ReadAccruals(parts.Rnokpp, parts.FirstDay);
     if (AddEsvAccruals(months, EsvAccrualLines, parts.Rnokpp) == 0) {
-        Refuse(QStringLiteral("У звітах ЄСВ з M.E.Doc не знайдено нарахувань працівника з РНОКПП %1.")
+        Refuse(request.Owner,
+               QStringLiteral("У звітах ЄСВ з M.E.Doc не знайдено нарахувань працівника з РНОКПП %1.")
                    .arg(parts.Rnokpp));
         return;
     }
@@ -207,7 +209,7 @@ void CreateRozrVidpustka(const QString& fileName, const QString& guid)
                             QLatin1Char('_') + SafeFileNamePart(parts.Family) + QLatin1Char('_') +
                             SafeFileNamePart(parts.Rnokpp) + QLatin1Char('_') +
                             SafeFileNamePart(parts.DashDate) + QStringLiteral(".xls");
-    const QString folder = FormSelectDoc ? FormSelectDoc->ui->Edit1->text() : QString();
+    const QString& folder = request.Folder;
     // The sheet shows names as a person reads them (the stored backtick as the apostrophe).
     FillDovRazVidp(folder, outName, StoredToDisplay(tabNom), StoredToDisplay(fullName),
                    StoredToDisplay(department), StoredToDisplay(position), DateToText(first),

@@ -8,28 +8,12 @@
 #include "UnitSQLLite3.h"
 #include "UnitSaveWord.h"
 #include "UnitSelCalc.h"
-#include "UnitSelectDoc.h"
 #include "UnitType.h"
 #include "UnitUkrText.h"
 #include "qzmain.h"
-#include "ui_UnitSelectDoc.h"
-
-#include <QSpinBox>
 
 namespace
 {
-// The folder and a file name in it, whether or not the folder text ends with a separator.
-QString InFolder(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
-QString YearText(int year)
-{
-    return PadLeft(QString::number(year), 4, QLatin1Char('0'));
-}
 } // namespace
 
 TChVA VacationScheduleRows(int year)
@@ -70,17 +54,15 @@ TChVA VacationScheduleRows(int year)
     return rows;
 }
 
-void CreateGrafikOtpuskov()
+void CreateGrafikOtpuskov(const TDocumentRequest& request)
 {
-    const auto& ui = FormSelectDoc->ui;
-    const int year = ui->seYearSel->value();
+    const int year = request.Year;
     const TChVA rows = VacationScheduleRows(year);
-    FillChrtVac(ui->Edit1->text(), QString::number(year), MonthNamesGen[1], QStringLiteral("03"),
-                Utf8ToWide(ui->ComboBox1->currentText()),
-                Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox2->currentText()), true)),
-                Utf8ToWide(ui->ComboBox3->currentText()),
-                Utf8ToWide(SignatoryShortName(DocumentPersonName(ui->ComboBox4->currentText()), true)),
-                UnbrokenFirmName(Utf8ToWide(FirmName)), rows);
+    FillChrtVac(request.Folder, QString::number(year), MonthNamesGen[1], QStringLiteral("03"),
+                Utf8ToWide(request.DirectorPosition),
+                Utf8ToWide(SignatoryShortName(request.Director.Name, true)), Utf8ToWide(request.HrPosition),
+                Utf8ToWide(SignatoryShortName(request.Hr.Name, true)),
+                UnbrokenFirmName(Utf8ToWide(request.FirmName)), rows);
 }
 
 void FillChrtVac(const QString& folder, const QString& year, const QString& month, const QString& day,
@@ -88,7 +70,7 @@ void FillChrtVac(const QString& folder, const QString& year, const QString& mont
                  const QString& hrShortName, const QString& firmName, const TChVA& rows)
 {
     FillTextDocument(QStringLiteral("ChrtVac.rtf"),
-                     InFolder(folder, QStringLiteral("Grafik_vidpustok_") + year), [&] {
+                     DocOutputPath(folder, QStringLiteral("Grafik_vidpustok_") + year), [&] {
                          SetBookmarkText(OfficeKind, QStringLiteral("day"), day);
                          // under the director's position in the approval: the firm whose
                          // director approves

@@ -2,6 +2,8 @@
 // the year, filled into the template "ChrtVac.rtf".
 #pragma once
 
+#include "UnitDocRequest.h"
+
 #include <QString>
 #include <QVector>
 
@@ -20,9 +22,9 @@ using TChVA = QVector<TChartVac>;
 // database's order. Raises EDatabaseError when the query fails.
 TChVA VacationScheduleRows(int year);
 
-// Reads the vacations of the documents window's year and fills the schedule into its
-// output folder, dated 3 January of the year.
-void CreateGrafikOtpuskov();
+// Reads the vacations of the request's year and fills the schedule into its output folder,
+// dated 3 January of the year.
+void CreateGrafikOtpuskov(const TDocumentRequest& request);
 
 // Fills "ChrtVac.rtf" on the suite of OfficeKind and stores it under the folder as
 // "Grafik_vidpustok_" + year.

@@ -132,39 +132,41 @@ TFormSelectDoc::TDocumentRoutineAnswerer& RoutineAnswerer()
 }
 
 // The routine of each kind of list row, found by the prefix of the row's file name, in
-// the order the prefixes are tried. Year documents take no arguments.
+// the order the prefixes are tried (the two sick-leave protocols share theirs). Year
+// documents take no file name.
 struct TDocRoutine {
-    const char* Prefix;
+    TDocKind Kind; // its prefix (DocKindPrefix) finds the row's routine
     const char* Name;
-    void (*Year)();
-    void (*Single)(const QString& fileName, const QString& guid);
+    void (*Year)(const TDocumentRequest& request);
+    void (*Single)(const TDocumentRequest& request, const QString& fileName, const QString& guid);
 };
 
 const TDocRoutine DocRoutines[] = {
-    {"Pryznachennya_upovnovajenogo_", "CreatePrizUpov", CreatePrizUpov, nullptr},
-    {"Nakaz_komisiya_fss_", "CreateNakKomis", CreateNakKomis, nullptr},
-    {"Shtatnyj_rozklad_", "CreateShtatnyjrozklad", CreateShtatnyjrozklad, nullptr},
-    {"Grafik_vidpustok_", "CreateGrafikOtpuskov", CreateGrafikOtpuskov, nullptr},
-    {"Dovidka_rozr_vidpusk_", "CreateRozrVidpustka", nullptr, CreateRozrVidpustka},
-    {"Nakaz_vidpustka_", "CreateNakazVidpustka", nullptr, CreateNakazVidpustka},
-    {"Povidom_vidpustka_", "CreatePovidomVidpustka", nullptr, CreatePovidomVidpustka},
-    {"Protokol_dopomoga_TN_", "CreateProtokolDopomoga", nullptr, CreateProtokolDopomoga},
-    {"Zayava_na_zvilnennya_", "CreateZayavaZvilnenya", nullptr, CreateZayavaZvilnenya},
-    {"Nakaz_pro_zvilnennya_", "CreateNakazZvilnenya", nullptr, CreateNakazZvilnenya},
-    {"Zayava_priem_na_rabotu_", "CreateZayavaPriyom", nullptr, CreateZayavaPriyom},
-    {"Nakaz_priem_na_rabotu_", "CreateNakazPriyom", nullptr, CreateNakazPriyom},
-    {"Povidomlennya_priem_na_rabotu_", "CreatePovidomPriyom", nullptr, CreatePovidomPriyom},
+    {dkPrizUpov, "CreatePrizUpov", CreatePrizUpov, nullptr},
+    {dkNakKomis, "CreateNakKomis", CreateNakKomis, nullptr},
+    {dkShtatRoz, "CreateShtatnyjrozklad", CreateShtatnyjrozklad, nullptr},
+    {dkGrafikVidpustok, "CreateGrafikOtpuskov", CreateGrafikOtpuskov, nullptr},
+    {dkRozrVidpustka, "CreateRozrVidpustka", nullptr, CreateRozrVidpustka},
+    {dkNakazVidpustka, "CreateNakazVidpustka", nullptr, CreateNakazVidpustka},
+    {dkPovidomVidpustka, "CreatePovidomVidpustka", nullptr, CreatePovidomVidpustka},
+    {dkDopomogaUpov, "CreateProtokolDopomoga", nullptr, CreateProtokolDopomoga},
+    {dkZayavaZvilnenya, "CreateZayavaZvilnenya", nullptr, CreateZayavaZvilnenya},
+    {dkNakazZvilnenya, "CreateNakazZvilnenya", nullptr, CreateNakazZvilnenya},
+    {dkZayavaPriyom, "CreateZayavaPriyom", nullptr, CreateZayavaPriyom},
+    {dkNakazPriyom, "CreateNakazPriyom", nullptr, CreateNakazPriyom},
+    {dkPovidomPriyom, "CreatePovidomPriyom", nullptr, CreatePovidomPriyom},
 };
 
 const TDocRoutine* RoutineOfFileName(const QString& fileName)
 {
     for (const TDocRoutine& r : DocRoutines)
-        if (fileName.contains(QLatin1String(r.Prefix)))
+        if (fileName.contains(DocKindPrefix(r.Kind)))
             return &r;
     return nullptr;
 }
 
-void CallRoutine(const TDocRoutine& routine, const QString& fileName, const QString& guid)
+void CallRoutine(const TDocRoutine& routine, const TDocumentRequest& request, const QString& fileName,
+                 const QString& guid)
 {
     if (RoutineAnswerer()) {
         if (routine.Single)
@@ -174,9 +176,29 @@ void CallRoutine(const TDocRoutine& routine, const QString& fileName, const QStr
         return;
     }
     if (routine.Single)
-        routine.Single(fileName, guid);
+        routine.Single(request, fileName, guid);
     else
-        routine.Year();
+        routine.Year(request);
+}
+
+// The name and position fields and the edits kept in the firm's settings, by their keys, in
+// the order the settings file lists them.
+QVector<std::pair<QString, QComboBox*>> StoredCombos(const Ui::TFormSelectDoc& ui)
+{
+    QVector<std::pair<QString, QComboBox*>> combos = {
+        {QStringLiteral("ZatvPos"), ui.ComboBox1},   {QStringLiteral("ZatvPIB"), ui.ComboBox2},
+        {QStringLiteral("GlBuhPos"), ui.ComboBox10}, {QStringLiteral("ComboBox11"), ui.ComboBox11},
+        {QStringLiteral("PidpPos"), ui.ComboBox3},   {QStringLiteral("PidpPIB"), ui.ComboBox4},
+    };
+    for (QComboBox* combo : {ui.ComboBox5, ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9})
+        combos.append({combo->objectName(), combo});
+    return combos;
+}
+
+QVector<QLineEdit*> StoredEdits(const Ui::TFormSelectDoc& ui)
+{
+    return {ui.EditDPol, ui.EditBPol, ui.EditPPol, ui.EditPol, ui.EditPol1,
+            ui.EditPol2, ui.EditPol3, ui.EditPol4, ui.dDRFO,   ui.bDRFO};
 }
 
 void CloseProgress()
@@ -482,7 +504,6 @@ void TFormSelectDoc::SetUpControls()
     connect(ui->sbAdd1, &QToolButton::clicked, this, &TFormSelectDoc::sbAdd1Click);
     connect(ui->sbDel1, &QToolButton::clicked, this, &TFormSelectDoc::sbDel1Click);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TFormSelectDoc::SpeedButton1Click);
-    connect(ui->Edit1, &QLineEdit::textEdited, this, &TFormSelectDoc::Edit1Change);
     connect(ui->Edit1, &QLineEdit::editingFinished, this, &TFormSelectDoc::Edit1EditingDone);
     connect(ui->Button2, &QPushButton::clicked, this, &TFormSelectDoc::Button2Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TFormSelectDoc::Button1Click);
@@ -646,8 +667,6 @@ void TFormSelectDoc::LoadUpovCB()
     }
 }
 
-void TFormSelectDoc::LoadEmployee() {}
-
 QVector<QStringList> TFormSelectDoc::CommissionRows() const
 {
     QVector<QStringList> rows;
@@ -660,6 +679,42 @@ QVector<QStringList> TFormSelectDoc::CommissionRows() const
         rows << cells;
     }
     return rows;
+}
+
+namespace
+{
+TDocSignatory SignatoryOf(const QComboBox* combo, const QLineEdit* sexCode, const QLineEdit* rnokpp = nullptr)
+{
+    const QString text = combo->currentText();
+    return {DocumentPersonName(text), SignatorySexCode(text, sexCode->text()),
+            rnokpp ? rnokpp->text() : QString()};
+}
+} // namespace
+
+TDocumentRequest TFormSelectDoc::DocumentRequest()
+{
+    TDocumentRequest r;
+    r.Owner = this;
+    r.Year = ui->seYearSel->value();
+    r.Folder = ui->Edit1->text();
+    r.FirmName = FirmName;
+    r.FirmCode = FirmEDRPOU;
+    r.DirectorPosition = ui->ComboBox1->currentText();
+    r.Director = SignatoryOf(ui->ComboBox2, ui->EditDPol, ui->dDRFO);
+    r.HrPosition = ui->ComboBox3->currentText();
+    r.Hr = SignatoryOf(ui->ComboBox4, ui->EditPPol);
+    r.Accountant = SignatoryOf(ui->ComboBox11, ui->EditBPol, ui->bDRFO);
+    r.Representative = ui->RadioButton1->isChecked();
+    r.RepresentativePerson = SignatoryOf(ui->ComboBox5, ui->EditPol);
+    r.Speaker = SignatoryOf(ui->ComboBox8, ui->EditPol3);
+    r.MeetingChairman = SignatoryOf(ui->ComboBox6, ui->EditPol1);
+    r.Secretary = SignatoryOf(ui->ComboBox7, ui->EditPol2);
+    const QString chairmanRnokpp = ui->EditPol4->text();
+    r.CommissionChairman = {DocumentPersonName(ui->ComboBox9->currentText()), SexCodeOfRnokpp(chairmanRnokpp),
+                            chairmanRnokpp};
+    for (const QStringList& cells : CommissionRows())
+        r.Members.append({cells.value(0), cells.value(1), cells.value(2), cells.value(3)});
+    return r;
 }
 
 void TFormSelectDoc::SetCommissionRows(const QVector<QStringList>& rows)
@@ -675,6 +730,52 @@ void TFormSelectDoc::SetCommissionRows(const QVector<QStringList>& rows)
             ui->SG1->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
 }
 
+namespace
+{
+// The firm's code, and in the single-firm run its name, from the firms' settings when the
+// program has not got them yet.
+void ReadFirmSettings()
+{
+    if (FirmEDRPOU.isEmpty()) {
+        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+        QString firmSection = QStringLiteral("00000000");
+        if (!SingleFirmMode)
+            firmSection = Formqzmain ? Formqzmain->ShownFirm() : QString();
+        FirmEDRPOU = firms.ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
+    }
+    if (SingleFirmMode && FirmName.isEmpty()) {
+        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+        FirmName = firms.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
+    }
+}
+} // namespace
+
+void TFormSelectDoc::ReadCommissionFile()
+{
+    m_commissionRead = true;
+    QFile commission(CommissionGridFile());
+    if (commission.exists()) {
+        if (commission.open(QIODevice::ReadOnly)) {
+            SetCommissionRows(ParseCommissionCsv(commission.readAll()));
+            for (int r = 0; r < ui->SG1->rowCount(); ++r)
+                if (QTableWidgetItem* item = ui->SG1->item(r, 0))
+                    item->setText(CapitalizeName(item->text()));
+        } else {
+            // Closing must not overwrite the list it could not read.
+            m_commissionRead = false;
+            std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(CommissionGridFile()),
+                         qUtf8Printable(commission.errorString()));
+            const QString cause = FileReadFailureCause(CommissionGridFile());
+            MyMessageDlg(
+                QStringLiteral("Помилка"),
+                QStringLiteral("Не вдалося прочитати список членів комісії з файлу %1: %2.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(CommissionGridFile()).absoluteFilePath()),
+                         cause.isEmpty() ? QStringLiteral("помилка читання диска") : cause),
+                mtError, mbOK, this);
+        }
+    }
+}
+
 void TFormSelectDoc::FormShow()
 {
     m_prepared = false;
@@ -685,10 +786,9 @@ void TFormSelectDoc::FormShow()
         QThreadPool::globalInstance()->start([] { LoadDeclensionDictionary(); });
     // The year first: a showing that stops on a database error still shows the main
     // window's year, never the field's empty value.
-    if (const auto* seYear =
-            Formqzmain ? Formqzmain->findChild<QSpinBox*>(QStringLiteral("seYear")) : nullptr) {
+    if (Formqzmain) {
         const QSignalBlocker block(ui->seYearSel);
-        ui->seYearSel->setValue(seYear->value());
+        ui->seYearSel->setValue(Formqzmain->ShownYear());
     }
     try {
         LoadPosada();
@@ -707,21 +807,10 @@ void TFormSelectDoc::FormShow()
         CentreOverOwner(this);
 
     const QString section = SettingsSection();
-    const auto read = [&](const char* key) { return ini.ReadString(section, QLatin1String(key), QString()); };
-    ui->Edit1->setText(read("SaveDocPath"));
-    SetComboText(ui->ComboBox1, read("ZatvPos"));
-    SetComboText(ui->ComboBox2, read("ZatvPIB"));
-    SetComboText(ui->ComboBox10, read("GlBuhPos"));
-    SetComboText(ui->ComboBox11, read("ComboBox11"));
-    SetComboText(ui->ComboBox3, read("PidpPos"));
-    SetComboText(ui->ComboBox4, read("PidpPIB"));
-    SetComboText(ui->ComboBox5, read("ComboBox5"));
-    SetComboText(ui->ComboBox6, read("ComboBox6"));
-    SetComboText(ui->ComboBox7, read("ComboBox7"));
-    SetComboText(ui->ComboBox8, read("ComboBox8"));
-    SetComboText(ui->ComboBox9, read("ComboBox9"));
-    for (QLineEdit* edit : {ui->EditDPol, ui->EditBPol, ui->EditPPol, ui->EditPol, ui->EditPol1, ui->EditPol2,
-                            ui->EditPol3, ui->EditPol4, ui->dDRFO, ui->bDRFO})
+    ui->Edit1->setText(ini.ReadString(section, QStringLiteral("SaveDocPath"), QString()));
+    for (const auto& [key, combo] : StoredCombos(*ui))
+        SetComboText(combo, ini.ReadString(section, key, QString()));
+    for (QLineEdit* edit : StoredEdits(*ui))
         edit->setText(ini.ReadString(section, edit->objectName(), QString()));
     {
         // Both may be off (nothing stored yet); when both are stored on, the second wins.
@@ -746,47 +835,14 @@ void TFormSelectDoc::FormShow()
     }
     m_fitting = false;
 
-    m_commissionRead = true;
-    QFile commission(CommissionGridFile());
-    if (commission.exists()) {
-        if (commission.open(QIODevice::ReadOnly)) {
-            SetCommissionRows(ParseCommissionCsv(commission.readAll()));
-            for (int r = 0; r < ui->SG1->rowCount(); ++r)
-                if (QTableWidgetItem* item = ui->SG1->item(r, 0))
-                    item->setText(CapitalizeName(item->text()));
-        } else {
-            // Closing must not overwrite the list it could not read.
-            m_commissionRead = false;
-            std::fprintf(stderr, "tabel: %s: %s\n", qUtf8Printable(CommissionGridFile()),
-                         qUtf8Printable(commission.errorString()));
-            const QString cause = FileReadFailureCause(CommissionGridFile());
-            MyMessageDlg(
-                QStringLiteral("Помилка"),
-                QStringLiteral("Не вдалося прочитати список членів комісії з файлу %1: %2.")
-                    .arg(QDir::toNativeSeparators(QFileInfo(CommissionGridFile()).absoluteFilePath()),
-                         cause.isEmpty() ? QStringLiteral("помилка читання диска") : cause),
-                mtError, mbOK, this);
-        }
-    }
+    ReadCommissionFile();
 
     // A name stored with initials must be chosen again in full.
     for (QComboBox* combo : {ui->ComboBox2, ui->ComboBox4})
         if (combo->currentText().contains(QLatin1Char('.')))
             SetComboText(combo, QString());
 
-    if (FirmEDRPOU.isEmpty()) {
-        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
-        QString firmSection = QStringLiteral("00000000");
-        if (!SingleFirmMode) {
-            const auto* cb1 = Formqzmain ? Formqzmain->findChild<QComboBox*>(QStringLiteral("cb1")) : nullptr;
-            firmSection = cb1 ? cb1->currentText() : QString();
-        }
-        FirmEDRPOU = firms.ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
-    }
-    if (SingleFirmMode && FirmName.isEmpty()) {
-        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
-        FirmName = firms.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
-    }
+    ReadFirmSettings();
 
     // No folder stored: the user's home folder.
     if (ui->Edit1->text().isEmpty())
@@ -824,20 +880,10 @@ void TFormSelectDoc::FormClose()
     // writing them would wipe the firm's signatories and members.
     if (m_prepared) {
         const QString section = SettingsSection();
-        const auto write = [&](const char* key, const QString& value) {
-            ini.WriteString(section, QLatin1String(key), value);
-        };
-        write("SaveDocPath", ui->Edit1->text());
-        write("ZatvPos", ui->ComboBox1->currentText());
-        write("ZatvPIB", ui->ComboBox2->currentText());
-        write("GlBuhPos", ui->ComboBox10->currentText());
-        write("ComboBox11", ui->ComboBox11->currentText());
-        write("PidpPos", ui->ComboBox3->currentText());
-        write("PidpPIB", ui->ComboBox4->currentText());
-        for (QComboBox* combo : {ui->ComboBox5, ui->ComboBox6, ui->ComboBox7, ui->ComboBox8, ui->ComboBox9})
-            ini.WriteString(section, combo->objectName(), combo->currentText());
-        for (QLineEdit* edit : {ui->EditDPol, ui->EditBPol, ui->EditPPol, ui->EditPol, ui->EditPol1,
-                                ui->EditPol2, ui->EditPol3, ui->EditPol4, ui->dDRFO, ui->bDRFO})
+        ini.WriteString(section, QStringLiteral("SaveDocPath"), ui->Edit1->text());
+        for (const auto& [key, combo] : StoredCombos(*ui))
+            ini.WriteString(section, key, combo->currentText());
+        for (QLineEdit* edit : StoredEdits(*ui))
             ini.WriteString(section, edit->objectName(), edit->text());
         ini.WriteBool(section, QStringLiteral("RadioButton1"), ui->RadioButton1->isChecked());
         ini.WriteBool(section, QStringLiteral("RadioButton2"), ui->RadioButton2->isChecked());
@@ -1016,8 +1062,6 @@ void TFormSelectDoc::ComboBox9Change()
 {
     ui->EditPol4->setText(EntryOfChoice(ui->ComboBox9, EmployeeRnokppList));
 }
-
-void TFormSelectDoc::Edit1Change() {}
 
 void TFormSelectDoc::Edit1EditingDone()
 {
@@ -1208,6 +1252,7 @@ void TFormSelectDoc::RunDocuments()
         return;
     }
 
+    const TDocumentRequest request = DocumentRequest();
     QTreeWidget* list = ui->LV;
     int ticked = 0;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -1224,7 +1269,7 @@ void TFormSelectDoc::RunDocuments()
             continue;
         const QString fileName = item->text(0);
         if (const TDocRoutine* routine = RoutineOfFileName(fileName)) {
-            if (routine->Year == CreateNakKomis) {
+            if (routine->Kind == dkNakKomis) {
                 QString refusal;
                 if (ui->EditPol4->text().isEmpty())
                     refusal = QStringLiteral(
@@ -1238,7 +1283,7 @@ void TFormSelectDoc::RunDocuments()
                 }
             }
             TakeDocumentNotMade();
-            CallRoutine(*routine, fileName, item->text(3));
+            CallRoutine(*routine, request, fileName, item->text(3));
         }
         StepProgress();
         if (!TakeDocumentNotMade())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnitDeferredUi.h"
+#include "UnitDocRequest.h"
 
 #include <QDialog>
 #include <QHash>
@@ -76,7 +77,6 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
   public:
     explicit TFormSelectDoc(QWidget* parent = nullptr);
     ~TFormSelectDoc() override;
-    // Its controls (`ui`, by their component names) are read by the document fillers.
 
     // Rebuilds "wikend.txt" and the list of the year in seYearSel. A failing query
     // raises EDatabaseError and leaves the rows added before it.
@@ -84,7 +84,6 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
     void LoadWikEnd();
     void LoadPosada();
     void LoadUpovCB();
-    void LoadEmployee();
 
     // Section of the firm's settings in "SETTINGS.INI" and the commission list's file
     // (a bare name: it lives in the current folder).
@@ -93,6 +92,10 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
 
     // The commission members of SG1, every row with its five cells.
     QVector<QStringList> CommissionRows() const;
+
+    // The window's choices as the document routines take them: a creation run makes it once,
+    // after the typed names got their sex codes.
+    TDocumentRequest DocumentRequest();
 
     // Compares two list rows in the column LvSortColumn.
     static int LVCompare(const QTreeWidgetItem* item1, const QTreeWidgetItem* item2);
@@ -129,7 +132,6 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
     void ComboBox8Change();
     void ComboBox9Change();
     void ComboBox11Change();
-    void Edit1Change();
     void Edit1EditingDone();
     void SpeedButton1Click();
     void Button1Click();
@@ -144,6 +146,9 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
     // The window's creation as far as its controls go (made with them).
     void SetUpControls();
     void SetCommissionRows(const QVector<QStringList>& rows);
+    // The commission list from its file, when there is one; a file that cannot be read is
+    // said so and left as it is at closing.
+    void ReadCommissionFile();
     // Places the controls for the window's size: the list takes what the window has over its
     // designed size; what lies below it moves down, what ends at the right edge follows it.
     void FollowSize();

@@ -97,6 +97,9 @@ class EventDocFixture : public ::testing::Test
     }
     QString Out(const QString& fileName) const { return folder.File("out/" + fileName); }
 
+    // What a creation run of the window would hand the document routines now.
+    TDocumentRequest Request() const { return window->DocumentRequest(); }
+
     TempProgramFolder folder;
     std::unique_ptr<TFormSelectDoc> window;
     QString oldKind;

@@ -89,6 +89,9 @@ class VacationFixture : public ::testing::Test
                QStringLiteral(".rtf");
     }
 
+    // What a creation run of the window would hand the document routines now.
+    TDocumentRequest Request() const { return window->DocumentRequest(); }
+
     TempProgramFolder folder;
     std::unique_ptr<TFormSelectDoc> window;
     QString savedKind;

@@ -1,6 +1,6 @@
 // The set-up the tests of the year documents share: a temp program folder with a real
 // local database and the program's own templates, the documents window (not shown) whose
-// controls the document routines read, and small writers of database rows.
+// controls make the request the document routines take, and small writers of database rows.
 #pragma once
 
 #include "DialogScript.h"
@@ -101,6 +101,9 @@ class YearDocuments : public ::testing::Test
              {okpo, guid, code, start, end});
     }
     Ui::TFormSelectDoc& ui() { return *window->ui; }
+
+    // What a creation run of the window would hand the document routines now.
+    TDocumentRequest Request() const { return window->DocumentRequest(); }
 
     TempProgramFolder folder;
     DialogScript dialogs;

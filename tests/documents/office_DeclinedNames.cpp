@@ -59,7 +59,7 @@ TEST_F(DeclinedNames, ApplicationsAndOrdersDeclineByTheDictionary)
         Director(d.name, d.sex);
 
         const QString woman = "Zayava_na_zvilnennya_Kalyna_1234567840_18-09-2026.rtf";
-        CreateZayavaZvilnenya(woman, "{W}");
+        CreateZayavaZvilnenya(Request(), woman, "{W}");
         {
             WriterReadBack doc(Out(woman));
             Keep(Out(woman), "ZayavZviln-" + d.keep + ".rtf");
@@ -68,7 +68,7 @@ TEST_F(DeclinedNames, ApplicationsAndOrdersDeclineByTheDictionary)
                 << doc.Bookmark("Zvil").toStdString();
         }
         const QString man = "Zayava_priem_na_rabotu_Bilokin_1234567850_10-08-2015.rtf";
-        CreateZayavaPriyom(man, "{M}");
+        CreateZayavaPriyom(Request(), man, "{M}");
         {
             WriterReadBack doc(Out(man));
             Keep(Out(man), "ZayavPriem-" + d.keep + ".rtf");
@@ -87,7 +87,7 @@ TEST_F(DeclinedNames, ApplicationsAndOrdersDeclineByTheDictionary)
     };
     for (const auto& p : people) {
         const QString order = "Nakaz_pro_zvilnennya_" + p.tail + "18-09-2026.rtf";
-        CreateNakazZvilnenya(order, p.guid);
+        CreateNakazZvilnenya(Request(), order, p.guid);
         WriterReadBack doc(Out(order));
         Keep(Out(order), "NakZviln-" + p.tail + ".rtf");
         EXPECT_TRUE(doc.BodyText().contains(p.genitive)) << doc.BodyText().toStdString();
@@ -102,7 +102,7 @@ TEST_F(DeclinedNames, TheVacationNoticeOfAWomanDirector)
         "INSERT INTO neyav (okpo, drfo, guid, type_neyav, date_start, date_end) VALUES ('', '', '{M}', '08', "
         "'2026-08-03', '2026-08-23')");
     const QString notice = "Povidom_vidpustka_08_Bilokin_1234567850_03-08-2026.rtf";
-    CreatePovidomVidpustka(notice, "{M}");
+    CreatePovidomVidpustka(Request(), notice, "{M}");
     WriterReadBack doc(Out(notice));
     Keep(Out(notice), "PovidVac-woman.rtf");
     const QString text = doc.BodyText();

@@ -50,7 +50,7 @@ TEST_F(VacationWriter, TheTemplatesHoldEveryBookmarkOfTheirFiller)
 TEST_F(VacationWriter, TheOrderReadsBackAsFilled)
 {
     const QString name = Name("Nakaz_vidpustka_");
-    CreateNakazVidpustka(name, "g1");
+    CreateNakazVidpustka(Request(), name, "g1");
     ASSERT_TRUE(QFile::exists(Out(name)));
     Keep(Out(name));
     WriterReadBack doc(Out(name));
@@ -101,7 +101,7 @@ TEST_F(VacationWriter, TheOrderReadsBackAsFilled)
 TEST_F(VacationWriter, TheNoticeReadsBackAsFilledWithTheSignatoryOnTwoLines)
 {
     const QString name = Name("Povidom_vidpustka_");
-    CreatePovidomVidpustka(name, "g1");
+    CreatePovidomVidpustka(Request(), name, "g1");
     ASSERT_TRUE(QFile::exists(Out(name)));
     Keep(Out(name));
     WriterReadBack doc(Out(name));
@@ -129,8 +129,8 @@ TEST_F(VacationWriter, TheNoticeReadsBackAsFilledWithTheSignatoryOnTwoLines)
 TEST_F(VacationWriter, AnUnknownHiringDateLeavesTheBlanksOfTheTemplate)
 {
     Exec("UPDATE employee SET date_start = '--' WHERE guid = 'g1'");
-    CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1");
-    CreatePovidomVidpustka(Name("Povidom_vidpustka_"), "g1");
+    CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1");
+    CreatePovidomVidpustka(Request(), Name("Povidom_vidpustka_"), "g1");
     WriterReadBack order(Out(Name("Nakaz_vidpustka_")));
     EXPECT_EQ(order.Bookmark("zak9"), "__");
     EXPECT_EQ(order.Bookmark("zak11"), "____");
@@ -143,7 +143,7 @@ TEST_F(VacationWriter, AnUnknownHiringDateLeavesTheBlanksOfTheTemplate)
 TEST_F(VacationWriter, AVacationWithoutAnEndStoresNothing)
 {
     Exec("UPDATE neyav SET date_end = '--' WHERE guid = 'g1' AND okpo = ''");
-    EXPECT_THROW(CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1"), EConvertError);
+    EXPECT_THROW(CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1"), EConvertError);
     EXPECT_TRUE(QDir(folder.File("out")).isEmpty());
 }
 

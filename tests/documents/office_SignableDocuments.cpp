@@ -182,7 +182,7 @@ TEST_F(SignableDocuments, HiringAndDismissalOrdersAreLaidOutAsTheTypicalForms)
             SCOPED_TRACE(p.keep.toStdString());
             const QString hired = p.guid == "{W}" ? "02-03-2026" : "10-08-2015";
             const QString hiring = "Nakaz_priem_na_rabotu_" + p.tail + hired + ".rtf";
-            CreateNakazPriyom(hiring, p.guid);
+            CreateNakazPriyom(Request(), hiring, p.guid);
             QString text = Made(hiring, "NakPrin-" + p.keep + ".rtf");
             ExpectLines(text,
                         p.hiring + QStringList{QStringLiteral("НАКАЗ (РОЗПОРЯДЖЕННЯ)"),
@@ -197,7 +197,7 @@ TEST_F(SignableDocuments, HiringAndDismissalOrdersAreLaidOutAsTheTypicalForms)
                         hiring);
 
             const QString dismissal = "Nakaz_pro_zvilnennya_" + p.tail + "18-09-2026.rtf";
-            CreateNakazZvilnenya(dismissal, p.guid);
+            CreateNakazZvilnenya(Request(), dismissal, p.guid);
             text = Made(dismissal, "NakZviln-" + p.keep + ".rtf");
             ExpectLines(text,
                         p.dismissal +
@@ -227,7 +227,7 @@ TEST_F(SignableDocuments, ApplicationsSayFromWhenAndAddressTheDirectorInTheDativ
         SCOPED_TRACE(d.position.toStdString());
         Choose(window->ui->ComboBox1, d.position);
         const QString dismissal = "Zayava_na_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
-        CreateZayavaZvilnenya(dismissal, "{W}");
+        CreateZayavaZvilnenya(Request(), dismissal, "{W}");
         ExpectLines(
             Made(dismissal, "ZayavZviln.rtf"),
             {d.dative, QStringLiteral("ФЕРМЕРСЬКОГО ГОСПОДАРСТВА «КАЛИНА»"),
@@ -238,7 +238,7 @@ TEST_F(SignableDocuments, ApplicationsSayFromWhenAndAddressTheDirectorInTheDativ
              QStringLiteral("04.09.2026 | _______________ | О. І. Петренко")},
             dismissal);
         const QString hiring = "Zayava_priem_na_rabotu_Demyanenko_1234567850_10-08-2015.rtf";
-        CreateZayavaPriyom(hiring, "{M}");
+        CreateZayavaPriyom(Request(), hiring, "{M}");
         ExpectLines(Made(hiring, "ZayavPriem.rtf"),
                     {d.dative, QStringLiteral("від Дем’яненка Петра Сидоровича"),
                      QStringLiteral("Прошу прийняти мене на роботу з «10» серпня 2015 р.:"),
@@ -267,7 +267,7 @@ TEST_F(SignableDocuments, TheApplicationAsksForADirectorPickedFromTheList)
         Set(window->ui->EditDPol, c.sex);
         const QString name = "Zayava_na_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
         try {
-            CreateZayavaZvilnenya(name, "{W}");
+            CreateZayavaZvilnenya(Request(), name, "{W}");
             ADD_FAILURE() << "no error";
         } catch (const EConvertError& e) {
             EXPECT_EQ(e.Message, c.message);
@@ -295,7 +295,7 @@ TEST_F(SignableDocuments, VacationOrderAndNoticeCountTheirDaysAndTheWorkingYearF
         Vacation(c.guid, c.start, c.end);
         const QString date = c.start.mid(8, 2) + "-" + c.start.mid(5, 2) + "-" + c.start.left(4);
         const QString order = "Nakaz_vidpustka_08_" + c.tail + date + ".rtf";
-        CreateNakazVidpustka(order, c.guid);
+        CreateNakazVidpustka(Request(), order, c.guid);
         // the name as stored (the backtick shown as the apostrophe)
         const QString full = c.guid == "{W}" ? QStringLiteral("ПЕТРЕНКО ОЛЕНА ІВАНІВНА")
                                              : QStringLiteral("Дем’яненко Петро Сидорович");
@@ -306,7 +306,7 @@ TEST_F(SignableDocuments, VacationOrderAndNoticeCountTheirDaysAndTheWorkingYearF
                      QStringLiteral("Директор ТОВАРИСТВА З ОБМЕЖЕНОЮ ВІДПОВІДАЛЬНІСТЮ «ВЕСНА» | ")},
                     order);
         const QString notice = "Povidom_vidpustka_08_" + c.tail + date + ".rtf";
-        CreatePovidomVidpustka(notice, c.guid);
+        CreatePovidomVidpustka(Request(), notice, c.guid);
         ExpectLines(Made(notice, "PovidVac-" + c.days + ".rtf"),
                     {"Прізвище, ім’я, по батькові | " + full,
                      "тривалістю " + c.days + " " + c.noun + " за робочий рік",
@@ -335,7 +335,7 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
     Choose(window->ui->ComboBox5, QStringLiteral("Сидоренко Марія Іванівна"));
     Set(window->ui->EditPol, "0");
     for (const auto& l : leaves) {
-        CreateProtokolDopomoga(l.name, l.guid);
+        CreateProtokolDopomoga(Request(), l.name, l.guid);
         ExpectLines(
             Made(l.name, "ProtFSSUpov-" + l.keep + ".rtf"),
             {"Застрахована особа (прізвище, ім’я, по батькові) | " + l.full,
@@ -362,7 +362,7 @@ TEST_F(SignableDocuments, SickLeaveProtocolsNameTheEmployeeInLabelledLinesAndEve
         grid->setRowCount(count);
         for (int r = 0; r < count; ++r)
             grid->setItem(r, 0, new QTableWidgetItem(all[r]));
-        CreateProtokolDopomoga(leaves[0].name, "{W}");
+        CreateProtokolDopomoga(Request(), leaves[0].name, "{W}");
         const QString text = Made(leaves[0].name, "ProtFSSKom-" + QString::number(count) + ".rtf");
         QStringList signing = {QStringLiteral("Голова комісії | А. П. Коваленко | ____________"),
                                QStringLiteral("Заступник голови комісії | І. І. Бондар | ____________")};
@@ -411,13 +411,13 @@ TEST_F(SignableDocuments, TypedSignatoriesAndFirmNamesPrintAsTheOfficerWroteThem
         Set(window->ui->EditDPol, QString());
         window->ui->ComboBox11->setEditText(QStringLiteral("Оксана МЕЛЬНИК"));
         const QString order = "Nakaz_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
-        CreateNakazPriyom(order, "{W}");
+        CreateNakazPriyom(Request(), order, "{W}");
         ExpectLines(Made(order, "NakPrin-typed.rtf"),
                     {"Виконуючий обов’язки директора " + firmOf + " | ____________ | " + d.signs,
                      "Код за ЄДРПОУ 12345678"},
                     order);
         const QString notice = "Povidomlennya_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
-        CreatePovidomPriyom(notice, "{W}");
+        CreatePovidomPriyom(Request(), notice, "{W}");
         ExpectLines(Made(notice, "Povid-typed.rtf"),
                     {"Керівник | ____________ | " + d.signs + " | РНОКПП:",
                      QStringLiteral(" | (підпис) | (ініціали, прізвище) | "),
@@ -483,34 +483,34 @@ TEST_F(SignableDocuments, ATypedDirectorIsTakenApartInEveryDocumentThatNamesTheD
         const auto made = [&](const QString& name, const QStringList& lines) {
             ExpectLines(Made(name, name.section('.', 0, 0) + "-typed.rtf"), lines, name);
         };
-        CreatePrizUpov();
+        CreatePrizUpov(Request());
         made("Pryznachennya_upovnovajenogo_2026.rtf", {d.heard});
-        CreateNakKomis();
+        CreateNakKomis(Request());
         made("Nakaz_komisiya_fss_2026.rtf", {"__________ " + d.initialsFirst});
-        CreateShtatnyjrozklad();
+        CreateShtatnyjrozklad(Request());
         made("Shtatnyj_rozklad_2026.rtf", {d.surnameFirst});
-        CreateGrafikOtpuskov();
+        CreateGrafikOtpuskov(Request());
         made("Grafik_vidpustok_2026.rtf", {d.surnameFirst});
         const QString vacation = "Nakaz_vidpustka_08_Petrenko_1234567840_01-06-2026.rtf";
-        CreateNakazVidpustka(vacation, "{W}");
+        CreateNakazVidpustka(Request(), vacation, "{W}");
         made(vacation, {d.surnameFirst});
         const QString notice = "Povidom_vidpustka_08_Petrenko_1234567840_01-06-2026.rtf";
-        CreatePovidomVidpustka(notice, "{W}");
+        CreatePovidomVidpustka(Request(), notice, "{W}");
         made(notice, {d.surnameFirst});
         const QString quit = "Zayava_na_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
-        CreateZayavaZvilnenya(quit, "{W}");
+        CreateZayavaZvilnenya(Request(), quit, "{W}");
         made(quit, {d.dative});
         const QString dismissal = "Nakaz_pro_zvilnennya_Petrenko_1234567840_18-09-2026.rtf";
-        CreateNakazZvilnenya(dismissal, "{W}");
+        CreateNakazZvilnenya(Request(), dismissal, "{W}");
         made(dismissal, {" | " + d.initialsFirst});
         const QString apply = "Zayava_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
-        CreateZayavaPriyom(apply, "{W}");
+        CreateZayavaPriyom(Request(), apply, "{W}");
         made(apply, {d.dative});
         const QString hiring = "Nakaz_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
-        CreateNakazPriyom(hiring, "{W}");
+        CreateNakazPriyom(Request(), hiring, "{W}");
         made(hiring, {" | " + d.initialsFirst});
         const QString hired = "Povidomlennya_priem_na_rabotu_Petrenko_1234567840_02-03-2026.rtf";
-        CreatePovidomPriyom(hired, "{W}");
+        CreatePovidomPriyom(Request(), hired, "{W}");
         made(hired, {"Керівник | ____________ | " + d.initialsFirst});
     }
     TCalendarDialog::SetAnswerer({});
@@ -532,7 +532,7 @@ TEST_F(SignableDocuments, ALockFileBesideADocumentIsAskedAbout)
         if (answer >= 0)
             dialogs.Answer(answer);
         try {
-            CreateNakazPriyom(name, "{W}");
+            CreateNakazPriyom(Request(), name, "{W}");
             ADD_FAILURE() << "no error";
         } catch (const ECancelledByUser&) {
             // closed, the question is cancelled: the run stops with nothing more said
@@ -551,7 +551,7 @@ TEST_F(SignableDocuments, ALockFileBesideADocumentIsAskedAbout)
 
     DialogScript dialogs;
     dialogs.Answer(mrNo);
-    CreateNakazPriyom(name, "{W}");
+    CreateNakazPriyom(Request(), name, "{W}");
     ASSERT_EQ(dialogs.Calls.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(folder.File(lock)));
     EXPECT_TRUE(DocumentText(WriterReadBack(Out(name))).contains(QStringLiteral("ПРИЙНЯТИ")));
@@ -572,7 +572,7 @@ TEST_F(SignableDocuments, ATemplateThatIsNoRtfDocumentIsNamed)
     for (const auto& c : cases) {
         ASSERT_TRUE(folder.Write("templates/NakPrin.rtf", c.content));
         try {
-            CreateNakazPriyom(name, "{W}");
+            CreateNakazPriyom(Request(), name, "{W}");
             ADD_FAILURE() << "no error";
         } catch (const EFileError& e) {
             EXPECT_TRUE(e.Message.contains(QStringLiteral("NakPrin.rtf"))) << e.Message.toStdString();
@@ -590,7 +590,7 @@ TEST_F(SignableDocuments, AStaleWorkingFileOfTheDocumentGoesAtTheNextStore)
     EXPECT_EQ(QFileInfo(work).fileName(), ".~" + name + ".part");
     ASSERT_TRUE(folder.Write("out/.~" + name + ".part", "half a document"));
     ASSERT_TRUE(folder.Write("out/.~Other.rtf.part", "another document's"));
-    CreateNakazPriyom(name, "{W}");
+    CreateNakazPriyom(Request(), name, "{W}");
     EXPECT_TRUE(QFileInfo::exists(Out(name)));
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_TRUE(QFileInfo::exists(Out(".~Other.rtf.part"))) << "only the working file of this document";

@@ -100,7 +100,7 @@ TEST_F(YearDocuments, RepresentativeProtocolIsStoredThroughWriter)
     ui().EditPol1->setText("1");
     ui().ComboBox7->setCurrentText("Петренко Олена Василівна");
     ui().EditPol2->setText("0");
-    CreatePrizUpov();
+    CreatePrizUpov(Request());
 
     const QString stored = output + "Pryznachennya_upovnovajenogo_2024.rtf";
     ASSERT_TRUE(QFile::exists(stored));
@@ -167,7 +167,7 @@ TEST_F(YearDocuments, CommissionOrderGivesEveryMemberALineToSign)
         ui().EditPol4->setText("1234567890");
         ui().ComboBox1->setCurrentText("Директор");
         ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
-        CreateNakKomis();
+        CreateNakKomis(Request());
 
         const QString stored = output + "Nakaz_komisiya_fss_2024.rtf";
         ASSERT_TRUE(QFile::exists(stored));

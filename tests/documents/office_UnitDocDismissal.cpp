@@ -24,7 +24,7 @@ const QString kTail = QStringLiteral("Petrenko_1234567840_20-06-2022.rtf");
 TEST_F(DismissalDocuments, TheApplicationIsDatedTwoWeeksBeforeAndDeclinesOnlyItsAddressLines)
 {
     const QString name = QStringLiteral("Zayava_na_zvilnennya_") + kTail;
-    CreateZayavaZvilnenya(name, "{G1}");
+    CreateZayavaZvilnenya(Request(), name, "{G1}");
     WriterReadBack doc(Out(name));
     EXPECT_EQ(doc.Bookmark("ZatvPos"), QStringLiteral("Генеральному директору"));
     EXPECT_EQ(doc.Bookmark("FirmName"), QStringLiteral("ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»"));
@@ -40,7 +40,7 @@ TEST_F(DismissalDocuments, TheApplicationIsDatedTwoWeeksBeforeAndDeclinesOnlyIts
 TEST_F(DismissalDocuments, TheOrderIsDatedAWeekBeforeAndNamesTheEmployeeInTheGenitive)
 {
     const QString name = QStringLiteral("Nakaz_pro_zvilnennya_") + kTail;
-    CreateNakazZvilnenya(name, "{G1}");
+    CreateNakazZvilnenya(Request(), name, "{G1}");
     WriterReadBack doc(Out(name));
     const std::pair<const char*, QString> expected[] = {
         {"FirmName", QStringLiteral("ПРИВАТНЕ ПІДПРИЄМСТВО «ЯБЛУНЬКА»")},

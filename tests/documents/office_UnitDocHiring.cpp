@@ -23,7 +23,7 @@ const QString kTail = QStringLiteral("Petrenko_1234567840_01-03-2022.rtf");
 TEST_F(HiringDocuments, TheApplicationAddressesTheDirectorAndNamesTheApplicantInTheGenitive)
 {
     const QString name = QStringLiteral("Zayava_priem_na_rabotu_") + kTail;
-    CreateZayavaPriyom(name, "{G1}");
+    CreateZayavaPriyom(Request(), name, "{G1}");
     WriterReadBack doc(Out(name));
     EXPECT_EQ(doc.Bookmark("ZatvPos"), QStringLiteral("Директору"));
     EXPECT_EQ(doc.Bookmark("FirmName"), QStringLiteral("ПРИВАТНОГО ПІДПРИЄМСТВА «ЯБЛУНЬКА»"));
@@ -41,7 +41,7 @@ TEST_F(HiringDocuments, TheApplicationAddressesTheDirectorAndNamesTheApplicantIn
 TEST_F(HiringDocuments, TheOrderIsDatedTheDayBeforeAndKeepsTheNameInTheNominative)
 {
     const QString name = QStringLiteral("Nakaz_priem_na_rabotu_") + kTail;
-    CreateNakazPriyom(name, "{G1}");
+    CreateNakazPriyom(Request(), name, "{G1}");
     WriterReadBack doc(Out(name));
     const std::pair<const char*, QString> expected[] = {
         {"FirmName", QStringLiteral("ПРИВАТНЕ ПІДПРИЄМСТВО «ЯБЛУНЬКА»")},
@@ -68,7 +68,7 @@ TEST_F(HiringDocuments, TheNoticeWritesCodesAndDatesOneCharacterABox)
     Choose(window->ui->ComboBox11, QString()); // no chief accountant chosen
     Set(window->ui->bDRFO, QString());
     const QString name = QStringLiteral("Povidomlennya_priem_na_rabotu_") + kTail;
-    CreatePovidomPriyom(name, "{G1}");
+    CreatePovidomPriyom(Request(), name, "{G1}");
     WriterReadBack doc(Out(name));
     EXPECT_EQ(doc.Bookmark("FirmName"), QStringLiteral("ПРИВАТНЕ ПІДПРИЄМСТВО «ЯБЛУНЬКА»"));
     const QString code = "12345678";

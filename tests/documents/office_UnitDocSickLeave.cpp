@@ -58,7 +58,7 @@ TEST_F(SickLeaveDocuments, TheRepresentativesDecision)
     Representative(true);
     Choose(window->ui->ComboBox5, QStringLiteral("Сидоренко Марія Іванівна"));
     Set(window->ui->EditPol, "0");
-    CreateProtokolDopomoga(kName, "{G1}");
+    CreateProtokolDopomoga(Request(), kName, "{G1}");
     WriterReadBack doc(Out(kName));
     ExpectLeave(doc);
     EXPECT_EQ(doc.Bookmark("Upovn"), QStringLiteral("Сидоренко Марія Іванівна"));
@@ -78,7 +78,7 @@ TEST_F(SickLeaveDocuments, TheCommissionsProtocolListsEveryMemberTwice)
     Choose(window->ui->ComboBox9, QStringLiteral("Коваленко Андрій Петрович"));
     Members({QStringLiteral("Бондар Ігор Ігорович"), QStringLiteral("Ткачук Ніна Павлівна"),
              QStringLiteral("Лисенко Олег Романович"), QStringLiteral("Гнатюк Віра Олексіївна")});
-    CreateProtokolDopomoga(kName, "{G1}");
+    CreateProtokolDopomoga(Request(), kName, "{G1}");
     WriterReadBack doc(Out(kName));
     ExpectLeave(doc);
     EXPECT_EQ(doc.Bookmark("Upovn"), QStringLiteral("Коваленко Андрій Петрович"));

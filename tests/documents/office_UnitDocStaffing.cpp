@@ -25,7 +25,7 @@ TEST_F(YearDocuments, StaffingTableIsStoredWithItsRowsThroughWriter)
         d.Date = QDate(2025, 2, 15);
         return true;
     });
-    CreateShtatnyjrozklad();
+    CreateShtatnyjrozklad(Request());
 
     const QString stored = output + "Shtatnyj_rozklad_2025.rtf";
     ASSERT_TRUE(QFile::exists(stored));

@@ -16,7 +16,7 @@ TEST_F(YearDocuments, VacationScheduleIsStoredWithItsRowsThroughWriter)
     ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
     ui().ComboBox3->setCurrentText("Інспектор з кадрів");
     ui().ComboBox4->setCurrentText("Сидоренко Ганна Іванівна");
-    CreateGrafikOtpuskov();
+    CreateGrafikOtpuskov(Request());
 
     const QString stored = output + "Grafik_vidpustok_2024.rtf";
     ASSERT_TRUE(QFile::exists(stored));

@@ -112,7 +112,7 @@ class VacationWord : public VacationFixture
 
 TEST_F(VacationWord, ReadsTheVacationOfTheRowAndItsEmployee)
 {
-    const TVacationData d = ReadVacationData(Name("Nakaz_vidpustka_"), "g1");
+    const TVacationData d = ReadVacationData(Request(), Name("Nakaz_vidpustka_"), "g1");
     EXPECT_EQ(d.Folder, folder.File("out/"));
     EXPECT_EQ(d.OrderDate, "30.05.2022");
     EXPECT_EQ(d.DirectorPos, QStringLiteral("Директор"));
@@ -133,7 +133,7 @@ TEST_F(VacationWord, ReadsTheVacationOfTheRowAndItsEmployee)
 
 TEST_F(VacationWord, TheOrderGetsItsTwentyFiveBookmarksInOrder)
 {
-    CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1");
+    CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1");
     const QString month = QStringLiteral("серпня");
     EXPECT_EQ(Marks(), (QStringList{
                            QStringLiteral("zak1 = ТОВ «Ромашка»"),
@@ -170,7 +170,7 @@ TEST_F(VacationWord, TheOrderGetsItsTwentyFiveBookmarksInOrder)
 
 TEST_F(VacationWord, TheNoticeGetsItsElevenBookmarksInOrder)
 {
-    CreatePovidomVidpustka(Name("Povidom_vidpustka_"), "g1");
+    CreatePovidomVidpustka(Request(), Name("Povidom_vidpustka_"), "g1");
     EXPECT_EQ(Marks(), (QStringList{
                            QStringLiteral("zak1 = бухгалтер"),
                            QStringLiteral("zak2 = ІВАНЕНКО петро Сидорович"),
@@ -203,10 +203,10 @@ TEST_F(VacationWord, TheDayCountBoxes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end.toStdString());
         Exec("UPDATE neyav SET date_end = ? WHERE guid = 'g1' AND okpo = ''", {c.end});
-        CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1");
+        CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1");
         EXPECT_EQ(Mark(21), c.tens);
         EXPECT_EQ(Mark(22), c.units);
-        CreatePovidomVidpustka(Name("Povidom_vidpustka_"), "g1");
+        CreatePovidomVidpustka(Request(), Name("Povidom_vidpustka_"), "g1");
         EXPECT_EQ(Mark(4), c.count);
     }
 }
@@ -214,20 +214,20 @@ TEST_F(VacationWord, TheDayCountBoxes)
 TEST_F(VacationWord, AnUnknownHiringDateKeepsTheTemplatesBlanksAnEmptyOneEmptiesThem)
 {
     Exec("UPDATE employee SET date_start = '--' WHERE guid = 'g1'");
-    CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1");
+    CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1");
     for (int n = 9; n <= 14; ++n)
         EXPECT_EQ(Mark(n), QStringLiteral("[zak%1]").arg(n));
     EXPECT_EQ(Marks().size(), 25 - 6);
     FreshTemplate();
-    CreatePovidomVidpustka(Name("Povidom_vidpustka_"), "g1");
+    CreatePovidomVidpustka(Request(), Name("Povidom_vidpustka_"), "g1");
     EXPECT_EQ(Mark(5), "[zak5]");
     EXPECT_EQ(Mark(6), "[zak6]");
 
     Exec("UPDATE employee SET date_start = '' WHERE guid = 'g1'");
-    CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1");
+    CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1");
     for (int n = 9; n <= 14; ++n)
         EXPECT_EQ(Mark(n), QString()) << n;
-    CreatePovidomVidpustka(Name("Povidom_vidpustka_"), "g1");
+    CreatePovidomVidpustka(Request(), Name("Povidom_vidpustka_"), "g1");
     EXPECT_EQ(Mark(5), QString());
     EXPECT_EQ(Mark(6), QString());
 }
@@ -235,7 +235,7 @@ TEST_F(VacationWord, AnUnknownHiringDateKeepsTheTemplatesBlanksAnEmptyOneEmpties
 TEST_F(VacationWord, TheWorkingYearOfAnEmployeeHiredOnTheTwentyNinthOfFebruary)
 {
     Exec("UPDATE employee SET date_start = '2020-02-29' WHERE guid = 'g1'");
-    CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1");
+    CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1");
     EXPECT_EQ((QStringList{Mark(9), Mark(10), Mark(11), Mark(12), Mark(13), Mark(14)}),
               (QStringList{"01", QStringLiteral("березня"), "2021", "28", QStringLiteral("лютого"), "2022"}));
 }
@@ -244,10 +244,11 @@ TEST_F(VacationWord, AVacationThatCannotBeDatedEndsTheRunWithNothingOpened)
 {
     // No end date; and a row whose absence is gone.
     Exec("UPDATE neyav SET date_end = '--' WHERE guid = 'g1' AND okpo = ''");
-    EXPECT_THROW(CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1"), EConvertError);
-    EXPECT_THROW(CreatePovidomVidpustka(Name("Povidom_vidpustka_"), "g1"), EConvertError);
-    EXPECT_THROW(CreateNakazVidpustka(Name("Nakaz_vidpustka_", "08", "14-06-2022"), "g1"), EConvertError);
-    EXPECT_THROW(CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "nobody"), EConvertError);
+    EXPECT_THROW(CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1"), EConvertError);
+    EXPECT_THROW(CreatePovidomVidpustka(Request(), Name("Povidom_vidpustka_"), "g1"), EConvertError);
+    EXPECT_THROW(CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_", "08", "14-06-2022"), "g1"),
+                 EConvertError);
+    EXPECT_THROW(CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "nobody"), EConvertError);
     EXPECT_EQ(S->Started, 0);
     EXPECT_TRUE(QDir(folder.File("out")).isEmpty());
 }
@@ -256,10 +257,10 @@ TEST_F(VacationWord, NoDirectorChosenLeavesTheSignatoryEmpty)
 {
     window->ui->ComboBox1->setEditText(QString());
     window->ui->ComboBox2->setEditText(QString());
-    CreateNakazVidpustka(Name("Nakaz_vidpustka_"), "g1");
+    CreateNakazVidpustka(Request(), Name("Nakaz_vidpustka_"), "g1");
     EXPECT_EQ(Mark(23), QString());
     EXPECT_EQ(Mark(25), QString());
-    CreatePovidomVidpustka(Name("Povidom_vidpustka_"), "g1");
+    CreatePovidomVidpustka(Request(), Name("Povidom_vidpustka_"), "g1");
     EXPECT_EQ(Mark(8), QStringLiteral("\r\nТОВ «Ромашка»"));
     EXPECT_EQ(Mark(9), QString());
 }

@@ -156,7 +156,7 @@ TEST_F(Commission, TheProtocolListsTwelvePresentAndDeclinesItsPeople)
     ui().EditPol1->setText("1");
     ui().ComboBox7->setCurrentText("Петренко Олена Василівна");
     ui().EditPol2->setText("");
-    CreatePrizUpov();
+    CreatePrizUpov(Request());
 
     const auto& b = word->Bookmarks;
     EXPECT_EQ(b["FirmName"], FirmNameGenitive("ТОВ «Ромашка»")); // "зборів трудового колективу" whose
@@ -209,7 +209,7 @@ TEST_F(Commission, TheSpeakersAndTheDirectorsWordingFollowsTheirSex)
         ui().EditPol3->setText(c.sex);
         ui().ComboBox2->setCurrentText(c.name);
         ui().EditDPol->setText(c.sex);
-        CreatePrizUpov();
+        CreatePrizUpov(Request());
         const QString nominative = DocumentPersonName(c.name);
         EXPECT_EQ(word->Bookmarks["Vistup"], c.accusative + c.proposed);
         EXPECT_EQ(word->Bookmarks["Vistup2"], nominative + c.proposed);
@@ -240,7 +240,7 @@ TEST_F(Commission, TheOrderWritesItsMembersTwoRowsApart)
         ui().EditPol4->setText("1234567890");
         ui().ComboBox1->setCurrentText("Директор");
         ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
-        CreateNakKomis();
+        CreateNakKomis(Request());
 
         const auto& b = word->Bookmarks;
         const QString chairman =
@@ -298,7 +298,7 @@ TEST_F(Commission, AChairmanWhoIsNoEmployeeStillGetsTheOrder)
     Members({{"Коваленко Марія Петрівна", "", "Цех", "Майстер"}, {"Сидоренко Ганна Іванівна", "", "", ""}});
     ui().ComboBox9->setCurrentText("Іваненко Петро Сидорович");
     ui().EditPol4->setText("9999999999");
-    CreateNakKomis();
+    CreateNakKomis(Request());
     EXPECT_EQ(word->Bookmarks["GolKom"], "Іваненко Петро Сидорович (відділ – , посада – )");
     // No sex code from an empty tax number: the names stay as chosen.
     EXPECT_EQ(word->Bookmarks["Zast"], "Коваленко Марія Петрівна");

@@ -34,13 +34,13 @@ const QString kTail = QStringLiteral("Shevchuk_1234567851_25-06-2022.rtf");
 
 TEST_F(DismissalOnWord, ASaturdaysDismissalGivesSaturdayDatesAndTheTaxNumberGivesTheSex)
 {
-    CreateZayavaZvilnenya(QStringLiteral("Zayava_na_zvilnennya_") + kTail, "{G1}");
+    CreateZayavaZvilnenya(Request(), QStringLiteral("Zayava_na_zvilnennya_") + kTail, "{G1}");
     EXPECT_EQ(word.State->SavedAs, Out(QStringLiteral("Zayava_na_zvilnennya_") + kTail));
     EXPECT_EQ(B("in_date"), "11.06.2022");
     EXPECT_EQ(B("Zvil"), QStringLiteral("Шевчука Тараса Петровича, реєстраційний номер облікової картки "
                                         "платника податків 1234567851"));
     EXPECT_EQ(B("PIB"), QStringLiteral("Т. П. Шевчук"));
-    CreateNakazZvilnenya(QStringLiteral("Nakaz_pro_zvilnennya_") + kTail, "{G1}");
+    CreateNakazZvilnenya(Request(), QStringLiteral("Nakaz_pro_zvilnennya_") + kTail, "{G1}");
     EXPECT_EQ(B("DateNak"), "18.06.2022");
     EXPECT_EQ(B("PIB"), QStringLiteral("Шевчука Тараса Петровича"));
     EXPECT_EQ(B("DayZvil"), "25");
@@ -59,7 +59,7 @@ TEST_F(DismissalOnWord, ADirectorNamedInFewerThanThreeWordsIsShortenedFromWhatIs
     };
     for (const auto& c : cases) {
         Choose(window->ui->ComboBox2, QString::fromUtf8(c.full));
-        CreateZayavaZvilnenya(QStringLiteral("Zayava_na_zvilnennya_") + kTail, "{G1}");
+        CreateZayavaZvilnenya(Request(), QStringLiteral("Zayava_na_zvilnennya_") + kTail, "{G1}");
         EXPECT_EQ(B("ZatvPIB"), QString::fromUtf8(c.dative)) << c.full;
     }
 }
@@ -70,16 +70,18 @@ TEST_F(DismissalOnWord, NoDirectorOrATaxNumberWithoutItsNinthDigitStopsBeforeWor
     // no code and a name that tells no sex
     Set(window->ui->EditDPol, QString());
     window->ui->ComboBox2->setEditText(QStringLiteral("Коваленко Андрій"));
-    EXPECT_THROW(CreateZayavaZvilnenya(QStringLiteral("Zayava_na_zvilnennya_") + kTail, "{G1}"),
+    EXPECT_THROW(CreateZayavaZvilnenya(Request(), QStringLiteral("Zayava_na_zvilnennya_") + kTail, "{G1}"),
                  EConvertError);
     Choose(window->ui->ComboBox2, QStringLiteral("Коваленко Андрій Петрович"));
     Set(window->ui->EditDPol, "1");
-    EXPECT_THROW(CreateZayavaZvilnenya(QStringLiteral("Zayava_na_zvilnennya_Bondar__25-06-2022.rtf"), "{G2}"),
+    EXPECT_THROW(CreateZayavaZvilnenya(Request(),
+                                       QStringLiteral("Zayava_na_zvilnennya_Bondar__25-06-2022.rtf"), "{G2}"),
                  EConvertError);
-    EXPECT_THROW(CreateNakazZvilnenya(QStringLiteral("Nakaz_pro_zvilnennya_Bondar__25-06-2022.rtf"), "{G2}"),
+    EXPECT_THROW(CreateNakazZvilnenya(Request(),
+                                      QStringLiteral("Nakaz_pro_zvilnennya_Bondar__25-06-2022.rtf"), "{G2}"),
                  EConvertError);
-    EXPECT_THROW(
-        CreateNakazZvilnenya(QStringLiteral("Nakaz_pro_zvilnennya_Bondar__25-06-2022.rtf"), "{GONE}"),
-        EDatabaseError);
+    EXPECT_THROW(CreateNakazZvilnenya(
+                     Request(), QStringLiteral("Nakaz_pro_zvilnennya_Bondar__25-06-2022.rtf"), "{GONE}"),
+                 EDatabaseError);
     EXPECT_EQ(word.State->Started, 0);
 }

@@ -43,7 +43,7 @@ const QString kTail = QStringLiteral("Shevchuk_1234567851_01-01-2022.rtf");
 TEST_F(HiringOnWord, TheApplicationDeclinesAManByHisTaxNumberAndIsDatedInThePreviousYear)
 {
     const QString name = QStringLiteral("Zayava_priem_na_rabotu_") + kTail;
-    CreateZayavaPriyom(name, "{G1}");
+    CreateZayavaPriyom(Request(), name, "{G1}");
     EXPECT_EQ(word.State->SavedAs, Out(name));
     EXPECT_EQ(B("Zvil"), QStringLiteral("Шевчука Тараса Петровича, реєстраційний номер облікової картки "
                                         "платника податків 1234567851"));
@@ -56,7 +56,7 @@ TEST_F(HiringOnWord, TheApplicationDeclinesAManByHisTaxNumberAndIsDatedInThePrev
 TEST_F(HiringOnWord, TheOrderOfANewYearsDayHiring)
 {
     const QString name = QStringLiteral("Nakaz_priem_na_rabotu_") + kTail;
-    CreateNakazPriyom(name, "{G1}");
+    CreateNakazPriyom(Request(), name, "{G1}");
     EXPECT_EQ(B("DayNak"), "31");
     EXPECT_EQ(B("MonNak"), QStringLiteral("грудня"));
     EXPECT_EQ(B("YearNak"), "2021");
@@ -73,7 +73,7 @@ TEST_F(HiringOnWord, ATenDigitFirmCodeFillsEveryBoxAndTheNoticeRowGetsItsCharact
 {
     FirmEDRPOU = "9876543210";
     const QString name = QStringLiteral("Povidomlennya_priem_na_rabotu_") + kTail;
-    CreatePovidomPriyom(name, "{G1}");
+    CreatePovidomPriyom(Request(), name, "{G1}");
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(word.State->Bookmarks.value("e" + QString::number(i)), FirmEDRPOU.mid(i - 1, 1)) << i;
     QString rnokpp, contract, start;
@@ -121,7 +121,7 @@ TEST_F(HiringOnWord, WhatStopsTheApplicationStopsItBeforeWordStarts)
                                                ? QStringLiteral("Коваленко Андрій")
                                                : QStringLiteral("Коваленко Андрій Петрович"));
         try {
-            CreateZayavaPriyom(QStringLiteral("Zayava_priem_na_rabotu_") + kTail, c.guid);
+            CreateZayavaPriyom(Request(), QStringLiteral("Zayava_priem_na_rabotu_") + kTail, c.guid);
             ADD_FAILURE() << "no error";
         } catch (const EConvertError& e) {
             EXPECT_FALSE(e.Message.isEmpty());
@@ -137,9 +137,10 @@ TEST_F(HiringOnWord, TheOrderAndTheNoticeNeedNoDirectorsSexNorADigitInTheTaxNumb
     Set(window->ui->EditDPol, QString());
     Employee("{G3}", "12345678X0", QStringLiteral("Бондар"), QStringLiteral("Ігор"),
              QStringLiteral("Ігорович"));
-    CreateNakazPriyom(QStringLiteral("Nakaz_priem_na_rabotu_Bondar_12345678X0_01-03-2022.rtf"), "{G3}");
+    CreateNakazPriyom(Request(), QStringLiteral("Nakaz_priem_na_rabotu_Bondar_12345678X0_01-03-2022.rtf"),
+                      "{G3}");
     EXPECT_EQ(B("PIB"), QStringLiteral("Бондар Ігор Ігорович"));
-    CreatePovidomPriyom(QStringLiteral("Povidomlennya_priem_na_rabotu_Bondar_12345678X0_01-03-2022.rtf"),
-                        "{G3}");
+    CreatePovidomPriyom(
+        Request(), QStringLiteral("Povidomlennya_priem_na_rabotu_Bondar_12345678X0_01-03-2022.rtf"), "{G3}");
     EXPECT_EQ(notice->Cell(2, 11), "X");
 }

@@ -69,7 +69,7 @@ TEST_F(SickLeaveOnWord, TheRepresentativesWordingFollowsTheSexCode)
     for (const auto& c : cases) {
         Choose(window->ui->ComboBox5, QString::fromUtf8(c.name));
         Set(window->ui->EditPol, c.sex);
-        CreateProtokolDopomoga(kName, "{G1}");
+        CreateProtokolDopomoga(Request(), kName, "{G1}");
         EXPECT_EQ(B("Virish"), QString::fromUtf8(c.word)) << c.name << c.sex;
         EXPECT_EQ(B("UpovOf"), QString::fromUtf8(c.of)) << c.name << c.sex;
         EXPECT_EQ(B("UpovTitle"), QString::fromUtf8(c.title)) << c.name << c.sex;
@@ -79,7 +79,7 @@ TEST_F(SickLeaveOnWord, TheRepresentativesWordingFollowsTheSexCode)
     EXPECT_EQ(B("Upovn"), QStringLiteral("Сидоренко Марія"));
     Choose(window->ui->ComboBox5, QStringLiteral("марко іванович сидоренко"));
     Set(window->ui->EditPol, "");
-    CreateProtokolDopomoga(kName, "{G1}");
+    CreateProtokolDopomoga(Request(), kName, "{G1}");
     EXPECT_EQ(B("Upovn"), QStringLiteral("Сидоренко Марко Іванович"));
     EXPECT_EQ(B("PIB_Upov"), QStringLiteral("М. І. Сидоренко"));
     EXPECT_EQ(word.State->SavedAs, Out(kName));
@@ -94,7 +94,7 @@ TEST_F(SickLeaveOnWord, NoRepresentativeChosenLeavesTheSignatureAsTheTemplateHas
 {
     Representative(true);
     Choose(window->ui->ComboBox5, QString());
-    CreateProtokolDopomoga(kName, "{G1}");
+    CreateProtokolDopomoga(Request(), kName, "{G1}");
     EXPECT_EQ(B("Upovn"), QString());
     EXPECT_EQ(B("PIB_Upov"), "_");
     EXPECT_FALSE(word.State->Events.contains("Bookmark PIB_Upov = "));
@@ -106,7 +106,7 @@ TEST_F(SickLeaveOnWord, AOneMemberCommissionTouchesNeitherTable)
     Choose(window->ui->ComboBox9, QStringLiteral("Коваленко Андрій Петрович"));
     window->ui->SG1->setRowCount(1);
     window->ui->SG1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Бондар Ігор")));
-    CreateProtokolDopomoga(kName, "{G1}");
+    CreateProtokolDopomoga(Request(), kName, "{G1}");
     EXPECT_EQ(B("Zast"), QStringLiteral("Бондар Ігор"));
     EXPECT_EQ(B("Zast_PIB"), QStringLiteral("І. Бондар")); // no patronymic, no initial for it
     EXPECT_EQ(B("PIB_Upov"), QStringLiteral("А. П. Коваленко"));
@@ -119,14 +119,16 @@ TEST_F(SickLeaveOnWord, AOneMemberCommissionTouchesNeitherTable)
 TEST_F(SickLeaveOnWord, ALeaveWithoutAnEndOrNoLongerThereStopsBeforeWordStarts)
 {
     Representative(true);
-    EXPECT_THROW(CreateProtokolDopomoga(
-                     QStringLiteral("Protokol_dopomoga_TN_Petrenko_1234567840_02-05-2022_5-9.rtf"), "{G1}"),
-                 EConvertError);
+    EXPECT_THROW(
+        CreateProtokolDopomoga(
+            Request(), QStringLiteral("Protokol_dopomoga_TN_Petrenko_1234567840_02-05-2022_5-9.rtf"), "{G1}"),
+        EConvertError);
     // Only a sick leave counts: the vacation on that day is no protocol's.
-    EXPECT_THROW(CreateProtokolDopomoga(
-                     QStringLiteral("Protokol_dopomoga_TN_Petrenko_1234567840_01-07-2022_5-9.rtf"), "{G1}"),
-                 EDatabaseError);
-    EXPECT_THROW(CreateProtokolDopomoga(kName, "{OTHER}"), EDatabaseError);
+    EXPECT_THROW(
+        CreateProtokolDopomoga(
+            Request(), QStringLiteral("Protokol_dopomoga_TN_Petrenko_1234567840_01-07-2022_5-9.rtf"), "{G1}"),
+        EDatabaseError);
+    EXPECT_THROW(CreateProtokolDopomoga(Request(), kName, "{OTHER}"), EDatabaseError);
     EXPECT_EQ(word.State->Started, 0);
 }
 

@@ -117,7 +117,7 @@ TEST_F(Staffing, SalaryRatesGiveThePostsSalaryAndTheFund)
         d.Date = QDate(2024, 6, 1);
         return true;
     });
-    CreateShtatnyjrozklad();
+    CreateShtatnyjrozklad(Request());
     const auto& table = *word->Tables[1];
     EXPECT_EQ(table.Rows, 8);
     EXPECT_EQ(table.Cell(4, 5), "8000,00–9500,50");
@@ -140,21 +140,24 @@ TEST_F(Staffing, TheWordRoadFillsTheSameTextsAndGrowsTheTable)
     Employee("g3", "3", "А", "Б", "В", "--", "--", "d1", "p1");
     ui().ComboBox1->setCurrentText("Директор");
     ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
-    QString title, cancel;
+    QString title, cancel, dialogName;
     QDate shown;
+    const QObject* dialogOwner = nullptr;
     TCalendarDialog::SetAnswerer([&](TCalendarDialog& d) {
+        dialogName = d.objectName();
+        dialogOwner = d.parent();
         title = d.windowTitle();
         cancel = d.CancelButton()->text();
         shown = d.Date;
         d.Date = QDate(2025, 2, 15); // a date of the next year
         return true;
     });
-    CreateShtatnyjrozklad();
+    CreateShtatnyjrozklad(Request());
     EXPECT_EQ(title, "Дата штатного розпису");
     EXPECT_EQ(cancel, "Скасувати");
     EXPECT_EQ(shown, QDate(2024, 12, 15)) << "today's day and month in the list's year";
-    EXPECT_EQ(CalendarDialog1()->objectName(), "CalendarDialog1");
-    EXPECT_EQ(CalendarDialog1()->parent(), window.get());
+    EXPECT_EQ(dialogName, "CalendarDialog1");
+    EXPECT_EQ(dialogOwner, window.get());
 
     EXPECT_EQ(word->Bookmarks["in_date"], "15.02.2025");
     EXPECT_EQ(word->Bookmarks["FirmName"], "ТОВ «Ромашка»");
@@ -189,7 +192,7 @@ TEST_F(Staffing, ACancelledDateMakesNoTable)
         d.Date = QDate(2020, 1, 1);
         return false;
     });
-    CreateShtatnyjrozklad();
+    CreateShtatnyjrozklad(Request());
     EXPECT_TRUE(asked);
     EXPECT_TRUE(TakeDocumentNotMade()) << "the run leaves its row ticked";
     EXPECT_EQ(word->SavedAs, QString()) << "nothing stored";
@@ -209,7 +212,7 @@ TEST_F(Staffing, NoStaffWritesNoRow)
         d.Date = QDate(2026, 12, 15);
         return true;
     });
-    CreateShtatnyjrozklad();
+    CreateShtatnyjrozklad(Request());
     EXPECT_EQ(word->Bookmarks["in_date"], "15.12.2026");
     EXPECT_EQ(word->Tables[1]->Rows, 4);
     EXPECT_TRUE(word->Tables[1]->Cells.isEmpty());

@@ -58,6 +58,8 @@ class VacationPaySheet : public ::testing::Test
     QStringList accruals;    // what the reader leaves in EsvAccrualLines
     QString out;             // the output folder
 
+    TDocumentRequest Request() const { return window->DocumentRequest(); }
+
     void SetUp() override
     {
         ASSERT_TRUE(QDir(folder.Path()).mkpath("templates"));
@@ -157,7 +159,7 @@ TEST_F(VacationPaySheet, FillsTheTwelveMonthsBeforeTheVacationAndSavesInTheOutpu
 {
     UsualAccruals();
     const DialogScript dialogs;
-    CreateRozrVidpustka(Name, Guid);
+    CreateRozrVidpustka(Request(), Name, Guid);
 
     EXPECT_TRUE(dialogs.Calls.isEmpty());
     EXPECT_TRUE(systemErrors.isEmpty()) << systemErrors.join("; ").toStdString();
@@ -282,7 +284,7 @@ TEST_F(VacationPaySheet, OneDayVacationInJanuaryAndAPathInTheFamilyPiece)
     accruals << Line(Rnokpp, 1, 12, 2024, "100");
     const DialogScript dialogs;
     const QString name = "Dovidka_rozr_vidpusk_08_a/../../b_1234567890_02-01-2025.xls";
-    CreateRozrVidpustka(name, Guid);
+    CreateRozrVidpustka(Request(), name, Guid);
     EXPECT_TRUE(dialogs.Calls.isEmpty());
     EXPECT_EQ(Int(33, 7), 1);
     EXPECT_EQ(Text(6, 4), "02.01.2025-02.01.2025");
@@ -325,7 +327,7 @@ TEST_F(VacationPaySheet, BadDataIsNamedAndNothingIsMade)
         if (k.read)
             accruals = QStringList{Line("9999999999", 1, 6, 2024, "100")};
         const DialogScript dialogs;
-        EXPECT_NO_THROW(CreateRozrVidpustka(k.name, k.guid));
+        EXPECT_NO_THROW(CreateRozrVidpustka(Request(), k.name, k.guid));
         ASSERT_EQ(dialogs.Calls.size(), 1);
         EXPECT_EQ(dialogs.Calls[0].Caption, "Попередження");
         EXPECT_TRUE(dialogs.Calls[0].Text.contains(k.message)) << dialogs.Calls[0].Text.toStdString();
@@ -341,7 +343,7 @@ TEST_F(VacationPaySheet, ExcelThatDoesNotStartIsNamedAndTheRunGoesOn)
     excel.reset();
     UsualAccruals();
     const DialogScript dialogs;
-    EXPECT_NO_THROW(CreateRozrVidpustka(Name, Guid));
+    EXPECT_NO_THROW(CreateRozrVidpustka(Request(), Name, Guid));
     EXPECT_EQ(systemErrors, QStringList{"Помилка|Не вдалось запустити MS Excel. Дія скасована."});
     EXPECT_TRUE(dialogs.Calls.isEmpty());
     EXPECT_TRUE(QDir(out).isEmpty());
@@ -351,7 +353,7 @@ TEST_F(VacationPaySheet, MissingTemplateIsNamedBeforeExcelStarts)
 {
     ASSERT_TRUE(QFile::remove(folder.File("templates/DovRazVidp.xls")));
     UsualAccruals();
-    EXPECT_NO_THROW(CreateRozrVidpustka(Name, Guid));
+    EXPECT_NO_THROW(CreateRozrVidpustka(Request(), Name, Guid));
     ASSERT_EQ(systemErrors.size(), 1);
     EXPECT_TRUE(systemErrors[0].startsWith("Помилка|Не знайдено шаблон")) << systemErrors[0].toStdString();
     EXPECT_TRUE(systemErrors[0].contains("DovRazVidp.xls"));
@@ -368,7 +370,7 @@ TEST_F(VacationPaySheet, FailingSaveEndsTheRunButLeavesNoExcelRunning)
     window->ui->Edit1->setText(missing);
     testing::internal::CaptureStderr();
     try {
-        CreateRozrVidpustka(Name, Guid);
+        CreateRozrVidpustka(Request(), Name, Guid);
         ADD_FAILURE() << "the run went on";
     } catch (const ESheetSaveError& e) {
         const EAutomationError& automation = e; // callers still tell an automation failure apart

@@ -64,7 +64,7 @@ TEST_F(VacationSchedule, TheWordRoadFillsTheSameTextsAndGrowsTheTable)
     ui().ComboBox2->setCurrentText("Коваль Петро Сидорович");
     ui().ComboBox3->setCurrentText("Інспектор з кадрів");
     ui().ComboBox4->setCurrentText("Сидоренко Ганна Іванівна");
-    CreateGrafikOtpuskov();
+    CreateGrafikOtpuskov(Request());
 
     const auto& b = fake.State->Bookmarks;
     EXPECT_EQ(b["day"], "03");
