@@ -53,13 +53,6 @@ class TFocusWatcher : public QObject
     std::function<void()> m_onFocus;
 };
 
-// Codes whose hours are shown; the hours of every other code (absences) are all but hidden.
-bool HoursShownFor(const QString& code)
-{
-    static const QSet<QString> shown{"ВВ", "Р", "РС", "ВЧ", "РН", "НУ", "РВ"};
-    return shown.contains(code);
-}
-
 // Day number of a header cell's text, 0 when it is none.
 int HeaderDay(const QString& text)
 {
@@ -386,7 +379,7 @@ void TFormqzmain::kg1DrawCell(int col, int row, TKGridCellStyle& style)
                 const QString& code = kg1->CellText(col, row - 1);
                 const bool outside =
                     code == QLatin1String("-") || kg1->CellText(col, row) == QLatin1String("-");
-                const bool work = outside || HoursShownFor(code) || kg1->Cells(col, row).isEmpty();
+                const bool work = outside || ShowsHours(code) || kg1->Cells(col, row).isEmpty();
                 style.Background = work ? QColor(Qt::white) : AbsenceHoursBackground;
                 style.Text = outside ? OutsideEmploymentText : work ? QColor(Qt::black) : AbsenceHoursText;
             } else {
