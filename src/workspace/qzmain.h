@@ -51,7 +51,9 @@ extern bool SortNameAsc;
 extern bool SortNameDesc;
 extern QString FreeColCode; // day code counted in the free totals column
 extern QString FreeColName; // its caption
-extern int SheetDayFrom;    // day range of the last fill (kept with the fill)
+// SheetDayFrom and SheetDayTo, the day range of the last fill, are not the window's: the
+// fill owns and writes them (UnitCalendarFill.h).
+extern int SheetDayFrom;
 extern int SheetDayTo;
 extern bool ExcelFound; // office probe of the start-up tick
 extern bool LibreOfficeFound;
