@@ -741,6 +741,16 @@ QString TFormqzmain::ShownFirm() const
     return ui->cb1->currentText();
 }
 
+int TFormqzmain::PersonnelRow() const
+{
+    return ui->EditArowPers->value();
+}
+
+void TFormqzmain::SetPersonnelRow(int row)
+{
+    ui->EditArowPers->setValue(row);
+}
+
 QDate TFormqzmain::ShownPersonnelMonth() const
 {
     return QDate(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);

@@ -149,6 +149,9 @@ class TFormqzmain : public QMainWindow
     int ShownDayFrom() const;  // SpinEdit1, the day range's first day
     int ShownDayTo() const;    // SpinEdit2, its last day
     QString ShownFirm() const; // cb1's text: the firm's section of the firm settings
+    // The personnel list's current row (EditArowPers): from 1, 0 when there is none.
+    int PersonnelRow() const;
+    void SetPersonnelRow(int row);
     // kg1 3 rows with row 2 empty and of height 0, kg2 5 rows with row 4 empty and of
     // height 0, sgESV without rows.
     void ResetSheetGrids();
