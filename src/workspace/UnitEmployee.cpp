@@ -315,22 +315,27 @@ void TFormEmployee::LoadPosad()
     LoadDirectory(SQLQuery1, QStringLiteral("SELECT id, nazva FROM posada"), ui->cbPosad, PosadIds);
 }
 
-void TFormEmployee::SetDepart(const QString& id)
+namespace
+{
+// Chooses the entry of a directory box whose id is `id`; an empty id chooses nothing.
+void ChooseById(QComboBox* box, const QStringList& ids, const QString& id)
 {
     if (id.isEmpty())
         return;
-    for (int i = 0; i < DepatIds.size(); ++i)
-        if (DepatIds[i] == id)
-            ui->cbDepat->setCurrentIndex(i);
+    for (int i = 0; i < ids.size(); ++i)
+        if (ids[i] == id)
+            box->setCurrentIndex(i);
+}
+} // namespace
+
+void TFormEmployee::SetDepart(const QString& id)
+{
+    ChooseById(ui->cbDepat, DepatIds, id);
 }
 
 void TFormEmployee::SetPosad(const QString& id)
 {
-    if (id.isEmpty())
-        return;
-    for (int i = 0; i < PosadIds.size(); ++i)
-        if (PosadIds[i] == id)
-            ui->cbPosad->setCurrentIndex(i);
+    ChooseById(ui->cbPosad, PosadIds, id);
 }
 
 void TFormEmployee::LoadEmployee()
@@ -538,22 +543,25 @@ void TFormEmployee::MenuItem2Click()
     CardModified = true;
 }
 
-void TFormEmployee::sbDel1Click()
+bool TFormEmployee::TakeCurrentAbsence()
 {
     if (!HasAbsences())
-        return;
+        return false;
     ui->EVR->setText(QString::number(ui->kgVac->Row()));
     ui->EVC->setText(QString::number(ui->kgVac->Col()));
-    MenuItem2Click();
+    return true;
+}
+
+void TFormEmployee::sbDel1Click()
+{
+    if (TakeCurrentAbsence())
+        MenuItem2Click();
 }
 
 void TFormEmployee::sbEdit1Click()
 {
-    if (!HasAbsences())
-        return;
-    ui->EVR->setText(QString::number(ui->kgVac->Row()));
-    ui->EVC->setText(QString::number(ui->kgVac->Col()));
-    MenuItem3Click();
+    if (TakeCurrentAbsence())
+        MenuItem3Click();
 }
 
 // ---- Saving ----------------------------------------------------------------------------

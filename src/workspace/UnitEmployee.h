@@ -76,6 +76,9 @@ class TFormEmployee : public TDeferredUiDialog<Ui::TFormEmployee>
   private:
     void SetUpControls();
     void CheckBoxChange(int day);
+    // The absences grid's current cell into EVR and EVC for a command to act on; false when
+    // the card has no absences.
+    bool TakeCurrentAbsence();
     void MarkModified();
     // Stores the card: the checks in the order the user meets them, each failure told and
     // false; then the records it replaces, agreed to; then one transaction.

@@ -327,6 +327,9 @@ class TFormqzmain : public QMainWindow
     QString kg2Hint(int col, int row) const;
     void ConnectPersonnelTabs();
     void StaffPopup(bool departments, int tableRow, const QPoint& globalPos);
+    // The current row of the departments' (or positions') list into its id and name fields
+    // for a command to act on; false when the list has no current row.
+    bool TakeCurrentStaffRow(bool departments);
     void PersonnelPopup(int tableRow, const QPoint& globalPos);
 
     // Steps of the start-up whose routines belong to other units.
