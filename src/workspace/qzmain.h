@@ -330,6 +330,10 @@ class TFormqzmain : public QMainWindow
     // The current row of the departments' (or positions') list into its id and name fields
     // for a command to act on; false when the list has no current row.
     bool TakeCurrentStaffRow(bool departments);
+    // Runs `act` (a change of a department or position) on the one the id and name fields
+    // hold, then reads that list again; nothing when no id is held.
+    void ActOnHeldStaffItem(bool departments, void (*act)(bool departments, const QString& id,
+                                                          const QString& name, QWidget* parent));
     void PersonnelPopup(int tableRow, const QPoint& globalPos);
 
     // Steps of the start-up whose routines belong to other units.

@@ -355,6 +355,20 @@ void DeleteStaffItem(bool departments, const QString& id, const QString& name, Q
 }
 } // namespace
 
+void TFormqzmain::ActOnHeldStaffItem(bool departments, void (*act)(bool departments, const QString& id,
+                                                                   const QString& name, QWidget* parent))
+{
+    const QLineEdit* id = departments ? ui->EditGuidDep : ui->EditGuidPosada;
+    const QLineEdit* name = departments ? ui->EditNazvaDep : ui->EditNazvaPosada;
+    if (id->text().isEmpty())
+        return;
+    act(departments, id->text(), name->text(), this);
+    if (departments)
+        LoadDepartments();
+    else
+        LoadPositions();
+}
+
 void TFormqzmain::MenuItem13Click()
 {
     AddStaffItem(true, this);
@@ -363,18 +377,12 @@ void TFormqzmain::MenuItem13Click()
 
 void TFormqzmain::MenuItem15Click()
 {
-    if (ui->EditGuidDep->text().isEmpty())
-        return;
-    EditStaffItem(true, ui->EditGuidDep->text(), ui->EditNazvaDep->text(), this);
-    LoadDepartments();
+    ActOnHeldStaffItem(true, EditStaffItem);
 }
 
 void TFormqzmain::MenuItem16Click()
 {
-    if (ui->EditGuidDep->text().isEmpty())
-        return;
-    DeleteStaffItem(true, ui->EditGuidDep->text(), ui->EditNazvaDep->text(), this);
-    LoadDepartments();
+    ActOnHeldStaffItem(true, DeleteStaffItem);
 }
 
 void TFormqzmain::MenuItem17Click()
@@ -385,18 +393,12 @@ void TFormqzmain::MenuItem17Click()
 
 void TFormqzmain::MenuItem19Click()
 {
-    if (ui->EditGuidPosada->text().isEmpty())
-        return;
-    EditStaffItem(false, ui->EditGuidPosada->text(), ui->EditNazvaPosada->text(), this);
-    LoadPositions();
+    ActOnHeldStaffItem(false, EditStaffItem);
 }
 
 void TFormqzmain::MenuItem20Click()
 {
-    if (ui->EditGuidPosada->text().isEmpty())
-        return;
-    DeleteStaffItem(false, ui->EditGuidPosada->text(), ui->EditNazvaPosada->text(), this);
-    LoadPositions();
+    ActOnHeldStaffItem(false, DeleteStaffItem);
 }
 
 void TFormqzmain::sbAdd1Click()
