@@ -23,6 +23,8 @@ enum TDayCodeFlag : unsigned {
     DcVacation = 1u << 3,
     // A leave without pay ("13", "14", "18", "19"): the days it takes out of the month.
     DcUnpaid = 1u << 4,
+    // Maternity or child-care leave ("16" ВП, "17" ДД): the ESV report marks it apart.
+    DcChildCare = 1u << 5,
 };
 
 // One row of the day-code table.
@@ -63,6 +65,10 @@ inline bool ShowsHours(const QString& letter)
 inline bool IsWorkedCode(const QString& letter)
 {
     return DayLetterFlags(letter) & DcWorked;
+}
+inline bool IsChildCareLeave(const QString& letter)
+{
+    return DayLetterFlags(letter) & DcChildCare;
 }
 
 // The kinds of a numeric code, read as DayCodeRow reads it; 0 for an unknown code.

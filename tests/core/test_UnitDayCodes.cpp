@@ -124,9 +124,12 @@ TEST(DayCodes, EveryKindIsTheCodesSoFlagged)
          Utf8Set({"В", "Д", "Ч", "ТВ", "Н", "НБ", "ДБ", "ДО"}),
          {"08", "09", "10", "11", "12", "13", "14", "15"}},
         {DcUnpaid, "unpaid", Utf8Set({"НБ", "ДБ", "НА", "БЗ"}), {"13", "14", "18", "19"}},
+        {DcChildCare, "child care", Utf8Set({"ВП", "ДД"}), {"16", "17"}},
     };
-    const std::map<TDayCodeFlag, bool (*)(const QString&)> byLetter = {
-        {DcWorked, IsWorkedCode}, {DcHoursShown, ShowsHours}, {DcAbsence, IsAbsenceCode}};
+    const std::map<TDayCodeFlag, bool (*)(const QString&)> byLetter = {{DcWorked, IsWorkedCode},
+                                                                       {DcHoursShown, ShowsHours},
+                                                                       {DcAbsence, IsAbsenceCode},
+                                                                       {DcChildCare, IsChildCareLeave}};
     const std::map<TDayCodeFlag, bool (*)(const QString&)> byNumber = {{DcVacation, IsVacation},
                                                                        {DcUnpaid, IsUnpaid}};
     for (const Case& c : cases) {
