@@ -3,7 +3,6 @@
 
 #include "UnitColumnFit.h"
 #include "UnitFormUtils.h"
-#include "UnitFunction.h"
 #include "UnitWindowCentre.h"
 #include "ui_UnitCodeDay.h"
 
