@@ -313,18 +313,6 @@ void FitControlToText(QWidget* control)
     control->setFixedWidth(QFontMetrics(control->font()).horizontalAdvance(caption) + 14);
 }
 
-bool IsAbsenceCode(const QString& code)
-{
-    static const QSet<QString> codes = {
-        QStringLiteral("В"),  QStringLiteral("ВВ"), QStringLiteral("ДД"), QStringLiteral("Ч"),
-        QStringLiteral("Д"),  QStringLiteral("ВП"), QStringLiteral("ТВ"), QStringLiteral("Н"),
-        QStringLiteral("НБ"), QStringLiteral("ДБ"), QStringLiteral("ДО"), QStringLiteral("ІН"),
-        QStringLiteral("НА"), QStringLiteral("БЗ"), QStringLiteral("НД"), QStringLiteral("НП"),
-        QStringLiteral("П"),  QStringLiteral("ПР"), QStringLiteral("С"),  QStringLiteral("ТН"),
-        QStringLiteral("НН"), QStringLiteral("НЗ"), QStringLiteral("ІВ"), QStringLiteral("І")};
-    return codes.contains(code);
-}
-
 int DayOfWeekMon(const QDate& date)
 {
     return date.dayOfWeek();

@@ -41,7 +41,6 @@ QString FileWriteFailureCause(const QString& path);
 QString FileReadFailureCause(const QString& path);
 QString PadLeft(const QString& text, int width, QChar fill);
 void FitControlToText(QWidget* control);
-bool IsAbsenceCode(const QString& code);
 int DayOfWeekMon(const QDate& date);
 QString WorkOrHoliday(const QDate& date);
 

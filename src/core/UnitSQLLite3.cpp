@@ -2,6 +2,7 @@
 
 #include "TabelErrors.h"
 #include "UnitDatabaseError.h"
+#include "UnitDayCodes.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitType.h"
@@ -926,12 +927,13 @@ int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)
     const QString yyyy = QString::number(Year);
     OpenLocalSql(
         q,
-        QStringLiteral("SELECT date_start, date_end FROM neyav"
-                       " WHERE okpo = :okpo AND type_neyav IN ('13', '14', '18', '19') AND guid = :guid"
-                       " AND ((strftime('%m', date_start) <= :mm AND strftime('%Y', date_start) <= :yyyy)"
-                       "      OR strftime('%Y', date_start) < :yyyy)"
-                       " AND ((strftime('%m', date_end) >= :mm AND strftime('%Y', date_end) >= :yyyy)"
-                       "      OR strftime('%Y', date_end) > :yyyy)"),
+        QStringLiteral("SELECT date_start, date_end FROM neyav WHERE okpo = :okpo AND type_neyav IN (") +
+            DayCodeSqlList(DcUnpaid) +
+            QStringLiteral(") AND guid = :guid"
+                           " AND ((strftime('%m', date_start) <= :mm AND strftime('%Y', date_start) <= :yyyy)"
+                           "      OR strftime('%Y', date_start) < :yyyy)"
+                           " AND ((strftime('%m', date_end) >= :mm AND strftime('%Y', date_end) >= :yyyy)"
+                           "      OR strftime('%Y', date_end) > :yyyy)"),
         QVariantMap{{QStringLiteral("okpo"), FirmConnect.OKPO},
                     {QStringLiteral("guid"), Guid},
                     {QStringLiteral("mm"), mm},

@@ -2,6 +2,7 @@
 #include "UnitDocList.h"
 
 #include "TabelErrors.h"
+#include "UnitDayCodes.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
@@ -52,9 +53,7 @@ const TKindInfo& Info(TDocKind kind)
 }
 
 // The vacation codes: annual, additional, study, unpaid and the other leaves.
-const QStringList VacationCodes = {QStringLiteral("08"), QStringLiteral("09"), QStringLiteral("10"),
-                                   QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"),
-                                   QStringLiteral("14"), QStringLiteral("15")};
+const QStringList VacationCodes = DayCodeNumbers(DcVacation);
 
 QString YearStart(int year)
 {

@@ -31,9 +31,8 @@ TChVA VacationScheduleRows(int year)
                      employee.arg(QStringLiteral("sec_name")) +
                      QStringLiteral(" AS sec_name, (SELECT p.nazva FROM posada p WHERE p.id = ") +
                      employee.arg(QStringLiteral("posada")) +
-                     QStringLiteral(" LIMIT 1) AS pos FROM neyav n WHERE n.okpo = ? "
-                                    "AND n.type_neyav IN ('08', '09', '10', '11', '12', '13', '14', '15') "
-                                    "AND date(n.date_start) BETWEEN ? AND ?"),
+                     QStringLiteral(" LIMIT 1) AS pos FROM neyav n WHERE n.okpo = ? AND n.type_neyav IN (") +
+                     DayCodeSqlList(DcVacation) + QStringLiteral(") AND date(n.date_start) BETWEEN ? AND ?"),
                  {FirmConnect.OKPO, YearText(year) + QStringLiteral("-01-01"),
                   YearText(year) + QStringLiteral("-12-31")});
     q.Open();

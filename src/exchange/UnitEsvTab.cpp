@@ -4,6 +4,7 @@
 #include "TKGrid.h"
 #include "UnitCalendarFill.h"
 #include "UnitCalendarPersonnel.h"
+#include "UnitDayCodes.h"
 #include "UnitEsvImport.h"
 #include "UnitFunction.h"
 #include "UnitGetMedoc.h"
@@ -17,8 +18,6 @@
 namespace
 {
 const QString CrLf = QStringLiteral("\r\n");
-const QString LeaveVP = QStringLiteral("ВП");
-const QString LeaveDD = QStringLiteral("ДД");
 
 // A number of a report field or of a grid cell; what is no number counts as 0.
 double Number(const QString& text)
@@ -150,7 +149,7 @@ void TickEsvEmployees(QTableWidget* sgPer, const QTableWidget* sgESV, int month,
     const QString firstDay = DateToIso(first);
     const QString lastDay = DateToIso(LastDayOfMonth(first));
     TSQLQuery q;
-    for (const QString& code : {QStringLiteral("16"), QStringLiteral("17")}) {
+    for (const QString& code : DayCodeNumbers(DcChildCare)) {
         q.Close();
         OpenLocalSql(q,
                      QStringLiteral("SELECT drfo FROM neyav WHERE okpo = ? AND type_neyav = ? "
@@ -203,7 +202,7 @@ void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sg
 
     if (esv < 0) {
         ForEachCodeCell(kg1, r, [&](const QString& code) {
-            if (!code.isEmpty() && code != LeaveDD && code != LeaveVP) {
+            if (!code.isEmpty() && !IsChildCareLeave(code)) {
                 SetBlock(kg1, Kg1ColEsvFlag, r, QStringLiteral("1"));
                 kg2.SetCells(Kg2ColEsvFlag, R, QStringLiteral("1"));
             }
@@ -217,8 +216,7 @@ void CompareEsvTotals(TKGridStore& kg1, TKGridStore& kg2, const QTableWidget* sg
     }
 
     bool leave = false;
-    ForEachCodeCell(kg1, r,
-                    [&](const QString& code) { leave = leave || code == LeaveDD || code == LeaveVP; });
+    ForEachCodeCell(kg1, r, [&](const QString& code) { leave = leave || IsChildCareLeave(code); });
     if (leave) {
         SetBlock(kg1, Kg1ColLeaveMark, r, QStringLiteral("1"));
         kg2.SetCells(Kg2ColLeaveMark, R, QStringLiteral("1"));

@@ -3,6 +3,7 @@
 
 #include "TKGrid.h"
 #include "TabelErrors.h"
+#include "UnitDayCodes.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSaveSG.h"
@@ -275,7 +276,7 @@ void TWriter::EmployeeRow(int r)
     for (int col = 4; col <= 19; ++col) {
         QString value = Kg1(col, r);
         if (codesRow) {
-            if (in.DayOffSymbolOn && value == QStringLiteral("ВВ"))
+            if (in.DayOffSymbolOn && value == DayOffCode())
                 value = excel ? excelText + in.DayOffSymbol : in.DayOffSymbol;
             Put(row, col + 1, value);
             continue;

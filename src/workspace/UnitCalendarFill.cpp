@@ -100,9 +100,6 @@ double HoursValue(const QString& text)
 
 namespace
 {
-const QString CodeDayOff = QStringLiteral("ВВ");
-const QString CodePartTime = QStringLiteral("РС");
-const QString CodeReduced = QStringLiteral("НД");
 const QString CodeNotEmployed = QStringLiteral("-");
 
 bool IsOpenDate(const QString& text)
@@ -161,7 +158,7 @@ void CalendarMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
     out.resize(n);
     const auto inRange = [&](int d) { return m.DayFrom <= d && d <= m.DayTo; };
 
-    const bool partTime = m.WorkCode == CodePartTime;
+    const bool partTime = m.WorkCode == PartTimeWorkCode();
     for (int d = 1; d <= n; ++d) {
         const TFillDay& e = m.Days[d - 1];
         TDayKind kind = KindOf(e.Kind);
@@ -177,7 +174,7 @@ void CalendarMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
         case TDayKind::Holiday:
         case TDayKind::TransferredOff:
         case TDayKind::TransferHoliday:
-            code = CodeDayOff;
+            code = DayOffCode();
             hours = 0.0;
             break;
         case TDayKind::Working:
@@ -189,8 +186,8 @@ void CalendarMonthDays(const TEmployeeMonth& m, QVector<TDayCell>& out)
             code = e.Kind;
             break;
         }
-        if (hours == 0.0 && (workCode ? partTime : code == CodePartTime))
-            code = CodeReduced;
+        if (hours == 0.0 && (workCode ? partTime : code == PartTimeWorkCode()))
+            code = ReducedDayCode();
         TDayCell& cell = out[d - 1];
         if (!inRange(d)) {
             cell = TDayCell{}; // both cells stay empty
@@ -639,335 +636,518 @@ void ResetRows(TKGridStore& g, int first, int count)
             ResetRow(g, r);
 }
 
-void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, QStringList& skipped,
-               QStringList& leftOut)
+// ---- The fill's steps ------------------------------------------------------------------
+
+// The first day of the month asked for; a request that names no month fails before
+// anything, the program-wide results and the grids among it, is touched.
+QDate RequestedMonth(const TTimeSheetRequest& rq)
 {
     const QDate first(rq.Year, rq.Month, 1);
     if (!first.isValid())
         throw EConvertError(QStringLiteral("Невірний місяць табеля: %1.%2").arg(rq.Month).arg(rq.Year));
+    return first;
+}
+
+// The fill itself writes the program-wide results the printouts read, as soon as the
+// month is known good: they name the sheet asked for even when the reading then fails.
+void PublishSheetResults(const TTimeSheetRequest& rq)
+{
     SheetDayFrom = rq.DayFrom;
     SheetDayTo = rq.DayTo;
     SheetDepartment = rq.Department;
+}
 
-    // The pre-holiday days of the month, from the holidays as they are now.
+// The pre-holiday days of the month (index = day), from the holidays as they are now.
+struct TPreHolidays {
+    bool Day[32] = {};
+};
+TPreHolidays PreHolidayDays(const QDate& first)
+{
     LoadAllHolidays();
-    bool preHoliday[32] = {};
+    TPreHolidays pre;
     for (int d = 1; d <= first.daysInMonth(); ++d)
-        preHoliday[d] = IsPreHoliday(d, rq.Year, rq.Month);
+        pre.Day[d] = IsPreHoliday(d, first.year(), first.month());
+    return pre;
+}
 
-    // Employees of the firm by GUID (the first row of a GUID is the employee's), the
-    // month's absences by GUID in stored order. Each GUID of the request has a slot; the
-    // rows read are kept by slot, so each row read costs one lookup of its GUID's text as
-    // the database gives it.
-    const int n = rq.Employees.size();
-    std::vector<QByteArray> guids; // UTF-8 of each slot's GUID
-    QHash<QByteArrayView, int> slotByGuid;
-    QVector<int> slotOf(n);
-    guids.reserve(size_t(n));
-    slotByGuid.reserve(n);
-    for (int k = 0; k < n; ++k) {
-        QByteArray guid = rq.Employees[k].Guid.toUtf8();
-        const auto it = slotByGuid.constFind(QByteArrayView(guid));
-        if (it != slotByGuid.constEnd()) {
-            slotOf[k] = it.value();
-            continue;
+// The request's employees grouped by GUID: each GUID has a slot, and the rows read are
+// kept by slot, so each row read costs one lookup of its GUID's text as the database
+// gives it. The lookups refer to the slots' own texts: a set of slots stays where it is
+// made.
+class TGuidSlots
+{
+  public:
+    explicit TGuidSlots(const QVector<TSheetEmployee>& employees) : m_slotOf(employees.size())
+    {
+        const int n = employees.size();
+        m_guids.reserve(size_t(n));
+        m_slotByGuid.reserve(n);
+        for (int k = 0; k < n; ++k) {
+            QByteArray guid = employees[k].Guid.toUtf8();
+            const auto it = m_slotByGuid.constFind(QByteArrayView(guid));
+            if (it != m_slotByGuid.constEnd()) {
+                m_slotOf[k] = it.value();
+                continue;
+            }
+            m_slotOf[k] = int(m_guids.size());
+            m_guids.push_back(std::move(guid));
+            m_slotByGuid.insert(QByteArrayView(m_guids.back()), m_slotOf[k]);
         }
-        slotOf[k] = int(guids.size());
-        guids.push_back(std::move(guid));
-        slotByGuid.insert(QByteArrayView(guids.back()), slotOf[k]);
     }
-    // Rows of one employee often follow each other, and the employees often come in the
-    // order of the request: the last GUID met is asked first, then the one after it.
-    int lastSlot = -1;
-    const auto slotOfRow = [&](const TLocalRow& row) {
+    TGuidSlots(const TGuidSlots&) = delete;
+    TGuidSlots& operator=(const TGuidSlots&) = delete;
+
+    size_t Count() const { return m_guids.size(); }
+    // The slot of the request's k-th employee.
+    int Of(int k) const { return m_slotOf[k]; }
+    // The slot of a row whose column 0 is a GUID; -1 for a GUID the request does not ask
+    // for. Rows of one employee often follow each other, and the employees often come in
+    // the order of the request: the last GUID met is asked first, then the one after it.
+    int OfRow(const TLocalRow& row)
+    {
         const QByteArrayView guid = row.Utf8(0);
-        if (lastSlot >= 0 && QByteArrayView(guids[size_t(lastSlot)]) == guid)
-            return lastSlot;
-        if (size_t(lastSlot + 1) < guids.size() && QByteArrayView(guids[size_t(lastSlot + 1)]) == guid)
-            return ++lastSlot;
-        const auto it = slotByGuid.constFind(guid);
-        if (it == slotByGuid.constEnd())
+        if (m_last >= 0 && QByteArrayView(m_guids[size_t(m_last)]) == guid)
+            return m_last;
+        if (size_t(m_last + 1) < m_guids.size() && QByteArrayView(m_guids[size_t(m_last + 1)]) == guid)
+            return ++m_last;
+        const auto it = m_slotByGuid.constFind(guid);
+        if (it == m_slotByGuid.constEnd())
             return -1;
-        lastSlot = it.value();
-        return lastSlot;
-    };
-    const size_t slotCount = guids.size();
-    std::vector<TEmployeeRow> employees(slotCount);
-    std::vector<bool> found(slotCount, false);
-    // The absences in the order read, each slot's linked from its first to its last.
-    std::vector<TAbsenceRead> absences;
-    std::vector<int> firstAbsence(slotCount, -1), lastAbsence(slotCount, -1);
-    TNames departs, posadas;
-    TLetters letters;
-    QStringList faults;
-    if (n > 0) {
-        const QVector<TFillStatement> statements = FillStatements(rq.Year, rq.Month);
-        departs.Read(statements[0]);
-        posadas.Read(statements[1]);
-        TSQLQuery q;
-        OpenLocalSql(q, statements[2].Sql, statements[2].Values);
-        QByteArray line; // a cell's text put together before it becomes a text
-        QByteArray lastStavka;
-        QString lastStavkaText;
-        q.ReadRows([&](const TLocalRow& row) {
-            // Columns in the order of the statement.
-            const int slot = slotOfRow(row);
-            if (slot < 0 || found[size_t(slot)])
-                return;
-            found[size_t(slot)] = true;
-            TEmployeeRow& e = employees[size_t(slot)];
-            const QByteArrayView family = row.Utf8(1), name = row.Utf8(2), secName = row.Utf8(3);
-            e.Family = DisplayText(family);
+        m_last = it.value();
+        return m_last;
+    }
+
+  private:
+    std::vector<QByteArray> m_guids; // UTF-8 of each slot's GUID
+    QHash<QByteArrayView, int> m_slotByGuid;
+    QVector<int> m_slotOf;
+    int m_last = -1;
+};
+
+// What the reading found, by slot: the employee's row (the first row of a GUID is the
+// employee's) and the month's absences in stored order, each slot's linked from its first
+// to its last. The absences refer to the letters held here: it stays where it is made.
+struct TFillRead {
+    explicit TFillRead(size_t guidSlots)
+        : Employees(guidSlots), Found(guidSlots, false), FirstAbsence(guidSlots, -1),
+          LastAbsence(guidSlots, -1)
+    {
+    }
+    TFillRead(const TFillRead&) = delete;
+    TFillRead& operator=(const TFillRead&) = delete;
+
+    std::vector<TEmployeeRow> Employees;
+    std::vector<bool> Found;
+    std::vector<TAbsenceRead> Absences; // in the order read
+    std::vector<int> FirstAbsence, LastAbsence;
+    TNames Departs, Posadas;
+    TLetters Letters;
+    QStringList Faults; // the texts the absences' Fault numbers name
+};
+
+// The employee rows of the statement, one per slot.
+void ReadEmployees(TSQLQuery& q, const TFillStatement& st, TGuidSlots& guidSlots, TFillRead& read)
+{
+    OpenLocalSql(q, st.Sql, st.Values);
+    QByteArray line; // a cell's text put together before it becomes a text
+    QByteArray lastStavka;
+    QString lastStavkaText;
+    q.ReadRows([&](const TLocalRow& row) {
+        // Columns in the order of the statement.
+        const int slot = guidSlots.OfRow(row);
+        if (slot < 0 || read.Found[size_t(slot)])
+            return;
+        read.Found[size_t(slot)] = true;
+        TEmployeeRow& e = read.Employees[size_t(slot)];
+        const QByteArrayView family = row.Utf8(1), name = row.Utf8(2), secName = row.Utf8(3);
+        e.Family = DisplayText(family);
+        line.clear();
+        line.append(name).append(' ').append(secName);
+        e.GivenLine = DisplayText(line);
+        QByteArrayView nameFirst, secFirst;
+        if (FirstCharacter(name, &nameFirst) && FirstCharacter(secName, &secFirst)) {
             line.clear();
-            line.append(name).append(' ').append(secName);
-            e.GivenLine = DisplayText(line);
-            QByteArrayView nameFirst, secFirst;
-            if (FirstCharacter(name, &nameFirst) && FirstCharacter(secName, &secFirst)) {
-                line.clear();
-                line.append(family).append(' ').append(nameFirst).append('.').append(secFirst).append('.');
-                e.ShortName = DisplayText(line);
-            } else {
-                const QString nameText = QString::fromUtf8(name), secText = QString::fromUtf8(secName);
-                e.ShortName =
-                    StoredToDisplay(QString::fromUtf8(family) + QLatin1Char(' ') + nameText.left(1) +
-                                    QLatin1Char('.') + secText.left(1) + QLatin1Char('.'));
-            }
-            e.TabNom = row.Text(4);
-            e.Male = row.Utf8(5) == QByteArrayView("1");
-            e.Depart = departs.Find(row.Utf8(6));
-            e.Posada = posadas.Find(row.Utf8(7));
-            for (int wd = 1; wd <= 7; ++wd)
-                e.Schedule[size_t(wd)] = ScheduledHours(row.Utf8(7 + wd), wd);
-            e.PartTime = row.Utf8(15) == QByteArrayView("1");
-            // Rates repeat from one employee to the next: the text made for the last is
-            // taken again when the stored one is the same.
-            const QByteArrayView stavka = row.Utf8(16);
-            if (stavka != QByteArrayView(lastStavka) || lastStavkaText.isNull()) {
-                lastStavka = stavka.toByteArray();
-                lastStavkaText = QString::fromUtf8(stavka);
-            }
-            e.Stavka = lastStavkaText;
-            e.Hire = StaffDateOf(row.Utf8(17));
-            e.Dismiss = StaffDateOf(row.Utf8(18));
-        });
-
-        OpenLocalSql(q, statements[3].Sql, statements[3].Values);
-        q.ReadRows([&](const TLocalRow& row) {
-            const int slot = slotOfRow(row);
-            if (slot < 0)
-                return;
-            TAbsenceRead& a = absences.emplace_back();
-            const QString fault = ReadAbsence(row, letters, a);
-            if (!fault.isEmpty()) {
-                a.Fault = faults.size();
-                faults << fault;
-            }
-            const int i = int(absences.size()) - 1;
-            int& last = lastAbsence[size_t(slot)];
-            (last >= 0 ? absences[size_t(last)].Next : firstAbsence[size_t(slot)]) = i;
-            last = i;
-        });
-    }
-    // An employee hired after the month or dismissed before it worked none of its days: no
-    // block of the sheet, no line of the totals, no row of a printout; the caller says so.
-    const QDate monthLast(rq.Year, rq.Month, first.daysInMonth());
-    QVector<int> shown; // the request's employees the sheet shows, in request order
-    shown.reserve(n);
-    for (int k = 0; k < n; ++k) {
-        const int slot = slotOf[k];
-        if (found[size_t(slot)]) {
-            const TEmployeeRow& e = employees[size_t(slot)];
-            const auto who = [&] {
-                const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
-                return name.isEmpty() ? rq.Employees[k].Guid : name;
-            };
-            if (e.Hire.isValid() && e.Hire > monthLast) {
-                leftOut << who() + QStringLiteral(": прийнято на роботу ") + DateToText(e.Hire);
-                continue;
-            }
-            if (e.Dismiss.isValid() && e.Dismiss < first) {
-                leftOut << who() + QStringLiteral(": звільнено ") + DateToText(e.Dismiss);
-                continue;
-            }
+            line.append(family).append(' ').append(nameFirst).append('.').append(secFirst).append('.');
+            e.ShortName = DisplayText(line);
+        } else {
+            const QString nameText = QString::fromUtf8(name), secText = QString::fromUtf8(secName);
+            e.ShortName = StoredToDisplay(QString::fromUtf8(family) + QLatin1Char(' ') + nameText.left(1) +
+                                          QLatin1Char('.') + secText.left(1) + QLatin1Char('.'));
         }
-        shown << k;
-    }
-    const int count = shown.size();
+        e.TabNom = row.Text(4);
+        e.Male = row.Utf8(5) == QByteArrayView("1");
+        e.Depart = read.Departs.Find(row.Utf8(6));
+        e.Posada = read.Posadas.Find(row.Utf8(7));
+        for (int wd = 1; wd <= 7; ++wd)
+            e.Schedule[size_t(wd)] = ScheduledHours(row.Utf8(7 + wd), wd);
+        e.PartTime = row.Utf8(15) == QByteArrayView("1");
+        // Rates repeat from one employee to the next: the text made for the last is
+        // taken again when the stored one is the same.
+        const QByteArrayView stavka = row.Utf8(16);
+        if (stavka != QByteArrayView(lastStavka) || lastStavkaText.isNull()) {
+            lastStavka = stavka.toByteArray();
+            lastStavkaText = QString::fromUtf8(stavka);
+        }
+        e.Stavka = lastStavkaText;
+        e.Hire = StaffDateOf(row.Utf8(17));
+        e.Dismiss = StaffDateOf(row.Utf8(18));
+    });
+}
 
-    // An employee of the request without a row: empty names, the default schedule.
-    TEmployeeRow none;
-    none.GivenLine = QStringLiteral(" ");
-    none.ShortName = QStringLiteral(" ..");
-    none.Schedule = ScheduleFromTexts({});
-    const QString noName;
-    none.Depart = &noName;
-    none.Posada = &noName;
+// The absence rows of the statement, linked to their slots.
+void ReadAbsences(TSQLQuery& q, const TFillStatement& st, TGuidSlots& guidSlots, TFillRead& read)
+{
+    OpenLocalSql(q, st.Sql, st.Values);
+    q.ReadRows([&](const TLocalRow& row) {
+        const int slot = guidSlots.OfRow(row);
+        if (slot < 0)
+            return;
+        TAbsenceRead& a = read.Absences.emplace_back();
+        const QString fault = ReadAbsence(row, read.Letters, a);
+        if (!fault.isEmpty()) {
+            a.Fault = read.Faults.size();
+            read.Faults << fault;
+        }
+        const int i = int(read.Absences.size()) - 1;
+        int& last = read.LastAbsence[size_t(slot)];
+        (last >= 0 ? read.Absences[size_t(last)].Next : read.FirstAbsence[size_t(slot)]) = i;
+        last = i;
+    });
+}
 
-    // The grids from their headers on: nothing of an earlier sheet stays. Rows kept from a
-    // sheet of the same size are written anew block by block; what a block does not write
-    // is emptied.
-    if (count == 0) {
-        ResetRows(kg1, 2, 2);
-        ResetRows(kg2, 4, 6);
-        kg2.ReplaceSpansFrom(4, {});
-        kg2.SetRowHeights(4, 0);
-        kg2.SetRowHeights(5, 0);
+// Everything the sheet needs from the local database; a request of nobody reads nothing.
+void ReadFillRows(const TTimeSheetRequest& rq, TGuidSlots& guidSlots, TFillRead& read)
+{
+    if (rq.Employees.isEmpty())
         return;
+    const QVector<TFillStatement> statements = FillStatements(rq.Year, rq.Month);
+    read.Departs.Read(statements[0]);
+    read.Posadas.Read(statements[1]);
+    TSQLQuery q;
+    ReadEmployees(q, statements[2], guidSlots, read);
+    ReadAbsences(q, statements[3], guidSlots, read);
+}
+
+// Surname, given name and patronymic of a row (the display forms keep the stored blanks),
+// or the GUID where the record names nobody.
+QString EmployeeLabel(const TEmployeeRow& e, const TSheetEmployee& who)
+{
+    const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
+    return name.isEmpty() ? who.Guid : name;
+}
+
+// Who the sheet shows, with a line for each employee it leaves out.
+QVector<int> ShownOfRequest(const TTimeSheetRequest& rq, const TGuidSlots& guidSlots, const TFillRead& read,
+                            QStringList& leftOut)
+{
+    const int n = rq.Employees.size();
+    QVector<TStaffPeriod> staff(n);
+    for (int k = 0; k < n; ++k) {
+        const int slot = guidSlots.Of(k);
+        if (!read.Found[size_t(slot)])
+            continue;
+        const TEmployeeRow& e = read.Employees[size_t(slot)];
+        staff[k] = {true, e.Hire, e.Dismiss};
+    }
+    QVector<TLeftOutEmployee> out;
+    const QVector<int> shown = ShownEmployees(rq.Year, rq.Month, staff, &out);
+    for (const TLeftOutEmployee& o : out) {
+        const QString who =
+            EmployeeLabel(read.Employees[size_t(guidSlots.Of(o.Index))], rq.Employees[o.Index]);
+        leftOut << who +
+                       (o.Hired ? QStringLiteral(": прийнято на роботу ") : QStringLiteral(": звільнено ")) +
+                       DateToText(o.Date);
+    }
+    return shown;
+}
+
+// The grids of a sheet of nobody: kg1 keeps only its header, kg2 two empty hidden rows.
+void WriteEmptySheet(TKGridStore& kg1, TKGridStore& kg2)
+{
+    ResetRows(kg1, 2, 2);
+    ResetRows(kg2, 4, 6);
+    kg2.ReplaceSpansFrom(4, {});
+    kg2.SetRowHeights(4, 0);
+    kg2.SetRowHeights(5, 0);
+}
+
+// An employee of the request without a row: empty names, the default schedule.
+const TEmployeeRow& NoEmployeeRow()
+{
+    static const QString noName;
+    static const TEmployeeRow none = [] {
+        TEmployeeRow e;
+        e.GivenLine = QStringLiteral(" ");
+        e.ShortName = QStringLiteral(" ..");
+        e.Schedule = ScheduleFromTexts({});
+        e.Depart = &noName;
+        e.Posada = &noName;
+        return e;
+    }();
+    return none;
+}
+
+// The line of the absences that keep an employee's days off the sheet, each fault named
+// once; "" when all of them are placed.
+QString AbsenceFaultLine(const TFillRead& read, int firstOwn, const TEmployeeRow& e,
+                         const TSheetEmployee& who)
+{
+    QStringList problems;
+    for (int i = firstOwn; i >= 0; i = read.Absences[size_t(i)].Next) {
+        const TAbsenceRead& a = read.Absences[size_t(i)];
+        if (a.Fault >= 0)
+            problems << read.Faults[a.Fault];
+    }
+    if (problems.isEmpty())
+        return QString();
+    problems.removeDuplicates();
+    return EmployeeLabel(e, who) + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+}
+
+// Writes the employees' blocks of kg1 and pairs of kg2 one after the other, then the
+// "Разом:" pair and the merges of all of them.
+class TSheetWriter
+{
+  public:
+    TSheetWriter(const TTimeSheetRequest& rq, const TPreHolidays& preHoliday, TKGridStore& kg1,
+                 TKGridStore& kg2, int count)
+        : m_rq(rq), m_kg1(kg1), m_kg2(kg2), m_count(count)
+    {
+        m_month.Year = rq.Year;
+        m_month.Month = rq.Month;
+        m_month.Days = rq.Days;
+        m_month.DayFrom = rq.DayFrom;
+        m_month.DayTo = rq.DayTo;
+        m_month.StaffDatesRead = true;
+        m_month.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday.Day[d]; };
+        // The grids from their headers on: nothing of an earlier sheet stays. Rows kept from
+        // a sheet of the same size are written anew block by block; what a block does not
+        // write is emptied.
+        m_clear1 = KeepRows(kg1, 2, 2 + 4 * count);
+        m_clear2 = KeepRows(kg2, 4, 6 + 2 * count);
     }
 
-    // Merges are set once all blocks are written: one pass instead of one per block. Each
-    // block has the same ones: the number, personnel number and sex over its four rows in
-    // kg1, the first nine columns and the salary over its pair in kg2.
-    static constexpr int blockMerges1[] = {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex};
-    static constexpr int blockMerges2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary};
-    constexpr int merges1 = int(std::size(blockMerges1));
-    constexpr int merges2 = int(std::size(blockMerges2));
-    const QString male = QStringLiteral("Ч");
-    const QString female = QStringLiteral("Ж");
-    const QString workCode = QStringLiteral("Р");
-    const QString partTimeCode = QStringLiteral("РС");
-    TEmployeeMonth m;
-    m.Year = rq.Year;
-    m.Month = rq.Month;
-    m.Days = rq.Days;
-    m.DayFrom = rq.DayFrom;
-    m.DayTo = rq.DayTo;
-    m.StaffDatesRead = true;
-    m.PreHoliday = [&preHoliday](int d) { return d >= 1 && d <= 31 && preHoliday[d]; };
-    TDayCellRef days[31];
-    // What the calendar makes of the month for the schedules and work codes met last (a
-    // staff has a few: full time, part time).
+    // The k-th block (from 1): the employee's row `e` and the absences from `firstOwn` on.
+    void WriteBlock(int k, const TSheetEmployee& who, const TEmployeeRow& e, const TFillRead& read,
+                    int firstOwn)
+    {
+        const int r = EmployeeFirstRow(k);
+        const int R = EmployeePairRow(k);
+        ResetBlockHeights(r, R);
+        WriteNames(k, r, R, e);
+        m_month.Schedule = e.Schedule;
+        m_month.WorkCode = e.PartTime ? PartTimeWorkCode() : WorkCode();
+        m_month.Hire = e.Hire;
+        m_month.Dismiss = e.Dismiss;
+        const int dayCount = DayCellRefs(CalendarDays(), m_days);
+        StaffMonthDays(m_month, TDayCellRefs{m_days, dayCount}, [&](const auto& place) {
+            for (int i = firstOwn; i >= 0; i = read.Absences[size_t(i)].Next) {
+                const TAbsenceRead& a = read.Absences[size_t(i)];
+                if (a.Fault < 0)
+                    place(*a.Letter, a.Start, a.End);
+            }
+        });
+        WriteDays(r, who, dayCount);
+        CountPair(R, r, who, e, dayCount);
+    }
+
+    // The "Разом:" pair and the merges, once every block is written.
+    void Finish()
+    {
+        const int totals = m_kg2.RowCount() - 2;
+        if (m_clear2) {
+            ResetRow(m_kg2, totals);
+            ResetRow(m_kg2, totals + 1);
+        }
+        m_kg2.SetCells(1, totals, QStringLiteral("Разом:"));
+        // Merges are set once all blocks are written: one pass instead of one per block.
+        // Each block has the same ones: the number, personnel number and sex over its four
+        // rows in kg1, the first nine columns and the salary over its pair in kg2.
+        static constexpr int blockMerges1[] = {Kg1ColNumber, Kg1ColTabNom, Kg1ColSex};
+        static constexpr int blockMerges2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, Kg2ColSalary};
+        constexpr int merges1 = int(std::size(blockMerges1));
+        constexpr int merges2 = int(std::size(blockMerges2));
+        m_kg1.ReplaceSpansFrom(2, qsizetype(m_count) * merges1, [&](qsizetype i) {
+            return TKGridMerge{blockMerges1[i % merges1], EmployeeFirstRow(int(i / merges1) + 1), 1, 4};
+        });
+        const QVector<TKGridMerge> totalsMerges = TotalsPairMerges(totals);
+        const qsizetype blocks2 = qsizetype(m_count) * merges2;
+        m_kg2.ReplaceSpansFrom(4, blocks2 + totalsMerges.size(), [&](qsizetype i) {
+            if (i >= blocks2)
+                return totalsMerges[i - blocks2];
+            return TKGridMerge{blockMerges2[i % merges2], EmployeePairRow(int(i / merges2) + 1), 1, 2};
+        });
+        WriteTotalsRow(m_kg2, m_sums);
+    }
+
+  private:
+    // The rows of the block are written anew, each cell that keeps its text left as it
+    // is; rows kept from an earlier sheet get the default height back.
+    void ResetBlockHeights(int r, int R)
+    {
+        if (m_clear1)
+            for (int row = r; row < r + 4; ++row)
+                ResetRowHeight(m_kg1, row);
+        if (m_clear2) {
+            ResetRowHeight(m_kg2, R);
+            ResetRowHeight(m_kg2, R + 1);
+        }
+    }
+
+    // The texts before the days: number, name, department, position, personnel number
+    // and sex in kg1; number, short name and personnel number in kg2.
+    void WriteNames(int k, int r, int R, const TEmployeeRow& e)
+    {
+        m_rows1[0].Start(r, 4 + 15 + 2);
+        m_rows1[1].Start(r + 1, 1 + 15 + 2);
+        m_rows1[2].Start(r + 2, 1 + 16 + 2);
+        m_rows1[3].Start(r + 3, 1 + 16 + 2);
+        const QString number = WholeNumberText(k);
+        m_rows1[0].Set(Kg1ColNumber, number);
+        // The sheet is what a person reads and what is printed: names in their display form.
+        m_rows1[0].Set(Kg1ColName, e.Family);
+        m_rows1[1].Set(Kg1ColName, e.GivenLine);
+        m_rows1[2].Set(Kg1ColName, *e.Depart);
+        m_rows1[3].Set(Kg1ColName, *e.Posada);
+        m_rows1[0].Set(Kg1ColTabNom, e.TabNom);
+        m_rows1[0].Set(Kg1ColSex, e.Male ? m_male : m_female);
+
+        m_rows2[0].Start(R);
+        m_rows2[1].Start(R + 1);
+        m_rows2[0].Set(0, number);
+        m_rows2[0].Set(1, e.ShortName);
+        m_rows2[0].Set(2, e.TabNom);
+    }
+
+    // What the calendar makes of the month for the schedule and work code of m_month.
+    // Employees of one schedule and work code share it; only their hiring, dismissal and
+    // absences are their own. The few met last are kept (a staff has a few: full time,
+    // part time).
+    const QVector<TDayCell>& CalendarDays()
+    {
+        for (TCalendarMonth& c : m_calendarMonths)
+            if (c.Known && c.Schedule == m_month.Schedule && c.WorkCode == m_month.WorkCode)
+                return c.Days;
+        TCalendarMonth& c = m_calendarMonths[m_nextCalendarMonth];
+        m_nextCalendarMonth = (m_nextCalendarMonth + 1) % std::size(m_calendarMonths);
+        CalendarMonthDays(m_month, c.Days);
+        c.Schedule = m_month.Schedule;
+        c.WorkCode = m_month.WorkCode;
+        c.Known = true;
+        return c.Days;
+    }
+
+    // The day cells, then the hidden columns last, so that each row is written from left
+    // to right.
+    void WriteDays(int r, const TSheetEmployee& who, int dayCount)
+    {
+        for (int d = 1; d <= 31; ++d) {
+            const TDayCellRef& cell = d <= dayCount ? m_days[d - 1] : m_noDay;
+            const int row = DayCodeRow(r, d) - r;
+            m_rows1[row].Set(DayCol(d), *cell.Code);
+            m_rows1[row + 1].Set(DayCol(d), *cell.Hours);
+        }
+        for (TKGridRowWriter& w : m_rows1) {
+            w.Set(Kg1ColDrfo, who.Drfo);
+            w.Set(Kg1ColGuid, who.Guid);
+            w.Finish();
+        }
+    }
+
+    // The employee's totals and salary rate in the pair, added to the sums.
+    void CountPair(int R, int r, const TSheetEmployee& who, const TEmployeeRow& e, int dayCount)
+    {
+        TTotalsPair pair;
+        CountEmployeeDays(m_days, dayCount, who.Drfo, r, m_kg2, m_rq.FreeLetter, &pair, m_rows2);
+        m_kg2.SetCells(Kg2ColSalary, R, e.Stavka);
+        pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(m_kg2.CellText(Kg2ColSalary, R));
+        AddToTotals(m_sums, pair);
+    }
+
     struct TCalendarMonth {
         bool Known = false;
         std::array<double, 8> Schedule{};
         QString WorkCode;
         QVector<TDayCell> Days;
-    } calendarMonths[4];
-    size_t nextCalendarMonth = 0;
-    TKGridRowWriter rows1[4] = {TKGridRowWriter(kg1), TKGridRowWriter(kg1), TKGridRowWriter(kg1),
-                                TKGridRowWriter(kg1)};
-    TKGridRowWriter rows2[2] = {TKGridRowWriter(kg2), TKGridRowWriter(kg2)};
-    const QString noText;
-    const TDayCellRef noDay{&noText, &noText, 0.0};
-    TTotalsPair sums; // the employees' pairs as their cells read back, for the "Разом:" pair
-    const bool clear1 = KeepRows(kg1, 2, 2 + 4 * count);
-    const bool clear2 = KeepRows(kg2, 4, 6 + 2 * count);
+    };
+
+    const TTimeSheetRequest& m_rq;
+    TKGridStore& m_kg1;
+    TKGridStore& m_kg2;
+    const int m_count;
+    bool m_clear1 = false;
+    bool m_clear2 = false;
+    TEmployeeMonth m_month;
+    TDayCellRef m_days[31];
+    TCalendarMonth m_calendarMonths[4];
+    size_t m_nextCalendarMonth = 0;
+    TKGridRowWriter m_rows1[4] = {TKGridRowWriter(m_kg1), TKGridRowWriter(m_kg1), TKGridRowWriter(m_kg1),
+                                  TKGridRowWriter(m_kg1)};
+    TKGridRowWriter m_rows2[2] = {TKGridRowWriter(m_kg2), TKGridRowWriter(m_kg2)};
+    const QString m_male = QStringLiteral("Ч");
+    const QString m_female = QStringLiteral("Ж");
+    const QString m_noText;
+    const TDayCellRef m_noDay{&m_noText, &m_noText, 0.0};
+    TTotalsPair m_sums; // the employees' pairs as their cells read back, for the "Разом:" pair
+};
+
+void FillSheet(const TTimeSheetRequest& rq, TKGridStore& kg1, TKGridStore& kg2, QStringList& skipped,
+               QStringList& leftOut)
+{
+    const QDate first = RequestedMonth(rq);
+    PublishSheetResults(rq);
+    const TPreHolidays preHoliday = PreHolidayDays(first);
+
+    TGuidSlots guidSlots(rq.Employees);
+    TFillRead read(guidSlots.Count());
+    ReadFillRows(rq, guidSlots, read);
+
+    const QVector<int> shown = ShownOfRequest(rq, guidSlots, read, leftOut);
+    const int count = shown.size();
+    if (count == 0) {
+        WriteEmptySheet(kg1, kg2);
+        return;
+    }
+
+    TSheetWriter writer(rq, preHoliday, kg1, kg2, count);
     for (int k = 1; k <= count; ++k) {
         const int asked = shown[k - 1];
         const TSheetEmployee& who = rq.Employees[asked];
-        const int r = EmployeeFirstRow(k);
-        const int R = EmployeePairRow(k);
-        // The rows of the block are written anew, each cell that keeps its text left as it
-        // is; rows kept from an earlier sheet get the default height back.
-        if (clear1)
-            for (int row = r; row < r + 4; ++row)
-                ResetRowHeight(kg1, row);
-        if (clear2) {
-            ResetRowHeight(kg2, R);
-            ResetRowHeight(kg2, R + 1);
-        }
-        const int slot = slotOf[asked];
-        const TEmployeeRow& e = found[size_t(slot)] ? employees[size_t(slot)] : none;
-
-        // The texts of a block's rows: number, name, personnel number and sex, the days,
-        // the tax number and the GUID.
-        rows1[0].Start(r, 4 + 15 + 2);
-        rows1[1].Start(r + 1, 1 + 15 + 2);
-        rows1[2].Start(r + 2, 1 + 16 + 2);
-        rows1[3].Start(r + 3, 1 + 16 + 2);
-        const QString number = WholeNumberText(k);
-        rows1[0].Set(Kg1ColNumber, number);
-        // The sheet is what a person reads and what is printed: names in their display form.
-        rows1[0].Set(Kg1ColName, e.Family);
-        rows1[1].Set(Kg1ColName, e.GivenLine);
-        rows1[2].Set(Kg1ColName, *e.Depart);
-        rows1[3].Set(Kg1ColName, *e.Posada);
-        rows1[0].Set(Kg1ColTabNom, e.TabNom);
-        rows1[0].Set(Kg1ColSex, e.Male ? male : female);
-
-        rows2[0].Start(R);
-        rows2[1].Start(R + 1);
-        rows2[0].Set(0, number);
-        rows2[0].Set(1, e.ShortName);
-        rows2[0].Set(2, e.TabNom);
-
-        m.Schedule = e.Schedule;
-        m.WorkCode = e.PartTime ? partTimeCode : workCode;
-        m.Hire = e.Hire;
-        m.Dismiss = e.Dismiss;
-        const int firstOwn = firstAbsence[size_t(slot)];
-        QStringList problems;
-        for (int i = firstOwn; i >= 0; i = absences[size_t(i)].Next) {
-            const TAbsenceRead& a = absences[size_t(i)];
-            if (a.Fault >= 0)
-                problems << faults[a.Fault];
-        }
-        if (!problems.isEmpty()) {
-            problems.removeDuplicates();
-            // Surname, given name and patronymic (the display forms keep the stored blanks).
-            const QString name = (e.Family + QLatin1Char(' ') + e.GivenLine).simplified();
-            skipped << (name.isEmpty() ? who.Guid : name) + QStringLiteral(": ") +
-                           problems.join(QStringLiteral("; "));
-        }
-        // Employees of one schedule and work code share what the calendar makes of their
-        // month; only their hiring, dismissal and absences are their own.
-        TCalendarMonth* known = nullptr;
-        for (TCalendarMonth& c : calendarMonths)
-            if (c.Known && c.Schedule == m.Schedule && c.WorkCode == m.WorkCode)
-                known = &c;
-        if (!known) {
-            known = &calendarMonths[nextCalendarMonth];
-            nextCalendarMonth = (nextCalendarMonth + 1) % std::size(calendarMonths);
-            CalendarMonthDays(m, known->Days);
-            known->Schedule = m.Schedule;
-            known->WorkCode = m.WorkCode;
-            known->Known = true;
-        }
-        const int dayCount = DayCellRefs(known->Days, days);
-        StaffMonthDays(m, TDayCellRefs{days, dayCount}, [&](const auto& place) {
-            for (int i = firstOwn; i >= 0; i = absences[size_t(i)].Next) {
-                const TAbsenceRead& a = absences[size_t(i)];
-                if (a.Fault < 0)
-                    place(*a.Letter, a.Start, a.End);
-            }
-        });
-        // The hidden columns last, so that each row is written from left to right.
-        for (int d = 1; d <= 31; ++d) {
-            const TDayCellRef& cell = d <= dayCount ? days[d - 1] : noDay;
-            const int row = DayCodeRow(r, d) - r;
-            rows1[row].Set(DayCol(d), *cell.Code);
-            rows1[row + 1].Set(DayCol(d), *cell.Hours);
-        }
-        for (TKGridRowWriter& w : rows1) {
-            w.Set(Kg1ColDrfo, who.Drfo);
-            w.Set(Kg1ColGuid, who.Guid);
-            w.Finish();
-        }
-        TTotalsPair pair;
-        CountEmployeeDays(days, dayCount, who.Drfo, r, kg2, rq.FreeLetter, &pair, rows2);
-        kg2.SetCells(Kg2ColSalary, R, e.Stavka);
-        pair.Values[0][Kg2ColSalary - TTotalsPair::FirstCol] = HoursValue(kg2.CellText(Kg2ColSalary, R));
-        AddToTotals(sums, pair);
+        const int slot = guidSlots.Of(asked);
+        const TEmployeeRow& e = read.Found[size_t(slot)] ? read.Employees[size_t(slot)] : NoEmployeeRow();
+        const int firstOwn = read.FirstAbsence[size_t(slot)];
+        const QString faults = AbsenceFaultLine(read, firstOwn, e, who);
+        if (!faults.isEmpty())
+            skipped << faults;
+        writer.WriteBlock(k, who, e, read, firstOwn);
     }
-    const int totals = kg2.RowCount() - 2;
-    if (clear2) {
-        ResetRow(kg2, totals);
-        ResetRow(kg2, totals + 1);
-    }
-    kg2.SetCells(1, totals, QStringLiteral("Разом:"));
-    kg1.ReplaceSpansFrom(2, qsizetype(count) * merges1, [&](qsizetype i) {
-        return TKGridMerge{blockMerges1[i % merges1], EmployeeFirstRow(int(i / merges1) + 1), 1, 4};
-    });
-    const QVector<TKGridMerge> totalsMerges = TotalsPairMerges(totals);
-    const qsizetype blocks2 = qsizetype(count) * merges2;
-    kg2.ReplaceSpansFrom(4, blocks2 + totalsMerges.size(), [&](qsizetype i) {
-        if (i >= blocks2)
-            return totalsMerges[i - blocks2];
-        return TKGridMerge{blockMerges2[i % merges2], EmployeePairRow(int(i / merges2) + 1), 1, 2};
-    });
-    WriteTotalsRow(kg2, sums);
+    writer.Finish();
 }
 } // namespace
+
+QVector<int> ShownEmployees(int year, int month, const QVector<TStaffPeriod>& staff,
+                            QVector<TLeftOutEmployee>* leftOut)
+{
+    const QDate first(year, month, 1);
+    const QDate last(year, month, first.daysInMonth());
+    QVector<int> shown; // in request order
+    shown.reserve(staff.size());
+    for (int k = 0; k < staff.size(); ++k) {
+        const TStaffPeriod& e = staff[k];
+        if (e.Found && e.Hire.isValid() && e.Hire > last) {
+            if (leftOut)
+                *leftOut << TLeftOutEmployee{k, true, e.Hire};
+            continue;
+        }
+        if (e.Found && e.Dismiss.isValid() && e.Dismiss < first) {
+            if (leftOut)
+                *leftOut << TLeftOutEmployee{k, false, e.Dismiss};
+            continue;
+        }
+        shown << k;
+    }
+    return shown;
+}
 
 QStringList FillTimeSheet(const TTimeSheetRequest& request, TKGridStore& kg1, TKGridStore& kg2,
                           QStringList* leftOut)

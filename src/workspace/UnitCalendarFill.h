@@ -15,6 +15,9 @@ class TKGridRowWriter;
 struct TKGridMerge;
 
 // ---- Program-wide results of the fill ------------------------------------------------
+// The fill owns these and is the only one to write them (FillTimeSheet, once the request
+// names a month); the main window's day range controls only feed the next request. The
+// spreadsheet writers read them.
 // The day range of the last fill; the spreadsheet writers print only these days.
 extern int SheetDayFrom;
 extern int SheetDayTo;
@@ -141,6 +144,27 @@ struct TTimeSheetRequest {
     QString FreeLetter;                // letter code of the free totals column, "" = none
     QString Department;                // the department filter of the fill, "" = all
 };
+
+// Who the sheet shows. One employee of the request as the reading found them: whether the
+// firm has their record, and their hiring and dismissal dates (invalid: none).
+struct TStaffPeriod {
+    bool Found = false;
+    QDate Hire = QDate();
+    QDate Dismiss = QDate();
+};
+// An employee left off the sheet: their place in the request, and the date that puts the
+// whole month outside their employment.
+struct TLeftOutEmployee {
+    int Index = -1;
+    bool Hired = false; // hired after the month; else dismissed before it
+    QDate Date = QDate();
+};
+// The places of the employees the sheet of the month shows, in request order (month 1 to
+// 12 of a valid year). An employee hired after the month or dismissed before its 1st
+// worked none of its days and is left out, into `leftOut` when given; one without a record
+// is shown, with empty names.
+QVector<int> ShownEmployees(int year, int month, const QVector<TStaffPeriod>& staff,
+                            QVector<TLeftOutEmployee>* leftOut = nullptr);
 
 // The statements the fill reads the local database with, in the order it runs them:
 // department names, position names, the firm's employees, the month's absences. Each

@@ -3,6 +3,7 @@
 #include "UnitCalendarFill.h"
 
 #include "TKGrid.h"
+#include "UnitDayCodes.h"
 #include "UnitGridLayout.h"
 
 #include <QHash>
@@ -30,16 +31,15 @@ const QHash<QString, TCodeColumns>& CodeColumns()
 {
     static const QHash<QString, TCodeColumns> table = [] {
         QHash<QString, TCodeColumns> t;
-        for (const char* c : {"Р", "РС"})
-            t[QString::fromUtf8(c)].Worked = true;
+        for (const TDayCode& c : DayCodes())
+            if (c.Flags & DcWorked)
+                t[c.Letter].Worked = true;
         const struct {
             const char* Code;
             int Col;
         } workKinds[] = {{"НУ", 5}, {"РН", 6}, {"ВЧ", 7}, {"РВ", 8}};
         for (const auto& w : workKinds) {
-            TCodeColumns& e = t[QString::fromUtf8(w.Code)];
-            e.Worked = true;
-            e.WorkHoursCol = w.Col;
+            t[QString::fromUtf8(w.Code)].WorkHoursCol = w.Col;
         }
         const struct {
             int Col;
@@ -64,7 +64,7 @@ const QHash<QString, TCodeColumns>& CodeColumns()
                 e.ReasonCol = r.Col;
             }
         t[QStringLiteral("ВП")].HiddenDaysCol = Kg2ColDaysVP;
-        t[QStringLiteral("ВВ")].HiddenDaysCol = Kg2ColDaysVV;
+        t[DayOffCode()].HiddenDaysCol = Kg2ColDaysVV;
         return t;
     }();
     return table;

@@ -1,7 +1,8 @@
-// The official working-time codes of the time-sheet (numeric code, letter code,
-// description) and the window that lets the user pick one of them.
+// The window that lets the user pick one of the day codes (the table and its lookups are
+// UnitDayCodes', included here for the picker's users).
 #pragma once
 
+#include "UnitDayCodes.h"
 #include "UnitDeferredUi.h"
 
 #include <QDialog>
@@ -14,29 +15,6 @@ namespace Ui
 {
 class TFormCodeDay;
 }
-
-// One row of the day-code table.
-struct TDayCode {
-    QString Code;   // numeric code, "01" .. "30"; "-" in row 0, empty in row 31
-    QString Letter; // letter code written into the time-sheet
-    QString Description;
-};
-
-// The 32 rows: row 0 the no-code choice "-", rows 1 to 30 the codes "01" to "30", row 31
-// the day off "ВВ" without a numeric code.
-const QVector<TDayCode>& DayCodes();
-
-// The row of a numeric code given as text: the code is read as a decimal number (so "8"
-// and "08" are the same row), blanks around it allowed; -1 for anything that is not a
-// number from 0 to 31 ("", "-", "32", text). Callers decide what an unknown code means.
-int DayCodeRow(const QString& code);
-bool IsKnownDayCode(const QString& code);
-
-// Lookups by numeric code. An unknown code gives the empty text (and *known = false).
-// CodeDayText: code + " " + letter + " - " + description ("08 В - Основна ...").
-QString CodeDayText(const QString& code, bool* known = nullptr);
-QString CodeDayDescription(const QString& code, bool* known = nullptr);
-QString CodeDayLetter(const QString& code, bool* known = nullptr);
 
 // The picker window "Тип дня": the table in grid sg1, "Вибрати" (Button2) and "Закрити"
 // (Button1). Its place and column widths live in section "FormCodeDay" of SETTINGS.INI.

@@ -12,7 +12,6 @@
 #include "UnitType.h"
 #include "UnitWindowCentre.h"
 #include "qzmain.h"
-#include "ui_qzmain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -316,22 +315,27 @@ void TFormEmployee::LoadPosad()
     LoadDirectory(SQLQuery1, QStringLiteral("SELECT id, nazva FROM posada"), ui->cbPosad, PosadIds);
 }
 
-void TFormEmployee::SetDepart(const QString& id)
+namespace
+{
+// Chooses the entry of a directory box whose id is `id`; an empty id chooses nothing.
+void ChooseById(QComboBox* box, const QStringList& ids, const QString& id)
 {
     if (id.isEmpty())
         return;
-    for (int i = 0; i < DepatIds.size(); ++i)
-        if (DepatIds[i] == id)
-            ui->cbDepat->setCurrentIndex(i);
+    for (int i = 0; i < ids.size(); ++i)
+        if (ids[i] == id)
+            box->setCurrentIndex(i);
+}
+} // namespace
+
+void TFormEmployee::SetDepart(const QString& id)
+{
+    ChooseById(ui->cbDepat, DepatIds, id);
 }
 
 void TFormEmployee::SetPosad(const QString& id)
 {
-    if (id.isEmpty())
-        return;
-    for (int i = 0; i < PosadIds.size(); ++i)
-        if (PosadIds[i] == id)
-            ui->cbPosad->setCurrentIndex(i);
+    ChooseById(ui->cbPosad, PosadIds, id);
 }
 
 void TFormEmployee::LoadEmployee()
@@ -539,22 +543,25 @@ void TFormEmployee::MenuItem2Click()
     CardModified = true;
 }
 
-void TFormEmployee::sbDel1Click()
+bool TFormEmployee::TakeCurrentAbsence()
 {
     if (!HasAbsences())
-        return;
+        return false;
     ui->EVR->setText(QString::number(ui->kgVac->Row()));
     ui->EVC->setText(QString::number(ui->kgVac->Col()));
-    MenuItem2Click();
+    return true;
+}
+
+void TFormEmployee::sbDel1Click()
+{
+    if (TakeCurrentAbsence())
+        MenuItem2Click();
 }
 
 void TFormEmployee::sbEdit1Click()
 {
-    if (!HasAbsences())
-        return;
-    ui->EVR->setText(QString::number(ui->kgVac->Row()));
-    ui->EVC->setText(QString::number(ui->kgVac->Col()));
-    MenuItem3Click();
+    if (TakeCurrentAbsence())
+        MenuItem3Click();
 }
 
 // ---- Saving ----------------------------------------------------------------------------
@@ -567,6 +574,35 @@ void TFormEmployee::Button1Click()
 bool TFormEmployee::SaveCard()
 {
     QWidget* owner = DialogOwner(this);
+    if (!CheckCardDates(owner))
+        return false;
+    KeepFieldsOneLine();
+    const QString drfo = ui->Edit1->text();
+    if (!CheckTaxNumberAndSex(drfo, owner))
+        return false;
+    const bool hasAbsences = HasAbsences();
+    if (hasAbsences && !CheckAbsences(owner))
+        return false;
+
+    const QString okpo = FirmConnect.OKPO;
+    const QString guid = ui->StatusBar1->currentMessage();
+    const QString tabNom = ui->Edit2->text();
+    QList<TReplacedRecord> replaced;
+    if (!AgreeToReplace(okpo, drfo, tabNom, guid, owner, replaced))
+        return false;
+    if (!StoreCard(okpo, drfo, guid, tabNom, replaced, hasAbsences)) {
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     QStringLiteral("Працівника не збережено, дані в базі залишилися без змін.\n") +
+                         LocalDatabaseErrorText(LocalSqlLastError()),
+                     mtError, mbOK, owner);
+        return false;
+    }
+    TakeStoredCard(drfo, tabNom, guid);
+    return true;
+}
+
+bool TFormEmployee::CheckCardDates(QWidget* owner)
+{
     const struct {
         QLineEdit* edit;
         const char* message;
@@ -606,6 +642,11 @@ bool TFormEmployee::SaveCard()
                      mtWarning, mbOK, owner);
         return false;
     }
+    return true;
+}
+
+void TFormEmployee::KeepFieldsOneLine()
+{
     // One-line fields hold one line, without blanks around it: a pasted line break would
     // be stored and printed.
     for (QLineEdit* e : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6}) {
@@ -613,7 +654,10 @@ bool TFormEmployee::SaveCard()
         if (line != e->text())
             e->setText(line);
     }
-    const QString drfo = ui->Edit1->text();
+}
+
+bool TFormEmployee::CheckTaxNumberAndSex(const QString& drfo, QWidget* owner)
+{
     if (drfo.isEmpty()) {
         MyMessageDlg(QStringLiteral("Увага!"), QStringLiteral("Не заповнений РНОКПП."), mtWarning, mbOK,
                      owner);
@@ -635,83 +679,68 @@ bool TFormEmployee::SaveCard()
         ui->ComboBox3->setFocus();
         return false;
     }
+    return true;
+}
 
+bool TFormEmployee::CheckAbsences(QWidget* owner)
+{
     // Every absence must be a period with a reason of the table, its end not before its start.
     TKGrid* g = ui->kgVac;
-    const bool hasAbsences = HasAbsences();
-    if (hasAbsences) {
-        for (int r = 1; r < g->RowCount(); ++r) {
-            const QString from = g->Cells(0, r), to = g->Cells(1, r);
-            const QDate df = TryTextToDate(from), dt = TryTextToDate(to);
-            if ((!from.isEmpty() && !df.isValid()) || (!to.isEmpty() && !dt.isValid()) ||
-                AbsenceCode(g->Cells(2, r)).isEmpty()) {
-                MyMessageDlg(kWarning,
-                             QStringLiteral("Неявку (%1) - (%2) не можна зберегти: невірна дата або причина.")
-                                 .arg(from, to),
-                             mtWarning, mbOK, owner);
-                return false;
-            }
-            if (df.isValid() && dt.isValid() && dt < df) {
-                MyMessageDlg(
-                    kWarning,
-                    QStringLiteral("Кінець періоду неявки (%1) - (%2) раніше його початку.").arg(from, to),
-                    mtWarning, mbOK, owner);
-                return false;
-            }
+    for (int r = 1; r < g->RowCount(); ++r) {
+        const QString from = g->Cells(0, r), to = g->Cells(1, r);
+        const QDate df = TryTextToDate(from), dt = TryTextToDate(to);
+        if ((!from.isEmpty() && !df.isValid()) || (!to.isEmpty() && !dt.isValid()) ||
+            AbsenceCode(g->Cells(2, r)).isEmpty()) {
+            MyMessageDlg(kWarning,
+                         QStringLiteral("Неявку (%1) - (%2) не можна зберегти: невірна дата або причина.")
+                             .arg(from, to),
+                         mtWarning, mbOK, owner);
+            return false;
+        }
+        if (df.isValid() && dt.isValid() && dt < df) {
+            MyMessageDlg(
+                kWarning,
+                QStringLiteral("Кінець періоду неявки (%1) - (%2) раніше його початку.").arg(from, to),
+                mtWarning, mbOK, owner);
+            return false;
         }
     }
+    return true;
+}
 
-    const QString okpo = FirmConnect.OKPO;
-    const QString guid = ui->StatusBar1->currentMessage();
-    const QString tabNom = ui->Edit2->text();
+bool TFormEmployee::AgreeToReplace(const QString& okpo, const QString& drfo, const QString& tabNom,
+                                   const QString& guid, QWidget* owner, QList<TReplacedRecord>& replaced)
+{
     // Every other record of the firm with this tax number and personnel number, whatever its
     // GUID (none, empty or another), is replaced only when the user agrees. Each goes by its
     // own row, its absences with it by its GUID when it has one: a record of an earlier
     // version without a GUID takes nobody else's rows along.
-    struct TReplaced {
-        qlonglong RowId;
-        QString Guid;
-    };
-    QList<TReplaced> replaced;
-    if (drfo != ui->EOldID->text() || tabNom != ui->EOldTN->text()) {
-        OpenLocalSql(SQLQuery1,
-                     QStringLiteral(
-                         "SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND drfo = ? AND tab_nom = ?"
-                         " AND (guid IS NULL OR guid <> ?)"),
-                     {okpo, QuoteSqlText(drfo), QuoteSqlText(tabNom), guid});
-        SQLQuery1.Open();
-        for (SQLQuery1.First(); !SQLQuery1.Eof(); SQLQuery1.Next())
-            replaced << TReplaced{SQLQuery1.FieldByName(QStringLiteral("rid")).AsLargeInt(),
-                                  SQLQuery1.FieldByName(QStringLiteral("guid")).AsString()};
-        SQLQuery1.Close();
-        if (!replaced.isEmpty() &&
-            MyMessageDlg(
-                kWarning,
-                QStringLiteral("Працівник з таким РНОКПП та табельним номером вже існує, дані будуть "
-                               "замінені?\r\nПродовжити?"),
-                mtConfirmation, mbYes | mbNo, owner) != mrYes)
-            return false;
-    }
+    if (drfo == ui->EOldID->text() && tabNom == ui->EOldTN->text())
+        return true;
+    OpenLocalSql(
+        SQLQuery1,
+        QStringLiteral("SELECT rowid AS rid, guid FROM employee WHERE okpo = ? AND drfo = ? AND tab_nom = ?"
+                       " AND (guid IS NULL OR guid <> ?)"),
+        {okpo, QuoteSqlText(drfo), QuoteSqlText(tabNom), guid});
+    SQLQuery1.Open();
+    for (SQLQuery1.First(); !SQLQuery1.Eof(); SQLQuery1.Next())
+        replaced << TReplacedRecord{SQLQuery1.FieldByName(QStringLiteral("rid")).AsLargeInt(),
+                                    SQLQuery1.FieldByName(QStringLiteral("guid")).AsString()};
+    SQLQuery1.Close();
+    return replaced.isEmpty() ||
+           MyMessageDlg(kWarning,
+                        QStringLiteral("Працівник з таким РНОКПП та табельним номером вже існує, дані будуть "
+                                       "замінені?\r\nПродовжити?"),
+                        mtConfirmation, mbYes | mbNo, owner) == mrYes;
+}
 
+QVariantList TFormEmployee::CardValues(const QString& okpo, const QString& drfo, const QString& guid,
+                                       const QString& tabNom) const
+{
     const int dep = ui->cbDepat->currentIndex();
     const int pos = ui->cbPosad->currentIndex();
     const QString depart = dep >= 0 && dep < DepatIds.size() ? DepatIds[dep] : QString();
     const QString posada = pos >= 0 && pos < PosadIds.size() ? PosadIds[pos] : QString();
-
-    TLocalTransaction tr;
-    bool ok = tr.Ok();
-    for (const TReplaced& other : replaced) {
-        ok = ok &&
-             ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE rowid = ?"), {other.RowId});
-        // The absences belong to the GUID: they go once no row of the firm carries it.
-        if (!other.Guid.isEmpty())
-            ok = ok &&
-                 ExecLocalSql(SQLQuery1,
-                              QStringLiteral("DELETE FROM neyav WHERE okpo = ? AND guid = ? AND NOT EXISTS "
-                                             "(SELECT 1 FROM employee WHERE okpo = ? AND guid = ?)"),
-                              {okpo, other.Guid, okpo, other.Guid});
-    }
-    ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE guid = ?"), {guid});
     QVariantList values = {okpo,
                            QuoteSqlText(drfo),
                            QuoteSqlText(guid),
@@ -728,15 +757,37 @@ bool TFormEmployee::SaveCard()
                            QuoteSqlText(tabNom)};
     for (int day = 1; day <= 7; ++day)
         values << HoursText(day);
+    return values;
+}
+
+bool TFormEmployee::StoreCard(const QString& okpo, const QString& drfo, const QString& guid,
+                              const QString& tabNom, const QList<TReplacedRecord>& replaced, bool hasAbsences)
+{
+    // One transaction: the card is stored whole or the database stays as it was.
+    TLocalTransaction tr;
+    bool ok = tr.Ok();
+    for (const TReplacedRecord& other : replaced) {
+        ok = ok &&
+             ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE rowid = ?"), {other.RowId});
+        // The absences belong to the GUID: they go once no row of the firm carries it.
+        if (!other.Guid.isEmpty())
+            ok = ok &&
+                 ExecLocalSql(SQLQuery1,
+                              QStringLiteral("DELETE FROM neyav WHERE okpo = ? AND guid = ? AND NOT EXISTS "
+                                             "(SELECT 1 FROM employee WHERE okpo = ? AND guid = ?)"),
+                              {okpo, other.Guid, okpo, other.Guid});
+    }
+    ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM employee WHERE guid = ?"), {guid});
     ok = ok &&
          ExecLocalSql(
              SQLQuery1,
              QStringLiteral("INSERT INTO employee (okpo, drfo, guid, family, name, sec_name, nrch, sex, "
                             "date_start, date_end, depart, posada, stavka, tab_nom, d1, d2, d3, d4, d5, "
                             "d6, d7) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             values);
+             CardValues(okpo, drfo, guid, tabNom));
     ok = ok && ExecLocalSql(SQLQuery1, QStringLiteral("DELETE FROM neyav WHERE guid = ?"), {guid});
     if (hasAbsences) {
+        TKGrid* g = ui->kgVac;
         for (int r = 1; r < g->RowCount() && ok; ++r)
             ok = ExecLocalSql(
                 SQLQuery1,
@@ -746,20 +797,18 @@ bool TFormEmployee::SaveCard()
                  QuoteSqlText(DotToIsoDateRaw(g->Cells(1, r))), QuoteSqlText(AbsenceCode(g->Cells(2, r)))});
     }
     ok = ok && tr.Commit();
-    if (!ok) {
+    if (!ok)
         tr.Rollback();
-        MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Працівника не збережено, дані в базі залишилися без змін.\n") +
-                         LocalDatabaseErrorText(LocalSqlLastError()),
-                     mtError, mbOK, owner);
-        return false;
-    }
+    return ok;
+}
+
+void TFormEmployee::TakeStoredCard(const QString& drfo, const QString& tabNom, const QString& guid)
+{
     CardModified = false;
     // The card now holds what it stored: a second save replaces nothing else.
     ui->EOldID->setText(drfo);
     ui->EOldTN->setText(tabNom);
     EmployeeGuid = guid;
-    return true;
 }
 
 // ---- Stepping and closing --------------------------------------------------------------
@@ -776,11 +825,10 @@ void TFormEmployee::StepEmployee(int delta)
     if (!AskLoseChanges() || !Formqzmain)
         return;
     QTableWidget* sgPer = Formqzmain->sgPer;
-    QSpinBox* rowHolder = Formqzmain->ui->EditArowPers;
     const int last = sgPer->rowCount(); // the list's last row; row 0 is the header
     if (last < 1)
         return;
-    int row = rowHolder->value() + delta;
+    int row = Formqzmain->PersonnelRow() + delta;
     if (row < 1)
         row = last;
     if (row > last)
@@ -790,7 +838,7 @@ void TFormEmployee::StepEmployee(int delta)
     const QString guid = Formqzmain->PersonnelRowGuid(row - 1, "відкрити");
     if (guid.isEmpty())
         return;
-    rowHolder->setValue(row);
+    Formqzmain->SetPersonnelRow(row);
     EmployeeGuid = guid;
     FormShow();
 }

@@ -76,8 +76,34 @@ class TFormEmployee : public TDeferredUiDialog<Ui::TFormEmployee>
   private:
     void SetUpControls();
     void CheckBoxChange(int day);
+    // The absences grid's current cell into EVR and EVC for a command to act on; false when
+    // the card has no absences.
+    bool TakeCurrentAbsence();
     void MarkModified();
+    // Stores the card: the checks in the order the user meets them, each failure told and
+    // false; then the records it replaces, agreed to; then one transaction.
     bool SaveCard();
+    // The steps of a save.
+    struct TReplacedRecord {
+        qlonglong RowId;
+        QString Guid;
+    };
+    bool CheckCardDates(QWidget* owner);
+    void KeepFieldsOneLine();
+    bool CheckTaxNumberAndSex(const QString& drfo, QWidget* owner);
+    bool CheckAbsences(QWidget* owner);
+    // The firm's other records of this tax number and personnel number (`replaced`); false
+    // when there are some and the user does not agree to replace them.
+    bool AgreeToReplace(const QString& okpo, const QString& drfo, const QString& tabNom, const QString& guid,
+                        QWidget* owner, QList<TReplacedRecord>& replaced);
+    // The `employee` row's values in the order of its INSERT.
+    QVariantList CardValues(const QString& okpo, const QString& drfo, const QString& guid,
+                            const QString& tabNom) const;
+    // The statements of the save in one transaction; false when it was rolled back.
+    bool StoreCard(const QString& okpo, const QString& drfo, const QString& guid, const QString& tabNom,
+                   const QList<TReplacedRecord>& replaced, bool hasAbsences);
+    // The card holds what it stored.
+    void TakeStoredCard(const QString& drfo, const QString& tabNom, const QString& guid);
     bool AskLoseChanges();
     void StepEmployee(int delta);
     bool DayChecked(int day) const;

@@ -90,12 +90,21 @@ void SetupGridDesign(TKGrid& kg1, TKGrid& kg2, TKGrid& kgcal, TKGrid& kgHol, TKG
     SetupKgCDDesign(kgCD);
 }
 
+namespace
+{
+// Room for the headers: a grid of fewer columns or rows grows, a bigger one keeps its size.
+void GrowForHeaders(TKGridStore& g, int rows)
+{
+    if (g.ColCount() < GridColumns)
+        g.SetColCount(GridColumns);
+    if (g.RowCount() < rows)
+        g.SetRowCount(rows);
+}
+} // namespace
+
 void WriteKg1Headers(TKGridStore& kg1)
 {
-    if (kg1.ColCount() < GridColumns)
-        kg1.SetColCount(GridColumns);
-    if (kg1.RowCount() < 2)
-        kg1.SetRowCount(2);
+    GrowForHeaders(kg1, 2);
     Head(kg1, 0, 0, QStringLiteral("№ п/п"), 1, 2);
     Head(kg1, 1, 0, QStringLiteral("ПІБ, посада"), 1, 2);
     Head(kg1, 2, 0, QStringLiteral("Табельний номер"), 1, 2);
@@ -113,10 +122,7 @@ void WriteKg1Headers(TKGridStore& kg1)
 
 void WriteKg2Headers(TKGridStore& kg2)
 {
-    if (kg2.ColCount() < GridColumns)
-        kg2.SetColCount(GridColumns);
-    if (kg2.RowCount() < 5)
-        kg2.SetRowCount(5);
+    GrowForHeaders(kg2, 5);
     Head(kg2, 0, 0, QStringLiteral("№ п/п"), 1, 4);
     Head(kg2, 1, 0, QStringLiteral("ПІБ"), 1, 4);
     Head(kg2, 2, 0, QStringLiteral("Табельний номер"), 1, 4);

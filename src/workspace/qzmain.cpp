@@ -95,6 +95,23 @@ const QString SettingsFile = QStringLiteral("SETTINGS.INI");
 // The system's default colour, as the settings file stores it.
 constexpr int DefaultColor = 536870912;
 
+// Runs `work` on a thread of its own (named for the debugger) that goes once it has run;
+// `ended`, when given, runs on `context`'s thread after it. The thread's end reaches the
+// window through its event loop, so whatever the caller keeps of the thread is in place
+// by then.
+template <typename TWork>
+QThread* StartBeside(const char* name, TWork&& work, QObject* context = nullptr,
+                     std::function<void()> ended = nullptr)
+{
+    QThread* thread = QThread::create(std::forward<TWork>(work));
+    thread->setObjectName(QString::fromLatin1(name));
+    if (ended)
+        QObject::connect(thread, &QThread::finished, context, std::move(ended));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return thread;
+}
+
 std::function<bool()>& TrayProbe()
 {
     static std::function<bool()> probe;
@@ -741,6 +758,16 @@ QString TFormqzmain::ShownFirm() const
     return ui->cb1->currentText();
 }
 
+int TFormqzmain::PersonnelRow() const
+{
+    return ui->EditArowPers->value();
+}
+
+void TFormqzmain::SetPersonnelRow(int row)
+{
+    ui->EditArowPers->setValue(row);
+}
+
 QDate TFormqzmain::ShownPersonnelMonth() const
 {
     return QDate(ui->seYear->value(), ui->cbMonth->currentIndex() + 1, 1);
@@ -758,17 +785,14 @@ void TFormqzmain::StartGuidPass()
     const QString path = LocalDatabasePath();
     // Thousands of old records, or a file held by another program, must not stop the
     // window: the pass works on a connection of its own beside it.
-    QThread* thread = QThread::create([run, path] { run->Pass = GiveMissingGuids(path); });
-    thread->setObjectName(QStringLiteral("GuidPass"));
-    m_guidThread = thread;
     m_guidPass = run;
-    connect(thread, &QThread::finished, this, [this, run] {
-        run->Arrived = true;
-        if (m_guidPass == run && !m_heldForTick)
-            ShowGuidPass();
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    m_guidThread = StartBeside(
+        "GuidPass", [run, path] { run->Pass = GiveMissingGuids(path); }, this,
+        [this, run] {
+            run->Arrived = true;
+            if (m_guidPass == run && !m_heldForTick)
+                ShowGuidPass();
+        });
 }
 
 void TFormqzmain::FinishGuidPass()
@@ -822,22 +846,21 @@ void TFormqzmain::StartPersonnelLoad()
     reading->Font = sgPer->font();
     const QString path = LocalDatabasePath();
     const QString firm = FirmConnect.OKPO;
-    QThread* thread = QThread::create([reading, path, firm, order] {
-        TPersonnelRows rows;
-        reading->Ok = ReadPersonnelRowsApart(path, firm, order, rows, reading->Error);
-        if (reading->Ok)
-            reading->MakeItems(rows);
-    });
-    thread->setObjectName(QStringLiteral("PersonnelReading"));
-    m_personnelThread = thread;
     m_personnelReading = reading;
-    connect(thread, &QThread::finished, this, [this, reading] {
-        reading->Arrived = true;
-        if (m_personnelReading == reading && !m_heldForTick)
-            ShowPersonnelReading();
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    m_personnelThread = StartBeside(
+        "PersonnelReading",
+        [reading, path, firm, order] {
+            TPersonnelRows rows;
+            reading->Ok = ReadPersonnelRowsApart(path, firm, order, rows, reading->Error);
+            if (reading->Ok)
+                reading->MakeItems(rows);
+        },
+        this,
+        [this, reading] {
+            reading->Arrived = true;
+            if (m_personnelReading == reading && !m_heldForTick)
+                ShowPersonnelReading();
+        });
 }
 
 void TFormqzmain::StartEarlyPersonnelReading()
@@ -874,7 +897,7 @@ void TFormqzmain::StartEarlyPersonnelReading()
     m_earlyCheck = check;
     m_earlyGuidPass = pass;
     if (check) {
-        QThread* work = QThread::create([this, check, pass] {
+        m_earlyGuidThread = StartBeside("EarlyDatabaseCheck", [this, check, pass] {
             // The check and the pass are one transaction, written to the file once.
             bool told = false;
             TDatabaseCheck result = CheckDatabaseGivingGuids(pass->Pass, [&] {
@@ -898,63 +921,58 @@ void TFormqzmain::StartEarlyPersonnelReading()
                 },
                 Qt::QueuedConnection);
         });
-        work->setObjectName(QStringLiteral("EarlyDatabaseCheck"));
-        m_earlyGuidThread = work;
-        connect(work, &QThread::finished, work, &QObject::deleteLater);
-        work->start();
     }
     // A file that lacks an index is being changed by a check: it is not read before it.
     const QStringList indexes = LookupIndexNames();
-    QThread* thread = QThread::create([reading, path, indexes, check] {
-        // The rows are read while the check and the pass hold the file's write lock: no
-        // other connection can change the file until they end, the check adds no table or
-        // column then, and the list takes the GUIDs the pass gives (TakeGivenGuids), so the
-        // rows read are the file's once the work has ended. The reading waits for the
-        // work's commit should it meet it.
-        const auto checkFailed = [&] {
-            // The showing tells why; nothing more is read of the file in this run.
-            reading->Ok = false;
-            reading->Error = QStringLiteral("the database could not be checked");
-        };
-        bool beside = false;
-        if (check) {
-            beside = check->Locked.get();
-            if (!beside && !check->Result.get().Ok)
-                return checkFailed();
-        }
-        TPersonnelRows rows;
-        // Beside the work the file may still lack its indexes: they are being made.
-        reading->Ok =
-            ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
-                                     *reading->Watch, beside ? QStringList() : indexes, beside ? 5000 : 0);
-        if (reading->Ok)
-            reading->MakeItems(rows);
-        if (beside) {
-            check->PassEnd.wait();
-            if (!check->Result.get().Ok)
-                return checkFailed();
-            if (reading->Ok)
-                reading->Watch->TakeFileAsRead();
-        }
-    });
-    thread->setObjectName(QStringLiteral("EarlyPersonnelReading"));
-    m_earlyThread = thread;
     m_earlyReading = reading;
-    connect(thread, &QThread::finished, this, [this, reading] {
-        reading->Arrived = true;
-        if (m_personnelReading != reading)
-            return; // not taken (yet), or shown already
-        if (!EarlyReadingStillTrue(*reading)) {
-            // The file changed after the rows were read: they are read again.
-            m_personnelReading.reset();
-            StartPersonnelLoad();
-            return;
-        }
-        if (!m_heldForTick)
-            ShowPersonnelReading();
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    m_earlyThread = StartBeside(
+        "EarlyPersonnelReading",
+        [reading, path, indexes, check] {
+            // The rows are read while the check and the pass hold the file's write lock: no
+            // other connection can change the file until they end, the check adds no table or
+            // column then, and the list takes the GUIDs the pass gives (TakeGivenGuids), so the
+            // rows read are the file's once the work has ended. The reading waits for the
+            // work's commit should it meet it.
+            const auto checkFailed = [&] {
+                // The showing tells why; nothing more is read of the file in this run.
+                reading->Ok = false;
+                reading->Error = QStringLiteral("the database could not be checked");
+            };
+            bool beside = false;
+            if (check) {
+                beside = check->Locked.get();
+                if (!beside && !check->Result.get().Ok)
+                    return checkFailed();
+            }
+            TPersonnelRows rows;
+            // Beside the work the file may still lack its indexes: they are being made.
+            reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
+                                                   *reading->Watch, beside ? QStringList() : indexes,
+                                                   beside ? 5000 : 0);
+            if (reading->Ok)
+                reading->MakeItems(rows);
+            if (beside) {
+                check->PassEnd.wait();
+                if (!check->Result.get().Ok)
+                    return checkFailed();
+                if (reading->Ok)
+                    reading->Watch->TakeFileAsRead();
+            }
+        },
+        this,
+        [this, reading] {
+            reading->Arrived = true;
+            if (m_personnelReading != reading)
+                return; // not taken (yet), or shown already
+            if (!EarlyReadingStillTrue(*reading)) {
+                // The file changed after the rows were read: they are read again.
+                m_personnelReading.reset();
+                StartPersonnelLoad();
+                return;
+            }
+            if (!m_heldForTick)
+                ShowPersonnelReading();
+        });
 }
 
 bool TFormqzmain::EarlyReadingStillTrue(TPersonnelReading& reading)

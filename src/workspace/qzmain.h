@@ -51,7 +51,9 @@ extern bool SortNameAsc;
 extern bool SortNameDesc;
 extern QString FreeColCode; // day code counted in the free totals column
 extern QString FreeColName; // its caption
-extern int SheetDayFrom;    // day range of the last fill (kept with the fill)
+// SheetDayFrom and SheetDayTo, the day range of the last fill, are not the window's: the
+// fill owns and writes them (UnitCalendarFill.h).
+extern int SheetDayFrom;
 extern int SheetDayTo;
 extern bool ExcelFound; // office probe of the start-up tick
 extern bool LibreOfficeFound;
@@ -147,6 +149,9 @@ class TFormqzmain : public QMainWindow
     int ShownDayFrom() const;  // SpinEdit1, the day range's first day
     int ShownDayTo() const;    // SpinEdit2, its last day
     QString ShownFirm() const; // cb1's text: the firm's section of the firm settings
+    // The personnel list's current row (EditArowPers): from 1, 0 when there is none.
+    int PersonnelRow() const;
+    void SetPersonnelRow(int row);
     // kg1 3 rows with row 2 empty and of height 0, kg2 5 rows with row 4 empty and of
     // height 0, sgESV without rows.
     void ResetSheetGrids();
@@ -322,6 +327,13 @@ class TFormqzmain : public QMainWindow
     QString kg2Hint(int col, int row) const;
     void ConnectPersonnelTabs();
     void StaffPopup(bool departments, int tableRow, const QPoint& globalPos);
+    // The current row of the departments' (or positions') list into its id and name fields
+    // for a command to act on; false when the list has no current row.
+    bool TakeCurrentStaffRow(bool departments);
+    // Runs `act` (a change of a department or position) on the one the id and name fields
+    // hold, then reads that list again; nothing when no id is held.
+    void ActOnHeldStaffItem(bool departments, void (*act)(bool departments, const QString& id,
+                                                          const QString& name, QWidget* parent));
     void PersonnelPopup(int tableRow, const QPoint& globalPos);
 
     // Steps of the start-up whose routines belong to other units.

@@ -6,6 +6,7 @@
 
 #include "InputDialogs.h"
 #include "UnitCalendarPersonnel.h"
+#include "UnitEventHook.h"
 #include "UnitFunction.h"
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
@@ -31,23 +32,6 @@
 
 namespace
 {
-// Runs `hook` whenever the watched viewport is about to paint: the grids' "on every
-// drawing" rules.
-class TPaintHook : public QObject
-{
-  public:
-    TPaintHook(QObject* parent, std::function<void()> hook) : QObject(parent), m_hook(std::move(hook)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_hook();
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> m_hook;
-};
-
 // The texts of one staff list (departments or positions).
 struct TStaffTexts {
     QString Table;
@@ -275,9 +259,10 @@ void TFormqzmain::ConnectPersonnelTabs()
             sgPerCheckboxToggled(item->row());
     });
 
-    sgDep->viewport()->installEventFilter(new TPaintHook(this, [this] { sgDepDrawCell(); }));
-    sgPosada->viewport()->installEventFilter(new TPaintHook(this, [this] { sgPosadaDrawCell(); }));
-    sgPer->viewport()->installEventFilter(new TPaintHook(this, [this] { sgPerDrawCell(); }));
+    sgDep->viewport()->installEventFilter(new TEventHook(this, QEvent::Paint, [this] { sgDepDrawCell(); }));
+    sgPosada->viewport()->installEventFilter(
+        new TEventHook(this, QEvent::Paint, [this] { sgPosadaDrawCell(); }));
+    sgPer->viewport()->installEventFilter(new TEventHook(this, QEvent::Paint, [this] { sgPerDrawCell(); }));
     // The tick column is narrower than a header section may be by default.
     sgPer->horizontalHeader()->setMinimumSectionSize(20);
     sgPer->horizontalHeader()->setSectionResizeMode(PerTick, QHeaderView::Fixed);
@@ -370,6 +355,20 @@ void DeleteStaffItem(bool departments, const QString& id, const QString& name, Q
 }
 } // namespace
 
+void TFormqzmain::ActOnHeldStaffItem(bool departments, void (*act)(bool departments, const QString& id,
+                                                                   const QString& name, QWidget* parent))
+{
+    const QLineEdit* id = departments ? ui->EditGuidDep : ui->EditGuidPosada;
+    const QLineEdit* name = departments ? ui->EditNazvaDep : ui->EditNazvaPosada;
+    if (id->text().isEmpty())
+        return;
+    act(departments, id->text(), name->text(), this);
+    if (departments)
+        LoadDepartments();
+    else
+        LoadPositions();
+}
+
 void TFormqzmain::MenuItem13Click()
 {
     AddStaffItem(true, this);
@@ -378,18 +377,12 @@ void TFormqzmain::MenuItem13Click()
 
 void TFormqzmain::MenuItem15Click()
 {
-    if (ui->EditGuidDep->text().isEmpty())
-        return;
-    EditStaffItem(true, ui->EditGuidDep->text(), ui->EditNazvaDep->text(), this);
-    LoadDepartments();
+    ActOnHeldStaffItem(true, EditStaffItem);
 }
 
 void TFormqzmain::MenuItem16Click()
 {
-    if (ui->EditGuidDep->text().isEmpty())
-        return;
-    DeleteStaffItem(true, ui->EditGuidDep->text(), ui->EditNazvaDep->text(), this);
-    LoadDepartments();
+    ActOnHeldStaffItem(true, DeleteStaffItem);
 }
 
 void TFormqzmain::MenuItem17Click()
@@ -400,18 +393,12 @@ void TFormqzmain::MenuItem17Click()
 
 void TFormqzmain::MenuItem19Click()
 {
-    if (ui->EditGuidPosada->text().isEmpty())
-        return;
-    EditStaffItem(false, ui->EditGuidPosada->text(), ui->EditNazvaPosada->text(), this);
-    LoadPositions();
+    ActOnHeldStaffItem(false, EditStaffItem);
 }
 
 void TFormqzmain::MenuItem20Click()
 {
-    if (ui->EditGuidPosada->text().isEmpty())
-        return;
-    DeleteStaffItem(false, ui->EditGuidPosada->text(), ui->EditNazvaPosada->text(), this);
-    LoadPositions();
+    ActOnHeldStaffItem(false, DeleteStaffItem);
 }
 
 void TFormqzmain::sbAdd1Click()
@@ -424,44 +411,39 @@ void TFormqzmain::sbAdd2Click()
     MenuItem17Click();
 }
 
+bool TFormqzmain::TakeCurrentStaffRow(bool departments)
+{
+    QTableWidget* grid = departments ? sgDep : sgPosada;
+    const int row = grid->currentRow();
+    if (row < 0)
+        return false;
+    (departments ? ui->EditGuidDep : ui->EditGuidPosada)->setText(CellText(grid, 1, row));
+    (departments ? ui->EditNazvaDep : ui->EditNazvaPosada)->setText(CellText(grid, 0, row));
+    return true;
+}
+
 void TFormqzmain::sbEdit1Click()
 {
-    const int row = sgDep->currentRow();
-    if (row < 0)
-        return;
-    ui->EditGuidDep->setText(CellText(sgDep, 1, row));
-    ui->EditNazvaDep->setText(CellText(sgDep, 0, row));
-    MenuItem15Click();
+    if (TakeCurrentStaffRow(true))
+        MenuItem15Click();
 }
 
 void TFormqzmain::sbEdit2Click()
 {
-    const int row = sgPosada->currentRow();
-    if (row < 0)
-        return;
-    ui->EditGuidPosada->setText(CellText(sgPosada, 1, row));
-    ui->EditNazvaPosada->setText(CellText(sgPosada, 0, row));
-    MenuItem19Click();
+    if (TakeCurrentStaffRow(false))
+        MenuItem19Click();
 }
 
 void TFormqzmain::sbDel1Click()
 {
-    const int row = sgDep->currentRow();
-    if (row < 0)
-        return;
-    ui->EditGuidDep->setText(CellText(sgDep, 1, row));
-    ui->EditNazvaDep->setText(CellText(sgDep, 0, row));
-    MenuItem16Click();
+    if (TakeCurrentStaffRow(true))
+        MenuItem16Click();
 }
 
 void TFormqzmain::sbDel2Click()
 {
-    const int row = sgPosada->currentRow();
-    if (row < 0)
-        return;
-    ui->EditGuidPosada->setText(CellText(sgPosada, 1, row));
-    ui->EditNazvaPosada->setText(CellText(sgPosada, 0, row));
-    MenuItem20Click();
+    if (TakeCurrentStaffRow(false))
+        MenuItem20Click();
 }
 
 void TFormqzmain::StaffPopup(bool departments, int tableRow, const QPoint& globalPos)

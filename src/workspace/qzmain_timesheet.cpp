@@ -15,6 +15,7 @@
 #include "UnitCalendarFill.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitCodeDay.h"
+#include "UnitEventHook.h"
 #include "UnitFunction.h"
 #include "UnitGridLayout.h"
 #include "UnitLang.h"
@@ -31,34 +32,6 @@ namespace
 {
 const QString SheetLossCaption = QStringLiteral("Попередження");
 const QString SheetLossText = QStringLiteral("Дані табеля буде втрачено. Продовжити?");
-
-// Runs a callback when the watched widget gets the focus.
-class TFocusWatcher : public QObject
-{
-  public:
-    TFocusWatcher(QObject* parent, std::function<void()> onFocus)
-        : QObject(parent), m_onFocus(std::move(onFocus))
-    {
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            m_onFocus();
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> m_onFocus;
-};
-
-// Codes whose hours are shown; the hours of every other code (absences) are all but hidden.
-bool HoursShownFor(const QString& code)
-{
-    static const QSet<QString> shown{"ВВ", "Р", "РС", "ВЧ", "РН", "НУ", "РВ"};
-    return shown.contains(code);
-}
 
 // Day number of a header cell's text, 0 when it is none.
 int HeaderDay(const QString& text)
@@ -140,7 +113,7 @@ void TFormqzmain::ConnectTimeSheetTabs()
     // Typed text that names no month would stay in the box while the sheet is of another.
     if (QLineEdit* typed = ui->cbMonth->lineEdit())
         connect(typed, &QLineEdit::editingFinished, this, &TFormqzmain::cbMonthTypingDone);
-    ui->seYear->installEventFilter(new TFocusWatcher(this, [this] { seYearEnter(); }));
+    ui->seYear->installEventFilter(new TEventHook(this, QEvent::FocusIn, [this] { seYearEnter(); }));
     connect(ui->seYear, &QSpinBox::valueChanged, this, [this](int) { seYearChange(); });
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, [this](int) { SpinEdit1Change(); });
@@ -386,7 +359,7 @@ void TFormqzmain::kg1DrawCell(int col, int row, TKGridCellStyle& style)
                 const QString& code = kg1->CellText(col, row - 1);
                 const bool outside =
                     code == QLatin1String("-") || kg1->CellText(col, row) == QLatin1String("-");
-                const bool work = outside || HoursShownFor(code) || kg1->Cells(col, row).isEmpty();
+                const bool work = outside || ShowsHours(code) || kg1->Cells(col, row).isEmpty();
                 style.Background = work ? QColor(Qt::white) : AbsenceHoursBackground;
                 style.Text = outside ? OutsideEmploymentText : work ? QColor(Qt::black) : AbsenceHoursText;
             } else {

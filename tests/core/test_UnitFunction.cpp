@@ -191,17 +191,6 @@ TEST(UnitFunction, StoredNumberTakesOnlyPlainDigits)
         EXPECT_EQ(StoredNumber(QString::fromUtf8(k.text)), k.value) << k.text;
 }
 
-TEST(UnitFunction, IsAbsenceCodeTable)
-{
-    const char* absences[] = {"В",  "ВВ", "ДД", "Ч",  "Д", "ВП", "ТВ", "Н",  "НБ", "ДБ", "ДО", "ІН",
-                              "НА", "БЗ", "НД", "НП", "П", "ПР", "С",  "ТН", "НН", "НЗ", "ІВ", "І"};
-    for (const char* c : absences)
-        EXPECT_TRUE(IsAbsenceCode(QString::fromUtf8(c))) << c;
-    const char* others[] = {"Р", "РС", "ВЧ", "РН", "НУ", "РВ", "ВД", "-", "", "в", "вв"};
-    for (const char* c : others)
-        EXPECT_FALSE(IsAbsenceCode(QString::fromUtf8(c))) << c;
-}
-
 TEST(UnitFunction, FitControlToText)
 {
     QPushButton b(QString::fromUtf8("Заповнити табель"));

@@ -1,4 +1,4 @@
-// Day-code table lookups and the picker window.
+// The day-code picker window.
 #include "IniFile.h"
 #include "TestSupport.h"
 #include "UnitCodeDay.h"
@@ -12,74 +12,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
-
-namespace
-{
-// Letter codes of rows 0..31 as the official list gives them.
-const char* const Letters[32] = {"-",  "Р", "РС", "ВЧ", "РН", "НУ", "РВ", "ВД", "В",  "Д",  "Ч",
-                                 "ТВ", "Н", "НБ", "ДБ", "ДО", "ВП", "ДД", "НА", "БЗ", "НД", "НП",
-                                 "ІН", "П", "ПР", "С",  "ТН", "НН", "НЗ", "ІВ", "І",  "ВВ"};
-} // namespace
-
-TEST(DayCodes, EveryRowByNumericCode)
-{
-    const auto& table = DayCodes();
-    ASSERT_EQ(table.size(), 32);
-    for (int r = 0; r < 32; ++r) {
-        const QString letter = QString::fromUtf8(Letters[r]);
-        EXPECT_EQ(table[r].Letter, letter) << r;
-        for (const QString& code :
-             {QString::number(r), QString::asprintf("%02d", r), " " + QString::number(r)}) {
-            bool known = false;
-            EXPECT_EQ(CodeDayLetter(code, &known), letter) << code.toStdString();
-            EXPECT_TRUE(known) << code.toStdString();
-            EXPECT_EQ(CodeDayDescription(code), table[r].Description) << r;
-            EXPECT_EQ(CodeDayText(code), table[r].Code + " " + letter + " - " + table[r].Description) << r;
-        }
-        if (r >= 1 && r <= 30) {
-            EXPECT_EQ(table[r].Code, QString::asprintf("%02d", r));
-        }
-    }
-    EXPECT_EQ(table[0].Code, "-");
-    EXPECT_EQ(table[0].Description, QString());
-    EXPECT_EQ(table[31].Code, QString());
-}
-
-TEST(DayCodes, TextsAsTheOfficialList)
-{
-    struct Case {
-        const char* code;
-        const char* text;
-    } cases[] = {
-        {"08", "08 В - Основна щорічна відпустка (ст. 6 Закону про відпустки)"},
-        {"8", "08 В - Основна щорічна відпустка (ст. 6 Закону про відпустки)"},
-        {"31", " ВВ - Вихідний"},
-        {"0", "- - - "},
-        {"17", "17 ДД - Відпустка для догляду за дитиною до досягнення нею 6-річного віку (ст. 25 п. 3 "
-               "Закону про відпустки)"},
-        {"28", "28 НЗ - Неявки з нез’ясованих причин"},
-        {"01", "01 Р - Години роботи, передбачені колдоговором"},
-        {"30", "30 І - Інші причини неявок"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CodeDayText(c.code), QString::fromUtf8(c.text)) << c.code;
-    EXPECT_EQ(CodeDayDescription("12"),
-              QString::fromUtf8(
-                  "Додаткова відпустка у зв’язку з навчанням (ст.ст. 13, 14, 15, 151 Закону про відпустки)"));
-}
-
-TEST(DayCodes, UnknownCodesAnswerUnknown)
-{
-    for (const char* code : {"", "-", "32", "99", "abc", "$1F", "-1", "8a", "1 2", "+8", "０８"}) {
-        bool known = true;
-        EXPECT_EQ(CodeDayLetter(code, &known), QString()) << code;
-        EXPECT_FALSE(known) << code;
-        EXPECT_EQ(CodeDayText(code), QString()) << code;
-        EXPECT_EQ(CodeDayDescription(code), QString()) << code;
-        EXPECT_FALSE(IsKnownDayCode(code)) << code;
-        EXPECT_EQ(DayCodeRow(code), -1) << code;
-    }
-}
 
 namespace
 {
