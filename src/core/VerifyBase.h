@@ -1,14 +1,31 @@
 // The local database file "db/Virlan.db" and its schema: the file and folder are made
 // when missing, and every table and column of the built-in schema table is added at
-// every start, so a file of an earlier version gains the newer columns and keeps its rows.
+// every start, so a file of an earlier version gains the newer columns and keeps its rows;
+// the GUID pass then gives the employees of old records the GUIDs they lack.
 #pragma once
 
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
 
+#include <QHash>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
+
+class QWidget;
+
+// What the GUID pass did: Done when nothing was left without a GUID (or nothing had
+// to be done); Failed holds the tax number of each person left as they were ("" for a
+// row without one); TechnicalError the driver's text of the first failure.
+struct TGuidPass {
+    bool Done = true;
+    int Given = 0;
+    QStringList Failed;
+    QString TechnicalError;
+    // The GUID each employee row (by its rowid) was given, once the pass is committed.
+    QHash<qlonglong, QString> GivenByRow;
+};
 
 // The 44 rows of the schema, rebuilt at each UpdateSchema.
 extern TBS SchemaTable;
@@ -51,6 +68,28 @@ void ReportDatabaseCheck(const TDatabaseCheck& check);
 // once, in the message dialog, with the database path; the result says whether the
 // database can be used.
 bool VerifyDatabase();
+
+// Gives a GUID to every employee row without one, whatever its firm code: the rows of one
+// tax number and firm code share one, and so do that person's absences without one; a row
+// without a tax number gets one of its own. Rows that hold a GUID keep it. Then deletes
+// absences whose two dates are both "--". One transaction for the whole pass, each person
+// in a savepoint of it: a person whose change fails stays as they were and the others go
+// on; a file that cannot be written leaves everyone as they were. Works on a connection of
+// its own on the file at `databasePath` (never made here), so any thread may run it.
+// Always ends; nothing is written when nothing has to be done. `onLocked` is called once,
+// on the pass's thread: as soon as the pass holds the file's write lock (no other
+// connection can then change the file until the pass ends), or else when the pass ends.
+TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked = {});
+// The same pass on this thread's connection to the local database, inside the
+// TLocalTransaction it has begun: the pass's changes are a savepoint of it, so a pass that
+// fails leaves the transaction's other changes as they were, and nothing of the pass is
+// kept unless the transaction commits. Should SQLite undo the whole transaction, the
+// transaction is failed (its Ok() false).
+TGuidPass GiveMissingGuidsInTransaction();
+// The one message naming every person left without a GUID (none when the pass was Done).
+void ReportMissingGuids(const TGuidPass& pass, QWidget* owner = nullptr);
+// Both, here and now, on the local database.
+TGuidPass FillMissingGuids();
 
 // The data module of the schema check. Never shown; created once at start-up.
 class TFormVerifyBase : public QObject
