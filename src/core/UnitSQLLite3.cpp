@@ -2,9 +2,7 @@
 
 #include "SqliteStatement.h"
 #include "TabelErrors.h"
-#include "UnitDatabaseError.h"
 #include "UnitFunction.h"
-#include "UnitMyDialog.h"
 #include "UnitType.h"
 
 #include <QCoreApplication>

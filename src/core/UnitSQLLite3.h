@@ -76,8 +76,6 @@ class TParam
     explicit TParam(const QString& name = QString()) : m_name(name) {}
     QString Name() const { return m_name; }
     void SetValue(const QVariant& value) { m_value = value; }
-    void SetNull() { m_value = QVariant(); }
-    QVariant Value() const { return m_value; }
     // The value as it goes to the driver: a null QString becomes the empty text.
     QVariant BoundValue() const;
 
@@ -115,12 +113,10 @@ class TSQLQuery
     QString SQL; // the statement text, with placeholders
 
     // Values.
-    void ClearParams() { m_params.clear(); }
     TParam& AddParam(const QVariant& value);  // next positional `?`
     TParam& ParamByName(const QString& name); // `:name` (created when missing)
     void SetParams(const QVariantList& positional);
     void SetParams(const QVariantMap& named);
-    const QList<TParam>& Params() const { return m_params; }
 
     // Reading. Open() runs SQL on the local database and reads every row; it raises
     // EDatabaseError (with the driver's text) when the statement fails.
@@ -136,9 +132,7 @@ class TSQLQuery
     bool Eof() const { return !m_active || m_row >= m_rows.size(); }
     bool IsEmpty() const { return m_rows.isEmpty(); }
     int RecordCount() const { return m_rows.size(); }
-    int RecNo() const { return m_row + 1; }
     int FieldCount() const { return m_names.size(); }
-    QStringList FieldNames() const { return m_names; }
     // The named column of the current row (case-insensitive). An unknown name raises
     // EDatabaseError; at the end of the data every field is NULL.
     TField FieldByName(const QString& name) const;

@@ -161,181 +161,6 @@ void CreateDatabaseFile()
         throw EDatabaseError(QStringLiteral("%1: %2").arg(path, error));
 }
 
-namespace
-{
-// UpdateSchema; with `pass`, the GUID pass runs inside its transaction before the GUID
-// indexes are made (so they are built once, over the GUIDs given), and `onReadable` is
-// told as soon as the rows as the file holds them are those the work leaves but for the
-// GUIDs given and the absences without dates (no table or column had to be added).
-bool UpdateSchemaWith(TGuidPass* pass, const std::function<void()>& onReadable)
-{
-    // The table is rebuilt for everyone to read; a check on a helper thread works on its
-    // own copy of it.
-    TBS schema;
-    {
-        static std::mutex building;
-        const std::lock_guard<std::mutex> lock(building);
-        BuildSchemaTable();
-        schema = SchemaTable;
-    }
-    TSQLQuery& q = SchemaQuery();
-    q.Close();
-    // All the changes of one check or none: a check cut short leaves the file as it was.
-    TLocalTransaction tr;
-    if (!tr.Ok())
-        return false; // the file cannot be opened; the reason is in LocalSqlLastError()
-    QHash<QString, QSet<QString>> columns;
-    bool changed = false;
-    try {
-        for (const TBaseStru& row : std::as_const(schema)) {
-            // Repaint, but let no click reach a handler while the schema is half checked.
-            if (OnWindowThread())
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (!columns.contains(row.Table))
-                columns.insert(row.Table, ExistingColumns(q, row.Table));
-            QSet<QString>& have = columns[row.Table];
-            if (have.contains(row.Column.toLower()))
-                continue;
-            // Names and types come from the table above, never from outside.
-            const QString def = ColumnDefinition(row);
-            const QString sql = have.isEmpty()
-                                    ? QStringLiteral("CREATE TABLE IF NOT EXISTS %1(%2);").arg(row.Table, def)
-                                    : QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(row.Table, def);
-            if (!ExecLocalSql(q, sql))
-                return false;
-            // A firm code added to old rows is the empty text, the code of the single-firm
-            // run, so the lists that ask for it still find those rows.
-            if (!have.isEmpty() && row.Column == QLatin1String("okpo") &&
-                !ExecLocalSql(q,
-                              QStringLiteral("UPDATE %1 SET okpo = '' WHERE okpo IS NULL;").arg(row.Table)))
-                return false;
-            have.insert(row.Column.toLower());
-            changed = true;
-        }
-        if (pass && !changed && onReadable)
-            onReadable();
-        const QSet<QString> indexes = ExistingIndexes(q);
-        // Makes the missing indexes that `chosen` picks.
-        const auto makeIndexes = [&](const auto& chosen) {
-            for (const TIndexDef& ix : kIndexes) {
-                if (!chosen(ix) || indexes.contains(QString::fromLatin1(ix.Name)))
-                    continue;
-                // Over thousands of rows an index takes longer than the window may stand still.
-                if (!ExecLocalSqlBesideWindow(q, CreateIndexSql(ix)))
-                    return false;
-                changed = true;
-            }
-            return true;
-        };
-        if (!pass) {
-            if (!makeIndexes([](const TIndexDef&) { return true; }))
-                return false;
-        } else {
-            // The GUID indexes after the pass, built once over the GUIDs it gives.
-            if (!makeIndexes([](const TIndexDef& ix) { return !ix.ByGuid; }))
-                return false;
-            q.Close();
-            *pass = GiveMissingGuidsInTransaction();
-            if (!tr.Ok())
-                return false;
-            changed = changed || pass->Given > 0;
-            if (!makeIndexes([](const TIndexDef& ix) { return ix.ByGuid; }))
-                return false;
-        }
-    } catch (const ETabelError&) {
-        q.Close();
-        return false; // the reason is kept in LocalSqlLastError()
-    }
-    q.Close();
-    if (!tr.Commit())
-        return false;
-    if (changed)
-        return true;
-    // Nothing had to be added, so nothing has shown yet that the file can be written (a
-    // read-only folder lets SQLite read but not keep a journal). Try a change and undo it:
-    // the file itself is not touched.
-    TLocalTransaction probe;
-    const bool ok =
-        probe.Ok() &&
-        ExecLocalSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS tabel_write_check(x text NULL);"));
-    probe.Rollback();
-    q.Close();
-    return ok;
-}
-} // namespace
-
-bool UpdateSchema()
-{
-    return UpdateSchemaWith(nullptr, {});
-}
-
-QStringList LookupIndexNames()
-{
-    QStringList names;
-    for (const TIndexDef& ix : kIndexes)
-        names << QString::fromLatin1(ix.Name);
-    return names;
-}
-
-namespace
-{
-TDatabaseCheck CheckDatabaseWith(TGuidPass* pass, const std::function<void()>& onReadable)
-{
-    TDatabaseCheck check;
-    CloseLocalDatabase();
-    const QString folder = ExeDir + QStringLiteral("db");
-    const QString path = LocalDatabasePath();
-    if (!MakePrivateFolder(folder)) {
-        check.Message = QStringLiteral("Не вдалося створити теку бази даних \"%1\".\n%2")
-                            .arg(QDir::toNativeSeparators(folder), kNotStored);
-        return check;
-    }
-    if (!QFileInfo::exists(path)) {
-        try {
-            CreateDatabaseFile();
-        } catch (const ETabelError& e) {
-            check.Message =
-                QStringLiteral("Не вдалося створити файл бази даних \"%1\".\n%2\n%3")
-                    .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(e.Message), kNotStored);
-            return check;
-        }
-    }
-    check.Ok = UpdateSchemaWith(pass, onReadable);
-    if (!check.Ok && pass)
-        *pass = TGuidPass(); // undone with the check, as if it had not run
-    if (!check.Ok)
-        check.Message =
-            QStringLiteral("Не вдалося перевірити або доповнити базу даних \"%1\".\n%2\n%3")
-                .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(LocalSqlLastError()), kNotStored);
-    CloseLocalDatabase();
-    return check;
-}
-} // namespace
-
-TDatabaseCheck CheckDatabase()
-{
-    return CheckDatabaseWith(nullptr, {});
-}
-
-TDatabaseCheck CheckDatabaseGivingGuids(TGuidPass& pass, const std::function<void()>& onReadable)
-{
-    pass = TGuidPass();
-    return CheckDatabaseWith(&pass, onReadable);
-}
-
-void ReportDatabaseCheck(const TDatabaseCheck& check)
-{
-    if (!check.Ok)
-        Report(check.Message);
-}
-
-bool VerifyDatabase()
-{
-    const TDatabaseCheck check = CheckDatabase();
-    ReportDatabaseCheck(check);
-    return check.Ok;
-}
-
 // --- the GUID pass of old records ---
 
 namespace
@@ -740,20 +565,12 @@ TGuidPass GiveMissingGuidsOn(TPassDb& db, const TPassScope& scope, const std::fu
         return UndoForEveryone(db, scope, pass, persons);
     return EndPass(db, scope, pass, persons, given, failed, givenByRow);
 }
-} // namespace
 
-TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked)
-{
-    TPassDb db(databasePath);
-    if (!db.Ok()) {
-        TGuidPass pass;
-        pass.Done = false;
-        pass.TechnicalError = db.Error();
-        return pass;
-    }
-    return GiveMissingGuidsOn(db, kOwnTransaction, onLocked);
-}
-
+// The pass on this thread's connection to the local database, inside the
+// TLocalTransaction it has begun: the pass's changes are a savepoint of it, so a pass that
+// fails leaves the transaction's other changes as they were, and nothing of the pass is
+// kept unless the transaction commits. Should SQLite undo the whole transaction, the
+// transaction is failed (its Ok() false).
 TGuidPass GiveMissingGuidsInTransaction()
 {
     TGuidPass pass;
@@ -770,6 +587,19 @@ TGuidPass GiveMissingGuidsInTransaction()
         pass.TechnicalError = unavailable;
     }
     return pass;
+}
+} // namespace
+
+TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked)
+{
+    TPassDb db(databasePath);
+    if (!db.Ok()) {
+        TGuidPass pass;
+        pass.Done = false;
+        pass.TechnicalError = db.Error();
+        return pass;
+    }
+    return GiveMissingGuidsOn(db, kOwnTransaction, onLocked);
 }
 
 void ReportMissingGuids(const TGuidPass& pass, QWidget* owner)
@@ -803,6 +633,183 @@ TGuidPass FillMissingGuids()
         qWarning("Employees were left without a GUID: %s", qUtf8Printable(pass.TechnicalError));
     ReportMissingGuids(pass);
     return pass;
+}
+
+// --- the schema check ---
+
+namespace
+{
+// Creates the missing tables, adds the missing columns (a firm code added to a table that
+// has rows is the empty text in them, any other added column NULL) and the missing
+// lookup indexes, all in one transaction; other tables, columns and indexes and every row
+// stay as they are. False (nothing changed, the reason in LocalSqlLastError()) when the
+// file cannot be read or changed. With `pass`, the GUID pass runs inside its transaction
+// before the GUID indexes are made (so they are built once, over the GUIDs given), and
+// `onReadable` is told as soon as the rows as the file holds them are those the work
+// leaves but for the GUIDs given and the absences without dates (no table or column had
+// to be added).
+bool UpdateSchema(TGuidPass* pass, const std::function<void()>& onReadable)
+{
+    // The table is rebuilt for everyone to read; a check on a helper thread works on its
+    // own copy of it.
+    TBS schema;
+    {
+        static std::mutex building;
+        const std::lock_guard<std::mutex> lock(building);
+        BuildSchemaTable();
+        schema = SchemaTable;
+    }
+    TSQLQuery& q = SchemaQuery();
+    q.Close();
+    // All the changes of one check or none: a check cut short leaves the file as it was.
+    TLocalTransaction tr;
+    if (!tr.Ok())
+        return false; // the file cannot be opened; the reason is in LocalSqlLastError()
+    QHash<QString, QSet<QString>> columns;
+    bool changed = false;
+    try {
+        for (const TBaseStru& row : std::as_const(schema)) {
+            // Repaint, but let no click reach a handler while the schema is half checked.
+            if (OnWindowThread())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!columns.contains(row.Table))
+                columns.insert(row.Table, ExistingColumns(q, row.Table));
+            QSet<QString>& have = columns[row.Table];
+            if (have.contains(row.Column.toLower()))
+                continue;
+            // Names and types come from the table above, never from outside.
+            const QString def = ColumnDefinition(row);
+            const QString sql = have.isEmpty()
+                                    ? QStringLiteral("CREATE TABLE IF NOT EXISTS %1(%2);").arg(row.Table, def)
+                                    : QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(row.Table, def);
+            if (!ExecLocalSql(q, sql))
+                return false;
+            // A firm code added to old rows is the empty text, the code of the single-firm
+            // run, so the lists that ask for it still find those rows.
+            if (!have.isEmpty() && row.Column == QLatin1String("okpo") &&
+                !ExecLocalSql(q,
+                              QStringLiteral("UPDATE %1 SET okpo = '' WHERE okpo IS NULL;").arg(row.Table)))
+                return false;
+            have.insert(row.Column.toLower());
+            changed = true;
+        }
+        if (pass && !changed && onReadable)
+            onReadable();
+        const QSet<QString> indexes = ExistingIndexes(q);
+        // Makes the missing indexes that `chosen` picks.
+        const auto makeIndexes = [&](const auto& chosen) {
+            for (const TIndexDef& ix : kIndexes) {
+                if (!chosen(ix) || indexes.contains(QString::fromLatin1(ix.Name)))
+                    continue;
+                // Over thousands of rows an index takes longer than the window may stand still.
+                if (!ExecLocalSqlBesideWindow(q, CreateIndexSql(ix)))
+                    return false;
+                changed = true;
+            }
+            return true;
+        };
+        if (!pass) {
+            if (!makeIndexes([](const TIndexDef&) { return true; }))
+                return false;
+        } else {
+            // The GUID indexes after the pass, built once over the GUIDs it gives.
+            if (!makeIndexes([](const TIndexDef& ix) { return !ix.ByGuid; }))
+                return false;
+            q.Close();
+            *pass = GiveMissingGuidsInTransaction();
+            if (!tr.Ok())
+                return false;
+            changed = changed || pass->Given > 0;
+            if (!makeIndexes([](const TIndexDef& ix) { return ix.ByGuid; }))
+                return false;
+        }
+    } catch (const ETabelError&) {
+        q.Close();
+        return false; // the reason is kept in LocalSqlLastError()
+    }
+    q.Close();
+    if (!tr.Commit())
+        return false;
+    if (changed)
+        return true;
+    // Nothing had to be added, so nothing has shown yet that the file can be written (a
+    // read-only folder lets SQLite read but not keep a journal). Try a change and undo it:
+    // the file itself is not touched.
+    TLocalTransaction probe;
+    const bool ok =
+        probe.Ok() &&
+        ExecLocalSql(q, QStringLiteral("CREATE TABLE IF NOT EXISTS tabel_write_check(x text NULL);"));
+    probe.Rollback();
+    q.Close();
+    return ok;
+}
+} // namespace
+
+QStringList LookupIndexNames()
+{
+    QStringList names;
+    for (const TIndexDef& ix : kIndexes)
+        names << QString::fromLatin1(ix.Name);
+    return names;
+}
+
+namespace
+{
+TDatabaseCheck CheckDatabaseWith(TGuidPass* pass, const std::function<void()>& onReadable)
+{
+    TDatabaseCheck check;
+    CloseLocalDatabase();
+    const QString folder = ExeDir + QStringLiteral("db");
+    const QString path = LocalDatabasePath();
+    if (!MakePrivateFolder(folder)) {
+        check.Message = QStringLiteral("Не вдалося створити теку бази даних \"%1\".\n%2")
+                            .arg(QDir::toNativeSeparators(folder), kNotStored);
+        return check;
+    }
+    if (!QFileInfo::exists(path)) {
+        try {
+            CreateDatabaseFile();
+        } catch (const ETabelError& e) {
+            check.Message =
+                QStringLiteral("Не вдалося створити файл бази даних \"%1\".\n%2\n%3")
+                    .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(e.Message), kNotStored);
+            return check;
+        }
+    }
+    check.Ok = UpdateSchema(pass, onReadable);
+    if (!check.Ok && pass)
+        *pass = TGuidPass(); // undone with the check, as if it had not run
+    if (!check.Ok)
+        check.Message =
+            QStringLiteral("Не вдалося перевірити або доповнити базу даних \"%1\".\n%2\n%3")
+                .arg(QDir::toNativeSeparators(path), LocalDatabaseErrorText(LocalSqlLastError()), kNotStored);
+    CloseLocalDatabase();
+    return check;
+}
+} // namespace
+
+TDatabaseCheck CheckDatabase()
+{
+    return CheckDatabaseWith(nullptr, {});
+}
+
+TDatabaseCheck CheckDatabaseGivingGuids(TGuidPass& pass, const std::function<void()>& onReadable)
+{
+    pass = TGuidPass();
+    return CheckDatabaseWith(&pass, onReadable);
+}
+
+void ReportDatabaseCheck(const TDatabaseCheck& check)
+{
+    if (!check.Ok)
+        Report(check.Message);
+}
+
+bool VerifyDatabase()
+{
+    const TDatabaseCheck check = CheckDatabase();
+    ReportDatabaseCheck(check);
+    return check.Ok;
 }
 
 TFormVerifyBase::TFormVerifyBase(QObject* parent) : QObject(parent)

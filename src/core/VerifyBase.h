@@ -27,7 +27,7 @@ struct TGuidPass {
     QHash<qlonglong, QString> GivenByRow;
 };
 
-// The 44 rows of the schema, rebuilt at each UpdateSchema.
+// The 44 rows of the schema, rebuilt at each check.
 extern TBS SchemaTable;
 
 void BuildSchemaTable();
@@ -36,13 +36,7 @@ QString ColumnDefinition(const TBaseStru& column);
 // Creates the empty database file at LocalDatabasePath(); raises EDatabaseError when the
 // file cannot be made.
 void CreateDatabaseFile();
-// Creates the missing tables, adds the missing columns (a firm code added to a table that
-// has rows is the empty text in them, any other added column NULL) and the missing
-// lookup indexes, all in one transaction; other tables, columns and indexes and every row
-// stay as they are. False (nothing changed, the reason in
-// LocalSqlLastError()) when the file cannot be read or changed.
-bool UpdateSchema();
-// The names of the lookup indexes UpdateSchema makes when they are missing.
+// The names of the lookup indexes the check makes when they are missing.
 QStringList LookupIndexNames();
 // What a check of the database found: whether it can be used, and else the message that
 // names the failure with the database path.
@@ -72,20 +66,16 @@ bool VerifyDatabase();
 // Gives a GUID to every employee row without one, whatever its firm code: the rows of one
 // tax number and firm code share one, and so do that person's absences without one; a row
 // without a tax number gets one of its own. Rows that hold a GUID keep it. Then deletes
-// absences whose two dates are both "--". One transaction for the whole pass, each person
-// in a savepoint of it: a person whose change fails stays as they were and the others go
-// on; a file that cannot be written leaves everyone as they were. Works on a connection of
+// absences whose two dates are both "--". One transaction for the whole pass: everybody
+// is given their GUID at once, and only when that fails is it undone and done again
+// person by person, each in a savepoint of it, so that a person whose change fails stays
+// as they were and the others go on; a file that cannot be written leaves everyone as
+// they were. Works on a connection of
 // its own on the file at `databasePath` (never made here), so any thread may run it.
 // Always ends; nothing is written when nothing has to be done. `onLocked` is called once,
 // on the pass's thread: as soon as the pass holds the file's write lock (no other
 // connection can then change the file until the pass ends), or else when the pass ends.
 TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked = {});
-// The same pass on this thread's connection to the local database, inside the
-// TLocalTransaction it has begun: the pass's changes are a savepoint of it, so a pass that
-// fails leaves the transaction's other changes as they were, and nothing of the pass is
-// kept unless the transaction commits. Should SQLite undo the whole transaction, the
-// transaction is failed (its Ok() false).
-TGuidPass GiveMissingGuidsInTransaction();
 // The one message naming every person left without a GUID (none when the pass was Done).
 void ReportMissingGuids(const TGuidPass& pass, QWidget* owner = nullptr);
 // Both, here and now, on the local database.

@@ -625,14 +625,6 @@ void LoadPersonnel(QTableWidget* sgPer, TSQLQuery& query, const QDate& shownMont
     ShowPersonnelItems(sgPer, MakePersonnelItems(ReadPersonnelRows(query, order), shownMonth, showFired));
 }
 
-void DropFiredRows(QTableWidget* sgPer, const QDate& shownMonth)
-{
-    const QSignalBlocker block(sgPer);
-    for (int row = sgPer->rowCount() - 1; row >= 0; --row)
-        if (DisplayDateBeforeMonth(CellText(sgPer, PerEnd, row), shownMonth))
-            sgPer->removeRow(row);
-}
-
 bool NoEmployeeTicked(const QTableWidget* sgPer)
 {
     for (int row = 0; row < sgPer->rowCount(); ++row)
