@@ -600,10 +600,11 @@ TEST_F(VerifyBaseTest, CheckAndGuidPassAreOneTransactionThatBuildsEachIndexOnce)
         });
         EXPECT_TRUE(check.Ok) << check.Message.toStdString();
         EXPECT_EQ(told, c.toldReadable);
-        if (c.toldReadable)
+        if (c.toldReadable) {
             EXPECT_EQ(readBeside, (QList<QStringList>{{QStringLiteral("1111111111"), QString()},
                                                       {QStringLiteral("2222222222"), QString()},
                                                       {QStringLiteral("3333333333"), QString()}}));
+        }
         EXPECT_EQ(pass.Given, c.given);
         EXPECT_EQ(pass.Done, c.given == 3);
         EXPECT_EQ(pass.GivenByRow.size(), c.given);
