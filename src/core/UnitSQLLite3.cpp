@@ -220,21 +220,31 @@ QString TField::AsString() const
     return IsNull() ? QString(QLatin1String("")) : m_value.toString();
 }
 
-qlonglong TField::AsLargeInt() const
+namespace
 {
-    if (IsNull())
-        return 0;
-    switch (m_value.typeId()) {
+// Whether the driver gave the value as a number rather than as a text to be read.
+bool HeldAsNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return m_value.toLongLong();
     case QMetaType::Double:
-        return static_cast<qlonglong>(m_value.toDouble());
+        return true;
     default:
-        break;
+        return false;
     }
+}
+} // namespace
+
+qlonglong TField::AsLargeInt() const
+{
+    if (IsNull())
+        return 0;
+    if (HeldAsNumber(m_value))
+        return m_value.typeId() == QMetaType::Double ? static_cast<qlonglong>(m_value.toDouble())
+                                                     : m_value.toLongLong();
     const QString s = m_value.toString().trimmed();
     if (s.isEmpty())
         return 0;
@@ -257,16 +267,8 @@ double TField::AsFloat() const
 {
     if (IsNull())
         return 0.0;
-    switch (m_value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
+    if (HeldAsNumber(m_value))
         return m_value.toDouble();
-    default:
-        break;
-    }
     const QString s = m_value.toString().trimmed();
     if (s.isEmpty())
         return 0.0;
@@ -284,6 +286,19 @@ QVariant TParam::BoundValue() const
 }
 
 // --- TSQLQuery ---
+
+void ReadQueryRows(QSqlQuery& query, QStringList& names, QVector<QVector<QVariant>>& rows)
+{
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    while (query.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = query.value(i);
+        rows.append(row);
+    }
+}
 
 TParam& TSQLQuery::AddParam(const QVariant& value)
 {
@@ -442,15 +457,7 @@ void TSQLQuery::Open()
             g_txFailed = true;
         throw EDatabaseError(g_lastError);
     }
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_names << rec.fieldName(i);
-    while (q.next()) {
-        QVector<QVariant> row(m_names.size());
-        for (int i = 0; i < m_names.size(); ++i)
-            row[i] = q.value(i);
-        m_rows.append(row);
-    }
+    ReadQueryRows(q, m_names, m_rows);
     if (q.lastError().isValid()) {
         g_lastError = ErrorText(q.lastError());
         m_names.clear();

@@ -46,6 +46,7 @@
 
 #include <functional>
 
+class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
 class TSqliteStatement;
@@ -158,8 +159,13 @@ class TSQLQuery
     bool m_active = false;
 };
 
+// Appends the column names and every row of an executed query as Qt's driver gives them,
+// for a query class that keeps its rows in memory; the caller looks at query.lastError()
+// for a reading that stopped half-way.
+void ReadQueryRows(QSqlQuery& query, QStringList& names, QVector<QVector<QVariant>>& rows);
+
 // Runs one changing statement (INSERT, UPDATE, DELETE, CREATE, ALTER) and commits it.
-// The text is first written to "transsql3.sql" in the current folder. Never raises:
+// The text is first written to "transsql3.sql" beside the database file. Never raises:
 // on failure it returns false, nothing of the statement stays in the database, and the
 // driver's text is kept for LocalSqlLastError(). Inside a TLocalTransaction the statement
 // joins that transaction instead, and a failure there dooms the whole transaction.
@@ -173,12 +179,13 @@ bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Param
 bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql);
 
 // Prepares one query: sets its text and values and writes the text to "NOtranssql3.sql"
-// in the current folder; the query is left closed and the caller opens it. Raises
+// beside the database file; the query is left closed and the caller opens it. Raises
 // EDatabaseError when the statement is not valid on the database (or it cannot be opened).
 void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params = {});
 void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Params);
 
-// The driver's text of the last failed local statement ("" after a success).
+// The driver's text of the last failed local statement ("" once a changing statement
+// has succeeded since; a query that reads leaves it as it was).
 QString LocalSqlLastError();
 
 // The full path of the local database file: ExeDir + "db/Virlan.db".
