@@ -251,17 +251,36 @@ bool IsWritableKey(const QString& key)
 }
 } // namespace
 
-QString SingleLineText(const QString& text)
+namespace
+{
+// What ends a line in text pasted into a field; a settings file itself knows only CR and LF.
+bool BreaksFieldLine(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case 0x0B:
+    case 0x0C:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString OneLine(const QString& text, bool dropControls)
 {
     QString out;
     out.reserve(text.size());
     bool inBreak = false;
     for (const QChar c : text) {
-        if (IsLineBreak(c)) {
+        if (BreaksFieldLine(c)) {
             inBreak = true;
             continue;
         }
-        if (IsControl(c) && c != QLatin1Char('\t'))
+        if (dropControls && IsControl(c) && c != QLatin1Char('\t'))
             continue;
         if (inBreak && !out.isEmpty())
             out += QLatin1Char(' ');
@@ -269,6 +288,17 @@ QString SingleLineText(const QString& text)
         out += c;
     }
     return out;
+}
+} // namespace
+
+QString JoinedLines(const QString& text)
+{
+    return OneLine(text, false);
+}
+
+QString SingleLineText(const QString& text)
+{
+    return OneLine(text, true);
 }
 
 qint64 SettingsFileReads()

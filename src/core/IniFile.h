@@ -18,9 +18,14 @@
 #include <QStringList>
 #include <memory>
 
-// The text as one line that an INI value can hold: each run of line breaks becomes one
-// blank, other control characters but the tab are dropped. Every value written goes
-// through it, so no value can start a line (a section) of its own.
+// The text of a one-line field as one line: each run of line breaks (CR, LF, the vertical
+// tab, the form feed, NEL and the Unicode line and paragraph separators) becomes one
+// blank, and breaks before the first or after the last character go. The one rule for
+// line breaks pasted into a field, whether it is kept in the database or the settings.
+QString JoinedLines(const QString& text);
+// The text as one line that an INI value can hold: JoinedLines, and the control
+// characters other than the tab dropped. Every value written goes through it, so no value
+// can start a line (a section) of its own.
 QString SingleLineText(const QString& text);
 
 // Removes from `folder` the working copies that a save of the program's settings files

@@ -1,10 +1,10 @@
 #include "UnitSQLLite3.h"
 
+#include "SqliteStatement.h"
 #include "TabelErrors.h"
 #include "UnitDatabaseError.h"
 #include "UnitDayCodes.h"
 #include "UnitFunction.h"
-#include "UnitMyDialog.h"
 #include "UnitType.h"
 
 #include <QCoreApplication>
@@ -222,21 +222,31 @@ QString TField::AsString() const
     return IsNull() ? QString(QLatin1String("")) : m_value.toString();
 }
 
-qlonglong TField::AsLargeInt() const
+namespace
 {
-    if (IsNull())
-        return 0;
-    switch (m_value.typeId()) {
+// Whether the driver gave the value as a number rather than as a text to be read.
+bool HeldAsNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return m_value.toLongLong();
     case QMetaType::Double:
-        return static_cast<qlonglong>(m_value.toDouble());
+        return true;
     default:
-        break;
+        return false;
     }
+}
+} // namespace
+
+qlonglong TField::AsLargeInt() const
+{
+    if (IsNull())
+        return 0;
+    if (HeldAsNumber(m_value))
+        return m_value.typeId() == QMetaType::Double ? static_cast<qlonglong>(m_value.toDouble())
+                                                     : m_value.toLongLong();
     const QString s = m_value.toString().trimmed();
     if (s.isEmpty())
         return 0;
@@ -259,16 +269,8 @@ double TField::AsFloat() const
 {
     if (IsNull())
         return 0.0;
-    switch (m_value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
+    if (HeldAsNumber(m_value))
         return m_value.toDouble();
-    default:
-        break;
-    }
     const QString s = m_value.toString().trimmed();
     if (s.isEmpty())
         return 0.0;
@@ -286,6 +288,19 @@ QVariant TParam::BoundValue() const
 }
 
 // --- TSQLQuery ---
+
+void ReadQueryRows(QSqlQuery& query, QStringList& names, QVector<QVector<QVariant>>& rows)
+{
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    while (query.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = query.value(i);
+        rows.append(row);
+    }
+}
 
 TParam& TSQLQuery::AddParam(const QVariant& value)
 {
@@ -330,59 +345,18 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
-// A statement that is finalized however the reading ends, so no read lock outlives it.
-struct TStatement {
-    sqlite3_stmt* Stmt = nullptr;
-    ~TStatement() { sqlite3_finalize(Stmt); }
-};
-
-QString SqliteError(sqlite3* db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-// Binds one value as Qt's driver binds it.
-int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(stmt, index);
-    switch (value.typeId()) {
-    case QMetaType::QByteArray: {
-        const QByteArray b = value.toByteArray();
-        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(stmt, index, value.toInt());
-    case QMetaType::Double:
-        return sqlite3_bind_double(stmt, index, value.toDouble());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(stmt, index, value.toLongLong());
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, index, qint64(value.toULongLong()));
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(stmt, index, text.constData(), int(text.size() * sizeof(QChar)),
-                                   SQLITE_TRANSIENT);
-    }
-    }
-}
-
 } // namespace
 
 // Rows are stepped through the SQLite library on the connection Qt's driver holds: the
 // driver turns every text into UTF-16 inside SQLite first, which costs more than the
 // rest of a fill of the time-sheet. Values come out as the driver gives them.
-void TSQLQuery::PrepareDirect(sqlite3* db, sqlite3_stmt** stmt)
+void TSQLQuery::PrepareDirect(sqlite3* db, TSqliteStatement& st)
 {
-    TStatement st;
-    const QByteArray sql = SQL.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st.Stmt, nullptr) != SQLITE_OK) {
-        g_lastError = SqliteError(db);
+    if (!st.Prepare(db, SQL.toUtf8())) {
+        g_lastError = SqliteErrorText(db);
         throw EDatabaseError(g_lastError);
     }
-    const int wanted = st.Stmt ? sqlite3_bind_parameter_count(st.Stmt) : 0;
+    const int wanted = st ? sqlite3_bind_parameter_count(st.Get()) : 0;
     int pos = 0;
     int bound = 0;
     for (const TParam& p : m_params) {
@@ -392,11 +366,11 @@ void TSQLQuery::PrepareDirect(sqlite3* db, sqlite3_stmt** stmt)
         } else {
             const QByteArray name =
                 (p.Name().startsWith(QLatin1Char(':')) ? p.Name() : QLatin1Char(':') + p.Name()).toUtf8();
-            index = sqlite3_bind_parameter_index(st.Stmt, name.constData());
+            index = sqlite3_bind_parameter_index(st.Get(), name.constData());
             if (index == 0)
                 continue; // a value the statement does not ask for
         }
-        if (index > wanted || BindValue(st.Stmt, index, p.BoundValue()) != SQLITE_OK) {
+        if (index > wanted || SqliteBindValue(st.Get(), index, p.BoundValue()) != SQLITE_OK) {
             g_lastError = QStringLiteral("Parameter count mismatch");
             throw EDatabaseError(g_lastError);
         }
@@ -406,29 +380,27 @@ void TSQLQuery::PrepareDirect(sqlite3* db, sqlite3_stmt** stmt)
         g_lastError = QStringLiteral("Parameter count mismatch");
         throw EDatabaseError(g_lastError);
     }
-    *stmt = st.Stmt;
-    st.Stmt = nullptr;
 }
 
 bool TSQLQuery::OpenDirect(sqlite3* db)
 {
-    TStatement st;
-    PrepareDirect(db, &st.Stmt);
-    if (!st.Stmt) { // an empty statement has no rows
+    TSqliteStatement st;
+    PrepareDirect(db, st);
+    if (!st) { // an empty statement has no rows
         m_active = true;
         m_row = 0;
         return true;
     }
-    const int cols = sqlite3_column_count(st.Stmt);
+    const int cols = sqlite3_column_count(st.Get());
     for (int i = 0; i < cols; ++i)
-        m_names << QString::fromUtf8(sqlite3_column_name(st.Stmt, i)).remove(QLatin1Char('"'));
+        m_names << QString::fromUtf8(sqlite3_column_name(st.Get(), i)).remove(QLatin1Char('"'));
     const QVariant nullText(QMetaType::fromType<QString>());
     for (;;) {
-        const int rc = sqlite3_step(st.Stmt);
+        const int rc = sqlite3_step(st.Get());
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW) {
-            g_lastError = SqliteError(db);
+            g_lastError = SqliteErrorText(db);
             if (g_txDepth > 0)
                 g_txFailed = true;
             m_names.clear();
@@ -437,23 +409,23 @@ bool TSQLQuery::OpenDirect(sqlite3* db)
         }
         QVector<QVariant> row(cols);
         for (int i = 0; i < cols; ++i) {
-            switch (sqlite3_column_type(st.Stmt, i)) {
+            switch (sqlite3_column_type(st.Get(), i)) {
             case SQLITE_INTEGER:
-                row[i] = qlonglong(sqlite3_column_int64(st.Stmt, i));
+                row[i] = qlonglong(sqlite3_column_int64(st.Get(), i));
                 break;
             case SQLITE_FLOAT:
-                row[i] = sqlite3_column_double(st.Stmt, i);
+                row[i] = sqlite3_column_double(st.Get(), i);
                 break;
             case SQLITE_NULL:
                 row[i] = nullText;
                 break;
             case SQLITE_BLOB:
-                row[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.Stmt, i)),
-                                    sqlite3_column_bytes(st.Stmt, i));
+                row[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.Get(), i)),
+                                    sqlite3_column_bytes(st.Get(), i));
                 break;
             default: {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Stmt, i));
-                const int bytes = sqlite3_column_bytes(st.Stmt, i);
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), i));
+                const int bytes = sqlite3_column_bytes(st.Get(), i);
                 row[i] = bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String(""));
                 break;
             }
@@ -487,15 +459,7 @@ void TSQLQuery::Open()
             g_txFailed = true;
         throw EDatabaseError(g_lastError);
     }
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_names << rec.fieldName(i);
-    while (q.next()) {
-        QVector<QVariant> row(m_names.size());
-        for (int i = 0; i < m_names.size(); ++i)
-            row[i] = q.value(i);
-        m_rows.append(row);
-    }
+    ReadQueryRows(q, m_names, m_rows);
     if (q.lastError().isValid()) {
         g_lastError = ErrorText(q.lastError());
         m_names.clear();
@@ -512,19 +476,19 @@ void TSQLQuery::ReadRows(const std::function<void(const TLocalRow& row)>& onRow)
     QSqlDatabase db = LocalDb();
     TLocalRow row;
     if (sqlite3* h = SqliteHandle(db)) {
-        TStatement st;
-        PrepareDirect(h, &st.Stmt);
-        if (!st.Stmt)
+        TSqliteStatement st;
+        PrepareDirect(h, st);
+        if (!st)
             return; // an empty statement has no rows
-        row.m_stmt = st.Stmt;
-        row.m_cols = sqlite3_column_count(st.Stmt);
+        row.m_stmt = st.Get();
+        row.m_cols = sqlite3_column_count(st.Get());
         row.m_scratch.resize(row.m_cols);
         for (;;) {
-            const int rc = sqlite3_step(st.Stmt);
+            const int rc = sqlite3_step(st.Get());
             if (rc == SQLITE_DONE)
                 break;
             if (rc != SQLITE_ROW) {
-                g_lastError = SqliteError(h);
+                g_lastError = SqliteErrorText(h);
                 if (g_txDepth > 0)
                     g_txFailed = true;
                 throw EDatabaseError(g_lastError);
@@ -888,7 +852,31 @@ void TLocalTransaction::Rollback()
     g_txFailed = false;
 }
 
-// --- counters and the GUID fill ---
+bool RunOnLocalTransaction(const std::function<QString(sqlite3* handle)>& work, QString& error)
+{
+    sqlite3* handle = nullptr;
+    if (g_txDepth > 0 && !g_txFailed) {
+        try {
+            handle = SqliteHandle(LocalDb());
+        } catch (const ETabelError& e) {
+            g_lastError = e.Message;
+            g_txFailed = true;
+        }
+    }
+    if (!handle) {
+        error = g_txFailed ? g_lastError : QStringLiteral("no transaction of the local database is open");
+        return false;
+    }
+    const QString why = work(handle);
+    // A failure SQLite answers by undoing the whole transaction leaves nothing to commit.
+    if (sqlite3_get_autocommit(handle)) {
+        g_txFailed = true;
+        g_lastError = why.isEmpty() ? QStringLiteral("the transaction was undone") : why;
+    }
+    return true;
+}
+
+// --- counters ---
 
 namespace
 {
@@ -961,441 +949,6 @@ int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)
     }
     q.Close();
     return count;
-}
-
-namespace
-{
-// The genitive of "працівник" after a count: "1 працівника", "2 працівників", "21 працівника".
-QString EmployeesGenitive(int n)
-{
-    return QString::number(n) +
-           (n % 10 == 1 && n % 100 != 11 ? QStringLiteral(" працівника") : QStringLiteral(" працівників"));
-}
-
-// The employee rows of one person without a GUID: those of one tax number and firm code
-// share the person, a row without a tax number is a person of its own.
-struct TGuidlessPerson {
-    QString Drfo; // empty for a row without a tax number
-    bool HasDrfo = false;
-    bool OkpoNull = false; // the firm code as stored: NULL stays NULL
-    QString Okpo;
-    QVector<qlonglong> RowIds;
-};
-
-// A connection of the pass's own, on the file as it is (never made here).
-class TPassDb
-{
-  public:
-    explicit TPassDb(const QString& path)
-    {
-        const QByteArray p = QFile::encodeName(path);
-        if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            m_error = path + QStringLiteral(": ") +
-                      QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            return;
-        }
-        // Another copy of the program may hold the file for a moment; the window does
-        // not wait for this.
-        sqlite3_busy_timeout(m_db, 3000);
-    }
-    // The pass on a connection that is already open (and stays open after it).
-    explicit TPassDb(sqlite3* held) : m_db(held), m_owned(false) {}
-    ~TPassDb()
-    {
-        for (sqlite3_stmt* st : m_statements)
-            sqlite3_finalize(st);
-        if (m_owned)
-            sqlite3_close(m_db);
-    }
-    bool Ok() const { return m_db != nullptr; }
-    QString Error() const { return m_error; }
-    bool Run(const char* sql)
-    {
-        char* msg = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) == SQLITE_OK)
-            return true;
-        m_error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(m_db));
-        sqlite3_free(msg);
-        return false;
-    }
-    // A statement prepared once and kept for the pass; null (with Error()) when it fails.
-    sqlite3_stmt* Prepare(const char* sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            sqlite3_finalize(st);
-            return nullptr;
-        }
-        m_statements << st;
-        return st;
-    }
-    // Runs a changing statement with its values bound in order (an invalid QVariant is NULL).
-    bool Step(sqlite3_stmt* st, const QVariantList& values)
-    {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        for (int i = 0; i < values.size(); ++i)
-            BindValue(st, i + 1, values[i].isValid() ? values[i] : QVariant());
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc == SQLITE_DONE || rc == SQLITE_ROW)
-            return true;
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-        return false;
-    }
-    sqlite3* Handle() const { return m_db; }
-
-  private:
-    sqlite3* m_db = nullptr;
-    bool m_owned = true;
-    QString m_error;
-    QVector<sqlite3_stmt*> m_statements;
-};
-
-QString ColumnString(sqlite3_stmt* st, int col)
-{
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, col)) : QString();
-}
-} // namespace
-
-namespace
-{
-// How the pass begins, undoes and ends its changes: a transaction of its own, or a
-// savepoint inside a transaction its connection has begun.
-struct TPassScope {
-    const char* Begin;
-    const char* Undo;
-    const char* End;
-};
-const TPassScope kOwnTransaction{"BEGIN IMMEDIATE", "ROLLBACK", "COMMIT"};
-const TPassScope kSavepoint{"SAVEPOINT tabel_guid_pass",
-                            "ROLLBACK TO tabel_guid_pass; RELEASE tabel_guid_pass",
-                            "RELEASE tabel_guid_pass"};
-
-TGuidPass GiveMissingGuidsOn(TPassDb& db, const TPassScope& scope, const std::function<void()>& onLocked)
-{
-    // Told once: when the pass holds the write lock, or else when it ends.
-    struct TTellOnce {
-        std::function<void()> Tell;
-        void operator()()
-        {
-            if (const std::function<void()> tell = std::exchange(Tell, nullptr))
-                tell();
-        }
-        ~TTellOnce() { (*this)(); }
-    } locked{onLocked};
-    TGuidPass pass;
-    // Nothing to do is found without taking the write lock: the common start writes nothing.
-    {
-        sqlite3_stmt* st =
-            db.Prepare("SELECT EXISTS(SELECT 1 FROM employee WHERE guid = '' OR guid IS NULL),"
-                       " EXISTS(SELECT 1 FROM neyav WHERE date_start = '--' AND date_end = '--')");
-        if (!st || sqlite3_step(st) != SQLITE_ROW) {
-            pass.Done = false;
-            pass.TechnicalError = st ? QString::fromUtf8(sqlite3_errmsg(db.Handle())) : db.Error();
-            return pass;
-        }
-        const bool guidless = sqlite3_column_int(st, 0) != 0;
-        const bool undated = sqlite3_column_int(st, 1) != 0;
-        sqlite3_reset(st);
-        if (!guidless && !undated)
-            return pass;
-    }
-
-    // The persons are read once, so the pass ends whatever a statement does, and a person
-    // whose change fails is tried (and reported) once.
-    QVector<TGuidlessPerson> persons;
-    {
-        QHash<QString, int> byKey; // tax number and firm code -> person
-        // Read in the table's own order: a file that needs the pass lacks most GUIDs, and
-        // looking them up through the GUID index would cost a search and a sort besides.
-        sqlite3_stmt* st = db.Prepare("SELECT rowid, drfo, okpo FROM employee NOT INDEXED"
-                                      " WHERE guid = '' OR guid IS NULL ORDER BY rowid");
-        int rc = st ? SQLITE_ROW : SQLITE_ERROR;
-        while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const qlonglong rowId = sqlite3_column_int64(st, 0);
-            const QString drfo = ColumnString(st, 1);
-            const bool okpoNull = sqlite3_column_type(st, 2) == SQLITE_NULL;
-            const QString okpo = ColumnString(st, 2);
-            if (!drfo.isEmpty()) {
-                const QString key =
-                    drfo + QChar(0) + (okpoNull ? QStringLiteral("N") : QStringLiteral("T") + okpo);
-                const auto it = byKey.constFind(key);
-                if (it != byKey.constEnd()) {
-                    persons[it.value()].RowIds << rowId;
-                    continue;
-                }
-                byKey.insert(key, persons.size());
-            }
-            TGuidlessPerson p;
-            p.Drfo = drfo;
-            p.HasDrfo = !drfo.isEmpty();
-            p.OkpoNull = okpoNull;
-            p.Okpo = okpo;
-            p.RowIds << rowId;
-            persons << p;
-        }
-        if (rc != SQLITE_DONE) {
-            pass.Done = false;
-            pass.TechnicalError = st ? QString::fromUtf8(sqlite3_errmsg(db.Handle())) : db.Error();
-            return pass;
-        }
-        sqlite3_reset(st);
-    }
-    const auto failAll = [&](const QString& why) {
-        pass.Done = false;
-        pass.Given = 0;
-        pass.Failed.clear();
-        for (const TGuidlessPerson& p : persons)
-            pass.Failed << (p.HasDrfo ? p.Drfo : QString());
-        if (pass.TechnicalError.isEmpty())
-            pass.TechnicalError = why;
-        return pass;
-    };
-
-    // One transaction for the whole pass. It is first tried at once for everybody, with
-    // the GUIDs in a table of their own and two statements; should that fail, it is undone
-    // and tried again person by person, each in a savepoint, so that one person's failure
-    // leaves that person whole and the others go on (a statement and a savepoint per
-    // person cost ten times the first way).
-    QVector<QString> guids;
-    guids.reserve(persons.size());
-    for (int i = 0; i < persons.size(); ++i)
-        guids << NewGuidText();
-    const auto deleteUndated = [&db] {
-        // Absences without either date belong to no day; a failure here keeps them.
-        if (db.Run("SAVEPOINT undated")) {
-            if (!db.Run("DELETE FROM neyav WHERE date_start = '--' AND date_end = '--'"))
-                db.Run("ROLLBACK TO undated");
-            db.Run("RELEASE undated");
-        }
-    };
-    QHash<qlonglong, QString> givenByRow;
-    const auto commit = [&](int given, const QStringList& failed) {
-        deleteUndated();
-        if (!db.Run(scope.End)) {
-            const QString why = db.Error();
-            db.Run(scope.Undo);
-            pass.TechnicalError.clear();
-            return failAll(why);
-        }
-        pass.GivenByRow = std::move(givenByRow);
-        pass.Given = given;
-        pass.Failed = failed;
-        pass.Done = failed.isEmpty();
-        return pass;
-    };
-
-    // The program's GUID indexes as the file holds them, to be made again word for word.
-    QList<QByteArray> guidIndexes;
-    const auto dropGuidIndexes = [&db, &guidIndexes] {
-        guidIndexes.clear();
-        sqlite3_stmt* st = db.Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
-                                      "NOT NULL AND name IN ('employee_guid_okpo', 'neyav_guid_okpo')");
-        if (!st)
-            return false;
-        QList<QByteArray> names;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            names << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            guidIndexes << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        }
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            return false;
-        for (const QByteArray& name : std::as_const(names))
-            if (!db.Run(("DROP INDEX \"" + name + "\"").constData()))
-                return false;
-        return true;
-    };
-    const auto remakeGuidIndexes = [&db, &guidIndexes] {
-        for (const QByteArray& sql : std::as_const(guidIndexes))
-            if (!db.Run(sql.constData()))
-                return false;
-        return true;
-    };
-
-    if (!db.Run(scope.Begin))
-        return failAll(db.Error());
-    locked();
-    // The absences of a person are found by tax number and firm code.
-    if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)")) {
-        const QString why = db.Error();
-        db.Run(scope.Undo);
-        return failAll(why);
-    }
-    {
-        bool ok = !guids.contains(QString()) &&
-                  db.Run("CREATE TEMP TABLE tabel_given(rid INTEGER, drfo text, okpo text, guid text)");
-        sqlite3_stmt* give = ok ? db.Prepare("INSERT INTO temp.tabel_given VALUES (?, ?, ?, ?)") : nullptr;
-        ok = ok && give;
-        // Thousands of rows: their values are bound as the UTF-8 the file stores, each
-        // bound anew for every row.
-        const auto bindText = [give](int index, const QByteArray* utf8) {
-            return (utf8 ? sqlite3_bind_text(give, index, utf8->constData(), int(utf8->size()),
-                                             SQLITE_TRANSIENT)
-                         : sqlite3_bind_null(give, index)) == SQLITE_OK;
-        };
-        for (int i = 0; ok && i < persons.size(); ++i) {
-            const TGuidlessPerson& p = persons[i];
-            // Absences without a tax number cannot be told apart: they stay as they are.
-            const QByteArray drfo = p.Drfo.toUtf8();
-            const QByteArray okpo = p.Okpo.toUtf8();
-            const QByteArray guid = guids[i].toUtf8();
-            for (qlonglong rowId : p.RowIds) {
-                sqlite3_reset(give);
-                ok = sqlite3_bind_int64(give, 1, rowId) == SQLITE_OK &&
-                     bindText(2, p.HasDrfo ? &drfo : nullptr) && bindText(3, p.OkpoNull ? nullptr : &okpo) &&
-                     bindText(4, &guid);
-                const int rc = ok ? sqlite3_step(give) : SQLITE_ERROR;
-                sqlite3_reset(give);
-                ok = ok && rc == SQLITE_DONE;
-                if (!ok)
-                    break;
-            }
-        }
-        // The GUID indexes are made again after the changes, inside the same transaction
-        // (nobody sees the file without them): moving thousands of entries one by one
-        // costs more than sorting them once.
-        ok = ok && db.Run("CREATE INDEX temp.tabel_given_person ON tabel_given(drfo, okpo)") &&
-             dropGuidIndexes() &&
-             db.Run(
-                 "UPDATE employee SET guid = g.guid FROM temp.tabel_given g WHERE employee.rowid = g.rid") &&
-             db.Run("UPDATE neyav SET guid = g.guid FROM temp.tabel_given g WHERE (neyav.guid = '' OR "
-                    "neyav.guid IS "
-                    "NULL) AND neyav.drfo = g.drfo AND neyav.okpo IS g.okpo") &&
-             remakeGuidIndexes();
-        db.Run("DROP TABLE IF EXISTS temp.tabel_given");
-        if (ok) {
-            givenByRow.reserve(persons.size());
-            for (int i = 0; i < persons.size(); ++i)
-                for (qlonglong rowId : persons[i].RowIds)
-                    givenByRow.insert(rowId, guids[i]);
-            return commit(persons.size(), {});
-        }
-        db.Run(scope.Undo);
-    }
-
-    if (!db.Run(scope.Begin))
-        return failAll(db.Error());
-    sqlite3_stmt* toRow = nullptr;
-    sqlite3_stmt* toAbsences = nullptr;
-    if (!db.Run("CREATE INDEX IF NOT EXISTS neyav_drfo_okpo ON neyav(drfo, okpo)") ||
-        !(toRow = db.Prepare("UPDATE employee SET guid = ? WHERE rowid = ?")) ||
-        !(toAbsences = db.Prepare("UPDATE neyav SET guid = ? WHERE (guid = '' OR guid IS NULL)"
-                                  " AND drfo = ? AND okpo IS ?"))) {
-        const QString why = db.Error();
-        db.Run(scope.Undo);
-        return failAll(why);
-    }
-    QStringList failed;
-    int given = 0;
-    for (int i = 0; i < persons.size(); ++i) {
-        const TGuidlessPerson& p = persons[i];
-        const QString& guid = guids[i];
-        bool ok = !guid.isEmpty() && db.Run("SAVEPOINT person");
-        for (qlonglong rowId : p.RowIds)
-            ok = ok && db.Step(toRow, {guid, rowId});
-        if (p.HasDrfo)
-            ok = ok && db.Step(toAbsences, {guid, p.Drfo, p.OkpoNull ? QVariant() : QVariant(p.Okpo)});
-        if (ok) {
-            ok = db.Run("RELEASE person");
-        } else {
-            const QString why = guid.isEmpty() ? QStringLiteral("no GUID could be made") : db.Error();
-            db.Run("ROLLBACK TO person");
-            db.Run("RELEASE person");
-            if (pass.TechnicalError.isEmpty())
-                pass.TechnicalError = why;
-        }
-        if (ok) {
-            ++given;
-            for (qlonglong rowId : p.RowIds)
-                givenByRow.insert(rowId, guid);
-        } else
-            failed << (p.HasDrfo ? p.Drfo : QString());
-    }
-    return commit(given, failed);
-}
-} // namespace
-
-TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked)
-{
-    TPassDb db(databasePath);
-    if (!db.Ok()) {
-        TGuidPass pass;
-        pass.Done = false;
-        pass.TechnicalError = db.Error();
-        return pass;
-    }
-    return GiveMissingGuidsOn(db, kOwnTransaction, onLocked);
-}
-
-TGuidPass GiveMissingGuidsInTransaction()
-{
-    TGuidPass pass;
-    sqlite3* handle = nullptr;
-    if (g_txDepth > 0 && !g_txFailed) {
-        try {
-            handle = SqliteHandle(LocalDb());
-        } catch (const ETabelError& e) {
-            g_lastError = e.Message;
-            g_txFailed = true;
-        }
-    }
-    if (!handle) {
-        pass.Done = false;
-        pass.TechnicalError =
-            g_txFailed ? g_lastError : QStringLiteral("no transaction of the local database is open");
-        return pass;
-    }
-    {
-        TPassDb db(handle);
-        pass = GiveMissingGuidsOn(db, kSavepoint, {});
-    }
-    // A failure SQLite answers by undoing the whole transaction leaves nothing to commit.
-    if (sqlite3_get_autocommit(handle)) {
-        g_txFailed = true;
-        g_lastError = pass.TechnicalError.isEmpty() ? QStringLiteral("the transaction was undone")
-                                                    : pass.TechnicalError;
-    }
-    return pass;
-}
-
-void ReportMissingGuids(const TGuidPass& pass, QWidget* owner)
-{
-    if (pass.Done)
-        return;
-    const QString reason = LocalDatabaseErrorText(pass.TechnicalError);
-    if (pass.Failed.isEmpty()) {
-        // The file could not even be read for the pass.
-        MyMessageDlg(QStringLiteral("Помилка"),
-                     QStringLiteral("Працівникам без ідентифікатора його не надано.\n%1").arg(reason),
-                     mtError, mbOK, owner);
-        return;
-    }
-    QStringList named;
-    for (const QString& drfo : pass.Failed.mid(0, 10))
-        named << (drfo.isEmpty() ? QStringLiteral("без РНОКПП") : drfo);
-    if (pass.Failed.size() > named.size())
-        named << QStringLiteral("…");
-    MyMessageDlg(QStringLiteral("Помилка"),
-                 QStringLiteral("Записи %1 залишилися без ідентифікатора і без змін.\n%2\nРНОКПП: %3.")
-                     .arg(EmployeesGenitive(pass.Failed.size()), reason, named.join(QStringLiteral(", "))),
-                 mtError, mbOK, owner);
-}
-
-TGuidPass FillMissingGuids()
-{
-    // The helpers' own connection may hold a read of the file; the pass writes on its own.
-    const TGuidPass pass = GiveMissingGuids(LocalDatabasePath());
-    if (!pass.Done)
-        qWarning("Employees were left without a GUID: %s", qUtf8Printable(pass.TechnicalError));
-    ReportMissingGuids(pass);
-    return pass;
 }
 
 // --- TForm3 ---

@@ -1,6 +1,6 @@
 // Statement helpers of the local database "db/Virlan.db": the query class every unit
-// reads with, ExecLocalSql / OpenLocalSql, the transaction guard, and the counters and
-// GUID fill built on them.
+// reads with, ExecLocalSql / OpenLocalSql, the transaction guard, and the counters built
+// on them. The schema and the GUID pass of old records are VerifyBase's.
 //
 // How to use (every value is bound, never pasted into the text):
 //
@@ -46,9 +46,10 @@
 
 #include <functional>
 
-class QWidget;
+class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
+class TSqliteStatement;
 
 // One column of the current row of an open query.
 class TField
@@ -76,8 +77,6 @@ class TParam
     explicit TParam(const QString& name = QString()) : m_name(name) {}
     QString Name() const { return m_name; }
     void SetValue(const QVariant& value) { m_value = value; }
-    void SetNull() { m_value = QVariant(); }
-    QVariant Value() const { return m_value; }
     // The value as it goes to the driver: a null QString becomes the empty text.
     QVariant BoundValue() const;
 
@@ -115,12 +114,10 @@ class TSQLQuery
     QString SQL; // the statement text, with placeholders
 
     // Values.
-    void ClearParams() { m_params.clear(); }
     TParam& AddParam(const QVariant& value);  // next positional `?`
     TParam& ParamByName(const QString& name); // `:name` (created when missing)
     void SetParams(const QVariantList& positional);
     void SetParams(const QVariantMap& named);
-    const QList<TParam>& Params() const { return m_params; }
 
     // Reading. Open() runs SQL on the local database and reads every row; it raises
     // EDatabaseError (with the driver's text) when the statement fails.
@@ -136,9 +133,7 @@ class TSQLQuery
     bool Eof() const { return !m_active || m_row >= m_rows.size(); }
     bool IsEmpty() const { return m_rows.isEmpty(); }
     int RecordCount() const { return m_rows.size(); }
-    int RecNo() const { return m_row + 1; }
     int FieldCount() const { return m_names.size(); }
-    QStringList FieldNames() const { return m_names; }
     // The named column of the current row (case-insensitive). An unknown name raises
     // EDatabaseError; at the end of the data every field is NULL.
     TField FieldByName(const QString& name) const;
@@ -155,7 +150,7 @@ class TSQLQuery
 
   private:
     bool OpenDirect(sqlite3* db);
-    void PrepareDirect(sqlite3* db, sqlite3_stmt** stmt);
+    void PrepareDirect(sqlite3* db, TSqliteStatement& st);
 
     QList<TParam> m_params;
     QStringList m_names;
@@ -164,8 +159,13 @@ class TSQLQuery
     bool m_active = false;
 };
 
+// Appends the column names and every row of an executed query as Qt's driver gives them,
+// for a query class that keeps its rows in memory; the caller looks at query.lastError()
+// for a reading that stopped half-way.
+void ReadQueryRows(QSqlQuery& query, QStringList& names, QVector<QVector<QVariant>>& rows);
+
 // Runs one changing statement (INSERT, UPDATE, DELETE, CREATE, ALTER) and commits it.
-// The text is first written to "transsql3.sql" beside the database. Never raises:
+// The text is first written to "transsql3.sql" beside the database file. Never raises:
 // on failure it returns false, nothing of the statement stays in the database, and the
 // driver's text is kept for LocalSqlLastError(). Inside a TLocalTransaction the statement
 // joins that transaction instead, and a failure there dooms the whole transaction.
@@ -179,12 +179,13 @@ bool ExecLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Param
 bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql);
 
 // Prepares one query: sets its text and values and writes the text to "NOtranssql3.sql"
-// beside the database; the query is left closed and the caller opens it. Raises
+// beside the database file; the query is left closed and the caller opens it. Raises
 // EDatabaseError when the statement is not valid on the database (or it cannot be opened).
 void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantList& Params = {});
 void OpenLocalSql(TSQLQuery& Query, const QString& Sql, const QVariantMap& Params);
 
-// The driver's text of the last failed local statement ("" after a success).
+// The driver's text of the last failed local statement ("" once a changing statement
+// has succeeded since; a query that reads leaves it as it was).
 QString LocalSqlLastError();
 
 // The full path of the local database file: ExeDir + "db/Virlan.db".
@@ -234,44 +235,18 @@ class TLocalTransaction
     bool m_done = false;
 };
 
+// Runs `work` on the SQLite connection under the transaction this thread's
+// TLocalTransaction has begun, for a pass that steps through the library itself. False,
+// with the reason in `error` and `work` not run, when no such transaction is open or it
+// has failed already. Should SQLite have undone the whole transaction meanwhile, the
+// transaction is failed, with the text `work` answers as its reason.
+bool RunOnLocalTransaction(const std::function<QString(sqlite3* handle)>& work, QString& error);
+
 // Number of `holiday` rows of the month.
 int CountMonthHolidays(int Year, int Month);
 // Days of the employee's absences with the day codes 13, 14, 18 and 19 inside the month,
 // clipped to it, the month's holidays not counted; overlapping rows count twice.
 int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month);
-// What the GUID pass did: Done when nothing was left without a GUID (or nothing had
-// to be done); Failed holds the tax number of each person left as they were ("" for a
-// row without one); TechnicalError the driver's text of the first failure.
-struct TGuidPass {
-    bool Done = true;
-    int Given = 0;
-    QStringList Failed;
-    QString TechnicalError;
-    // The GUID each employee row (by its rowid) was given, once the pass is committed.
-    QHash<qlonglong, QString> GivenByRow;
-};
-// Gives a GUID to every employee row without one, whatever its firm code: the rows of one
-// tax number and firm code share one, and so do that person's absences without one; a row
-// without a tax number gets one of its own. Rows that hold a GUID keep it. Then deletes
-// absences whose two dates are both "--". One transaction for the whole pass, each person
-// in a savepoint of it: a person whose change fails stays as they were and the others go
-// on; a file that cannot be written leaves everyone as they were. Works on a connection of
-// its own on the file at `databasePath` (never made here), so any thread may run it.
-// Always ends; nothing is written when nothing has to be done. `onLocked` is called once,
-// on the pass's thread: as soon as the pass holds the file's write lock (no other
-// connection can then change the file until the pass ends), or else when the pass ends.
-TGuidPass GiveMissingGuids(const QString& databasePath, const std::function<void()>& onLocked = {});
-// The same pass on this thread's connection to the local database, inside the
-// TLocalTransaction it has begun: the pass's changes are a savepoint of it, so a pass that
-// fails leaves the transaction's other changes as they were, and nothing of the pass is
-// kept unless the transaction commits. Should SQLite undo the whole transaction, the
-// transaction is failed (its Ok() false).
-TGuidPass GiveMissingGuidsInTransaction();
-// The one message naming every person left without a GUID (none when the pass was Done).
-void ReportMissingGuids(const TGuidPass& pass, QWidget* owner = nullptr);
-// Both, here and now, on the local database.
-TGuidPass FillMissingGuids();
-
 // The data module of the local database: the queries the helpers of this unit use.
 // Never shown; created once at start-up.
 class TForm3 : public QObject
@@ -280,8 +255,7 @@ class TForm3 : public QObject
   public:
     explicit TForm3(QObject* parent = nullptr);
     ~TForm3() override;
-    TSQLQuery SQLQuery1;  // the counters
-    TSQLQuery SQLQueryBC; // kept for the data module's users; the GUID pass has its own connection
+    TSQLQuery SQLQuery1; // the counters
 };
 
 extern TForm3* Form3;

@@ -176,15 +176,7 @@ void TServerQuery::Open()
     q.setForwardOnly(true);
     if (!q.exec(SQL))
         throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_names << rec.fieldName(i);
-    while (q.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row[i] = q.value(i);
-        m_rows.append(row);
-    }
+    ReadQueryRows(q, m_names, m_rows);
     if (q.lastError().isValid())
         throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
     m_active = true;

@@ -1,6 +1,7 @@
 // The personnel, department and position lists of the main window.
 #include "UnitCalendarPersonnel.h"
 
+#include "SqliteStatement.h"
 #include "UnitFunction.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
@@ -8,7 +9,6 @@
 #include <QAbstractItemModel>
 #include <QCollator>
 #include <QComboBox>
-#include <QFile>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -378,13 +378,10 @@ void MakeRowsOfValues(const TStepValues& values, bool byName, TPersonnelRows& ro
 // The file's data version as the connection sees it now; -1 when it cannot be read.
 qlonglong DataVersion(sqlite3* db)
 {
-    sqlite3_stmt* stmt = nullptr;
-    qlonglong version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK && stmt &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return version;
+    TSqliteStatement stmt;
+    if (stmt.Prepare(db, "PRAGMA data_version") && stmt && sqlite3_step(stmt.Get()) == SQLITE_ROW)
+        return sqlite3_column_int64(stmt.Get(), 0);
+    return -1;
 }
 
 // The rows on a read-only connection of its own; `watch`, when given, keeps the connection
@@ -394,23 +391,18 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
                              qlonglong* version, const QStringList& indexes = {})
 {
     rows.clear();
-    sqlite3* db = nullptr;
-    sqlite3_stmt* stmt = nullptr;
+    TSqliteConnection db;
     const auto fail = [&](const QString& why) {
         error = why;
         rows.clear();
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
         return false;
     };
+    const auto failOnDb = [&] { return fail(SqliteErrorText(db.Handle())); };
     // Only read, and never made: a file that is not there is not this program's. The
     // connection is used by one thread at a time (the reading's, then the window's that
     // asks the watch), so SQLite need not lock it on every call of thousands of rows.
-    const QByteArray path = QFile::encodeName(databasePath);
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
-        return fail(databasePath + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_busy_timeout(db, busyMs);
+    if (!db.Open(databasePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, busyMs, error))
+        return fail(error);
     if (!indexes.isEmpty()) {
         // The names are bound as values, one placeholder each.
         QStringList marks;
@@ -420,53 +412,50 @@ bool ReadRowsOnOwnConnection(const QString& databasePath, const QString& firm, T
             QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (%1)")
                 .arg(marks.join(QStringLiteral(", ")))
                 .toUtf8();
-        if (sqlite3_prepare_v2(db, count.constData(), -1, &stmt, nullptr) != SQLITE_OK || !stmt)
-            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        TSqliteStatement stmt;
+        if (!stmt.Prepare(db.Handle(), count) || !stmt)
+            return failOnDb();
         for (qsizetype k = 0; k < indexes.size(); ++k) {
             const QByteArray name = indexes[k].toUtf8();
-            if (sqlite3_bind_text(stmt, int(k) + 1, name.constData(), int(name.size()), SQLITE_TRANSIENT) !=
-                SQLITE_OK)
-                return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+            if (sqlite3_bind_text(stmt.Get(), int(k) + 1, name.constData(), int(name.size()),
+                                  SQLITE_TRANSIENT) != SQLITE_OK)
+                return failOnDb();
         }
-        if (sqlite3_step(stmt) != SQLITE_ROW)
-            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
-        const bool whole = sqlite3_column_int(stmt, 0) == indexes.size();
-        sqlite3_finalize(stmt);
-        stmt = nullptr;
-        if (!whole)
+        if (sqlite3_step(stmt.Get()) != SQLITE_ROW)
+            return failOnDb();
+        if (sqlite3_column_int(stmt.Get(), 0) != indexes.size())
             return fail(QStringLiteral("the file lacks indexes it is to be given"));
     }
     if (version) {
-        *version = DataVersion(db);
+        *version = DataVersion(db.Handle());
         if (*version < 0)
-            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
+            return failOnDb();
     }
-    const QByteArray sql = PersonnelSql(order).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt)
-        return fail(QString::fromUtf8(sqlite3_errmsg(db)));
-    // The empty firm code is a text, never NULL (as every statement binds it).
-    const QString code = firm.isNull() ? QString(QLatin1String("")) : firm;
-    if (sqlite3_bind_text16(stmt, 1, code.utf16(), int(code.size() * sizeof(QChar)), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
-        return fail(QString::fromUtf8(sqlite3_errmsg(db)));
     // The rows' values are taken as SQLite gives them, and made into the list's rows
     // afterwards, thousands of them in parts side by side.
     TStepValues values;
-    for (;;) {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            return fail(QString::fromUtf8(sqlite3_errmsg(db)));
-        values.TakeRow(stmt);
+    {
+        TSqliteStatement stmt;
+        if (!stmt.Prepare(db.Handle(), PersonnelSql(order).toUtf8()) || !stmt)
+            return failOnDb();
+        // The empty firm code is a text, never NULL (as every statement binds it).
+        const QString code = firm.isNull() ? QString(QLatin1String("")) : firm;
+        if (sqlite3_bind_text16(stmt.Get(), 1, code.utf16(), int(code.size() * sizeof(QChar)),
+                                SQLITE_TRANSIENT) != SQLITE_OK)
+            return failOnDb();
+        for (;;) {
+            const int rc = sqlite3_step(stmt.Get());
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                return failOnDb();
+            values.TakeRow(stmt.Get());
+        }
     }
-    sqlite3_finalize(stmt);
     QStringList keys;
     MakeRowsOfValues(values, ByName(order), rows, keys);
     if (keep)
-        *keep = db;
-    else
-        sqlite3_close(db);
+        *keep = db.Release();
     if (ByName(order))
         SortByName(rows, keys, order, MakeUkrainianCollator());
     return true;
@@ -634,14 +623,6 @@ void LoadPersonnel(QTableWidget* sgPer, TSQLQuery& query, const QDate& shownMont
         sgPer->setRowCount(0);
     }
     ShowPersonnelItems(sgPer, MakePersonnelItems(ReadPersonnelRows(query, order), shownMonth, showFired));
-}
-
-void DropFiredRows(QTableWidget* sgPer, const QDate& shownMonth)
-{
-    const QSignalBlocker block(sgPer);
-    for (int row = sgPer->rowCount() - 1; row >= 0; --row)
-        if (DisplayDateBeforeMonth(CellText(sgPer, PerEnd, row), shownMonth))
-            sgPer->removeRow(row);
 }
 
 bool NoEmployeeTicked(const QTableWidget* sgPer)

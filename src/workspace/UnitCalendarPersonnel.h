@@ -118,9 +118,6 @@ int PersonnelListLoads(const QTableWidget* sgPer);
 // passed on (EDatabaseError) with the list emptied.
 void LoadPersonnel(QTableWidget* sgPer, TSQLQuery& query, const QDate& shownMonth, TPersonnelOrder order,
                    bool showFired);
-// Deletes, from the last row up, every row whose dismissal date lies before the 1st of
-// the month of `shownMonth`; a date that cannot be read counts as none.
-void DropFiredRows(QTableWidget* sgPer, const QDate& shownMonth);
 // True when no row of the list is ticked.
 bool NoEmployeeTicked(const QTableWidget* sgPer);
 

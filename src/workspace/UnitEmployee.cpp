@@ -1,6 +1,7 @@
 #include "UnitEmployee.h"
 #include "ui_UnitEmployee.h"
 
+#include "IniFile.h"
 #include "InputDialogs.h"
 #include "TKGrid.h"
 #include "TabelErrors.h"
@@ -30,28 +31,15 @@ QStringList PosadIds;
 bool CardModified = false;
 TFormEmployee* FormEmployee = nullptr;
 
-namespace
-{
-QString LineBreaksToBlanks(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (const QChar c :
-         {QChar(u'\r'), QChar(u'\n'), QChar(0x2028), QChar(0x2029), QChar(0x0B), QChar(0x0C), QChar(0x85)})
-        t.replace(c, QLatin1Char(' '));
-    return t;
-}
-} // namespace
-
 QString OneLineText(const QString& text)
 {
-    return LineBreaksToBlanks(text).trimmed();
+    return JoinedLines(text).trimmed();
 }
 
 void KeepOneLine(QLineEdit* edit)
 {
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& t) {
-        const QString line = LineBreaksToBlanks(t);
+        const QString line = JoinedLines(t);
         if (line == t)
             return;
         const int cursor = edit->cursorPosition() - int(t.size() - line.size());

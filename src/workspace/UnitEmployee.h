@@ -16,11 +16,11 @@ class TFormEmployee;
 class QMenu;
 class QLineEdit;
 
-// The text of a one-line field as it is stored: every line break (CR LF, CR, LF and the
-// Unicode line and paragraph separators) becomes one blank, and the blanks around the
-// text go.
+// The text of a one-line field as it is stored: JoinedLines (each run of line breaks one
+// blank), and the blanks around the text go.
 QString OneLineText(const QString& text);
-// Makes a line break pasted or typed into the field a blank at once, where the user sees it.
+// Makes line breaks pasted or typed into the field one line at once (JoinedLines), where
+// the user sees it.
 void KeepOneLine(QLineEdit* edit);
 
 // The card's unit state.

@@ -11,6 +11,7 @@
 #include "UnitMyDialog.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
+#include "VerifyBase.h"
 #include "ui_qzmain.h"
 
 #include "TabelErrors.h"

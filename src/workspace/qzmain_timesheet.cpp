@@ -20,6 +20,7 @@
 #include "UnitGridLayout.h"
 #include "UnitLang.h"
 #include "UnitMyDialog.h"
+#include "VerifyBase.h"
 
 #include <QEvent>
 #include <QLineEdit>

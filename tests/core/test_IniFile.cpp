@@ -131,8 +131,9 @@ TEST(IniFile, ReadsAndKeepsTheEncodingItFound)
         }
         const QByteArray bytes = dir.Read(QStringLiteral("FIRM_SETTINGS.INI"));
         EXPECT_TRUE(bytes.startsWith(c.Mark));
-        if (c.Mark.isEmpty())
+        if (c.Mark.isEmpty()) {
             EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+        }
         const QString text = Decoded(bytes, c.Codec, c.Mark.size());
         EXPECT_TRUE(text.contains(QStringLiteral("FirmName=ПП «Ґердан»\r\n"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("ZatvPIB=Іваненко Ґ. Є.\r\n"))) << text.toStdString();
@@ -242,6 +243,34 @@ TEST(IniFile, AValueNeverStartsALineOfItsOwn)
                   c.Stored);
         EXPECT_EQ(again.ReadString(QStringLiteral("00000000"), QStringLiteral("EDRPOU"), QString()),
                   QStringLiteral("12345678"));
+    }
+}
+
+TEST(IniFile, PastedLinesJoinWithOneBlankForEachRunOfBreaks)
+{
+    const struct {
+        const char* Name;
+        QString Pasted;
+        QString Line;
+    } cases[] = {
+        {"an empty line between", QStringLiteral("Коваль\n\nМолодший"), QStringLiteral("Коваль Молодший")},
+        {"CR LF", QStringLiteral("Коваль\r\nМолодший"), QStringLiteral("Коваль Молодший")},
+        {"the Unicode separators, NEL, VT and FF",
+         QStringLiteral("a\u2028b\u2029c\u0085d\x0B"
+                        "e\x0C"
+                        "f"),
+         QStringLiteral("a b c d e f")},
+        {"breaks at both ends", QStringLiteral("\r\n\u2029Коваль\n"), QStringLiteral("Коваль")},
+        {"only breaks", QStringLiteral("\r\n\n"), QString()},
+        // Blanks are the field's own to trim; other characters are not the rule's.
+        {"blanks and a control character kept", QStringLiteral(" a \n b\x01 "),
+         QStringLiteral(" a   b\x01 ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(JoinedLines(c.Pasted), c.Line);
+        // A settings value joins its lines by the same rule.
+        EXPECT_EQ(SingleLineText(c.Pasted), QString(c.Line).remove(QChar(0x01)));
     }
 }
 

@@ -1,5 +1,5 @@
-// The database file and schema check, on real SQLite files in temp program folders,
-// the result read from a second, independent connection.
+// The database file and schema check and the GUID pass of old records, on real SQLite
+// files in temp program folders, the result read from a second, independent connection.
 #include "VerifyBase.h"
 
 #include "DialogScript.h"
@@ -600,10 +600,11 @@ TEST_F(VerifyBaseTest, CheckAndGuidPassAreOneTransactionThatBuildsEachIndexOnce)
         });
         EXPECT_TRUE(check.Ok) << check.Message.toStdString();
         EXPECT_EQ(told, c.toldReadable);
-        if (c.toldReadable)
+        if (c.toldReadable) {
             EXPECT_EQ(readBeside, (QList<QStringList>{{QStringLiteral("1111111111"), QString()},
                                                       {QStringLiteral("2222222222"), QString()},
                                                       {QStringLiteral("3333333333"), QString()}}));
+        }
         EXPECT_EQ(pass.Given, c.given);
         EXPECT_EQ(pass.Done, c.given == 3);
         EXPECT_EQ(pass.GivenByRow.size(), c.given);
@@ -632,4 +633,394 @@ TEST_F(VerifyBaseTest, CheckAndGuidPassAreOneTransactionThatBuildsEachIndexOnce)
                           .toLongLong(),
                       it.key());
     }
+}
+
+// ---- The GUID pass of old records ----------------------------------------------------
+
+namespace
+{
+
+// A temp program folder with the full schema made by the start-up check.
+class GuidPassTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        CloseLocalDatabase();
+        FirmConnect = TConnect();
+        ASSERT_TRUE(VerifyDatabase());
+    }
+    void TearDown() override { CloseLocalDatabase(); }
+    QString Db() const { return folder.File(QStringLiteral("db/Virlan.db")); }
+
+    TempProgramFolder folder;
+    DialogScript dialogs;
+};
+
+} // namespace
+
+TEST_F(GuidPassTest, FillMissingGuidsLeavesWholeRecordsAlone)
+{
+    // Everybody has a GUID: nothing changes but the absences without dates go.
+    SecondConnection c(Db());
+    const auto employees = [&] {
+        return c.Rows(QStringLiteral("SELECT okpo, drfo, guid FROM employee ORDER BY rowid"));
+    };
+    const auto absences = [&] {
+        return c.Rows(
+            QStringLiteral("SELECT okpo, drfo, guid, date_start, date_end FROM neyav ORDER BY rowid"));
+    };
+    c.Exec(QStringLiteral("INSERT INTO employee(okpo, drfo, guid) VALUES ('', '1111111111', 'G1')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', "
+                          "'1111111111', 'G1', '--', '--')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('', "
+                          "'1111111111', 'G1', '--', '2024-01-02')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(okpo, drfo, guid, date_start, date_end) VALUES ('77', "
+                          "'1111111111', 'G1', '--', '--')"));
+    const auto before = employees();
+    FillMissingGuids();
+    EXPECT_EQ(employees(), before);
+    EXPECT_EQ(absences(), (QList<QVariantList>{{QString(), QStringLiteral("1111111111"), QStringLiteral("G1"),
+                                                QStringLiteral("--"), QStringLiteral("2024-01-02")}}));
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+}
+
+namespace
+{
+// A database of an earlier version: employees and absences without GUIDs ('' and NULL)
+// beside records that have one, firm codes '' , NULL and a code of another firm.
+void PutLegacyRecords(SecondConnection& c)
+{
+    // tag (in family), okpo, drfo, guid
+    c.Exec(QStringLiteral(
+        "INSERT INTO employee(family, okpo, drfo, guid, tab_nom) VALUES"
+        " ('p1a', '', '1111111111', '', '1')," // one person, two rows
+        " ('p1b', '', '1111111111', NULL, '2'),"
+        " ('p1old', '', '1111111111', 'OLD', '3'),"         // the same tax number, a record of its own
+        " ('p1firm', '12345678', '1111111111', NULL, '1')," // the same tax number in another firm
+        " ('nodrfo1', '', '', '', '4'),"                    // no tax number: a person each
+        " ('nodrfo2', '', NULL, NULL, '5'),"
+        " ('nullfirm', NULL, '2222222222', '', '6')," // firm code NULL, kept as NULL
+        " ('p3', '', '3333333333', NULL, '7')"));
+    c.Exec(QStringLiteral("INSERT INTO neyav(type_neyav, okpo, drfo, guid, date_start, date_end) VALUES"
+                          " ('a1', '', '1111111111', '', '2024-01-01', '2024-01-02'),"
+                          " ('a2', '', '1111111111', NULL, '2024-02-01', '2024-02-02'),"
+                          " ('aold', '', '1111111111', 'OLD', '2024-03-01', '2024-03-02'),"
+                          " ('afirm', '12345678', '1111111111', NULL, '2024-01-01', '2024-01-02'),"
+                          " ('anodrfo', '', '', '', '2024-01-01', '2024-01-02'),"
+                          " ('anull', NULL, '2222222222', NULL, '2024-01-01', '2024-01-02'),"
+                          " ('aotherfirmcode', '', '2222222222', '', '2024-01-01', '2024-01-02'),"
+                          " ('a3', '', '3333333333', '', '2024-01-01', '2024-01-02')"));
+}
+} // namespace
+
+TEST_F(GuidPassTest, FillMissingGuidsGivesEveryPersonOneWhateverTheFirmCode)
+{
+    SecondConnection c(Db());
+    PutLegacyRecords(c);
+    const auto rest = [&](const char* table) {
+        // Every column but the GUID, with the stored type of the firm code.
+        return c.TextRows(
+            QStringLiteral("SELECT * , typeof(okpo) FROM %1 ORDER BY rowid").arg(QLatin1String(table)),
+            QStringLiteral("<NULL>"));
+    };
+    auto withoutGuid = [](QList<QStringList> rows, int guidCol) {
+        for (QStringList& r : rows)
+            r.removeAt(guidCol);
+        return rows;
+    };
+    const auto columns = [&](const char* table) {
+        QStringList names;
+        for (const QVariantList& r :
+             c.Rows(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table))))
+            names << r[1].toString();
+        return names;
+    };
+    const int eg = columns("employee").indexOf(QStringLiteral("guid"));
+    const int ag = columns("neyav").indexOf(QStringLiteral("guid"));
+    const auto employeesBefore = withoutGuid(rest("employee"), eg);
+    const auto absencesBefore = withoutGuid(rest("neyav"), ag);
+
+    FillMissingGuids();
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+
+    // Nothing but GUIDs changed: firm codes (also NULL) and every other column as stored.
+    EXPECT_EQ(withoutGuid(rest("employee"), eg), employeesBefore);
+    EXPECT_EQ(withoutGuid(rest("neyav"), ag), absencesBefore);
+
+    const auto guidOf = [&](const char* table, const char* col, const char* tag) {
+        return c.Value(
+            QStringLiteral("SELECT guid FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(col)),
+            {QString::fromLatin1(tag)});
+    };
+    const auto employee = [&](const char* tag) { return guidOf("employee", "family", tag); };
+    const auto absence = [&](const char* tag) { return guidOf("neyav", "type_neyav", tag); };
+    const QString p1 = employee("p1a").toString();
+    EXPECT_EQ(p1.size(), 36);
+    struct Same {
+        const char* what;
+        QVariant got;
+        QVariant expected;
+    } same[] = {
+        {"second row of the person", employee("p1b"), p1},
+        {"the person's absence with ''", absence("a1"), p1},
+        {"the person's absence with NULL", absence("a2"), p1},
+        {"a record that had a GUID", employee("p1old"), QStringLiteral("OLD")},
+        {"its absence", absence("aold"), QStringLiteral("OLD")},
+        {"the other firm's absence", absence("afirm"), employee("p1firm")},
+        {"the NULL firm's absence", absence("anull"), employee("nullfirm")},
+        {"an absence without tax number", absence("anodrfo"), QString()},
+        {"an absence of another stored firm code", absence("aotherfirmcode"), QString()},
+        {"the third person's absence", absence("a3"), employee("p3")},
+    };
+    for (const Same& k : same)
+        EXPECT_EQ(k.got, k.expected) << k.what;
+    // Every row has a GUID now, and different persons have different ones.
+    QStringList guids;
+    for (const char* tag : {"p1a", "p1old", "p1firm", "nodrfo1", "nodrfo2", "nullfirm", "p3"}) {
+        const QString g = employee(tag).toString();
+        EXPECT_FALSE(g.isEmpty()) << tag;
+        EXPECT_FALSE(guids.contains(g)) << tag;
+        guids << g;
+    }
+    EXPECT_EQ(
+        c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 0);
+
+    // A second pass finds nothing more to do.
+    const auto after = c.Rows(QStringLiteral("SELECT guid FROM employee ORDER BY rowid"));
+    FillMissingGuids();
+    EXPECT_EQ(c.Rows(QStringLiteral("SELECT guid FROM employee ORDER BY rowid")), after);
+}
+
+TEST_F(GuidPassTest, FillMissingGuidsLeavesAFailingPersonAsItWasAndSaysSoOnce)
+{
+    SecondConnection c(Db());
+    PutLegacyRecords(c);
+    // The absences of one person cannot be changed: that person stays whole without a GUID.
+    c.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF guid ON neyav WHEN NEW.drfo = '3333333333'"
+                          " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    const TGuidPass pass = FillMissingGuids();
+    EXPECT_TRUE(c.Value(QStringLiteral("SELECT guid FROM employee WHERE family = 'p3'")).isNull());
+    // The rows given a GUID are named with it, the failing person's are not.
+    const qlonglong failing =
+        c.Value(QStringLiteral("SELECT rowid FROM employee WHERE family = 'p3'")).toLongLong();
+    EXPECT_FALSE(pass.GivenByRow.contains(failing));
+    EXPECT_FALSE(pass.GivenByRow.isEmpty());
+    for (auto it = pass.GivenByRow.constBegin(); it != pass.GivenByRow.constEnd(); ++it)
+        EXPECT_EQ(c.Value(QStringLiteral("SELECT guid FROM employee WHERE rowid = ?"), {it.key()}).toString(),
+                  it.value());
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT guid FROM neyav WHERE type_neyav = 'a3'")).toString(),
+              QString());
+    EXPECT_EQ(
+        c.Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL")).toInt(), 1);
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+    EXPECT_TRUE(
+        dialogs.Calls[0].Text.startsWith(QStringLiteral("Записи 1 працівника залишилися без ідентифікатора")))
+        << dialogs.Calls[0].Text.toStdString();
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("3333333333")));
+}
+
+TEST_F(GuidPassTest, FillMissingGuidsOnAReadOnlyDatabaseEndsAndChangesNothing)
+{
+    {
+        SecondConnection c(Db());
+        PutLegacyRecords(c);
+    }
+    CloseLocalDatabase();
+    // A file format this SQLite may read but not write: a real read-only database, also
+    // for root, who may write every file.
+    QFile f(Db());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(18));
+    ASSERT_EQ(f.write("\x03", 1), 1);
+    f.close();
+    const QByteArray before = folder.Read(QStringLiteral("db/Virlan.db"));
+
+    FillMissingGuids();
+    CloseLocalDatabase();
+    EXPECT_EQ(folder.Read(QStringLiteral("db/Virlan.db")), before);
+    ASSERT_EQ(dialogs.Calls.size(), 1);
+    // Six persons: the one of two rows counts once, the record with a GUID not at all.
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(
+        QStringLiteral("Записи 6 працівників залишилися без ідентифікатора")))
+        << dialogs.Calls[0].Text.toStdString();
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("лише для читання")));
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("без РНОКПП")));
+}
+
+namespace
+{
+// The file change counter of a database file: SQLite adds one at every committed write
+// transaction (rollback journal).
+quint32 ChangeCounter(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+        return 0;
+    const QByteArray b = f.read(4);
+    return b.size() == 4 ? (quint32(uchar(b[0])) << 24) | (quint32(uchar(b[1])) << 16) |
+                               (quint32(uchar(b[2])) << 8) | quint32(uchar(b[3]))
+                         : 0;
+}
+
+// A database as an early version of the program left it: fewer columns, no index, no GUIDs.
+void PutOldSchemaFile(const QString& path, int employees)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    SecondConnection c(path);
+    c.Exec(QStringLiteral(
+        "CREATE TABLE employee(guid text NULL, drfo text NULL, family text NULL, name text NULL,"
+        " sec_name text NULL, sex text NULL, tab_nom text NULL)"));
+    c.Exec(QStringLiteral("CREATE TABLE neyav(drfo text NULL, guid text NULL, date_start text NULL,"
+                          " date_end text NULL, type_neyav text NULL)"));
+    c.Exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < employees; ++i) {
+        const QString drfo = QString::number(2000000000LL + i);
+        c.Exec(QStringLiteral("INSERT INTO employee(guid, drfo, family, name, sec_name, sex, tab_nom)"
+                              " VALUES (?, ?, ?, 'Іван', 'Іванович', '1', ?)"),
+               {i % 2 ? QVariant() : QVariant(QString(QLatin1String(""))), drfo,
+                QStringLiteral("Прізвище%1").arg(i), QString::number(i + 1)});
+        c.Exec(QStringLiteral("INSERT INTO neyav(drfo, guid, date_start, date_end, type_neyav)"
+                              " VALUES (?, '', '2024-03-04', '2024-03-08', '08'), (?, NULL, '2024-07-01', "
+                              "'2024-07-02', '13')"),
+               {drfo, drfo});
+    }
+    c.Exec(QStringLiteral("COMMIT"));
+}
+} // namespace
+
+TEST(GuidPass, AnOldFileOfFiveThousandEmployeesGetsTheirGuidsInOneTransaction)
+{
+    TempProgramFolder folder;
+    CloseLocalDatabase();
+    FirmConnect = TConnect();
+    DialogScript dialogs;
+    const QString db = folder.File(QStringLiteral("db/Virlan.db"));
+    PutOldSchemaFile(db, 5000);
+    ASSERT_TRUE(VerifyDatabase());
+    const auto indexes = [&db] {
+        SecondConnection c(db);
+        return c.JoinedRows(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = "
+                                           "'index' ORDER BY name"),
+                            QLatin1Char('|'));
+    };
+    const QStringList indexesBefore = indexes();
+    ASSERT_EQ(indexesBefore.size(), 6);
+    const quint32 before = ChangeCounter(db);
+    const TGuidPass pass = FillMissingGuids();
+    CloseLocalDatabase();
+    EXPECT_TRUE(pass.Done);
+    EXPECT_EQ(pass.Given, 5000);
+    // The file keeps its indexes as they were, and they agree with the tables.
+    EXPECT_EQ(indexes(), indexesBefore);
+    {
+        SecondConnection c(db);
+        EXPECT_EQ(c.Value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // The pass names the GUID of every row it gave one, as the file holds it.
+        const QStringList stored =
+            c.JoinedRows(QStringLiteral("SELECT rowid, guid FROM employee"), QLatin1Char('|'));
+        ASSERT_EQ(stored.size(), 5000);
+        EXPECT_EQ(pass.GivenByRow.size(), 5000);
+        int agreeing = 0;
+        for (const QString& r : stored)
+            agreeing += pass.GivenByRow.value(r.section(QLatin1Char('|'), 0, 0).toLongLong()) ==
+                        r.section(QLatin1Char('|'), 1);
+        EXPECT_EQ(agreeing, 5000);
+        EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM employee INDEXED BY employee_guid_okpo"
+                                         " WHERE guid > ''"))
+                      .toInt(),
+                  5000);
+    }
+    EXPECT_TRUE(pass.Failed.isEmpty());
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
+    EXPECT_EQ(ChangeCounter(db), before + 1) << "one write transaction for the whole pass";
+
+    SecondConnection c(db);
+    EXPECT_EQ(
+        c.Value(QStringLiteral("SELECT count(DISTINCT guid) FROM employee WHERE length(guid) = 36")).toInt(),
+        5000);
+    // Each absence carries its own employee's GUID, and nobody else's.
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM neyav n JOIN employee e ON e.drfo = n.drfo"
+                                     " WHERE n.guid = e.guid"))
+                  .toInt(),
+              10000);
+    EXPECT_EQ(c.Value(QStringLiteral("SELECT count(*) FROM neyav WHERE guid = '' OR guid IS NULL")).toInt(),
+              0);
+    // The person's absences were found through an index, not by reading the table each time.
+    EXPECT_EQ(
+        c.Value(QStringLiteral(
+                    "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'neyav_drfo_okpo'"))
+            .toInt(),
+        1);
+    const QString plan =
+        c.JoinedRows(QStringLiteral("EXPLAIN QUERY PLAN UPDATE neyav SET guid = 'x' WHERE"
+                                    " (guid = '' OR guid IS NULL) AND drfo = '1' AND okpo IS ''"),
+                     QLatin1Char('|'))
+            .join(QLatin1Char(' '));
+    EXPECT_TRUE(plan.contains(QStringLiteral("neyav_drfo_okpo"))) << plan.toStdString();
+
+    // A second start finds nothing to do and writes nothing.
+    const quint32 done = ChangeCounter(db);
+    EXPECT_TRUE(FillMissingGuids().Done);
+    CloseLocalDatabase();
+    EXPECT_EQ(ChangeCounter(db), done);
+}
+
+TEST(GuidPass, AFileHeldByAnotherProgramLeavesEveryoneAsTheyWereAndSaysSoOnce)
+{
+    TempProgramFolder folder;
+    CloseLocalDatabase();
+    FirmConnect = TConnect();
+    DialogScript dialogs;
+    const QString db = folder.File(QStringLiteral("db/Virlan.db"));
+    PutOldSchemaFile(db, 12);
+    ASSERT_TRUE(VerifyDatabase());
+    CloseLocalDatabase();
+    const auto guidless = [&db] {
+        return SecondConnection(db)
+            .Value(QStringLiteral("SELECT count(*) FROM employee WHERE guid = '' OR guid IS NULL"))
+            .toInt();
+    };
+
+    const struct {
+        const char* what;
+        const char* lock;   // how the other program holds the file
+        int named;          // persons the message names
+        const char* starts; // the message's beginning
+    } cases[] = {
+        {"another program writes", "BEGIN IMMEDIATE", 12,
+         "Записи 12 працівників залишилися без ідентифікатора і без змін."},
+        {"another program holds the file whole", "BEGIN EXCLUSIVE", 0,
+         "Працівникам без ідентифікатора його не надано."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.Calls.clear();
+        SecondConnection other(db);
+        other.Exec(QString::fromLatin1(k.lock));
+        other.Exec(QStringLiteral("UPDATE employee SET sex = sex"));
+        const TGuidPass pass = FillMissingGuids();
+        other.Exec(QStringLiteral("ROLLBACK"));
+        EXPECT_FALSE(pass.Done);
+        EXPECT_EQ(pass.Given, 0);
+        EXPECT_EQ(pass.Failed.size(), k.named);
+        EXPECT_EQ(guidless(), 12);
+        ASSERT_EQ(dialogs.Calls.size(), 1);
+        EXPECT_EQ(dialogs.Calls[0].DlgType, mtError);
+        EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(QString::fromUtf8(k.starts)))
+            << dialogs.Calls[0].Text.toStdString();
+        EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("інша програма")))
+            << dialogs.Calls[0].Text.toStdString();
+        if (k.named > 0) {
+            // At most ten numbers, then a mark that there are more.
+            EXPECT_TRUE(dialogs.Calls[0].Text.contains(QStringLiteral("2000000000, 2000000001")));
+            EXPECT_TRUE(dialogs.Calls[0].Text.endsWith(QStringLiteral(", ….")));
+        }
+    }
+    // Once the file is free the next pass gives them all.
+    dialogs.Calls.clear();
+    EXPECT_TRUE(FillMissingGuids().Done);
+    EXPECT_EQ(guidless(), 0);
+    EXPECT_TRUE(dialogs.Calls.isEmpty());
 }
