@@ -113,7 +113,7 @@ QSqlDatabase LocalDb()
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName());
     db.setDatabaseName(path);
     // A second copy of the program may hold the file for a moment.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LocalBusyTimeoutMs));
     g_openPath.clear();
     // SQLite would make a missing file readable by everyone.
     if (QFileInfo(QFileInfo(path).absolutePath()).isDir())
@@ -208,6 +208,9 @@ QString NormalName(const QString& name)
 }
 
 } // namespace
+
+int LocalBusyTimeoutMs = 5000;
+int GuidPassBusyTimeoutMs = 3000;
 
 // --- TField ---
 
@@ -996,7 +999,7 @@ class TPassDb
         }
         // Another copy of the program may hold the file for a moment; the window does
         // not wait for this.
-        sqlite3_busy_timeout(m_db, 3000);
+        sqlite3_busy_timeout(m_db, GuidPassBusyTimeoutMs);
     }
     // The pass on a connection that is already open (and stays open after it).
     explicit TPassDb(sqlite3* held) : m_db(held), m_owned(false) {}

@@ -21,6 +21,7 @@ int ServerPort = 3306;
 QString ServerUser;
 QString ServerPassHex;
 const char* const ServerDatabase = "vovoder";
+int ServerDownloadBoundMs = 30000;
 
 namespace
 {

@@ -860,6 +860,8 @@ TEST(GuidPass, AnOldFileOfFiveThousandEmployeesGetsTheirGuidsInOneTransaction)
 
 TEST(GuidPass, AFileHeldByAnotherProgramLeavesEveryoneAsTheyWereAndSaysSoOnce)
 {
+    // The other program never lets go: the waits give up however long they are.
+    const ScopedSetting<int> busy(LocalBusyTimeoutMs, 200), passBusy(GuidPassBusyTimeoutMs, 200);
     TempProgramFolder folder;
     CloseLocalDatabase();
     FirmConnect = TConnect();

@@ -341,6 +341,8 @@ TEST_F(UpdateLauncherTest, UnreachableDatabaseServerEndsQuietly)
 
 TEST_F(UpdateLauncherTest, LauncherThatStaysLockedIsWaitedForOnlySoLong)
 {
+    // One round of the wait is as good as five to show that the update gives up.
+    const ScopedSetting<int> rounds(LockedLauncherRounds, 1);
     http.Serve(LauncherUrl, 200, NewLauncher);
     const int fd = ::open(QFile::encodeName(folder.File(Launcher)).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
