@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-mysql libgl-dev
   libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   libreoffice-dev libreoffice-calc-nogui libreoffice-writer-nogui

@@ -114,7 +114,7 @@ QSqlDatabase LocalDb()
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName());
     db.setDatabaseName(path);
     // A second copy of the program may hold the file for a moment.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LocalBusyTimeoutMs));
     g_openPath.clear();
     // SQLite would make a missing file readable by everyone.
     if (QFileInfo(QFileInfo(path).absolutePath()).isDir())
@@ -209,6 +209,9 @@ QString NormalName(const QString& name)
 }
 
 } // namespace
+
+int LocalBusyTimeoutMs = 5000;
+int GuidPassBusyTimeoutMs = 3000;
 
 // --- TField ---
 

@@ -259,3 +259,11 @@ class TForm3 : public QObject
 };
 
 extern TForm3* Form3;
+
+// How long a statement waits for the local database while another connection holds it
+// before it fails: the program's own connection and the readings on connections of their
+// own (a second copy of the program may hold the file for a moment), and the GUID pass,
+// which the window does not wait for. Settings so that the tests of a held file need not
+// sit the whole wait out.
+extern int LocalBusyTimeoutMs;    // 5000
+extern int GuidPassBusyTimeoutMs; // 3000

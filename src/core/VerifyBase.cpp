@@ -192,7 +192,7 @@ class TPassDb
     {
         // Another copy of the program may hold the file for a moment; the window does
         // not wait for this. The file is never made here.
-        m_conn.Open(path, SQLITE_OPEN_READWRITE, 3000, m_error);
+        m_conn.Open(path, SQLITE_OPEN_READWRITE, GuidPassBusyTimeoutMs, m_error);
     }
     // The pass on a connection that is already open (and stays open after it).
     explicit TPassDb(sqlite3* held) : m_conn(held) {}

@@ -2,6 +2,7 @@
 
 #include "UnitCalendar.h"
 #include "UnitDatabaseError.h"
+#include "UnitFunction.h"
 #include "UnitMarquee.h"
 #include "UnitMyDialog.h"
 #include "UnitSQL.h"
@@ -30,24 +31,10 @@ const char* const RefusedText = "Сервер видавця не прийняв
 const char* const StalledText = "Сервер видавця не відповів за 30 секунд. Спробуйте пізніше.";
 const char* const WaitText = "Завантаження свят та перенесень із сервера.";
 
-// A server number: decimal digits, blanks around them allowed; -1 when it is none.
-int ServerNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return -1;
-    int value = 0;
-    for (const QChar ch : t) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (ch.unicode() - '0');
-    }
-    return value;
-}
-
 QDate ServerDate(const QString& day, const QString& month, const QString& year)
 {
-    const int d = ServerNumber(day), m = ServerNumber(month), y = ServerNumber(year);
+    // The server keeps a date's numbers as texts, as the local tables do.
+    const int d = StoredNumber(day), m = StoredNumber(month), y = StoredNumber(year);
     if (d < 0 || m < 0 || y < 1)
         return QDate();
     return QDate(y, m, d);
@@ -185,20 +172,6 @@ QVariantList StoredTexts(const QDate& d)
 }
 
 } // namespace
-
-TMySQL51Connection* MainServerConnection(QObject* mainWindow)
-{
-    const QString name = QStringLiteral("MySQL51ConnectionServ");
-    auto* c = mainWindow->findChild<TMySQL51Connection*>(name, Qt::FindDirectChildrenOnly);
-    return c ? c : new TMySQL51Connection(name, mainWindow);
-}
-
-TServerQuery* MainServerQuery(QObject* mainWindow)
-{
-    const QString name = QStringLiteral("SQLQueryServ");
-    auto* q = mainWindow->findChild<TServerQuery*>(name, Qt::FindDirectChildrenOnly);
-    return q ? q : new TServerQuery(MainServerConnection(mainWindow), name, mainWindow);
-}
 
 bool DownloadHolidays()
 {

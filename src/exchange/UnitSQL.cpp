@@ -21,6 +21,7 @@ int ServerPort = 3306;
 QString ServerUser;
 QString ServerPassHex;
 const char* const ServerDatabase = "vovoder";
+int ServerDownloadBoundMs = 30000;
 
 namespace
 {
@@ -157,25 +158,32 @@ TServerQuery::TServerQuery(TMySQL51Connection* connection, const QString& name, 
     setObjectName(name);
 }
 
+namespace
+{
+
+// The statement run once on the open connection, its rows (if any) still to be read.
+QSqlQuery RunOnServer(TMySQL51Connection* connection, const QString& sql)
+{
+    if (!connection || !connection->Connected())
+        throw EServerError(QStringLiteral("Немає з’єднання з сервером."), 0, true);
+    QSqlQuery q(connection->Database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
+    return q;
+}
+
+} // namespace
+
 void TServerQuery::ExecSQL()
 {
-    if (!m_connection || !m_connection->Connected())
-        throw EServerError(QStringLiteral("Немає з’єднання з сервером."), 0, true);
-    QSqlQuery q(m_connection->Database());
-    q.setForwardOnly(true);
-    if (!q.exec(SQL))
-        throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
+    RunOnServer(m_connection, SQL);
 }
 
 void TServerQuery::Open()
 {
     Close();
-    if (!m_connection || !m_connection->Connected())
-        throw EServerError(QStringLiteral("Немає з’єднання з сервером."), 0, true);
-    QSqlQuery q(m_connection->Database());
-    q.setForwardOnly(true);
-    if (!q.exec(SQL))
-        throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
+    QSqlQuery q = RunOnServer(m_connection, SQL);
     ReadQueryRows(q, m_names, m_rows);
     if (q.lastError().isValid())
         throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));

@@ -49,8 +49,10 @@ bool IsLostConnection(int code);
 bool IsLoginRefused(int code);
 
 // The longest a download from the server may take in all, however the server behaves
-// (connects, retries and reads together).
-constexpr int ServerDownloadBoundMs = 30000;
+// (connects, retries and reads together): 30000. A setting so that the tests of a server
+// that stalls need not sit the whole bound out; the message of a stalled download names
+// the 30 s all the same.
+extern int ServerDownloadBoundMs;
 
 // One connection to the server (the class library's MySQL connection component). The
 // properties are applied at Open; the driver opens the session in UTF-8. No login prompt,

@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QUrl>
 
+int LockedLauncherRounds = 5;
+
 namespace
 {
 
@@ -29,8 +31,6 @@ const char* const LauncherQuery = "SELECT * FROM vovoder.instalation_qz WHERE ty
 constexpr qint64 NotFoundPageLimit = 300;
 // No launcher of the family set-up comes near this; anything larger is no launcher.
 constexpr qint64 MaxLauncherBytes = 64LL * 1024 * 1024;
-// The launcher that started this program may take a few seconds to let go of its file.
-constexpr int LockedLauncherRounds = 5;
 
 QString Offered()
 {

@@ -44,3 +44,8 @@ bool LauncherUpdateRunning();
 // Cancels a running update and waits for its thread (at the end of the program); a
 // cancelled update records nothing.
 void StopLauncherUpdate();
+
+// The launcher that started this program may take a few seconds to let go of its file: it
+// is tried this many rounds of about a second each (5) before the update gives up. A
+// setting so that the test of a launcher that stays locked need not sit them all out.
+extern int LockedLauncherRounds;

@@ -466,7 +466,8 @@ bool ReadPersonnelRowsApart(const QString& databasePath, const QString& firm, TP
                             TPersonnelRows& rows, QString& error)
 {
     // A second copy of the program may hold the file for a moment.
-    return ReadRowsOnOwnConnection(databasePath, firm, order, rows, error, 5000, nullptr, nullptr);
+    return ReadRowsOnOwnConnection(databasePath, firm, order, rows, error, LocalBusyTimeoutMs, nullptr,
+                                   nullptr);
 }
 
 TFileChangeWatch::~TFileChangeWatch()

@@ -948,7 +948,7 @@ void TFormqzmain::StartEarlyPersonnelReading()
             // Beside the work the file may still lack its indexes: they are being made.
             reading->Ok = ReadPersonnelRowsWatched(path, reading->Firm, reading->Order, rows, reading->Error,
                                                    *reading->Watch, beside ? QStringList() : indexes,
-                                                   beside ? 5000 : 0);
+                                                   beside ? LocalBusyTimeoutMs : 0);
             if (reading->Ok)
                 reading->MakeItems(rows);
             if (beside) {

@@ -8,6 +8,21 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+// Gives a setting of the program a value for the life of the object and its own value
+// back after: a test of a wait that gives up sets the wait short.
+template <typename T> class ScopedSetting
+{
+  public:
+    ScopedSetting(T& setting, T value) : m_setting(setting), m_old(setting) { m_setting = value; }
+    ~ScopedSetting() { m_setting = m_old; }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+  private:
+    T& m_setting;
+    T m_old;
+};
+
 class TempProgramFolder
 {
   public:

@@ -416,6 +416,8 @@ TEST_F(VerifyBaseTest, UnusableDatabaseIsReportedOnceAndLeftAsItWas)
 
 TEST_F(VerifyBaseTest, LockedDatabaseIsReportedAndNothingIsAdded)
 {
+    // The other program never lets go: the waits give up however long they are.
+    const ScopedSetting<int> busy(LocalBusyTimeoutMs, 200), passBusy(GuidPassBusyTimeoutMs, 200);
     ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("db"))));
     SecondConnection other(folder.File(QStringLiteral("db/Virlan.db")));
     other.Exec(QStringLiteral("CREATE TABLE employee(okpo text, guid text)"));
@@ -969,6 +971,8 @@ TEST(GuidPass, AnOldFileOfFiveThousandEmployeesGetsTheirGuidsInOneTransaction)
 
 TEST(GuidPass, AFileHeldByAnotherProgramLeavesEveryoneAsTheyWereAndSaysSoOnce)
 {
+    // The other program never lets go: the waits give up however long they are.
+    const ScopedSetting<int> busy(LocalBusyTimeoutMs, 200), passBusy(GuidPassBusyTimeoutMs, 200);
     TempProgramFolder folder;
     CloseLocalDatabase();
     FirmConnect = TConnect();

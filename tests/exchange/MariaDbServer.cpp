@@ -62,6 +62,9 @@ bool MariaDbServer::Install()
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(install, QStringList{QStringLiteral("--no-defaults"),
                                  QStringLiteral("--datadir=") + m_dir->filePath("data"),
+                                 // the server's temporary tables of the set-up are named alike in
+                                 // every run: runs side by side would meet in a shared /tmp
+                                 QStringLiteral("--tmpdir=") + m_dir->path(),
                                  QStringLiteral("--auth-root-authentication-method=normal"),
                                  QStringLiteral("--skip-test-db")} +
                          UserArgument());
@@ -88,6 +91,7 @@ bool MariaDbServer::Launch()
         server,
         QStringList{
             QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + m_dir->filePath("data"),
+            QStringLiteral("--tmpdir=") + m_dir->path(),
             QStringLiteral("--socket=") + m_dir->filePath("sock"), QStringLiteral("--port=%1").arg(m_port),
             QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--skip-name-resolve"),
             QStringLiteral("--pid-file=") + m_dir->filePath("pid"),

@@ -225,6 +225,8 @@ TEST_F(DownloadHolidaysTest, StalledServerIsGivenUpWhileTheWindowGoesOn)
 {
     TestServer().Exec(QStringLiteral("INSERT INTO vovoder.holiday VALUES ('1','5','2024')"));
     StallingProxy proxy(TestServer().Port());
+    // The bound's own length does not matter; it is long enough for the window to tick.
+    const ScopedSetting<int> bound(ServerDownloadBoundMs, 8000);
     sqlForm.reset();
     WriteServerSettings(folder, QStringLiteral("127.0.0.1"), proxy.Port(),
                         QString::fromLatin1(MariaDbServer::Password));
@@ -251,7 +253,8 @@ TEST_F(DownloadHolidaysTest, StalledServerIsGivenUpWhileTheWindowGoesOn)
     beat.stop();
 
     EXPECT_GE(proxy.Stalled(), 1) << "the login went through and the statement stalled";
-    EXPECT_LT(took, 40000) << "given up within its bound, not after ten read timeouts";
+    EXPECT_LT(took, ServerDownloadBoundMs + 10000)
+        << "given up within its bound, not after ten read timeouts";
     EXPECT_GT(ticks, 20) << "the window's event loop ran while it waited";
     EXPECT_TRUE(waitShown);
     EXPECT_FALSE(FormMarquee && FormMarquee->isVisible()) << "the wait window goes again";

@@ -341,6 +341,8 @@ TEST_F(UpdateLauncherTest, UnreachableDatabaseServerEndsQuietly)
 
 TEST_F(UpdateLauncherTest, LauncherThatStaysLockedIsWaitedForOnlySoLong)
 {
+    // One round of the wait is as good as five to show that the update gives up.
+    const ScopedSetting<int> rounds(LockedLauncherRounds, 1);
     http.Serve(LauncherUrl, 200, NewLauncher);
     const int fd = ::open(QFile::encodeName(folder.File(Launcher)).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -394,8 +396,9 @@ TEST_F(UpdateLauncherTest, MainWindowRunsTheUpdateWhenShownUnlessOfflineAndGoesO
             EXPECT_TRUE(QFileInfo::exists(folder.File(QStringLiteral("db/Virlan.db"))))
                 << c.what << ": the start-up went on";
             EXPECT_EQ(w.ui->cbMonth->count(), 12) << c.what;
-            if (c.offline)
+            if (c.offline) {
                 EXPECT_FALSE(LauncherUpdateRunning()) << c.what;
+            }
             EXPECT_TRUE(QTest::qWaitFor([] { return !LauncherUpdateRunning(); }, 60000)) << c.what;
             delete FormVerifyBase;
             delete Form3;
@@ -462,8 +465,9 @@ TEST_F(UpdateLauncherTest, HostileDownloadServerNeverHoldsTheWindow)
         EXPECT_EQ(w.ui->cbMonth->count(), 12) << c.what << ": the showing went on at once";
         const bool huge = QByteArray(c.what) == "huge";
         // (A huge answer may be refused before the showing has ended.)
-        if (!huge)
+        if (!huge) {
             ASSERT_TRUE(LauncherUpdateRunning()) << c.what;
+        }
         // The window's loop goes on (it serves the download server too).
         EXPECT_TRUE(QTest::qWaitFor([&] { return http.Requests().size() > requests; }, 20000)) << c.what;
         if (huge) {

@@ -177,7 +177,7 @@ TEST(HttpDownload, RunsOnAWorkerThreadAndStopsWhenCancelled)
     server.Serve(QStringLiteral("/trickle"), trickle);
     server.Serve(QStringLiteral("/file"), 200, Pattern(300000));
 
-    for (const QString path :
+    for (const QString& path :
          {QStringLiteral("/silent"), QStringLiteral("/trickle"), QStringLiteral("/file")}) {
         std::atomic<bool> cancel{false};
         Fetched f;

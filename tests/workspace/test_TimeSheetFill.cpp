@@ -111,12 +111,14 @@ TEST_F(TimeSheetFill, TwoEmployees)
 
     // kg1: the names, numbers and hidden columns of both blocks.
     ASSERT_EQ(kg1.RowCount(), 10);
+    // The table keeps a pointer into it: it lives as long as the table.
+    const QByteArray guid1 = Guid1.toUtf8();
     const struct {
         int Col, Row;
         const char* Text;
     } cells1[] = {{0, 2, "1"},           {1, 2, "Іваненко"},    {1, 3, "Петро Степанович"},
                   {1, 4, "Бухгалтерія"}, {1, 5, "Бухгалтер"},   {2, 2, "15"},
-                  {3, 2, "Ч"},           {20, 5, "1234567890"}, {40, 3, Guid1.toUtf8().constData()},
+                  {3, 2, "Ч"},           {20, 5, "1234567890"}, {40, 3, guid1.constData()},
                   {0, 6, "2"},           {1, 6, "Коваль"},      {1, 9, "Касир"},
                   {3, 6, "Ж"},           {20, 8, "2234567890"}};
     for (const auto& c : cells1)

@@ -722,6 +722,8 @@ TEST_F(PersonnelTabs, EveryStaffListChangeThatTheDatabaseRefusesIsReported)
 
 TEST_F(PersonnelTabs, AChangeWhileAnotherProgramHoldsTheDatabaseIsReported)
 {
+    // The other program never lets go: the waits give up however long they are.
+    const ScopedSetting<int> busy(LocalBusyTimeoutMs, 200), passBusy(GuidPassBusyTimeoutMs, 200);
     // The other program writes: reading goes on, writing waits and then gives up.
     SecondConnection other(LocalDatabasePath());
     other.Exec("BEGIN IMMEDIATE");

@@ -1299,6 +1299,8 @@ TEST_F(MainWindowTest, TheFirmBoxShowsANameSavedInTheSettingsAtOnce)
 // old columns), the window stays usable, and the next start completes the file.
 TEST_F(MainWindowTest, AnOldDatabaseHeldAtTheStartIsNamedOnceAndCompletedAtTheNextStart)
 {
+    // The other program never lets go: the waits give up however long they are.
+    const ScopedSetting<int> busy(LocalBusyTimeoutMs, 200), passBusy(GuidPassBusyTimeoutMs, 200);
     ASSERT_TRUE(QDir().mkpath(folder.File("db")));
     const QString path = folder.File("db/Virlan.db");
     SecondConnection other(path);

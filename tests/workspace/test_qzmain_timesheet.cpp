@@ -412,6 +412,8 @@ TEST_F(TimeSheetTabs, TheMonthBoxAcceptsOnlyItsMonths)
 // them into one block nor stops; each is left out and named, the others are filled.
 TEST_F(TimeSheetTabs, EmployeesWithoutGuidOnAHeldFileAreLeftOutAndNamed)
 {
+    // The other program never lets go: the waits give up however long they are.
+    const ScopedSetting<int> busy(LocalBusyTimeoutMs, 200), passBusy(GuidPassBusyTimeoutMs, 200);
     Exec(
         "INSERT INTO employee (okpo, guid, drfo, family, name, sec_name, sex, tab_nom, date_start, date_end) "
         "VALUES ('', '', '3123456789', 'Стара', 'Ганна', 'Іванівна', '0', '3', '2020-01-01', '--'),"
