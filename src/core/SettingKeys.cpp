@@ -25,6 +25,11 @@ QString SettingsFilePath(TSettingsFile file)
     return ExeDir + SettingsFileName(file);
 }
 
+QString SingleFirmSection()
+{
+    return QStringLiteral("00000000");
+}
+
 QString SettingSection(const TSettingKey& key, const QString& section)
 {
     return key.Section ? QString::fromLatin1(key.Section) : section;

@@ -20,6 +20,9 @@ enum class TSettingsFile {
 QString SettingsFileName(TSettingsFile file);
 QString SettingsFilePath(TSettingsFile file);
 
+// The section of "FIRM_SETTINGS.INI" that holds the firm of the single-firm mode.
+QString SingleFirmSection();
+
 struct TSettingKey {
     TSettingsFile File;
     const char* Section; // nullptr: the caller's section (a firm's, a window's)
@@ -51,7 +54,12 @@ inline constexpr TSettingKey MainFirm{TSettingsFile::Settings, "Formqzmain", "fi
 inline constexpr TSettingKey CompareEsv{TSettingsFile::Settings, "Formqzmain", "ESV", "0"};
 inline constexpr TSettingKey ShowFired{TSettingsFile::Settings, "Formqzmain", "ShowFired", "0"};
 
-// A window's section (its place): whether it was closed maximised.
+// A window's own section: its place ("Left" -1 or missing: none stored yet), and whether
+// it was closed maximised.
+inline constexpr TSettingKey WindowLeft{TSettingsFile::Settings, nullptr, "Left", "-1"};
+inline constexpr TSettingKey WindowTop{TSettingsFile::Settings, nullptr, "Top", "0"};
+inline constexpr TSettingKey WindowHeight{TSettingsFile::Settings, nullptr, "Height", "10"};
+inline constexpr TSettingKey WindowWidth{TSettingsFile::Settings, nullptr, "Width", "10"};
 inline constexpr TSettingKey FullScreen{TSettingsFile::Settings, nullptr, "FullScreen", "0"};
 
 // [OptInterface]: the interface font; 536870912 is the system's default colour.
@@ -67,7 +75,7 @@ inline constexpr TSettingKey LabelFontUnderline{TSettingsFile::Settings, "OptInt
 // [RivadedoZAVer]: the launcher's version last put in place.
 inline constexpr TSettingKey LauncherInPlace{TSettingsFile::Settings, "RivadedoZAVer", "Launcher", ""};
 
-// "FIRM_SETTINGS.INI", the firm's own section ("00000000" in the single-firm mode).
+// "FIRM_SETTINGS.INI", the firm's own section (SingleFirmSection() in the single-firm mode).
 inline constexpr TSettingKey FirmName{TSettingsFile::FirmSettings, nullptr, "FirmName", ""};
 inline constexpr TSettingKey FirmEdrpou{TSettingsFile::FirmSettings, nullptr, "EDRPOU", ""};
 inline constexpr TSettingKey MedocPath{TSettingsFile::FirmSettings, nullptr, "Path_Medoc", ""};

@@ -1,25 +1,23 @@
 #include "UnitFirmSettings.h"
 
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "UnitCrypt.h"
 #include "UnitType.h"
 
-#include <QDir>
 #include <QWidget>
 
 void LoadFirmSettings(const QString& section)
 {
     {
-        const TIniFile ini(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
-        auto read = [&](const char* key) {
-            return ini.ReadString(section, QString::fromLatin1(key), QString());
-        };
+        const TIniFile ini(SettingsFilePath(TSettingsFile::FirmSettings));
+        auto read = [&](const TSettingKey& key) { return ReadSetting(ini, key, section); };
         FirmConnect.FirmSection = section;
-        FirmConnect.OKPO = SingleFirmMode ? QStringLiteral("00000000") : read("EDRPOU");
-        FirmConnect.Filiya = read("Filiya_Medoc");
-        FirmConnect.PathMedoc = read("Path_Medoc");
-        FirmConnect.LoginMedoc = read("Login_Medoc");
-        const QString pass = read("Pass_Medoc");
+        FirmConnect.OKPO = SingleFirmMode ? QStringLiteral("00000000") : read(Setting::FirmEdrpou);
+        FirmConnect.Filiya = read(Setting::MedocBranch);
+        FirmConnect.PathMedoc = read(Setting::MedocPath);
+        FirmConnect.LoginMedoc = read(Setting::MedocLogin);
+        const QString pass = read(Setting::MedocPassword);
         FirmConnect.PassMedoc = pass.isEmpty() ? QString() : DecryptString(pass, FirmPassPhrase(), CALG_RC4);
     }
     FirmConnect.FirmKind = FirmConnect.OKPO.size() == 10 ? QStringLiteral("F") : QStringLiteral("J");
@@ -29,7 +27,6 @@ void LoadFirmSettings(const QString& section)
 
 QString FirmSettingsEdrpou(const QString& shownFirm)
 {
-    const QString section = SingleFirmMode ? QStringLiteral("00000000") : shownFirm;
-    return TIniFile(QDir(ExeDir).filePath(QStringLiteral("FIRM_SETTINGS.INI")))
-        .ReadString(section, QStringLiteral("EDRPOU"), QString());
+    const QString section = SingleFirmMode ? SingleFirmSection() : shownFirm;
+    return ReadSetting(TIniFile(SettingsFilePath(TSettingsFile::FirmSettings)), Setting::FirmEdrpou, section);
 }

@@ -30,14 +30,6 @@
 
 namespace
 {
-const QString KeyLeft = QStringLiteral("Left");
-const QString KeyTop = QStringLiteral("Top");
-const QString KeyHeight = QStringLiteral("Height");
-const QString KeyWidth = QStringLiteral("Width");
-} // namespace
-
-namespace
-{
 // Whether a window at this place would stand, at least in part, on one of the screens.
 // The numbers may be anything a file holds, so the sums are taken wide.
 bool OnSomeScreen(qint64 left, qint64 top, qint64 width, qint64 height)
@@ -51,16 +43,22 @@ bool OnSomeScreen(qint64 left, qint64 top, qint64 width, qint64 height)
 }
 } // namespace
 
+bool WindowPlaceStored(const TIniFile& ini, const QString& section)
+{
+    return ReadSettingInt(ini, Setting::WindowLeft, section) != -1;
+}
+
 bool ReadWindowPlace(const TIniFile& ini, const QString& section, QWidget* window)
 {
-    if (ini.ReadInteger(section, KeyLeft, -1) == -1) {
+    if (!WindowPlaceStored(ini, section)) {
         window->move(0, 0);
         return false;
     }
-    const int left = ini.ReadInteger(section, KeyLeft, 0);
-    const int top = ini.ReadInteger(section, KeyTop, 0);
-    int height = ini.ReadInteger(section, KeyHeight, 10);
-    int width = ini.ReadInteger(section, KeyWidth, 10);
+    // Stored, so the key's own default never applies here.
+    const int left = ReadSettingInt(ini, Setting::WindowLeft, section);
+    const int top = ReadSettingInt(ini, Setting::WindowTop, section);
+    int height = ReadSettingInt(ini, Setting::WindowHeight, section);
+    int width = ReadSettingInt(ini, Setting::WindowWidth, section);
     // A size no window can have leaves the window at its design size.
     if (width <= 0 || height <= 0) {
         width = window->width();
@@ -89,10 +87,10 @@ bool ReadWindowPlace(const TIniFile& ini, const QString& section, QWidget* windo
 bool WriteWindowPlace(TIniFile& ini, const QString& section, const QWidget* window)
 {
     ini.BeginUpdate();
-    ini.WriteInteger(section, KeyLeft, window->x());
-    ini.WriteInteger(section, KeyTop, window->y());
-    ini.WriteInteger(section, KeyHeight, window->height());
-    ini.WriteInteger(section, KeyWidth, window->width());
+    WriteSettingInt(ini, Setting::WindowLeft, window->x(), section);
+    WriteSettingInt(ini, Setting::WindowTop, window->y(), section);
+    WriteSettingInt(ini, Setting::WindowHeight, window->height(), section);
+    WriteSettingInt(ini, Setting::WindowWidth, window->width(), section);
     return ini.EndUpdate();
 }
 

@@ -21,6 +21,8 @@ class TIniFile;
 // telling the caller to read nothing more of its layout. Otherwise the window gets
 // Left, Top (default 0), Height, Width (default 10) and the result is true.
 bool ReadWindowPlace(const TIniFile& ini, const QString& section, QWidget* window);
+// Whether the section holds a window place ("Left" stored and not -1).
+bool WindowPlaceStored(const TIniFile& ini, const QString& section);
 // Stores Left, Top, Height, Width of the window (its position and its size as shown;
 // callers that must not store a minimised or maximised place check that first).
 // False when the file could not be stored.

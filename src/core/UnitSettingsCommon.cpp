@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "OpenUrl.h"
+#include "SettingKeys.h"
 #include "UnitLang.h"
 #include "UnitType.h"
 
@@ -12,13 +13,6 @@
 
 namespace
 {
-const QString kForm1 = QStringLiteral("Form1");
-
-QString SettingsPath()
-{
-    return ExeDir + QStringLiteral("SETTINGS.INI");
-}
-
 // Takes F1 from the dialog and its controls before they see it.
 class THelpKey : public QObject
 {
@@ -39,16 +33,16 @@ class THelpKey : public QObject
 
 QString FirmSettingsPath()
 {
-    return ExeDir + QStringLiteral("FIRM_SETTINGS.INI");
+    return SettingsFilePath(TSettingsFile::FirmSettings);
 }
 
 void LoadProgramOptions(const TProgramOptionControls& controls)
 {
     {
-        TIniFile ini(SettingsPath());
-        LangCode = ini.ReadString(kForm1, QStringLiteral("Language"), QStringLiteral("uk"));
-        AvtoNomno = ini.ReadBool(kForm1, QStringLiteral("AvtoNomno"), false);
-        WrapInTray = ini.ReadBool(kForm1, QStringLiteral("WrapInTray"), false);
+        const TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
+        LangCode = ReadSetting(ini, Setting::Language);
+        AvtoNomno = ReadSettingBool(ini, Setting::AvtoNomno);
+        WrapInTray = ReadSettingBool(ini, Setting::WrapInTray);
     }
     if (LangCode != QLatin1String("ru"))
         controls.Ukrainian->setChecked(true);
@@ -61,11 +55,11 @@ void LoadProgramOptions(const TProgramOptionControls& controls)
 QString SaveProgramOptions(const TProgramOptionControls& controls)
 {
     LangCode = controls.Russian->isChecked() ? QStringLiteral("ru") : QStringLiteral("uk");
-    TIniFile ini(SettingsPath());
+    TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
     ini.BeginUpdate();
-    ini.WriteString(kForm1, QStringLiteral("Language"), LangCode);
-    ini.WriteBool(kForm1, QStringLiteral("AvtoNomno"), AvtoNomno);
-    ini.WriteBool(kForm1, QStringLiteral("WrapInTray"), WrapInTray);
+    WriteSetting(ini, Setting::Language, LangCode);
+    WriteSettingBool(ini, Setting::AvtoNomno, AvtoNomno);
+    WriteSettingBool(ini, Setting::WrapInTray, WrapInTray);
     return ini.EndUpdate() ? QString() : ini.ErrorText();
 }
 

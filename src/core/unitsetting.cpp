@@ -5,6 +5,7 @@
 #include "Automation.h"
 #include "IniFile.h"
 #include "ProcessStart.h"
+#include "SettingKeys.h"
 #include "TabelErrors.h"
 #include "UnitCrypt.h"
 #include "UnitFormUtils.h"
@@ -169,12 +170,12 @@ void TFormoption::cb1Change()
 {
     const QString section = ui->cb1->currentText();
     const TIniFile firms(FirmSettingsPath());
-    ui->Edit1->setText(firms.ReadString(section, QStringLiteral("EDRPOU"), QString()));
-    ui->Edit2->setText(firms.ReadString(section, QStringLiteral("Path_Medoc"), QString()));
-    ui->Edit3->setText(firms.ReadString(section, QStringLiteral("Login_Medoc"), QString()));
-    ui->Edit4->setText(DecryptString(firms.ReadString(section, QStringLiteral("Pass_Medoc"), QString()),
-                                     FirmPassPhrase(), CALG_RC4));
-    ui->Edit9->setText(firms.ReadString(section, QStringLiteral("Filiya_Medoc"), QString()));
+    ui->Edit1->setText(ReadSetting(firms, Setting::FirmEdrpou, section));
+    ui->Edit2->setText(ReadSetting(firms, Setting::MedocPath, section));
+    ui->Edit3->setText(ReadSetting(firms, Setting::MedocLogin, section));
+    ui->Edit4->setText(
+        DecryptString(ReadSetting(firms, Setting::MedocPassword, section), FirmPassPhrase(), CALG_RC4));
+    ui->Edit9->setText(ReadSetting(firms, Setting::MedocBranch, section));
 }
 
 void TFormoption::Button1Click()
@@ -262,11 +263,11 @@ void TFormoption::Button3Click()
     {
         TIniFile firms(FirmSettingsPath());
         firms.BeginUpdate();
-        firms.WriteString(section, QStringLiteral("EDRPOU"), ui->Edit1->text());
-        firms.WriteString(section, QStringLiteral("Path_Medoc"), ui->Edit2->text());
-        firms.WriteString(section, QStringLiteral("Login_Medoc"), ui->Edit3->text());
-        firms.WriteString(section, QStringLiteral("Pass_Medoc"), enciphered);
-        firms.WriteString(section, QStringLiteral("Filiya_Medoc"), ui->Edit9->text());
+        WriteSetting(firms, Setting::FirmEdrpou, ui->Edit1->text(), section);
+        WriteSetting(firms, Setting::MedocPath, ui->Edit2->text(), section);
+        WriteSetting(firms, Setting::MedocLogin, ui->Edit3->text(), section);
+        WriteSetting(firms, Setting::MedocPassword, enciphered, section);
+        WriteSetting(firms, Setting::MedocBranch, ui->Edit9->text(), section);
         if (!firms.EndUpdate())
             failure = firms.ErrorText();
     }
@@ -276,8 +277,11 @@ void TFormoption::Button3Click()
     }
     if (passwordLost)
         MyMessageDlg(LangMessage,
-                     QStringLiteral("Пароль M.E.Doc IS не збережено: у файлі SECRETS.INI не задано ключ "
-                                    "шифрування (розділ [Crypt], FirmPassPhrase)."),
+                     QStringLiteral("Пароль M.E.Doc IS не збережено: у файлі %1 не задано ключ "
+                                    "шифрування (розділ [%2], %3).")
+                         .arg(SettingsFileName(Setting::FirmPassPhrase.File),
+                              QLatin1String(Setting::FirmPassPhrase.Section),
+                              QLatin1String(Setting::FirmPassPhrase.Key)),
                      mtWarning, mbOK, this);
 
     ui->Edit8->hide();

@@ -2,6 +2,7 @@
 #include "ui_unitsettingsingl.h"
 
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
 #include "UnitLang.h"
@@ -13,7 +14,6 @@ TFormoptionsingl* Formoptionsingl = nullptr;
 
 namespace
 {
-const QString kFirmSection = QStringLiteral("00000000");
 } // namespace
 
 TFormoptionsingl::TFormoptionsingl(QWidget* parent)
@@ -50,9 +50,9 @@ void TFormoptionsingl::form_load()
     LoadProgramOptions(OptionControls());
 
     TIniFile firm(FirmSettingsPath());
-    m_storedFirmName = firm.ReadString(kFirmSection, QStringLiteral("FirmName"), QString());
+    m_storedFirmName = ReadSetting(firm, Setting::FirmName, SingleFirmSection());
     ui->Edit8->setText(StoredToDisplay(m_storedFirmName));
-    ui->Edit1->setText(firm.ReadString(kFirmSection, QStringLiteral("EDRPOU"), QString()));
+    ui->Edit1->setText(ReadSetting(firm, Setting::FirmEdrpou, SingleFirmSection()));
 }
 
 void TFormoptionsingl::CheckBox2Change()
@@ -74,9 +74,10 @@ void TFormoptionsingl::Button3Click()
         // A name left as shown keeps its stored form (the backtick of earlier versions);
         // a name the user changed is written as typed.
         const QString typed = ui->Edit8->text();
-        firm.WriteString(kFirmSection, QStringLiteral("FirmName"),
-                         typed == StoredToDisplay(m_storedFirmName) ? m_storedFirmName : typed);
-        firm.WriteString(kFirmSection, QStringLiteral("EDRPOU"), ui->Edit1->text());
+        WriteSetting(firm, Setting::FirmName,
+                     typed == StoredToDisplay(m_storedFirmName) ? m_storedFirmName : typed,
+                     SingleFirmSection());
+        WriteSetting(firm, Setting::FirmEdrpou, ui->Edit1->text(), SingleFirmSection());
         if (!firm.EndUpdate())
             failure = firm.ErrorText();
     }

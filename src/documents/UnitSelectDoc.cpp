@@ -2,6 +2,7 @@
 
 #include "Automation.h"
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "TabelErrors.h"
 #include "UnitApplication.h"
 #include "UnitDeclension.h"
@@ -57,7 +58,7 @@ std::function<QString(const QString&)>& FolderAnswerer()
 
 QString SettingsFile()
 {
-    return ExeDir + QStringLiteral("SETTINGS.INI");
+    return SettingsFilePath(TSettingsFile::Settings);
 }
 
 // A list row sorts by the column last clicked.
@@ -732,22 +733,6 @@ void TFormSelectDoc::SetCommissionRows(const QVector<QStringList>& rows)
 
 namespace
 {
-// The firm's code, and in the single-firm run its name, from the firms' settings when the
-// program has not got them yet.
-void ReadFirmSettings()
-{
-    if (FirmEDRPOU.isEmpty()) {
-        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
-        QString firmSection = QStringLiteral("00000000");
-        if (!SingleFirmMode)
-            firmSection = Formqzmain ? Formqzmain->ShownFirm() : QString();
-        FirmEDRPOU = firms.ReadString(firmSection, QStringLiteral("EDRPOU"), QString());
-    }
-    if (SingleFirmMode && FirmName.isEmpty()) {
-        const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
-        FirmName = firms.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
-    }
-}
 } // namespace
 
 void TFormSelectDoc::ReadCommissionFile()
@@ -842,7 +827,7 @@ void TFormSelectDoc::FormShow()
         if (combo->currentText().contains(QLatin1Char('.')))
             SetComboText(combo, QString());
 
-    ReadFirmSettings();
+    ReadMissingFirmIdentity();
 
     // No folder stored: the user's home folder.
     if (ui->Edit1->text().isEmpty())

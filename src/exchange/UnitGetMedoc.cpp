@@ -4,6 +4,7 @@
 #include "Automation.h"
 #include "IniFile.h"
 #include "ProcessStart.h"
+#include "SettingKeys.h"
 #include "TabelErrors.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitCrypt.h"
@@ -165,8 +166,8 @@ QString MedocPassword()
 {
     if (FirmConnect.FirmSection.isEmpty())
         return QString();
-    const TIniFile ini(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
-    const QString stored = ini.ReadString(FirmConnect.FirmSection, QStringLiteral("Pass_Medoc"), QString());
+    const QString stored = ReadSetting(TIniFile(SettingsFilePath(TSettingsFile::FirmSettings)),
+                                       Setting::MedocPassword, FirmConnect.FirmSection);
     return stored.isEmpty() ? QString() : DecryptString(stored, FirmPassPhrase(), CALG_RC4);
 }
 

@@ -1,6 +1,7 @@
 #include "UnitSQL.h"
 
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "UnitCrypt.h"
 #include "UnitDownloadHolidays.h"
 #include "UnitType.h"
@@ -26,8 +27,7 @@ int ServerDownloadBoundMs = 30000;
 namespace
 {
 
-constexpr int DefaultServerPort = 3306;
-const char* const DefaultServerUser = "zotab";
+const int DefaultServerPort = QString::fromLatin1(Setting::ServerPort.Default).toInt();
 constexpr int MaxAttempts = 10;
 
 // A host that does not answer would otherwise hold the window for minutes per attempt; a
@@ -305,15 +305,13 @@ TFormSQL::~TFormSQL()
 
 void TFormSQL::FormCreate()
 {
-    TIniFile ini(ExeDir + QStringLiteral("PUBLISHER.INI"));
-    const QString section = QStringLiteral("Server");
-    ServerHost = ini.ReadString(section, QStringLiteral("ServerHost"), QString()).trimmed();
-    ServerPort = ini.ReadInteger(section, QStringLiteral("ServerPort"), DefaultServerPort);
+    const TIniFile ini(SettingsFilePath(TSettingsFile::Publisher));
+    ServerHost = ReadSetting(ini, Setting::ServerHost).trimmed();
+    ServerPort = ReadSettingInt(ini, Setting::ServerPort);
     if (ServerPort <= 0 || ServerPort > 65535)
         ServerPort = DefaultServerPort;
-    ServerUser =
-        ini.ReadString(section, QStringLiteral("ServerUser"), QString::fromLatin1(DefaultServerUser));
-    ServerPassHex = ini.ReadString(section, QStringLiteral("ServerPassHex"), QString()).trimmed();
+    ServerUser = ReadSetting(ini, Setting::ServerUser);
+    ServerPassHex = ReadSetting(ini, Setting::ServerPassHex).trimmed();
     // The main window's calendar tab reaches the download through its hook.
     DownloadHolidaysRoutine = [] { return DownloadHolidays(); };
     // So does the window's showing to the launcher update.

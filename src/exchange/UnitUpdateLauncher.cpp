@@ -2,6 +2,7 @@
 
 #include "HttpDownload.h"
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "UnitFunction.h"
 #include "UnitSQL.h"
 #include "UnitType.h"
@@ -34,14 +35,12 @@ constexpr qint64 MaxLauncherBytes = 64LL * 1024 * 1024;
 
 QString Offered()
 {
-    return TIniFile(ExeDir + QStringLiteral("Installing.INI"))
-        .ReadString(QStringLiteral("FormLQZ"), QStringLiteral("Launcher"), QString());
+    return ReadSetting(TIniFile(SettingsFilePath(TSettingsFile::Installing)), Setting::InstalledLauncher);
 }
 
 QString Installed()
 {
-    return TIniFile(ExeDir + QStringLiteral("SETTINGS.INI"))
-        .ReadString(QStringLiteral("RivadedoZAVer"), QStringLiteral("Launcher"), QString());
+    return ReadSetting(TIniFile(SettingsFilePath(TSettingsFile::Settings)), Setting::LauncherInPlace);
 }
 
 // The digest the installer recorded for the offered launcher, as 32 bytes; empty when
@@ -49,8 +48,7 @@ QString Installed()
 QByteArray ExpectedDigest()
 {
     const QString hex =
-        TIniFile(ExeDir + QStringLiteral("Installing.INI"))
-            .ReadString(QStringLiteral("FormLQZ"), QStringLiteral("LauncherSHA256"), QString())
+        ReadSetting(TIniFile(SettingsFilePath(TSettingsFile::Installing)), Setting::InstalledLauncherDigest)
             .trimmed();
     static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
     if (!sha256.match(hex).hasMatch())
@@ -62,9 +60,8 @@ QByteArray ExpectedDigest()
 // or anything but http and https gives an invalid address.
 QUrl DownloadAddress(const QString& fileName)
 {
-    QString base = TIniFile(ExeDir + QStringLiteral("PUBLISHER.INI"))
-                       .ReadString(QStringLiteral("Server"), QStringLiteral("DownloadServer"), QString())
-                       .trimmed();
+    QString base =
+        ReadSetting(TIniFile(SettingsFilePath(TSettingsFile::Publisher)), Setting::DownloadServer).trimmed();
     if (base.isEmpty())
         return QUrl();
     if (!base.contains(QStringLiteral("://")))
@@ -198,8 +195,8 @@ bool FetchLauncher(const TLauncherPlan& plan, const std::atomic<bool>* cancel)
 
 void RecordVersion(const QString& offered)
 {
-    TIniFile(ExeDir + QStringLiteral("SETTINGS.INI"))
-        .WriteString(QStringLiteral("RivadedoZAVer"), QStringLiteral("Launcher"), offered);
+    TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
+    WriteSetting(ini, Setting::LauncherInPlace, offered);
 }
 
 // The update that runs beside the window.

@@ -2,6 +2,7 @@
 #include "UnitSelFormXLS.h"
 
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "TKGrid.h"
 #include "TabelErrors.h"
 #include "UnitCalendarFill.h"
@@ -40,12 +41,7 @@ TPrintWriterHook& WriterHook()
 
 QString SettingsFile()
 {
-    return QDir(ExeDir).filePath(QStringLiteral("SETTINGS.INI"));
-}
-
-QString FirmSettingsFile()
-{
-    return QDir(ExeDir).filePath(QStringLiteral("FIRM_SETTINGS.INI"));
+    return SettingsFilePath(TSettingsFile::Settings);
 }
 
 void FillFromColumn(QComboBox* combo, const QTableWidget* grid, int column)
@@ -200,11 +196,7 @@ void TFormSelFormXLS::FormShow()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    if (FirmEDRPOU.isEmpty())
-        FirmEDRPOU = FirmSettingsEdrpou(Formqzmain ? Formqzmain->ShownFirm() : QString());
-    if (SingleFirmMode && FirmName.isEmpty())
-        FirmName = TIniFile(FirmSettingsFile())
-                       .ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString());
+    ReadMissingFirmIdentity();
 }
 
 void TFormSelFormXLS::FormClose()

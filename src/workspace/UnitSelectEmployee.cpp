@@ -1,6 +1,7 @@
 #include "UnitSelectEmployee.h"
 
 #include "IniFile.h"
+#include "SettingKeys.h"
 #include "UnitCalendarPersonnel.h"
 #include "UnitColumnFit.h"
 #include "UnitFormUtils.h"
@@ -54,9 +55,7 @@ TFormSelectEmployee::~TFormSelectEmployee()
 
 void TFormSelectEmployee::FormCreate()
 {
-    const bool placeStored =
-        TIniFile(ExeDir + QStringLiteral("SETTINGS.INI")).ReadInteger(Section, QStringLiteral("Left"), -1) !=
-        -1;
+    const bool placeStored = WindowPlaceStored(TIniFile(SettingsFilePath(TSettingsFile::Settings)), Section);
     ReadPickerLayout(Section, this, ui->sg1);
     if (!placeStored) {
         // Nothing stored: the dialog's own placing centres it over the main window when

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "OpenUrl.h"
 #include "ProcessStart.h"
+#include "SettingKeys.h"
 #include "TKGrid.h"
 #include "UnitAboutUs.h"
 #include "UnitCalendar.h"
@@ -90,10 +91,7 @@ int PrevFirmIndex = -1;
 namespace
 {
 
-const QString SectionMain = QStringLiteral("Formqzmain");
-const QString SettingsFile = QStringLiteral("SETTINGS.INI");
-// The system's default colour, as the settings file stores it.
-constexpr int DefaultColor = 536870912;
+const QString SectionMain = QString::fromLatin1(Setting::ActiveTab.Section);
 
 // Runs `work` on a thread of its own (named for the debugger) that goes once it has run;
 // `ended`, when given, runs on `context`'s thread after it. The thread's end reaches the
@@ -146,10 +144,10 @@ QIcon ProgramIcon()
 // set, the first is.
 void ReadSortFlags(const TIniFile& ini, bool& tabNomAsc, bool& tabNomDesc, bool& nameAsc, bool& nameDesc)
 {
-    tabNomAsc = ini.ReadBool(SectionMain, QStringLiteral("rb1c"), true);
-    tabNomDesc = ini.ReadBool(SectionMain, QStringLiteral("rb2c"), false);
-    nameAsc = ini.ReadBool(SectionMain, QStringLiteral("rb3c"), false);
-    nameDesc = ini.ReadBool(SectionMain, QStringLiteral("rb4c"), false);
+    tabNomAsc = ReadSettingBool(ini, Setting::SortTabNomAsc);
+    tabNomDesc = ReadSettingBool(ini, Setting::SortTabNomDesc);
+    nameAsc = ReadSettingBool(ini, Setting::SortNameAsc);
+    nameDesc = ReadSettingBool(ini, Setting::SortNameDesc);
     if (!tabNomDesc && !nameAsc && !nameDesc)
         tabNomAsc = true;
 }
@@ -373,8 +371,8 @@ void TFormqzmain::FitUnstoredColumns()
     // only those the user set by hand (read after the captions are written, which tell
     // them from widths fitted to captions alone); every other column is sized by what it
     // shows, each time its list is filled. The hidden columns are outside the ranges read.
-    const TIniFile ini(ExeDir + SettingsFile);
-    const bool widthsRead = ini.Loaded() && ini.ReadInteger(SectionMain, QStringLiteral("Left"), -1) != -1;
+    const TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
+    const bool widthsRead = ini.Loaded() && WindowPlaceStored(ini, SectionMain);
     const auto range = [](int first, int last) {
         QList<int> columns;
         for (int c = first; c <= last; ++c)
@@ -442,7 +440,7 @@ void TFormqzmain::ReadMainSettings()
     ResetProgramState();
     // A file that cannot be read counts as no file: the defaults stand and the window is
     // still built whole.
-    const TIniFile ini(ExeDir + SettingsFile);
+    const TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
     if (!ini.Loaded())
         m_settingsErrors << ini.ErrorText();
     if (!ini.Loaded() || !ReadWindowPlace(ini, SectionMain, this)) {
@@ -454,33 +452,31 @@ void TFormqzmain::ReadMainSettings()
 
     // Tab order (the ESV tab, never written back, is gone already).
     const QList<QPair<QWidget*, int>> targets = {
-        {ui->TabSheet1, ini.ReadInteger(SectionMain, QStringLiteral("TS1"), 1)},
-        {ui->TabSheet2, ini.ReadInteger(SectionMain, QStringLiteral("TS2"), 2)},
-        {ui->TabSheet3, ini.ReadInteger(SectionMain, QStringLiteral("TS3"), 4)},
-        {ui->TabSheet4, ini.ReadInteger(SectionMain, QStringLiteral("TS4"), 0)},
-        {ui->TabSheet6, ini.ReadInteger(SectionMain, QStringLiteral("TS6"), 5)},
+        {ui->TabSheet1, ReadSettingInt(ini, Setting::TabPlace1)},
+        {ui->TabSheet2, ReadSettingInt(ini, Setting::TabPlace2)},
+        {ui->TabSheet3, ReadSettingInt(ini, Setting::TabPlace3)},
+        {ui->TabSheet4, ReadSettingInt(ini, Setting::TabPlace4)},
+        {ui->TabSheet6, ReadSettingInt(ini, Setting::TabPlace6)},
     };
-    ApplyTabOrder(targets, ini.ReadInteger(SectionMain, QStringLiteral("ATS"), 0));
+    ApplyTabOrder(targets, ReadSettingInt(ini, Setting::ActiveTab));
 
     ReadSortFlags(ini, SortTabNomAsc, SortTabNomDesc, SortNameAsc, SortNameDesc);
 
     // The column widths the user set are read once the captions are written
     // (FitUnstoredColumns).
 
-    FreeColCode = ini.ReadString(SectionMain, QStringLiteral("KVK"), QString());
-    FreeColName = ini.ReadString(SectionMain, QStringLiteral("NVK"), QString());
+    FreeColCode = ReadSetting(ini, Setting::FreeColumnCode);
+    FreeColName = ReadSetting(ini, Setting::FreeColumnName);
 
-    const QString form1 = QStringLiteral("Form1");
-    AvtoNomno = ini.ReadBool(form1, QStringLiteral("AvtoNomno"), false);
-    WrapInTray = ini.ReadBool(form1, QStringLiteral("WrapInTray"), false);
+    AvtoNomno = ReadSettingBool(ini, Setting::AvtoNomno);
+    WrapInTray = ReadSettingBool(ini, Setting::WrapInTray);
 
-    const QString font = QStringLiteral("OptInterface");
-    ColorPanel = ini.ReadInteger(font, QStringLiteral("ColorPanel"), DefaultColor);
-    LabelFontColor = ini.ReadInteger(font, QStringLiteral("LabelFontColor"), DefaultColor);
-    LabelFontSize = ini.ReadInteger(font, QStringLiteral("LabelFontSize"), 0);
-    LabelFontBold = ini.ReadBool(font, QStringLiteral("LabelFontBold"), false);
-    LabelFontItalic = ini.ReadBool(font, QStringLiteral("LabelFontItalic"), false);
-    LabelFontUnderline = ini.ReadBool(font, QStringLiteral("LabelFontUnderline"), false);
+    ColorPanel = ReadSettingInt(ini, Setting::ColorPanel);
+    LabelFontColor = ReadSettingInt(ini, Setting::LabelFontColor);
+    LabelFontSize = ReadSettingInt(ini, Setting::LabelFontSize);
+    LabelFontBold = ReadSettingBool(ini, Setting::LabelFontBold);
+    LabelFontItalic = ReadSettingBool(ini, Setting::LabelFontItalic);
+    LabelFontUnderline = ReadSettingBool(ini, Setting::LabelFontUnderline);
 }
 
 void TFormqzmain::ApplyTabOrder(const QList<QPair<QWidget*, int>>& targets, int activeIndex)
@@ -505,12 +501,12 @@ void TFormqzmain::ApplyTabOrder(const QList<QPair<QWidget*, int>>& targets, int 
 
 void TFormqzmain::ReadFirmSection()
 {
-    const TIniFile ini(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+    const TIniFile ini(SettingsFilePath(TSettingsFile::FirmSettings));
     if (!ini.Loaded())
         m_settingsErrors << ini.ErrorText();
-    const QString section = QStringLiteral("00000000");
-    FirmName = ini.ReadString(section, QStringLiteral("FirmName"), QString());
-    FirmEDRPOU = ini.ReadString(section, QStringLiteral("EDRPOU"), QString());
+    const QString section = SingleFirmSection();
+    FirmName = ReadSetting(ini, Setting::FirmName, section);
+    FirmEDRPOU = ReadSetting(ini, Setting::FirmEdrpou, section);
     const QSignalBlocker block(ui->cb1);
     ui->cb1->clear();
     ui->cb1->addItem(StoredToDisplay(FirmName));
@@ -519,8 +515,8 @@ void TFormqzmain::ReadFirmSection()
 
 void TFormqzmain::ReadInstalledVersion()
 {
-    const TIniFile ini(ExeDir + QStringLiteral("Installing.INI"));
-    VersionText = ini.ReadString(QStringLiteral("FormLQZ"), QStringLiteral("ProgramFiles"), QString());
+    VersionText =
+        ReadSetting(TIniFile(SettingsFilePath(TSettingsFile::Installing)), Setting::InstalledVersion);
     // An installation that records no version still shows the version of the build, so the
     // title never ends in a bare "v".
     const QString shown = VersionText.trimmed().isEmpty() ? ProgramVersion() : VersionText;
@@ -733,6 +729,15 @@ void TFormqzmain::Timer1Timer()
     StartPersonnelLoad();
 }
 
+void ReadMissingFirmIdentity()
+{
+    if (FirmEDRPOU.isEmpty())
+        FirmEDRPOU = FirmSettingsEdrpou(Formqzmain ? Formqzmain->ShownFirm() : QString());
+    if (SingleFirmMode && FirmName.isEmpty())
+        FirmName = ReadSetting(TIniFile(SettingsFilePath(TSettingsFile::FirmSettings)), Setting::FirmName,
+                               SingleFirmSection());
+}
+
 int TFormqzmain::ShownYear() const
 {
     return ui->seYear->value();
@@ -873,8 +878,8 @@ void TFormqzmain::StartEarlyPersonnelReading()
     const QDate previous = Today().addMonths(-1);
     reading->Month = QDate(previous.year(), previous.month(), 1);
     bool tabNomAsc = true, tabNomDesc = false, nameAsc = false, nameDesc = false;
-    const TIniFile ini(ExeDir + SettingsFile);
-    if (ini.Loaded() && ini.ReadInteger(SectionMain, QStringLiteral("Left"), -1) != -1)
+    const TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
+    if (ini.Loaded() && WindowPlaceStored(ini, SectionMain))
         ReadSortFlags(ini, tabNomAsc, tabNomDesc, nameAsc, nameDesc);
     reading->Order = PersonnelOrderFromFlags(tabNomAsc, tabNomDesc, nameAsc, nameDesc);
     reading->ShowFired = false;
@@ -1195,9 +1200,10 @@ void TFormqzmain::FormClose()
     if (!WriteMainSettings(&why))
         MyMessageDlg(QStringLiteral("Помилка"),
                      QStringLiteral("Налаштування вікна не збережено.\n") +
-                         (why.isEmpty() ? QStringLiteral("Не вдалося записати файл налаштувань \"%1\".")
-                                              .arg(QDir::toNativeSeparators(ExeDir + SettingsFile))
-                                        : why),
+                         (why.isEmpty()
+                              ? QStringLiteral("Не вдалося записати файл налаштувань \"%1\".")
+                                    .arg(QDir::toNativeSeparators(SettingsFilePath(TSettingsFile::Settings)))
+                              : why),
                      mtError, mbOK, this);
 }
 
@@ -1206,41 +1212,41 @@ void TFormqzmain::StoreSettingsAtEnd()
     QString why;
     if (!WriteMainSettings(&why))
         std::fprintf(stderr, "tabel: the window's settings were not stored: %s\n",
-                     qUtf8Printable(why.isEmpty() ? ExeDir + SettingsFile : why));
+                     qUtf8Printable(why.isEmpty() ? SettingsFilePath(TSettingsFile::Settings) : why));
 }
 
 bool TFormqzmain::WriteMainSettings(QString* why)
 {
-    TIniFile ini(ExeDir + SettingsFile);
+    TIniFile ini(SettingsFilePath(TSettingsFile::Settings));
     ini.BeginUpdate();
     if (isMinimized() || isMaximized()) {
-        ini.WriteBool(SectionMain, QStringLiteral("FullScreen"), true);
+        WriteSettingBool(ini, Setting::FullScreen, true, SectionMain);
     } else {
         WriteWindowPlace(ini, SectionMain, this);
-        ini.WriteBool(SectionMain, QStringLiteral("FullScreen"), false);
+        WriteSettingBool(ini, Setting::FullScreen, false, SectionMain);
     }
     const QTabWidget* pages = ui->PageControl1;
-    ini.WriteInteger(SectionMain, QStringLiteral("TS1"), pages->indexOf(ui->TabSheet1));
-    ini.WriteInteger(SectionMain, QStringLiteral("TS2"), pages->indexOf(ui->TabSheet2));
-    ini.WriteInteger(SectionMain, QStringLiteral("TS3"), pages->indexOf(ui->TabSheet3));
-    ini.WriteInteger(SectionMain, QStringLiteral("TS4"), pages->indexOf(ui->TabSheet4));
-    ini.WriteInteger(SectionMain, QStringLiteral("TS6"), pages->indexOf(ui->TabSheet6));
-    ini.WriteInteger(SectionMain, QStringLiteral("ATS"), pages->currentIndex());
-    ini.WriteBool(SectionMain, QStringLiteral("rb1c"), SortTabNomAsc);
-    ini.WriteBool(SectionMain, QStringLiteral("rb2c"), SortTabNomDesc);
-    ini.WriteBool(SectionMain, QStringLiteral("rb3c"), SortNameAsc);
-    ini.WriteBool(SectionMain, QStringLiteral("rb4c"), SortNameDesc);
+    WriteSettingInt(ini, Setting::TabPlace1, pages->indexOf(ui->TabSheet1));
+    WriteSettingInt(ini, Setting::TabPlace2, pages->indexOf(ui->TabSheet2));
+    WriteSettingInt(ini, Setting::TabPlace3, pages->indexOf(ui->TabSheet3));
+    WriteSettingInt(ini, Setting::TabPlace4, pages->indexOf(ui->TabSheet4));
+    WriteSettingInt(ini, Setting::TabPlace6, pages->indexOf(ui->TabSheet6));
+    WriteSettingInt(ini, Setting::ActiveTab, pages->currentIndex());
+    WriteSettingBool(ini, Setting::SortTabNomAsc, SortTabNomAsc);
+    WriteSettingBool(ini, Setting::SortTabNomDesc, SortTabNomDesc);
+    WriteSettingBool(ini, Setting::SortNameAsc, SortNameAsc);
+    WriteSettingBool(ini, Setting::SortNameDesc, SortNameDesc);
     // Only the widths the user set: a width fitted to what a list showed at this close
     // must not hold the list to it at the next start.
     for (QTableWidget* grid : {sgPer, sgESV, sgDep, sgPosada})
         StoreHandSetWidths(ini, SectionMain, TGridKind::StringGrid, grid);
     for (TKGrid* grid : {kg1, kg2, kgcal, kgHol, kgCD})
         StoreHandSetWidths(ini, SectionMain, TGridKind::KGrid, grid);
-    ini.WriteString(SectionMain, QStringLiteral("firm_name"), ui->cb1->currentText());
-    ini.WriteBool(SectionMain, QStringLiteral("ESV"), ui->CompESV->isChecked());
-    ini.WriteBool(SectionMain, QStringLiteral("ShowFired"), ui->cbShowFired->isChecked());
-    ini.WriteString(SectionMain, QStringLiteral("KVK"), ui->KodVilKol->text());
-    ini.WriteString(SectionMain, QStringLiteral("NVK"), ui->NazVilKol->text());
+    WriteSetting(ini, Setting::MainFirm, ui->cb1->currentText());
+    WriteSettingBool(ini, Setting::CompareEsv, ui->CompESV->isChecked());
+    WriteSettingBool(ini, Setting::ShowFired, ui->cbShowFired->isChecked());
+    WriteSetting(ini, Setting::FreeColumnCode, ui->KodVilKol->text());
+    WriteSetting(ini, Setting::FreeColumnName, ui->NazVilKol->text());
     const bool stored = ini.EndUpdate();
     if (!stored && why)
         *why = ini.ErrorText();
@@ -1450,11 +1456,10 @@ void TFormqzmain::StepOpenSettingsDialog()
     if (Formoptionsingl)
         Formoptionsingl->exec();
     // A firm name saved in the dialog is shown in the firm box at once.
-    const TIniFile firms(ExeDir + QStringLiteral("FIRM_SETTINGS.INI"));
+    const TIniFile firms(SettingsFilePath(TSettingsFile::FirmSettings));
     if (!firms.Loaded())
         return;
-    const QString shown =
-        StoredToDisplay(firms.ReadString(QStringLiteral("00000000"), QStringLiteral("FirmName"), QString()));
+    const QString shown = StoredToDisplay(ReadSetting(firms, Setting::FirmName, SingleFirmSection()));
     const QSignalBlocker block(ui->cb1);
     if (ui->cb1->count() == 0)
         ui->cb1->addItem(shown);

@@ -40,8 +40,12 @@ using TZapis = std::array<QVariant, 24>;
 using TZapis_List = QVector<TZapis>;
 
 // ---- Program-wide state owned by the main window --------------------------------------
-extern QString FirmEDRPOU;  // the single firm's code, read at creation, emptied at first showing
-extern QString FirmName;    // the single firm's name, likewise
+extern QString FirmEDRPOU; // the single firm's code, read at creation, emptied at first showing
+extern QString FirmName;   // the single firm's name, likewise
+// Reads what of the two the program has not got yet from the firm settings: the code of the
+// firm the main window shows (the single firm's in the single-firm run), and in the
+// single-firm run the firm's name. The printout and the documents call it before they use them.
+void ReadMissingFirmIdentity();
 extern QString VersionText; // installed version, shown in the caption
 extern bool ExitRequested;  // an exit command was given and the close question is pending
 // Personnel order: exactly one is meant to be set.

@@ -122,3 +122,26 @@ TEST(SourceTexts, TheScanFindsAnApostropheInALiteralAndNotInAComment)
     EXPECT_TRUE(AsciiApostrophe().match(literals[0]).hasMatch());
     EXPECT_FALSE(AsciiApostrophe().match(literals[1]).hasMatch());
 }
+
+// The settings files' names and the fixed keys of the settings live in one table; a name
+// spelt again in a literal elsewhere would be a second home that can drift from it.
+TEST(SourceTexts, EachSettingsFileIsNamedInTheSettingsTableAlone)
+{
+    const QString root = QStringLiteral(TABEL_SOURCE_DIR);
+    const QStringList names = {QStringLiteral("SETTINGS.INI"), QStringLiteral("FIRM_SETTINGS.INI"),
+                               QStringLiteral("Installing.INI"), QStringLiteral("PUBLISHER.INI"),
+                               QStringLiteral("SECRETS.INI")};
+    QStringList found;
+    QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("/core/SettingKeys.cpp")))
+            continue;
+        for (const QString& literal : CppLiterals(Read(path)))
+            for (const QString& name : names)
+                if (literal.contains(name))
+                    found << path.mid(root.size() + 1) + QStringLiteral(": ") + literal;
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
