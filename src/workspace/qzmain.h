@@ -55,10 +55,6 @@ extern bool SortNameAsc;
 extern bool SortNameDesc;
 extern QString FreeColCode; // day code counted in the free totals column
 extern QString FreeColName; // its caption
-// SheetDayFrom and SheetDayTo, the day range of the last fill, are not the window's: the
-// fill owns and writes them (UnitCalendarFill.h).
-extern int SheetDayFrom;
-extern int SheetDayTo;
 extern bool ExcelFound; // office probe of the start-up tick
 extern bool LibreOfficeFound;
 extern bool EsvUnavailable; // the ESV functions are off in this program
