@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
     RemoveStaleTempFolders();
 
     if (qEnvironmentVariableIsEmpty("UNO_PATH"))
-        qputenv("UNO_PATH", "/usr/lib/libreoffice/program");
+        qputenv("UNO_PATH", TABEL_LO_PROGRAM_DIR);
 
     CreateProgramForms();
 

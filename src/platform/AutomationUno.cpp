@@ -438,6 +438,9 @@ void TUnoSession::DropEarlyLink()
 
 void TUnoSession::Launch()
 {
+    // The link to the office writes to its socket, on this thread and on the early link's
+    // worker; an office that has ended must make such a write fail, not end the program.
+    IgnoreBrokenPipes();
     EnsureLocalContext(*this);
 
     // Profiles and working folders of runs that were killed go before a new one is made.

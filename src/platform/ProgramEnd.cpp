@@ -93,3 +93,11 @@ void SetProcessToEndWithProgram(qint64 pid)
 {
     g_process.store(pid);
 }
+
+void IgnoreBrokenPipes()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}

@@ -14,3 +14,7 @@ int ProgramEndSignal();
 // The process of another program this run started and must not leave behind at such an
 // end (0: none).
 void SetProcessToEndWithProgram(qint64 pid);
+// A write to a pipe or socket whose reader has gone (the office's link once the office has
+// ended or was killed) fails with EPIPE where it is made, instead of SIGPIPE ending the
+// program. For the whole process; nothing here ends on SIGPIPE on purpose.
+void IgnoreBrokenPipes();

@@ -251,11 +251,12 @@ TEST_F(MyDialog, AWrappedPathReadsFromTheLeftAndBreaksAfterItsSeparators)
             EXPECT_LE(fm.horizontalAdvance(lines[i]), seen.Label.width()) << lines[i].toStdString();
             // A line ends at a blank, at a line break of the text or after a separator;
             // inside a name only where the name alone is wider than a line.
-            if (i + 1 < lines.size() && !c.Text.contains(endless))
+            if (i + 1 < lines.size() && !c.Text.contains(endless)) {
                 EXPECT_TRUE(lines[i].endsWith(QLatin1Char('/')) ||
                             c.Text.contains(lines[i] + QLatin1Char(' ')) ||
                             c.Text.contains(lines[i] + QLatin1Char('\n')))
                     << lines[i].toStdString();
+            }
         }
         EXPECT_EQ(QString(seen.LabelText).remove(blanks), QString(c.Text).remove(blanks))
             << "every character";
@@ -289,11 +290,12 @@ TEST(MessageLines, BreakAfterBlanksAndSeparatorsAndInsideOnlyAWordTooLongForALin
         const QStringList lines = WrapMessageLines(c.Text, fm, width);
         for (const QString& l : lines)
             EXPECT_LE(fm.horizontalAdvance(l), width);
-        if (fm.horizontalAdvance(c.Lines.first()) <= width)
+        if (fm.horizontalAdvance(c.Lines.first()) <= width) {
             EXPECT_EQ(lines, c.Lines);
+        }
     }
     // No character is lost when a word must be broken.
-    const QString word = QString(40, QLatin1Char('ж'));
+    const QString word = QString(40, QChar(u'ж'));
     const QStringList lines = WrapMessageLines(word, fm, width);
     EXPECT_GT(lines.size(), 1);
     EXPECT_EQ(lines.join(QString()), word);

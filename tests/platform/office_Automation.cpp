@@ -11,8 +11,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace
 {
@@ -436,6 +440,43 @@ TEST(OfficeAutomation, AnOfficeStartedAheadIsTheOneTheFirstCallUses)
     ShutdownOfficeSession(); // never used
     EXPECT_FALSE(OfficeSessionRunning());
     EXPECT_FALSE(QDir(profile).exists());
+}
+
+// Once the office runs, a write to a pipe or a local socket whose reader has gone (as the
+// office's link is when the office was killed) fails with EPIPE where it was made; it must
+// not end this process with SIGPIPE. The process starts here as any does, with SIGPIPE's
+// default action.
+TEST(OfficeAutomation, AWriteWhoseReaderHasGoneIsAnErrorOnceTheOfficeRuns)
+{
+    ShutdownOfficeSession();
+    struct sigaction initial = {};
+    initial.sa_handler = SIG_DFL;
+    sigemptyset(&initial.sa_mask);
+    ASSERT_EQ(::sigaction(SIGPIPE, &initial, nullptr), 0);
+    TOleVariant manager = CreateOleObject("com.sun.star.ServiceManager");
+    ASSERT_TRUE(manager.Call("createInstance", {"com.sun.star.frame.Desktop"}).IsObject());
+
+    const struct {
+        const char* what;
+        bool (*open)(int ends[2]);
+    } cases[] = {
+        {"a pipe", [](int ends[2]) { return ::pipe2(ends, O_CLOEXEC) == 0; }},
+        {"a local socket",
+         [](int ends[2]) { return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ends[2] = {-1, -1};
+        ASSERT_TRUE(c.open(ends));
+        ::close(ends[0]);
+        const char byte = 'x';
+        errno = 0;
+        EXPECT_EQ(::write(ends[1], &byte, 1), -1);
+        EXPECT_EQ(errno, EPIPE);
+        ::close(ends[1]);
+    }
+    // The office is still the program's to use.
+    EXPECT_TRUE(manager.Call("createInstance", {"com.sun.star.frame.Desktop"}).IsObject());
 }
 
 namespace

@@ -180,12 +180,16 @@ TEST(TKGridStoreModel, RowWriterAsClearAndWrites)
             QString where;
             ASSERT_TRUE(Same(g, d, &where))
                 << "round " << round << ", pass " << pass << ": " << where.toStdString();
-            for (int r = 0; r < 5; ++r)
-                for (int c = 0; c < 8; ++c)
-                    if (before.Rows[r][c] != d.Rows[r][c])
+            for (int r = 0; r < 5; ++r) {
+                for (int c = 0; c < 8; ++c) {
+                    if (before.Rows[r][c] != d.Rows[r][c]) {
                         EXPECT_TRUE(g.Told.contains({c, r})) << "round " << round << ": " << c << "," << r;
-            if (same)
+                    }
+                }
+            }
+            if (same) {
                 EXPECT_TRUE(g.Told.isEmpty()) << "round " << round;
+            }
         }
     }
 }

@@ -100,8 +100,15 @@ class XlsReadBack
     {
         using namespace com::sun::star;
         uno::Reference<sheet::XSheetPageBreak> breaks(m_sheet, uno::UNO_QUERY_THROW);
+        // XSheetPageBreak is marked deprecated in favour of the rows' IsStartOfNewPage and
+        // IsManualPageBreak, yet those give only the breaks last laid out: on a reopened
+        // workbook they lack the automatic ones, which this call lays out first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        const uno::Sequence<sheet::TablePageBreakData> all = breaks->getRowPageBreaks();
+#pragma GCC diagnostic pop
         QVector<int> rows;
-        for (const sheet::TablePageBreakData& b : breaks->getRowPageBreaks())
+        for (const sheet::TablePageBreakData& b : all)
             if (b.Position > 0 && (b.ManualBreak || !manualOnly))
                 rows.append(b.Position + 1);
         return rows;

@@ -249,7 +249,8 @@ TEST(DayCodePicker, ShowsAsManyCodesAsTheScreenHoldsAndScrollsToTheRest)
             EXPECT_TRUE(seen.ScrollBar);
             EXPECT_GE(seen.Window.bottom(), avail.bottom() - 40);
         }
-        if (!stored.isEmpty())
+        if (!stored.isEmpty()) {
             EXPECT_EQ(seen.Window.top(), 200) << "a stored place is kept";
+        }
     }
 }

@@ -1546,14 +1546,15 @@ TEST_F(MainWindowTest, AnOldDatabaseIsCompletedFromTheWindowsCreationOnAndTheLis
         // GUID kept stays, the absences have their employee's, the one without dates is gone.
         const QMap<QString, QString> stored = StoredGuids(other);
         QSet<QString> distinct;
-        for (const QString& tabNom : {"1", "3", "4"}) {
-            EXPECT_EQ(stored.value(tabNom).size(), 36) << tabNom.toStdString();
+        for (const char* tabNom : {"1", "3", "4"}) {
+            EXPECT_EQ(stored.value(tabNom).size(), 36) << tabNom;
             distinct.insert(stored.value(tabNom));
         }
         EXPECT_EQ(distinct.size(), 3);
         EXPECT_EQ(stored.value("2"), stored.value("1"));
-        if (c.today)
+        if (c.today) {
             EXPECT_EQ(stored.value("5"), "44444444-4444-4444-4444-444444444444");
+        }
         EXPECT_EQ(other.JoinedRows("SELECT drfo, guid, date_start FROM neyav ORDER BY date_start", ','),
                   QStringList({"1111111111," + stored.value("1") + ",2023-12-04",
                                "2222222222," + stored.value("3") + ",2023-12-11",
@@ -1669,8 +1670,9 @@ TEST_F(MainWindowTest, AStartGuidPassThatFailsIsToldFromTheTickOnAndLeavesThoseR
         EXPECT_TRUE(w.DatabaseReady());
 
         const QMap<QString, QString> stored = StoredGuids(other);
-        for (const QString& tabNom : {"1", "2", "3", "4"})
-            EXPECT_EQ(stored.value(tabNom).size(), c.given.contains(tabNom) ? 36 : 0) << tabNom.toStdString();
+        for (const char* tabNom : {"1", "2", "3", "4"}) {
+            EXPECT_EQ(stored.value(tabNom).size(), c.given.contains(tabNom) ? 36 : 0) << tabNom;
+        }
         EXPECT_EQ(other.TextRows("SELECT drfo, guid, date_start FROM neyav WHERE drfo = '2222222222' AND "
                                  "date_start <> '--' ORDER BY 3"),
                   absencesBefore)
