@@ -55,7 +55,7 @@ extern bool SortNameAsc;
 extern bool SortNameDesc;
 extern QString FreeColCode; // day code counted in the free totals column
 extern QString FreeColName; // its caption
-extern bool ExcelFound; // office probe of the start-up tick
+extern bool ExcelFound;     // office probe of the start-up tick
 extern bool LibreOfficeFound;
 extern bool EsvUnavailable; // the ESV functions are off in this program
 extern bool EsvCompareOff;
