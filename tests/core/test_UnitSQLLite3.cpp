@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "UnitFunction.h"
 #include "UnitType.h"
+#include "VerifiedFolderTest.h"
 #include "VerifyBase.h"
 
 #include <QDir>
@@ -440,20 +441,8 @@ namespace
 {
 
 // A temp program folder with the full schema made by the start-up check.
-class LocalDataTest : public ::testing::Test
+class LocalDataTest : public VerifiedFolderTest
 {
-  protected:
-    void SetUp() override
-    {
-        CloseLocalDatabase();
-        FirmConnect = TConnect();
-        ASSERT_TRUE(VerifyDatabase());
-    }
-    void TearDown() override { CloseLocalDatabase(); }
-    QString Db() const { return folder.File(QStringLiteral("db/Virlan.db")); }
-
-    TempProgramFolder folder;
-    DialogScript dialogs;
 };
 
 struct Absence {

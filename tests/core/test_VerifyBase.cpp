@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "UnitSQLLite3.h"
 #include "UnitType.h"
+#include "VerifiedFolderTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -643,20 +644,8 @@ namespace
 {
 
 // A temp program folder with the full schema made by the start-up check.
-class GuidPassTest : public ::testing::Test
+class GuidPassTest : public VerifiedFolderTest
 {
-  protected:
-    void SetUp() override
-    {
-        CloseLocalDatabase();
-        FirmConnect = TConnect();
-        ASSERT_TRUE(VerifyDatabase());
-    }
-    void TearDown() override { CloseLocalDatabase(); }
-    QString Db() const { return folder.File(QStringLiteral("db/Virlan.db")); }
-
-    TempProgramFolder folder;
-    DialogScript dialogs;
 };
 
 } // namespace
