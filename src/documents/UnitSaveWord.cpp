@@ -176,13 +176,9 @@ bool OpenWriter(const QString& path)
 bool OpenWord(const QString& path)
 {
     TSaveWordState& s = SaveWordState();
-    try {
-        s.WordApp = CreateOleObject("Word.Application");
-    } catch (const ETabelError&) {
-        s.WordApp = TOleVariant();
-        ShowSystemError(QStringLiteral("Не вдалось запустити MS Word. Дія скасована."));
+    if (!StartOfficeProgram(s.WordApp, "Word.Application",
+                            QStringLiteral("Не вдалось запустити MS Word. Дія скасована.")))
         return false;
-    }
     try {
         s.WordDoc = s.WordApp.Get("Documents").Call("Open", {QDir::toNativeSeparators(path)});
     } catch (const ETabelError& e) {
@@ -491,8 +487,8 @@ QString StoredDocumentPath(const QString& kind, const QString& path)
 
 QString DocumentWorkingFile(const QString& target)
 {
-    const QFileInfo info(target);
-    return info.dir().filePath(QStringLiteral(".~") + info.fileName() + QStringLiteral(".part"));
+    // The same working name as a printout's store: a leftover of either is known by it.
+    return StoreWorkingFile(target);
 }
 
 void RefuseDocumentInUse(const QString& target)
