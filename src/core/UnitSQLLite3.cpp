@@ -390,8 +390,7 @@ bool TSQLQuery::OpenDirect(sqlite3* db)
     TSqliteStatement st;
     PrepareDirect(db, st);
     if (!st) { // an empty statement has no rows
-        m_active = true;
-        m_row = 0;
+        OpenRows();
         return true;
     }
     const int cols = sqlite3_column_count(st.Get());
@@ -436,8 +435,7 @@ bool TSQLQuery::OpenDirect(sqlite3* db)
         }
         m_rows.append(std::move(row));
     }
-    m_active = true;
-    m_row = 0;
+    OpenRows();
     return true;
 }
 
@@ -469,8 +467,7 @@ void TSQLQuery::Open()
         m_rows.clear();
         throw EDatabaseError(g_lastError);
     }
-    m_active = true;
-    m_row = 0;
+    OpenRows();
 }
 
 void TSQLQuery::ReadRows(const std::function<void(const TLocalRow& row)>& onRow)
@@ -552,7 +549,22 @@ QByteArrayView TLocalRow::Utf8(int col) const
     return m_scratch[col];
 }
 
-void TSQLQuery::Close()
+int TRowCursor::ColumnOf(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TField TRowCursor::FieldAt(int column) const
+{
+    if (Eof())
+        return TField(m_names[column], QVariant());
+    return TField(m_names[column], m_rows[m_row][column]);
+}
+
+void TRowCursor::CloseRows()
 {
     m_active = false;
     m_names.clear();
@@ -560,22 +572,24 @@ void TSQLQuery::Close()
     m_row = 0;
 }
 
+void TSQLQuery::Close()
+{
+    CloseRows();
+}
+
 TField TSQLQuery::FieldByName(const QString& name) const
 {
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return Fields(i);
-    }
-    throw EDatabaseError(QStringLiteral("Field not found: \"%1\"").arg(name));
+    const int i = ColumnOf(name);
+    if (i < 0)
+        throw EDatabaseError(QStringLiteral("Field not found: \"%1\"").arg(name));
+    return FieldAt(i);
 }
 
 TField TSQLQuery::Fields(int index) const
 {
     if (index < 0 || index >= m_names.size())
         throw EDatabaseError(QStringLiteral("Field index out of range: %1").arg(index));
-    if (Eof())
-        return TField(m_names[index], QVariant());
-    return TField(m_names[index], m_rows[m_row][index]);
+    return FieldAt(index);
 }
 
 bool TSQLQuery::ExecSQL()

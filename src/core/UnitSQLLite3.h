@@ -106,9 +106,47 @@ class TLocalRow
     mutable QVector<QByteArray> m_scratch; // texts made for values that were not texts
 };
 
+// The rows a query has read into memory and the cursor over them, for the query classes of
+// the local database and of the server alike.
+class TRowCursor
+{
+  public:
+    bool Active() const { return m_active; }
+    void First() { m_row = 0; }
+    void Next()
+    {
+        if (m_row < m_rows.size())
+            ++m_row;
+    }
+    bool Eof() const { return !m_active || m_row >= m_rows.size(); }
+    bool IsEmpty() const { return m_rows.isEmpty(); }
+    int RecordCount() const { return m_rows.size(); }
+
+  protected:
+    // The column of the name (case-insensitive), or -1.
+    int ColumnOf(const QString& name) const;
+    // The column's field in the current row; at the end of the data it is NULL.
+    TField FieldAt(int column) const;
+    // The rows are read: the cursor stands open on the first.
+    void OpenRows()
+    {
+        m_active = true;
+        m_row = 0;
+    }
+    // Drops the rows and closes the cursor.
+    void CloseRows();
+
+    QStringList m_names;
+    QVector<QVector<QVariant>> m_rows;
+
+  private:
+    int m_row = 0;
+    bool m_active = false;
+};
+
 // A statement with its bound values and, once opened, its rows held in memory. The rows
 // stay readable whatever other statements run meanwhile.
-class TSQLQuery
+class TSQLQuery : public TRowCursor
 {
   public:
     QString SQL; // the statement text, with placeholders
@@ -123,16 +161,6 @@ class TSQLQuery
     // EDatabaseError (with the driver's text) when the statement fails.
     void Open();
     void Close();
-    bool Active() const { return m_active; }
-    void First() { m_row = 0; }
-    void Next()
-    {
-        if (m_row < m_rows.size())
-            ++m_row;
-    }
-    bool Eof() const { return !m_active || m_row >= m_rows.size(); }
-    bool IsEmpty() const { return m_rows.isEmpty(); }
-    int RecordCount() const { return m_rows.size(); }
     int FieldCount() const { return m_names.size(); }
     // The named column of the current row (case-insensitive). An unknown name raises
     // EDatabaseError; at the end of the data every field is NULL.
@@ -153,10 +181,6 @@ class TSQLQuery
     void PrepareDirect(sqlite3* db, TSqliteStatement& st);
 
     QList<TParam> m_params;
-    QStringList m_names;
-    QVector<QVector<QVariant>> m_rows;
-    int m_row = 0;
-    bool m_active = false;
 };
 
 // Appends the column names and every row of an executed query as Qt's driver gives them,
