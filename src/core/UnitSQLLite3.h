@@ -121,10 +121,16 @@ class TRowCursor
     bool Eof() const { return !m_active || m_row >= m_rows.size(); }
     bool IsEmpty() const { return m_rows.isEmpty(); }
     int RecordCount() const { return m_rows.size(); }
+    // Drops the rows and closes the cursor.
+    void Close();
+    // The named column of the current row (case-insensitive). An unknown name raises
+    // EDatabaseError; at the end of the data every field is NULL.
+    TField FieldByName(const QString& name) const;
 
   protected:
-    // The column of the name (case-insensitive), or -1.
-    int ColumnOf(const QString& name) const;
+    ~TRowCursor() = default;
+    // The text of the error an unknown column name raises, in the query's own words.
+    virtual QString NoFieldText(const QString& name) const = 0;
     // The column's field in the current row; at the end of the data it is NULL.
     TField FieldAt(int column) const;
     // The rows are read: the cursor stands open on the first.
@@ -133,8 +139,6 @@ class TRowCursor
         m_active = true;
         m_row = 0;
     }
-    // Drops the rows and closes the cursor.
-    void CloseRows();
 
     QStringList m_names;
     QVector<QVector<QVariant>> m_rows;
@@ -160,11 +164,7 @@ class TSQLQuery : public TRowCursor
     // Reading. Open() runs SQL on the local database and reads every row; it raises
     // EDatabaseError (with the driver's text) when the statement fails.
     void Open();
-    void Close();
     int FieldCount() const { return m_names.size(); }
-    // The named column of the current row (case-insensitive). An unknown name raises
-    // EDatabaseError; at the end of the data every field is NULL.
-    TField FieldByName(const QString& name) const;
     TField Fields(int index) const;
 
     // Runs SQL as a changing statement; false (with LocalSqlLastError) when it failed.
@@ -175,6 +175,9 @@ class TSQLQuery : public TRowCursor
     // query stays closed. Raises EDatabaseError as Open() does; an exception of onRow
     // ends the reading and is passed on.
     void ReadRows(const std::function<void(const TLocalRow& row)>& onRow);
+
+  protected:
+    QString NoFieldText(const QString& name) const override;
 
   private:
     bool OpenDirect(sqlite3* db);

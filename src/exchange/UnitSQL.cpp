@@ -190,17 +190,9 @@ void TServerQuery::Open()
     OpenRows();
 }
 
-void TServerQuery::Close()
+QString TServerQuery::NoFieldText(const QString& name) const
 {
-    CloseRows();
-}
-
-TField TServerQuery::FieldByName(const QString& name) const
-{
-    const int i = ColumnOf(name);
-    if (i < 0)
-        throw EDatabaseError(QStringLiteral("Поле \"%1\" не знайдено.").arg(name));
-    return FieldAt(i);
+    return QStringLiteral("Поле \"%1\" не знайдено.").arg(name);
 }
 
 // ---- OpenServerQuery --------------------------------------------------------------------

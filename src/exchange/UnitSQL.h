@@ -104,11 +104,10 @@ class TServerQuery : public QObject, public TRowCursor
     void ExecSQL();
     // Runs SQL and reads its rows; raises EServerError.
     void Open();
-    void Close();
     QStringList FieldNames() const { return m_names; }
-    // The named column of the current row (case-insensitive); an unknown name raises
-    // EDatabaseError; at the end of the data every field is NULL.
-    TField FieldByName(const QString& name) const;
+
+  protected:
+    QString NoFieldText(const QString& name) const override;
 
   private:
     TMySQL51Connection* m_connection;
