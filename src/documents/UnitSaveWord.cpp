@@ -370,6 +370,18 @@ void SetBookmarkText(const QString& kind, const QString& bookmark, const QString
     }
 }
 
+void SetBookmarkTexts(const QString& kind, const TBookmarkTexts& marks)
+{
+    for (const auto& [bookmark, text] : marks)
+        SetBookmarkText(kind, bookmark, text);
+}
+
+void SetTableRowTexts(const QString& kind, int table, int row, const QStringList& texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        SetTableCellText(kind, table, row, i + 1, texts[i]);
+}
+
 void SetTableCellText(const QString& kind, int table, int row, int column, const QString& text)
 {
     TSaveWordState& s = SaveWordState();
