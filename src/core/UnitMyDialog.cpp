@@ -1,5 +1,6 @@
 #include "UnitMyDialog.h"
 
+#include "TestHook.h"
 #include "UnitFormUtils.h"
 #include "UnitLang.h"
 #include "ui_UnitMyDialog.h"
@@ -29,11 +30,7 @@ int MyDlgButtons = 0;
 int MyDlgDefault = 0;
 QWidget* MyDlgOwner = nullptr;
 
-TMyDialogAnswerer& Answerer()
-{
-    static TMyDialogAnswerer a;
-    return a;
-}
+constexpr auto Answerer = TestHook<TMyDialogAnswerer, struct MyDialogTag>;
 
 const char* const ButtonNames[] = {"SpeedButtonYes",      "SpeedButtonNo",    "SpeedButtonOK",
                                    "SpeedButtonCancel",   "SpeedButtonAbort", "SpeedButtonRetry",

@@ -3,6 +3,7 @@
 #include "Automation.h"
 #include "IniFile.h"
 #include "TabelErrors.h"
+#include "TestHook.h"
 #include "UnitApplication.h"
 #include "UnitDeclension.h"
 #include "UnitDocFillers.h"
@@ -125,11 +126,8 @@ bool& WarmUpOnShow()
     return on;
 }
 
-TFormSelectDoc::TDocumentRoutineAnswerer& RoutineAnswerer()
-{
-    static TFormSelectDoc::TDocumentRoutineAnswerer answerer;
-    return answerer;
-}
+constexpr auto RoutineAnswerer =
+    TestHook<TFormSelectDoc::TDocumentRoutineAnswerer, struct DocumentRoutineTag>;
 
 // The routine of each kind of list row, found by the prefix of the row's file name, in
 // the order the prefixes are tried (the two sick-leave protocols share theirs). Year

@@ -4,6 +4,7 @@
 
 #include "PrintoutPages.h"
 #include "TabelErrors.h"
+#include "TestHook.h"
 #include "UnitFileInUse.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
@@ -34,17 +35,8 @@ TFormSaveSG* FormSaveSG = nullptr;
 namespace
 {
 
-TSaveDialogAnswerer& SaveAnswerer()
-{
-    static TSaveDialogAnswerer answerer;
-    return answerer;
-}
-
-TSystemErrorHook& ErrorHook()
-{
-    static TSystemErrorHook hook;
-    return hook;
-}
+constexpr auto SaveAnswerer = TestHook<TSaveDialogAnswerer, struct SaveDialogTag>;
+constexpr auto ErrorHook = TestHook<TSystemErrorHook, struct SystemErrorTag>;
 
 // "Microsoft Excel|*.xls|" as Qt writes a filter: "Microsoft Excel (*.xls)".
 QString QtFilter(const QString& filter)
