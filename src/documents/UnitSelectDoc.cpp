@@ -613,11 +613,7 @@ void TFormSelectDoc::done(int result)
         return;
     }
     // Every way of closing (the button, Escape, the close box) passes here once.
-    if (!m_closing) {
-        m_closing = true;
-        FormClose();
-        m_closing = false;
-    }
+    RunCloseHandler([this] { FormClose(); });
     QDialog::done(result);
 }
 
