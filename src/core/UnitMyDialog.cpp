@@ -262,7 +262,8 @@ int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int B
     return MyDlgResult;
 }
 
-TFormMyDialog::TFormMyDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormMyDialog>())
+TFormMyDialog::TFormMyDialog(QWidget* parent)
+    : TShowHideDialog(parent), ui(std::make_unique<Ui::TFormMyDialog>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -286,20 +287,6 @@ const QVector<QPixmap>& TFormMyDialog::Icons() const
         for (int t = 0; t <= 4; ++t)
             ImageList1.append(DrawIcon(t));
     return ImageList1;
-}
-
-void TFormMyDialog::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-}
-
-void TFormMyDialog::hideEvent(QHideEvent* event)
-{
-    if (!event->spontaneous())
-        FormClose();
-    QDialog::hideEvent(event);
 }
 
 void TFormMyDialog::FormShow()
