@@ -900,17 +900,22 @@ TSQLQuery& CounterQuery()
 }
 } // namespace
 
-int CountMonthHolidays(int Year, int Month)
+int LocalCount(TSQLQuery& q, const QString& sql, const QVariantList& values)
 {
-    TSQLQuery& q = CounterQuery();
     q.Close();
-    OpenLocalSql(q, QStringLiteral("SELECT COUNT(*) AS nn FROM holiday WHERE imonth = ? AND iyear = ?"),
-                 {Month, Year});
+    OpenLocalSql(q, sql, values);
     q.Open();
     q.First();
     const int n = q.FieldByName(QStringLiteral("nn")).AsInteger();
     q.Close();
     return n;
+}
+
+int CountMonthHolidays(int Year, int Month)
+{
+    return LocalCount(CounterQuery(),
+                      QStringLiteral("SELECT COUNT(*) AS nn FROM holiday WHERE imonth = ? AND iyear = ?"),
+                      {Month, Year});
 }
 
 int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)

@@ -269,6 +269,9 @@ class TLocalTransaction
 // transaction is failed, with the text `work` answers as its reason.
 bool RunOnLocalTransaction(const std::function<QString(sqlite3* handle)>& work, QString& error);
 
+// The number a counting SELECT gives in its column `nn` ("SELECT COUNT(*) AS nn ..."), run
+// with OpenLocalSql on the query, which is left closed. Raises as OpenLocalSql and Open do.
+int LocalCount(TSQLQuery& q, const QString& sql, const QVariantList& values);
 // Number of `holiday` rows of the month.
 int CountMonthHolidays(int Year, int Month);
 // Days of the employee's absences with the day codes 13, 14, 18 and 19 inside the month,

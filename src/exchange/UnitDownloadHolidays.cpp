@@ -139,17 +139,6 @@ bool ReadOffTheWindow(std::shared_ptr<TServerRead> r)
     return true;
 }
 
-int LocalCount(TSQLQuery& q, const QString& sql, const QVariantList& values)
-{
-    q.Close();
-    OpenLocalSql(q, sql, values);
-    q.Open();
-    q.First();
-    const int n = q.FieldByName(QStringLiteral("nn")).AsInteger();
-    q.Close();
-    return n;
-}
-
 QVariantList DateValues(const QDate& d)
 {
     return {d.year(), d.month(), d.day()};
