@@ -642,24 +642,24 @@ void TFormqzmain::MenuItem24Click()
     LoadPersonnel();
 }
 
-void TFormqzmain::sbEdit3Click()
+void TFormqzmain::RunOnCurrentPersonnelRow(void (TFormqzmain::*command)())
 {
     const int row = sgPer->currentRow();
     if (row < 0)
         return;
     ui->EditPers->setText(CellText(sgPer, PerGuid, row));
     ui->EditArowPers->setValue(row + 1);
-    MenuItem23Click();
+    (this->*command)();
+}
+
+void TFormqzmain::sbEdit3Click()
+{
+    RunOnCurrentPersonnelRow(&TFormqzmain::MenuItem23Click);
 }
 
 void TFormqzmain::sbDel3Click()
 {
-    const int row = sgPer->currentRow();
-    if (row < 0)
-        return;
-    ui->EditPers->setText(CellText(sgPer, PerGuid, row));
-    ui->EditArowPers->setValue(row + 1);
-    MenuItem24Click();
+    RunOnCurrentPersonnelRow(&TFormqzmain::MenuItem24Click);
 }
 
 void TFormqzmain::PersonnelPopup(int tableRow, const QPoint& globalPos)
