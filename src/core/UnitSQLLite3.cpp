@@ -900,6 +900,15 @@ TSQLQuery& CounterQuery()
 }
 } // namespace
 
+void OpenExpectingRow(TSQLQuery& q, const QString& missing)
+{
+    q.Open();
+    if (q.IsEmpty()) {
+        q.Close();
+        throw EDatabaseError(missing);
+    }
+}
+
 int LocalCount(TSQLQuery& q, const QString& sql, const QVariantList& values)
 {
     q.Close();

@@ -269,6 +269,9 @@ class TLocalTransaction
 // transaction is failed, with the text `work` answers as its reason.
 bool RunOnLocalTransaction(const std::function<QString(sqlite3* handle)>& work, QString& error);
 
+// Open() of a query that must find a row: with none, the query is closed and EDatabaseError
+// raised with the text `missing`.
+void OpenExpectingRow(TSQLQuery& q, const QString& missing);
 // The number a counting SELECT gives in its column `nn` ("SELECT COUNT(*) AS nn ..."), run
 // with OpenLocalSql on the query, which is left closed. Raises as OpenLocalSql and Open do.
 int LocalCount(TSQLQuery& q, const QString& sql, const QVariantList& values);
