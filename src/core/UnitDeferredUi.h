@@ -64,4 +64,18 @@ template <class TUi> class TDeferredUiDialog : public QDialog
         : QDialog(parent), ui([] { return new TUi; }, [](TUi* made) { delete made; }, std::move(setUp))
     {
     }
+
+    // Runs the window's close handler from done(), which every way of closing passes
+    // through, but not again for a closing that the handler itself sets off.
+    template <class F> void RunCloseHandler(F&& onClose)
+    {
+        if (m_closing)
+            return;
+        m_closing = true;
+        onClose();
+        m_closing = false;
+    }
+
+  private:
+    bool m_closing = false;
 };

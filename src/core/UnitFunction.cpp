@@ -421,24 +421,37 @@ bool Expect(QStringView text, qsizetype& pos, char16_t c)
     ++pos;
     return true;
 }
+
+// The digits each of the three numbers of a date may have: at least, at most.
+struct TDatePartWidth {
+    int Min, Max;
+};
+
+// The three numbers of a date in the order written, apart by `separator`, and nothing
+// after them; false when the text (trimmed) is not so made.
+bool ReadDateParts(QStringView text, char16_t separator, const TDatePartWidth (&widths)[3], int (&parts)[3])
+{
+    const QStringView t = text.trimmed();
+    qsizetype pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = ReadNumber(t, pos, widths[i].Min, widths[i].Max);
+        if (parts[i] < 0)
+            return false;
+        if (i < 2 ? !Expect(t, pos, separator) : pos != t.size())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 // Dates are read by hand: the fill reads thousands of them, and a pattern match costs
 // more than the rest of a day's rules.
 QDate TryTextToDate(const QString& text)
 {
-    const QStringView t = QStringView(text).trimmed();
-    qsizetype pos = 0;
-    const int d = ReadNumber(t, pos, 1, 2);
-    if (d < 0 || !Expect(t, pos, u'.'))
+    int dmy[3];
+    if (!ReadDateParts(text, u'.', {{1, 2}, {1, 2}, {4, 4}}, dmy))
         return QDate();
-    const int m = ReadNumber(t, pos, 1, 2);
-    if (m < 0 || !Expect(t, pos, u'.'))
-        return QDate();
-    const int y = ReadNumber(t, pos, 4, 4);
-    if (y < 0 || pos != t.size())
-        return QDate();
-    return QDate(y, m, d);
+    return QDate(dmy[2], dmy[1], dmy[0]);
 }
 
 QDate TextToDate(const QString& text)
@@ -456,18 +469,10 @@ QDate IsoToDate(const QString& text)
 
 QDate IsoToDate(QStringView text)
 {
-    const QStringView t = text.trimmed();
-    qsizetype pos = 0;
-    const int y = ReadNumber(t, pos, 4, 4);
-    if (y < 0 || !Expect(t, pos, u'-'))
+    int ymd[3];
+    if (!ReadDateParts(text, u'-', {{4, 4}, {1, 2}, {1, 2}}, ymd))
         return QDate();
-    const int m = ReadNumber(t, pos, 1, 2);
-    if (m < 0 || !Expect(t, pos, u'-'))
-        return QDate();
-    const int d = ReadNumber(t, pos, 1, 2);
-    if (d < 0 || pos != t.size())
-        return QDate();
-    return QDate(y, m, d);
+    return QDate(ymd[0], ymd[1], ymd[2]);
 }
 
 bool DateInMonth(const QString& displayText, int year, int month)

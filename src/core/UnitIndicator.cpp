@@ -94,7 +94,8 @@ const QVector<QPixmap>& ProgressFrames()
     return frames;
 }
 
-TFormIndicator::TFormIndicator(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormIndicator>())
+TFormIndicator::TFormIndicator(QWidget* parent)
+    : TShowHideDialog(parent), ui(std::make_unique<Ui::TFormIndicator>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -133,13 +134,6 @@ void TFormIndicator::showEvent(QShowEvent* event)
         FormShow();
     }
     QDialog::showEvent(event);
-}
-
-void TFormIndicator::hideEvent(QHideEvent* event)
-{
-    if (!event->spontaneous())
-        FormClose();
-    QDialog::hideEvent(event);
 }
 
 void TFormIndicator::FormShow()

@@ -2,6 +2,8 @@
 // are done, the percentage and a picture that fills from 0 to 100.
 #pragma once
 
+#include "UnitShowHideDialog.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QPointer>
@@ -33,7 +35,7 @@ extern bool ProgressCancelled;
 // The 101 progress pictures of 80 x 80 pixels (0 to 100 percent), drawn once.
 const QVector<QPixmap>& ProgressFrames();
 
-class TFormIndicator : public QDialog
+class TFormIndicator : public TShowHideDialog
 {
     Q_OBJECT
   public:
@@ -53,8 +55,8 @@ class TFormIndicator : public QDialog
     void Step();
 
   public slots:
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void Timer1Timer();
     void SpeedButton2Click();
 
@@ -63,7 +65,6 @@ class TFormIndicator : public QDialog
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void ShowCounts();

@@ -74,7 +74,7 @@ void Place(QWidget* window, int width)
 }
 } // namespace
 
-TWaitWindow::TWaitWindow(QWidget* parent) : QDialog(parent) {}
+TWaitWindow::TWaitWindow(QWidget* parent) : TShowHideDialog(parent) {}
 
 TWaitWindow::~TWaitWindow() = default;
 
@@ -101,20 +101,6 @@ void TWaitWindow::ShowFrame()
     if (ImageList1.isEmpty())
         ImageList1 = MarqueeFrames();
     m_image1->setPixmap(ImageList1[m_frame]);
-}
-
-void TWaitWindow::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-}
-
-void TWaitWindow::hideEvent(QHideEvent* event)
-{
-    if (!event->spontaneous())
-        FormClose();
-    QDialog::hideEvent(event);
 }
 
 void TWaitWindow::ShowText(const QString& text)

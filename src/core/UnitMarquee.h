@@ -3,6 +3,8 @@
 // document-search wait window shares.
 #pragma once
 
+#include "UnitShowHideDialog.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QTimer>
@@ -35,7 +37,7 @@ const QVector<QPixmap>& MarqueeFrames();
 
 // What both wait windows share: the animation and its timers, the keep-in-front tick, the
 // counter line, and the window sized to its text and centred over the main window.
-class TWaitWindow : public QDialog
+class TWaitWindow : public TShowHideDialog
 {
     Q_OBJECT
   public:
@@ -51,8 +53,7 @@ class TWaitWindow : public QDialog
     QVector<QPixmap> ImageList1; // empty until the window is first shown
 
   public slots:
-    virtual void FormShow() = 0;
-    void FormClose();
+    void FormClose() override;
     void Timer1Timer();
     virtual void Timer2Timer();
 
@@ -67,9 +68,6 @@ class TWaitWindow : public QDialog
     void ShowText(const QString& text);
     // The picture of the frame counter in Image1, the pictures drawn at their first need.
     void ShowFrame();
-
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
     int m_frame = 0;
 

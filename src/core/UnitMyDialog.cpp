@@ -1,5 +1,6 @@
 #include "UnitMyDialog.h"
 
+#include "TestHook.h"
 #include "UnitFormUtils.h"
 #include "UnitLang.h"
 #include "ui_UnitMyDialog.h"
@@ -29,11 +30,7 @@ int MyDlgButtons = 0;
 int MyDlgDefault = 0;
 QWidget* MyDlgOwner = nullptr;
 
-TMyDialogAnswerer& Answerer()
-{
-    static TMyDialogAnswerer a;
-    return a;
-}
+constexpr auto Answerer = TestHook<TMyDialogAnswerer, struct MyDialogTag>;
 
 const char* const ButtonNames[] = {"SpeedButtonYes",      "SpeedButtonNo",    "SpeedButtonOK",
                                    "SpeedButtonCancel",   "SpeedButtonAbort", "SpeedButtonRetry",
@@ -265,7 +262,8 @@ int MyMessageDlg(const QString& Caption, const QString& Text, int DlgType, int B
     return MyDlgResult;
 }
 
-TFormMyDialog::TFormMyDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFormMyDialog>())
+TFormMyDialog::TFormMyDialog(QWidget* parent)
+    : TShowHideDialog(parent), ui(std::make_unique<Ui::TFormMyDialog>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -289,20 +287,6 @@ const QVector<QPixmap>& TFormMyDialog::Icons() const
         for (int t = 0; t <= 4; ++t)
             ImageList1.append(DrawIcon(t));
     return ImageList1;
-}
-
-void TFormMyDialog::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-}
-
-void TFormMyDialog::hideEvent(QHideEvent* event)
-{
-    if (!event->spontaneous())
-        FormClose();
-    QDialog::hideEvent(event);
 }
 
 void TFormMyDialog::FormShow()

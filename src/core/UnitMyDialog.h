@@ -2,6 +2,8 @@
 // goes through MyMessageDlg.
 #pragma once
 
+#include "UnitShowHideDialog.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QString>
@@ -91,7 +93,7 @@ int MyDialogEscapeButton(int Buttons);
 // The dialog form, created once at start-up and laid out afresh for every call: it sizes
 // itself to the widest line of the text, shows the requested buttons in table order,
 // centres itself over the asking window and keeps itself in front while shown.
-class TFormMyDialog : public QDialog
+class TFormMyDialog : public TShowHideDialog
 {
     Q_OBJECT
   public:
@@ -103,15 +105,13 @@ class TFormMyDialog : public QDialog
     QTimer* Timer1;
 
   public slots:
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void SpeedButtonRetryClick();
     void Timer1Timer();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     // One 32 x 32 icon per dialog type, drawn when first asked for.

@@ -58,6 +58,15 @@ thread_local QString g_openPath;      // path the held connection was opened on 
 thread_local int g_txDepth = 0;       // live TLocalTransaction guards
 thread_local bool g_txFailed = false; // a statement inside the transaction failed
 
+// Keeps the text of a statement that failed for LocalSqlLastError(); inside a transaction
+// the failure dooms the whole of it.
+void StatementFailed(const QString& text)
+{
+    g_lastError = text;
+    if (g_txDepth > 0)
+        g_txFailed = true;
+}
+
 // A statement a helper thread runs on the held connection (ExecLocalSqlBesideWindow):
 // the connection serves one thread at a time, so everything else that reaches it waits.
 std::mutex g_besideMutex;
@@ -348,6 +357,51 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+// Steps the statement to its next row; false after the last. A failure is kept as the last
+// error (dooming a transaction) and raised as EDatabaseError.
+bool StepToRow(sqlite3* db, sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW) {
+        StatementFailed(SqliteErrorText(db));
+        throw EDatabaseError(g_lastError);
+    }
+    return true;
+}
+
+// The values of the row the statement stands on, each of the type Qt's driver gives (NULL
+// as `nullText`).
+QVector<QVariant> RowValues(sqlite3_stmt* st, int cols, const QVariant& nullText)
+{
+    QVector<QVariant> row(cols);
+    for (int i = 0; i < cols; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            row[i] = qlonglong(sqlite3_column_int64(st, i));
+            break;
+        case SQLITE_FLOAT:
+            row[i] = sqlite3_column_double(st, i);
+            break;
+        case SQLITE_NULL:
+            row[i] = nullText;
+            break;
+        case SQLITE_BLOB:
+            row[i] =
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+            break;
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int bytes = sqlite3_column_bytes(st, i);
+            row[i] = bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String(""));
+            break;
+        }
+        }
+    }
+    return row;
+}
+
 } // namespace
 
 // Rows are stepped through the SQLite library on the connection Qt's driver holds: the
@@ -390,54 +444,22 @@ bool TSQLQuery::OpenDirect(sqlite3* db)
     TSqliteStatement st;
     PrepareDirect(db, st);
     if (!st) { // an empty statement has no rows
-        m_active = true;
-        m_row = 0;
+        OpenRows();
         return true;
     }
     const int cols = sqlite3_column_count(st.Get());
     for (int i = 0; i < cols; ++i)
         m_names << QString::fromUtf8(sqlite3_column_name(st.Get(), i)).remove(QLatin1Char('"'));
     const QVariant nullText(QMetaType::fromType<QString>());
-    for (;;) {
-        const int rc = sqlite3_step(st.Get());
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            g_lastError = SqliteErrorText(db);
-            if (g_txDepth > 0)
-                g_txFailed = true;
-            m_names.clear();
-            m_rows.clear();
-            throw EDatabaseError(g_lastError);
-        }
-        QVector<QVariant> row(cols);
-        for (int i = 0; i < cols; ++i) {
-            switch (sqlite3_column_type(st.Get(), i)) {
-            case SQLITE_INTEGER:
-                row[i] = qlonglong(sqlite3_column_int64(st.Get(), i));
-                break;
-            case SQLITE_FLOAT:
-                row[i] = sqlite3_column_double(st.Get(), i);
-                break;
-            case SQLITE_NULL:
-                row[i] = nullText;
-                break;
-            case SQLITE_BLOB:
-                row[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.Get(), i)),
-                                    sqlite3_column_bytes(st.Get(), i));
-                break;
-            default: {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), i));
-                const int bytes = sqlite3_column_bytes(st.Get(), i);
-                row[i] = bytes > 0 ? QString::fromUtf8(text, bytes) : QString(QLatin1String(""));
-                break;
-            }
-            }
-        }
-        m_rows.append(std::move(row));
+    try {
+        while (StepToRow(db, st.Get()))
+            m_rows.append(RowValues(st.Get(), cols, nullText));
+    } catch (const EDatabaseError&) {
+        m_names.clear();
+        m_rows.clear();
+        throw;
     }
-    m_active = true;
-    m_row = 0;
+    OpenRows();
     return true;
 }
 
@@ -457,9 +479,7 @@ void TSQLQuery::Open()
     }
     BindAll(q, m_params);
     if (!q.exec()) {
-        g_lastError = ErrorText(q.lastError());
-        if (g_txDepth > 0)
-            g_txFailed = true;
+        StatementFailed(ErrorText(q.lastError()));
         throw EDatabaseError(g_lastError);
     }
     ReadQueryRows(q, m_names, m_rows);
@@ -469,8 +489,7 @@ void TSQLQuery::Open()
         m_rows.clear();
         throw EDatabaseError(g_lastError);
     }
-    m_active = true;
-    m_row = 0;
+    OpenRows();
 }
 
 void TSQLQuery::ReadRows(const std::function<void(const TLocalRow& row)>& onRow)
@@ -486,18 +505,8 @@ void TSQLQuery::ReadRows(const std::function<void(const TLocalRow& row)>& onRow)
         row.m_stmt = st.Get();
         row.m_cols = sqlite3_column_count(st.Get());
         row.m_scratch.resize(row.m_cols);
-        for (;;) {
-            const int rc = sqlite3_step(st.Get());
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc != SQLITE_ROW) {
-                g_lastError = SqliteErrorText(h);
-                if (g_txDepth > 0)
-                    g_txFailed = true;
-                throw EDatabaseError(g_lastError);
-            }
+        while (StepToRow(h, st.Get()))
             onRow(row);
-        }
         return;
     }
     // A driver without its SQLite connection: the rows as Open() reads them.
@@ -552,7 +561,22 @@ QByteArrayView TLocalRow::Utf8(int col) const
     return m_scratch[col];
 }
 
-void TSQLQuery::Close()
+TField TRowCursor::FieldByName(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return FieldAt(i);
+    throw EDatabaseError(NoFieldText(name));
+}
+
+TField TRowCursor::FieldAt(int column) const
+{
+    if (Eof())
+        return TField(m_names[column], QVariant());
+    return TField(m_names[column], m_rows[m_row][column]);
+}
+
+void TRowCursor::Close()
 {
     m_active = false;
     m_names.clear();
@@ -560,22 +584,16 @@ void TSQLQuery::Close()
     m_row = 0;
 }
 
-TField TSQLQuery::FieldByName(const QString& name) const
+QString TSQLQuery::NoFieldText(const QString& name) const
 {
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return Fields(i);
-    }
-    throw EDatabaseError(QStringLiteral("Field not found: \"%1\"").arg(name));
+    return QStringLiteral("Field not found: \"%1\"").arg(name);
 }
 
 TField TSQLQuery::Fields(int index) const
 {
     if (index < 0 || index >= m_names.size())
         throw EDatabaseError(QStringLiteral("Field index out of range: %1").arg(index));
-    if (Eof())
-        return TField(m_names[index], QVariant());
-    return TField(m_names[index], m_rows[m_row][index]);
+    return FieldAt(index);
 }
 
 bool TSQLQuery::ExecSQL()
@@ -594,15 +612,11 @@ bool TSQLQuery::ExecSQL()
         QSqlDatabase db = LocalDb();
         QSqlQuery q(db);
         if (!q.prepare(SQL) || (BindAll(q, m_params), !q.exec())) {
-            g_lastError = ErrorText(q.lastError());
-            if (g_txDepth > 0)
-                g_txFailed = true;
+            StatementFailed(ErrorText(q.lastError()));
             return false;
         }
     } catch (const ETabelError& e) {
-        g_lastError = e.Message;
-        if (g_txDepth > 0)
-            g_txFailed = true;
+        StatementFailed(e.Message);
         return false;
     }
     g_lastError.clear();
@@ -711,9 +725,7 @@ bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql)
     try {
         handle = SqliteHandle(LocalDb());
     } catch (const ETabelError& e) {
-        g_lastError = e.Message;
-        if (g_txDepth > 0)
-            g_txFailed = true;
+        StatementFailed(e.Message);
         return false;
     }
     if (!handle)
@@ -752,9 +764,7 @@ bool ExecLocalSqlBesideWindow(TSQLQuery& Query, const QString& Sql)
         ok = done.get();
     }
     if (!ok) {
-        g_lastError = error;
-        if (g_txDepth > 0)
-            g_txFailed = true;
+        StatementFailed(error);
         return false;
     }
     g_lastError.clear();
@@ -890,17 +900,31 @@ TSQLQuery& CounterQuery()
 }
 } // namespace
 
-int CountMonthHolidays(int Year, int Month)
+void OpenExpectingRow(TSQLQuery& q, const QString& missing)
 {
-    TSQLQuery& q = CounterQuery();
+    q.Open();
+    if (q.IsEmpty()) {
+        q.Close();
+        throw EDatabaseError(missing);
+    }
+}
+
+int LocalCount(TSQLQuery& q, const QString& sql, const QVariantList& values)
+{
     q.Close();
-    OpenLocalSql(q, QStringLiteral("SELECT COUNT(*) AS nn FROM holiday WHERE imonth = ? AND iyear = ?"),
-                 {Month, Year});
+    OpenLocalSql(q, sql, values);
     q.Open();
     q.First();
     const int n = q.FieldByName(QStringLiteral("nn")).AsInteger();
     q.Close();
     return n;
+}
+
+int CountMonthHolidays(int Year, int Month)
+{
+    return LocalCount(CounterQuery(),
+                      QStringLiteral("SELECT COUNT(*) AS nn FROM holiday WHERE imonth = ? AND iyear = ?"),
+                      {Month, Year});
 }
 
 int CountUnpaidAbsenceDays(const QString& Guid, int Year, int Month)

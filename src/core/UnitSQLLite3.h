@@ -106,9 +106,51 @@ class TLocalRow
     mutable QVector<QByteArray> m_scratch; // texts made for values that were not texts
 };
 
+// The rows a query has read into memory and the cursor over them, for the query classes of
+// the local database and of the server alike.
+class TRowCursor
+{
+  public:
+    bool Active() const { return m_active; }
+    void First() { m_row = 0; }
+    void Next()
+    {
+        if (m_row < m_rows.size())
+            ++m_row;
+    }
+    bool Eof() const { return !m_active || m_row >= m_rows.size(); }
+    bool IsEmpty() const { return m_rows.isEmpty(); }
+    int RecordCount() const { return m_rows.size(); }
+    // Drops the rows and closes the cursor.
+    void Close();
+    // The named column of the current row (case-insensitive). An unknown name raises
+    // EDatabaseError; at the end of the data every field is NULL.
+    TField FieldByName(const QString& name) const;
+
+  protected:
+    ~TRowCursor() = default;
+    // The text of the error an unknown column name raises, in the query's own words.
+    virtual QString NoFieldText(const QString& name) const = 0;
+    // The column's field in the current row; at the end of the data it is NULL.
+    TField FieldAt(int column) const;
+    // The rows are read: the cursor stands open on the first.
+    void OpenRows()
+    {
+        m_active = true;
+        m_row = 0;
+    }
+
+    QStringList m_names;
+    QVector<QVector<QVariant>> m_rows;
+
+  private:
+    int m_row = 0;
+    bool m_active = false;
+};
+
 // A statement with its bound values and, once opened, its rows held in memory. The rows
 // stay readable whatever other statements run meanwhile.
-class TSQLQuery
+class TSQLQuery : public TRowCursor
 {
   public:
     QString SQL; // the statement text, with placeholders
@@ -122,21 +164,7 @@ class TSQLQuery
     // Reading. Open() runs SQL on the local database and reads every row; it raises
     // EDatabaseError (with the driver's text) when the statement fails.
     void Open();
-    void Close();
-    bool Active() const { return m_active; }
-    void First() { m_row = 0; }
-    void Next()
-    {
-        if (m_row < m_rows.size())
-            ++m_row;
-    }
-    bool Eof() const { return !m_active || m_row >= m_rows.size(); }
-    bool IsEmpty() const { return m_rows.isEmpty(); }
-    int RecordCount() const { return m_rows.size(); }
     int FieldCount() const { return m_names.size(); }
-    // The named column of the current row (case-insensitive). An unknown name raises
-    // EDatabaseError; at the end of the data every field is NULL.
-    TField FieldByName(const QString& name) const;
     TField Fields(int index) const;
 
     // Runs SQL as a changing statement; false (with LocalSqlLastError) when it failed.
@@ -148,15 +176,14 @@ class TSQLQuery
     // ends the reading and is passed on.
     void ReadRows(const std::function<void(const TLocalRow& row)>& onRow);
 
+  protected:
+    QString NoFieldText(const QString& name) const override;
+
   private:
     bool OpenDirect(sqlite3* db);
     void PrepareDirect(sqlite3* db, TSqliteStatement& st);
 
     QList<TParam> m_params;
-    QStringList m_names;
-    QVector<QVector<QVariant>> m_rows;
-    int m_row = 0;
-    bool m_active = false;
 };
 
 // Appends the column names and every row of an executed query as Qt's driver gives them,
@@ -242,6 +269,12 @@ class TLocalTransaction
 // transaction is failed, with the text `work` answers as its reason.
 bool RunOnLocalTransaction(const std::function<QString(sqlite3* handle)>& work, QString& error);
 
+// Open() of a query that must find a row: with none, the query is closed and EDatabaseError
+// raised with the text `missing`.
+void OpenExpectingRow(TSQLQuery& q, const QString& missing);
+// The number a counting SELECT gives in its column `nn` ("SELECT COUNT(*) AS nn ..."), run
+// with OpenLocalSql on the query, which is left closed. Raises as OpenLocalSql and Open do.
+int LocalCount(TSQLQuery& q, const QString& sql, const QVariantList& values);
 // Number of `holiday` rows of the month.
 int CountMonthHolidays(int Year, int Month);
 // Days of the employee's absences with the day codes 13, 14, 18 and 19 inside the month,

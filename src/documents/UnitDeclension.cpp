@@ -295,70 +295,82 @@ void OpenPossessiveVowel(QString& s)
         s[s.size() - 2] = u'о';
 }
 
+// The vowel a consonant stem takes in a case ("у" in the dative, "а" in the others) and the
+// soft letter it becomes after "ь" or "й".
+struct CaseVowel {
+    QChar hard;
+    QChar soft;
+};
+
+CaseVowel CaseVowelOf(NameCase c)
+{
+    return c == NameCase::Dative ? CaseVowel{u'у', u'ю'} : CaseVowel{u'а', u'я'};
+}
+
+// The ending `stem` followed by the case letter.
+QString Then(QStringView stem, QChar letter)
+{
+    return stem.toString() + letter;
+}
+
+// After "ь" or "й" the case vowel is soft (Коваль, Коваля; Гай, Гаю).
+void SoftenCaseVowel(QString& s, CaseVowel v)
+{
+    if (!ReplaceEnd(s, Then(u"ь", v.hard), QString(v.soft)))
+        ReplaceEnd(s, Then(u"й", v.hard), QString(v.soft));
+}
+
+// A final "а" of a noun in the case (Ольга, Ольги, Ользі, Ольгу).
+void CaseOfA(QString& s, NameCase c)
+{
+    if (c == NameCase::Accusative)
+        ReplaceEnd(s, u"а", u"у");
+    else if (c == NameCase::Dative)
+        DativeOfA(s);
+    else
+        GenitiveOfA(s);
+}
+
+// A final "я" of a noun in the case (Марія, Марії, Марії, Марію).
+void CaseOfYa(QString& s, NameCase c)
+{
+    if (c == NameCase::Accusative)
+        ReplaceEnd(s, u"я", u"ю");
+    else
+        IOfYa(s);
+}
+
 void MaleFamilyRule(QString& s, NameCase c)
 {
     if (s.endsWith(u"их") || s.endsWith(u"аго") || s.endsWith(u"ово"))
         return;
-    if (c == NameCase::Dative) {
-        // Only the adjective forms in "-ій" are soft-stem "-ній" (Синій, Синьому); any other
-        // "-ій" is a noun and falls to the consonant rule (Бабій, Бабію).
-        if (ReplaceEnd(s, u"ий", u"ому") || ReplaceEnd(s, u"ній", u"ньому"))
-            return;
-        if (s.endsWith(u'о')) {
-            if (!ReplaceEnd(s, u"ьо", u"ю"))
-                ReplaceEnd(s, u"о", u"у");
-            return;
-        }
-        if (s.endsWith(u'а')) {
-            DativeOfA(s);
-            return;
-        }
-        if (s.endsWith(u'я')) {
-            IOfYa(s);
-            return;
-        }
-        if (!EndsDeclinably(s))
-            return;
-        OpenPossessiveVowel(s);
-        s += u'у';
-        if (!ReplaceEnd(s, u"ьу", u"ю"))
-            ReplaceEnd(s, u"йу", u"ю");
-        DropFleeting(s, u"оку", u"ку");
-        DropFleetingE(s, u'ю');
-        ReplaceEnd(s, u"еню", u"ню");
+    // Only the adjective forms in "-ій" are soft-stem "-ній" (Синій, Синьому); any other
+    // "-ій" is a noun and falls to the consonant rule (Бабій, Бабію).
+    const bool dative = c == NameCase::Dative;
+    if (ReplaceEnd(s, u"ий", dative ? u"ому" : u"ого") || ReplaceEnd(s, u"ній", dative ? u"ньому" : u"нього"))
         return;
-    }
-    const bool genitive = c == NameCase::Genitive;
-    if (ReplaceEnd(s, u"ий", u"ого") || ReplaceEnd(s, u"ній", u"нього"))
-        return;
+    const CaseVowel v = CaseVowelOf(c);
     if (s.endsWith(u'о')) {
-        if (!ReplaceEnd(s, u"ьо", u"я"))
-            ReplaceEnd(s, u"о", u"а");
+        if (!ReplaceEnd(s, u"ьо", QString(v.soft)))
+            ReplaceEnd(s, u"о", QString(v.hard));
         return;
     }
     if (s.endsWith(u'а')) {
-        if (genitive)
-            GenitiveOfA(s);
-        else
-            ReplaceEnd(s, u"а", u"у");
+        CaseOfA(s, c);
         return;
     }
     if (s.endsWith(u'я')) {
-        if (genitive)
-            IOfYa(s);
-        else
-            ReplaceEnd(s, u"я", u"ю");
+        CaseOfYa(s, c);
         return;
     }
     if (!EndsDeclinably(s))
         return;
     OpenPossessiveVowel(s);
-    s += u'а';
-    if (!ReplaceEnd(s, u"ьа", u"я"))
-        ReplaceEnd(s, u"йа", u"я");
-    DropFleeting(s, u"ока", u"ка");
-    DropFleetingE(s, u'я');
-    ReplaceEnd(s, u"еня", u"ня");
+    s += v.hard;
+    SoftenCaseVowel(s, v);
+    DropFleeting(s, Then(u"ок", v.hard), Then(u"к", v.hard));
+    DropFleetingE(s, v.soft);
+    ReplaceEnd(s, Then(u"ен", v.soft), Then(u"н", v.soft));
 }
 
 const ExceptionName* FindExceptionName(const QString& s)
@@ -380,49 +392,26 @@ void AlternateI(QString& s)
 
 void MaleNameRule(QString& s, NameCase c)
 {
-    const bool dative = c == NameCase::Dative;
+    const CaseVowel v = CaseVowelOf(c);
     if (const ExceptionName* e = FindExceptionName(s)) {
-        if (dative)
-            s += e->soft ? u'ю' : u'у';
-        else
-            s += e->soft ? u'я' : u'а';
+        s += e->soft ? v.soft : v.hard;
         return;
     }
     if (!s.isEmpty() && (s.back() == u'о' || IsConsonantLetter(s.back()))) {
-        if (dative) {
-            s += u'у';
-            // The dative keeps the stem of the genitive (Павел, Павла, Павлу).
-            DropFleeting(s, u"еру", u"ру");
-            DropFleeting(s, u"елу", u"лу");
-            DropFleeting(s, u"олу", u"лу");
-            ReplaceEnd(s, u"оу", u"у");
-            if (!ReplaceEnd(s, u"ьу", u"ю"))
-                ReplaceEnd(s, u"йу", u"ю");
-        } else {
-            s += u'а';
-            DropFleeting(s, u"ера", u"ра");
-            DropFleeting(s, u"ела", u"ла");
-            DropFleeting(s, u"ола", u"ла");
-            ReplaceEnd(s, u"оа", u"а");
-            if (!ReplaceEnd(s, u"ьа", u"я"))
-                ReplaceEnd(s, u"йа", u"я");
-        }
+        s += v.hard;
+        // The dative keeps the stem of the genitive (Павел, Павла, Павлу).
+        DropFleeting(s, Then(u"ер", v.hard), Then(u"р", v.hard));
+        DropFleeting(s, Then(u"ел", v.hard), Then(u"л", v.hard));
+        DropFleeting(s, Then(u"ол", v.hard), Then(u"л", v.hard));
+        ReplaceEnd(s, Then(u"о", v.hard), QString(v.hard));
+        SoftenCaseVowel(s, v);
         AlternateI(s);
         return;
     }
-    if (s.endsWith(u'а')) {
-        if (dative)
-            DativeOfA(s);
-        else if (c == NameCase::Genitive)
-            GenitiveOfA(s);
-        else
-            ReplaceEnd(s, u"а", u"у");
-    } else if (s.endsWith(u'я')) {
-        if (c == NameCase::Accusative)
-            ReplaceEnd(s, u"я", u"ю");
-        else
-            IOfYa(s);
-    }
+    if (s.endsWith(u'а'))
+        CaseOfA(s, c);
+    else if (s.endsWith(u'я'))
+        CaseOfYa(s, c);
 }
 
 // Only a patronymic proper (Петрович, Ілліч) takes an ending; an empty one, an initial or a
@@ -430,7 +419,7 @@ void MaleNameRule(QString& s, NameCase c)
 void MalePatronymicRule(QString& s, NameCase c)
 {
     if (EndsWithConsonant(s))
-        s += c == NameCase::Dative ? u'у' : u'а';
+        s += CaseVowelOf(c).hard;
 }
 
 // A woman's surname in "-а" is an adjective (Ковальська, Петрова, Біла, Чорна) unless its
@@ -452,12 +441,7 @@ bool FemaleSurnameIsNoun(const QString& s)
 void FemaleFamilyRule(QString& s, NameCase c)
 {
     if (FemaleSurnameIsNoun(s)) {
-        if (c == NameCase::Accusative)
-            ReplaceEnd(s, u"а", u"у");
-        else if (c == NameCase::Dative)
-            DativeOfA(s);
-        else
-            GenitiveOfA(s);
+        CaseOfA(s, c);
         return;
     }
     if (s.endsWith(u'а')) {
@@ -482,17 +466,9 @@ void FemaleFamilyRule(QString& s, NameCase c)
 void FemaleNameRule(QString& s, NameCase c)
 {
     if (s.endsWith(u'а')) {
-        if (c == NameCase::Accusative)
-            ReplaceEnd(s, u"а", u"у");
-        else if (c == NameCase::Dative)
-            DativeOfA(s);
-        else
-            GenitiveOfA(s);
+        CaseOfA(s, c);
     } else if (s.endsWith(u'я')) {
-        if (c == NameCase::Accusative)
-            ReplaceEnd(s, u"я", u"ю");
-        else
-            IOfYa(s);
+        CaseOfYa(s, c);
     } else if (c != NameCase::Accusative) {
         // Names ending in a consonant decline like "любов" and "тінь" (Любові, Нінелі).
         if (s.endsWith(u"ов"))
@@ -504,14 +480,8 @@ void FemaleNameRule(QString& s, NameCase c)
 
 void FemalePatronymicRule(QString& s, NameCase c)
 {
-    if (!s.endsWith(u'а'))
-        return;
-    if (c == NameCase::Accusative)
-        ReplaceEnd(s, u"а", u"у");
-    else if (c == NameCase::Dative)
-        DativeOfA(s);
-    else
-        GenitiveOfA(s);
+    if (s.endsWith(u'а'))
+        CaseOfA(s, c);
 }
 
 // The classes a word's ending leaves open: each with its genitive, dative and accusative and

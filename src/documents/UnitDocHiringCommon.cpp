@@ -34,14 +34,9 @@ TEventEmployee ReadEventEmployee(const QString& guid)
                      "(SELECT d.nazva FROM depart d WHERE d.id = e.depart LIMIT 1) AS d_depart "
                      "FROM employee e WHERE e.okpo = ? AND e.guid = ?"),
                  {FirmConnect.OKPO, guid});
-    q.Open();
-    if (q.IsEmpty()) {
-        q.Close();
-        throw EDatabaseError(
-            QStringLiteral("Працівника документа (GUID %1) немає серед працівників підприємства. "
-                           "Оновіть список документів.")
-                .arg(guid));
-    }
+    OpenExpectingRow(q, QStringLiteral("Працівника документа (GUID %1) немає серед працівників підприємства. "
+                                       "Оновіть список документів.")
+                            .arg(guid));
     TEventEmployee e;
     e.Family = q.FieldByName(QStringLiteral("family")).AsString();
     e.Name = q.FieldByName(QStringLiteral("name")).AsString();

@@ -145,14 +145,9 @@ void CreateProtokolDopomoga(const TDocumentRequest& request, const QString& file
                        "FROM neyav n WHERE n.okpo = ? AND n.type_neyav = '26' AND n.guid = ? "
                        "AND date(n.date_start) = date(?)"),
         {FirmConnect.OKPO, guid, start});
-    q.Open();
-    if (q.IsEmpty()) {
-        q.Close();
-        throw EDatabaseError(
-            QStringLiteral("Лікарняного з %1 (GUID працівника %2) більше немає. Оновіть список "
-                           "документів.")
-                .arg(IsoToDotDate(start), guid));
-    }
+    OpenExpectingRow(q, QStringLiteral("Лікарняного з %1 (GUID працівника %2) більше немає. Оновіть список "
+                                       "документів.")
+                            .arg(IsoToDotDate(start), guid));
     d.Employee = W(CapitalizeName(q.FieldByName(QStringLiteral("e_family")).AsString() + QLatin1Char(' ') +
                                   q.FieldByName(QStringLiteral("e_name")).AsString() + QLatin1Char(' ') +
                                   q.FieldByName(QStringLiteral("e_sec_name")).AsString()));

@@ -206,22 +206,20 @@ void FillShtatRoz(const QString& folder, const QString& tableDate, const QString
 {
     const QString output = DocOutputPath(folder, QStringLiteral("Shtatnyj_rozklad_") + tableDate.mid(6, 4));
     FillTextDocument(QStringLiteral("ShtatRoz.rtf"), output, [&] {
-        SetBookmarkText(OfficeKind, QStringLiteral("in_date"), tableDate);
-        SetBookmarkText(OfficeKind, QStringLiteral("FirmName"), firmName);
-        SetBookmarkText(OfficeKind, QStringLiteral("ZatvPIB"), directorShortName);
-        SetBookmarkText(OfficeKind, QStringLiteral("ZatvPos"), directorPosition);
-        SetBookmarkText(OfficeKind, QStringLiteral("KadrPIB"), hrShortName);
-        SetBookmarkText(OfficeKind, QStringLiteral("BuhPIB"), accountantShortName);
+        SetBookmarkTexts(OfficeKind, {{QStringLiteral("in_date"), tableDate},
+                                      {QStringLiteral("FirmName"), firmName},
+                                      {QStringLiteral("ZatvPIB"), directorShortName},
+                                      {QStringLiteral("ZatvPos"), directorPosition},
+                                      {QStringLiteral("KadrPIB"), hrShortName},
+                                      {QStringLiteral("BuhPIB"), accountantShortName}});
         // The data row is the table's last; it is copied for every further row.
         int posts = 0;
         double fund = 0;
         bool fundKnown = false;
         for (int i = 0; i < rows.size(); ++i) {
             const int row = i + 4;
-            SetTableCellText(OfficeKind, 2, row, 1, QString::number(i + 1));
-            SetTableCellText(OfficeKind, 2, row, 2, rows[i].Depart);
-            SetTableCellText(OfficeKind, 2, row, 3, rows[i].Posada);
-            SetTableCellText(OfficeKind, 2, row, 4, rows[i].Count);
+            SetTableRowTexts(OfficeKind, 2, row,
+                             {QString::number(i + 1), rows[i].Depart, rows[i].Posada, rows[i].Count});
             if (!rows[i].Salary.isEmpty())
                 SetTableCellText(OfficeKind, 2, row, 5, rows[i].Salary);
             if (!rows[i].Fund.isEmpty()) {

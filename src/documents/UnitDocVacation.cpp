@@ -19,7 +19,7 @@
 
 namespace
 {
-using TBookmarks = QList<QPair<QString, QString>>;
+using TBookmarks = TBookmarkTexts;
 
 // "zak21" and "zak22" stand side by side and read as one number: the leading digits and
 // the last digit ("2" and "1" for 21; nothing and "5" for 5, never "05").
@@ -36,10 +36,8 @@ QDate IsoToDateOrRaise(const QString& iso)
 
 void FillVacationDocument(const QString& templateName, const TVacationData& data, const TBookmarks& marks)
 {
-    FillTextDocument(templateName, DocOutputPath(data.Folder, data.FileName), [&marks] {
-        for (const auto& [name, text] : marks)
-            SetBookmarkText(OfficeKind, name, text);
-    });
+    FillTextDocument(templateName, DocOutputPath(data.Folder, data.FileName),
+                     [&marks] { SetBookmarkTexts(OfficeKind, marks); });
 }
 
 void CreateVacationDocument(const TDocumentRequest& request, const QString& fileName, const QString& guid,

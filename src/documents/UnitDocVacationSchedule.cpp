@@ -70,26 +70,25 @@ void FillChrtVac(const QString& folder, const QString& year, const QString& mont
 {
     FillTextDocument(QStringLiteral("ChrtVac.rtf"),
                      DocOutputPath(folder, QStringLiteral("Grafik_vidpustok_") + year), [&] {
-                         SetBookmarkText(OfficeKind, QStringLiteral("day"), day);
-                         // under the director's position in the approval: the firm whose
-                         // director approves
-                         SetBookmarkText(OfficeKind, QStringLiteral("FirmNam1"), FirmNameGenitive(firmName));
-                         SetBookmarkText(OfficeKind, QStringLiteral("FirmNam2"), firmName);
-                         SetBookmarkText(OfficeKind, QStringLiteral("month"), month);
-                         SetBookmarkText(OfficeKind, QStringLiteral("PidPIB"), hrShortName);
-                         SetBookmarkText(OfficeKind, QStringLiteral("PidPos"), hrPosition);
-                         SetBookmarkText(OfficeKind, QStringLiteral("year1"), year);
-                         SetBookmarkText(OfficeKind, QStringLiteral("year2"), year);
-                         SetBookmarkText(OfficeKind, QStringLiteral("ZatPIB"), directorShortName);
-                         SetBookmarkText(OfficeKind, QStringLiteral("ZatPos"), directorPosition);
+                         SetBookmarkTexts(OfficeKind,
+                                          {{QStringLiteral("day"), day},
+                                           // under the director's position in the approval: the
+                                           // firm whose director approves
+                                           {QStringLiteral("FirmNam1"), FirmNameGenitive(firmName)},
+                                           {QStringLiteral("FirmNam2"), firmName},
+                                           {QStringLiteral("month"), month},
+                                           {QStringLiteral("PidPIB"), hrShortName},
+                                           {QStringLiteral("PidPos"), hrPosition},
+                                           {QStringLiteral("year1"), year},
+                                           {QStringLiteral("year2"), year},
+                                           {QStringLiteral("ZatPIB"), directorShortName},
+                                           {QStringLiteral("ZatPos"), directorPosition}});
                          // The data row is the table's last; it is copied for every further row.
                          for (int i = 0; i < rows.size(); ++i) {
                              const int row = i + 3;
-                             SetTableCellText(OfficeKind, 1, row, 1, QString::number(i + 1));
-                             SetTableCellText(OfficeKind, 1, row, 2, rows[i].Posada);
-                             SetTableCellText(OfficeKind, 1, row, 3, rows[i].Fio);
-                             SetTableCellText(OfficeKind, 1, row, 4, rows[i].Kind);
-                             SetTableCellText(OfficeKind, 1, row, 5, rows[i].Month);
+                             SetTableRowTexts(OfficeKind, 1, row,
+                                              {QString::number(i + 1), rows[i].Posada, rows[i].Fio,
+                                               rows[i].Kind, rows[i].Month});
                              if (i + 1 < rows.size())
                                  AddTableRows(OfficeKind, 1, 1);
                          }

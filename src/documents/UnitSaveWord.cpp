@@ -176,13 +176,9 @@ bool OpenWriter(const QString& path)
 bool OpenWord(const QString& path)
 {
     TSaveWordState& s = SaveWordState();
-    try {
-        s.WordApp = CreateOleObject("Word.Application");
-    } catch (const ETabelError&) {
-        s.WordApp = TOleVariant();
-        ShowSystemError(QStringLiteral("Не вдалось запустити MS Word. Дія скасована."));
+    if (!StartOfficeProgram(s.WordApp, "Word.Application",
+                            QStringLiteral("Не вдалось запустити MS Word. Дія скасована.")))
         return false;
-    }
     try {
         s.WordDoc = s.WordApp.Get("Documents").Call("Open", {QDir::toNativeSeparators(path)});
     } catch (const ETabelError& e) {
@@ -374,6 +370,18 @@ void SetBookmarkText(const QString& kind, const QString& bookmark, const QString
     }
 }
 
+void SetBookmarkTexts(const QString& kind, const TBookmarkTexts& marks)
+{
+    for (const auto& [bookmark, text] : marks)
+        SetBookmarkText(kind, bookmark, text);
+}
+
+void SetTableRowTexts(const QString& kind, int table, int row, const QStringList& texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        SetTableCellText(kind, table, row, i + 1, texts[i]);
+}
+
 void SetTableCellText(const QString& kind, int table, int row, int column, const QString& text)
 {
     TSaveWordState& s = SaveWordState();
@@ -491,8 +499,8 @@ QString StoredDocumentPath(const QString& kind, const QString& path)
 
 QString DocumentWorkingFile(const QString& target)
 {
-    const QFileInfo info(target);
-    return info.dir().filePath(QStringLiteral(".~") + info.fileName() + QStringLiteral(".part"));
+    // The same working name as a printout's store: a leftover of either is known by it.
+    return StoreWorkingFile(target);
 }
 
 void RefuseDocumentInUse(const QString& target)

@@ -21,7 +21,10 @@
 #include "Automation.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -65,8 +68,13 @@ bool OpenTemplate(const QString& kind, const QString& path);
 // The bookmark's content becomes the text. "OOf": a bookmark the document lacks (or any
 // failure of this step) is ignored; "MS": raises.
 void SetBookmarkText(const QString& kind, const QString& bookmark, const QString& text);
+// SetBookmarkText of each bookmark and its text, in the order given.
+using TBookmarkTexts = QList<QPair<QString, QString>>;
+void SetBookmarkTexts(const QString& kind, const TBookmarkTexts& marks);
 // The cell (row, column) of the table gets the text; a missing table or cell raises.
 void SetTableCellText(const QString& kind, int table, int row, int column, const QString& text);
+// The cells of the row from the first column on get the texts, one a column.
+void SetTableRowTexts(const QString& kind, int table, int row, const QStringList& texts);
 // The cell (row, column) of the inner-th table nested in the outer-th table gets the text.
 void SetNestedTableCellText(const QString& kind, int outer, int inner, int row, int column,
                             const QString& text);

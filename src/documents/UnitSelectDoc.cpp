@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "SettingKeys.h"
 #include "TabelErrors.h"
+#include "TestHook.h"
 #include "UnitApplication.h"
 #include "UnitDeclension.h"
 #include "UnitDocFillers.h"
@@ -126,11 +127,8 @@ bool& WarmUpOnShow()
     return on;
 }
 
-TFormSelectDoc::TDocumentRoutineAnswerer& RoutineAnswerer()
-{
-    static TFormSelectDoc::TDocumentRoutineAnswerer answerer;
-    return answerer;
-}
+constexpr auto RoutineAnswerer =
+    TestHook<TFormSelectDoc::TDocumentRoutineAnswerer, struct DocumentRoutineTag>;
 
 // The routine of each kind of list row, found by the prefix of the row's file name, in
 // the order the prefixes are tried (the two sick-leave protocols share theirs). Year
@@ -616,11 +614,7 @@ void TFormSelectDoc::done(int result)
         return;
     }
     // Every way of closing (the button, Escape, the close box) passes here once.
-    if (!m_closing) {
-        m_closing = true;
-        FormClose();
-        m_closing = false;
-    }
+    RunCloseHandler([this] { FormClose(); });
     QDialog::done(result);
 }
 

@@ -165,8 +165,7 @@ class TFormSelectDoc : public TDeferredUiDialog<Ui::TFormSelectDoc>
     bool m_commissionRead = false; // ... and the commission list from its file
     QVector<int> m_lvAutoColumns;  // list columns no width was chosen for: sized by their texts
     bool m_fitting = false;        // the program, not the user, is setting column widths
-    bool m_closing = false;
-    bool m_running = false; // a creation run is going
+    bool m_running = false;        // a creation run is going
 };
 
 extern TFormSelectDoc* FormSelectDoc;

@@ -78,16 +78,8 @@ void ReadServerTables(TServerRead& r, int boundMs)
             r.ConnectError = connection.LastConnectError;
             return;
         }
-        for (query.First(); !query.Eof(); query.Next()) {
-            TChngDay t;
-            t.InDay = query.FieldByName(QStringLiteral("inday")).AsString();
-            t.InMonth = query.FieldByName(QStringLiteral("inmonth")).AsString();
-            t.InYear = query.FieldByName(QStringLiteral("inyear")).AsString();
-            t.OutDay = query.FieldByName(QStringLiteral("outday")).AsString();
-            t.OutMonth = query.FieldByName(QStringLiteral("outmonth")).AsString();
-            t.OutYear = query.FieldByName(QStringLiteral("outyear")).AsString();
-            r.Transfers.append(t);
-        }
+        for (query.First(); !query.Eof(); query.Next())
+            r.Transfers.append(TransferOf(query));
         query.Close();
         r.Reached = true;
     } catch (const ETabelError& e) {
@@ -145,17 +137,6 @@ bool ReadOffTheWindow(std::shared_ptr<TServerRead> r)
     thread->wait();
     delete thread;
     return true;
-}
-
-int LocalCount(TSQLQuery& q, const QString& sql, const QVariantList& values)
-{
-    q.Close();
-    OpenLocalSql(q, sql, values);
-    q.Open();
-    q.First();
-    const int n = q.FieldByName(QStringLiteral("nn")).AsInteger();
-    q.Close();
-    return n;
 }
 
 QVariantList DateValues(const QDate& d)

@@ -74,16 +74,7 @@ class TRowImport
         return DateToIso(d);
     }
 
-    int Count(const QString& sql, const QVariantList& values)
-    {
-        m_q.Close();
-        OpenLocalSql(m_q, sql, values);
-        m_q.Open();
-        m_q.First();
-        const int n = m_q.FieldByName(QStringLiteral("nn")).AsInteger();
-        m_q.Close();
-        return n;
-    }
+    int Count(const QString& sql, const QVariantList& values) { return LocalCount(m_q, sql, values); }
 
     void Exec(const QString& sql, const QVariantList& values)
     {

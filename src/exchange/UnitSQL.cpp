@@ -187,29 +187,12 @@ void TServerQuery::Open()
     ReadQueryRows(q, m_names, m_rows);
     if (q.lastError().isValid())
         throw EServerError(ErrorText(q.lastError()), NativeCode(q.lastError()));
-    m_active = true;
-    m_row = 0;
+    OpenRows();
 }
 
-void TServerQuery::Close()
+QString TServerQuery::NoFieldText(const QString& name) const
 {
-    m_names.clear();
-    m_rows.clear();
-    m_row = 0;
-    m_active = false;
-}
-
-TField TServerQuery::FieldByName(const QString& name) const
-{
-    int i = -1;
-    for (int k = 0; k < m_names.size() && i < 0; ++k)
-        if (m_names[k].compare(name, Qt::CaseInsensitive) == 0)
-            i = k;
-    if (i < 0)
-        throw EDatabaseError(QStringLiteral("Поле \"%1\" не знайдено.").arg(name));
-    if (Eof())
-        return TField(m_names[i], QVariant());
-    return TField(m_names[i], m_rows[m_row][i]);
+    return QStringLiteral("Поле \"%1\" не знайдено.").arg(name);
 }
 
 // ---- OpenServerQuery --------------------------------------------------------------------

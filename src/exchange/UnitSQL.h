@@ -91,7 +91,7 @@ class TMySQL51Connection : public QObject
 
 // A statement on a server connection (the class library's query component). Open reads
 // every row into memory, so the rows stay readable after the connection is gone.
-class TServerQuery : public QObject
+class TServerQuery : public QObject, public TRowCursor
 {
     Q_OBJECT
   public:
@@ -104,27 +104,13 @@ class TServerQuery : public QObject
     void ExecSQL();
     // Runs SQL and reads its rows; raises EServerError.
     void Open();
-    void Close();
-    bool Active() const { return m_active; }
-    void First() { m_row = 0; }
-    void Next()
-    {
-        if (m_row < m_rows.size())
-            ++m_row;
-    }
-    bool Eof() const { return !m_active || m_row >= m_rows.size(); }
-    int RecordCount() const { return m_rows.size(); }
     QStringList FieldNames() const { return m_names; }
-    // The named column of the current row (case-insensitive); an unknown name raises
-    // EDatabaseError; at the end of the data every field is NULL.
-    TField FieldByName(const QString& name) const;
+
+  protected:
+    QString NoFieldText(const QString& name) const override;
 
   private:
     TMySQL51Connection* m_connection;
-    QStringList m_names;
-    QVector<QVector<QVariant>> m_rows;
-    int m_row = 0;
-    bool m_active = false;
 };
 
 // Opens the query with the given SELECT on its connection: connects when the connection is

@@ -1,4 +1,5 @@
 #include "InputDialogs.h"
+#include "TestHook.h"
 #include "WindowTitle.h"
 
 #include <QCalendarWidget>
@@ -10,17 +11,8 @@
 
 namespace
 {
-TInputBoxAnswerer& InputAnswerer()
-{
-    static TInputBoxAnswerer answerer;
-    return answerer;
-}
-
-TCalendarDialogAnswerer& CalendarAnswerer()
-{
-    static TCalendarDialogAnswerer answerer;
-    return answerer;
-}
+constexpr auto InputAnswerer = TestHook<TInputBoxAnswerer, struct InputBoxTag>;
+constexpr auto CalendarAnswerer = TestHook<TCalendarDialogAnswerer, struct CalendarDialogTag>;
 } // namespace
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& def, QWidget* parent)

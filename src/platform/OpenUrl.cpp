@@ -1,15 +1,12 @@
 #include "OpenUrl.h"
+#include "TestHook.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace
 {
-TOpenUrlHook& Hook()
-{
-    static TOpenUrlHook h;
-    return h;
-}
+constexpr auto Hook = TestHook<TOpenUrlHook, struct OpenUrlTag>;
 } // namespace
 
 void SetOpenUrlHook(TOpenUrlHook hook)

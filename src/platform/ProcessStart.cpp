@@ -1,20 +1,13 @@
 #include "ProcessStart.h"
+#include "TestHook.h"
 
 #include <QProcess>
 #include <QThread>
 
 namespace
 {
-TStartProgramHook& StartHook()
-{
-    static TStartProgramHook h;
-    return h;
-}
-TPauseThreadHook& PauseHook()
-{
-    static TPauseThreadHook h;
-    return h;
-}
+constexpr auto StartHook = TestHook<TStartProgramHook, struct StartProgramTag>;
+constexpr auto PauseHook = TestHook<TPauseThreadHook, struct PauseThreadTag>;
 } // namespace
 
 void SetStartProgramHook(TStartProgramHook hook)

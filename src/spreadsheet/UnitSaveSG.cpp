@@ -4,6 +4,7 @@
 
 #include "PrintoutPages.h"
 #include "TabelErrors.h"
+#include "TestHook.h"
 #include "UnitFileInUse.h"
 #include "UnitFormUtils.h"
 #include "UnitFunction.h"
@@ -34,17 +35,8 @@ TFormSaveSG* FormSaveSG = nullptr;
 namespace
 {
 
-TSaveDialogAnswerer& SaveAnswerer()
-{
-    static TSaveDialogAnswerer answerer;
-    return answerer;
-}
-
-TSystemErrorHook& ErrorHook()
-{
-    static TSystemErrorHook hook;
-    return hook;
-}
+constexpr auto SaveAnswerer = TestHook<TSaveDialogAnswerer, struct SaveDialogTag>;
+constexpr auto ErrorHook = TestHook<TSystemErrorHook, struct SystemErrorTag>;
 
 // "Microsoft Excel|*.xls|" as Qt writes a filter: "Microsoft Excel (*.xls)".
 QString QtFilter(const QString& filter)
@@ -1078,13 +1070,9 @@ TExcelRun::~TExcelRun()
 
 bool OpenTemplateExcel(TExcelRun& run, const QString& path)
 {
-    try {
-        run.Application = CreateOleObject("Excel.Application");
-    } catch (const ETabelError&) {
-        run.Application = TOleVariant();
-        ShowSystemError(QStringLiteral("Не вдалось запустити MS Excel. Дія скасована."));
+    if (!StartOfficeProgram(run.Application, "Excel.Application",
+                            QStringLiteral("Не вдалось запустити MS Excel. Дія скасована.")))
         return false;
-    }
     try {
         run.Workbook = run.Application.Get("WorkBooks").Call("Open", {QDir::toNativeSeparators(path)});
         run.Worksheet = run.Workbook.Get("Worksheets", {1});
@@ -1207,6 +1195,18 @@ void CloseExcel(TExcelRun& run)
     if (run.Application.IsObject())
         run.Application.Call("Quit");
     run.Application = TOleVariant();
+}
+
+bool StartOfficeProgram(TOleVariant& app, const QString& progId, const QString& failureText)
+{
+    try {
+        app = CreateOleObject(progId);
+    } catch (const ETabelError&) {
+        app = TOleVariant();
+        ShowSystemError(failureText);
+        return false;
+    }
+    return true;
 }
 
 void ShowSystemError(const QString& text)

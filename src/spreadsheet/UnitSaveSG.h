@@ -342,6 +342,9 @@ QString StoreWorkingFile(const QString& path);
 void ShowSystemError(const QString& text);
 using TSystemErrorHook = std::function<void(const QString& caption, const QString& text)>;
 void SetSystemErrorHook(TSystemErrorHook hook);
+// Starts the MS Office program of the ProgID into `app`; where it does not start, the person
+// is told `failureText` in the system message box, `app` is empty and the answer is false.
+bool StartOfficeProgram(TOleVariant& app, const QString& progId, const QString& failureText);
 
 // --- the save dialog ---
 

@@ -129,27 +129,28 @@ class TWriter
     void SignatoriesOneCell(int R);
     void SignatoriesExcelFull(int R);
 
-    // Each value goes straight into the block the road writes in one call, when there is
-    // one; else it is kept to be written by itself.
     void Put(int row, int col, const QString& text)
     {
         NoteOneLine(row, col, text);
-        if (collectOnly)
-            return;
-        if (block && row >= blockFirst && row <= blockLast)
-            block->SetText(row - blockFirst, col - 1, text);
-        else
-            writes.push_back({TCellWrite::Text, row, col, text, 0});
+        PutCell({TCellWrite::Text, row, col, text, 0});
     }
     void PutNumber(int row, int col, double value)
     {
         NoteOneLine(row, col, value);
+        PutCell({TCellWrite::Number, row, col, QString(), value});
+    }
+    // Each value goes straight into the block the road writes in one call, when there is
+    // one; else it is kept to be written by itself.
+    void PutCell(TCellWrite w)
+    {
         if (collectOnly)
             return;
-        if (block && row >= blockFirst && row <= blockLast)
-            block->SetNumber(row - blockFirst, col - 1, value);
+        if (!block || w.Row < blockFirst || w.Row > blockLast)
+            writes.push_back(std::move(w));
+        else if (w.kind == TCellWrite::Text)
+            block->SetText(w.Row - blockFirst, w.Col - 1, w.Value);
         else
-            writes.push_back({TCellWrite::Number, row, col, QString(), value});
+            block->SetNumber(w.Row - blockFirst, w.Col - 1, w.Amount);
     }
     // A count of days or hours, a total or a salary: a numeric cell when the grid holds a
     // number, else the text as it is.

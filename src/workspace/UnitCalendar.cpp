@@ -79,18 +79,6 @@ QString TransferRowText(const TChngDay& t)
            t.InYear;
 }
 
-TChngDay TransferOf(const TSQLQuery& q)
-{
-    TChngDay t;
-    t.InDay = q.FieldByName(QStringLiteral("inday")).AsString();
-    t.InMonth = q.FieldByName(QStringLiteral("inmonth")).AsString();
-    t.InYear = q.FieldByName(QStringLiteral("inyear")).AsString();
-    t.OutDay = q.FieldByName(QStringLiteral("outday")).AsString();
-    t.OutMonth = q.FieldByName(QStringLiteral("outmonth")).AsString();
-    t.OutYear = q.FieldByName(QStringLiteral("outyear")).AsString();
-    return t;
-}
-
 QDate InDate(const TChngDay& t)
 {
     return StoredDate(t.InDay, t.InMonth, t.InYear);
@@ -127,6 +115,18 @@ void EndList(TKGridStore* g)
         g->SetRowHeights(1, 0);
 }
 } // namespace
+
+TChngDay TransferOf(const TRowCursor& q)
+{
+    TChngDay t;
+    t.InDay = q.FieldByName(QStringLiteral("inday")).AsString();
+    t.InMonth = q.FieldByName(QStringLiteral("inmonth")).AsString();
+    t.InYear = q.FieldByName(QStringLiteral("inyear")).AsString();
+    t.OutDay = q.FieldByName(QStringLiteral("outday")).AsString();
+    t.OutMonth = q.FieldByName(QStringLiteral("outmonth")).AsString();
+    t.OutYear = q.FieldByName(QStringLiteral("outyear")).AsString();
+    return t;
+}
 
 QDate CalendarMonth()
 {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+class TRowCursor;
+
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -33,6 +35,8 @@ struct TChngDay {
     QString OutDay, OutMonth, OutYear;
 };
 using TArrChngDay = QVector<TChngDay>;
+// The `chday` row the query (of the local database or of the server) stands on.
+TChngDay TransferOf(const TRowCursor& q);
 
 // A holiday date as three texts (as read from the publisher's server).
 struct THollyday {

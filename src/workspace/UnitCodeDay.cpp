@@ -190,11 +190,7 @@ void TFormCodeDay::FitHeightToCodes()
 void TFormCodeDay::done(int result)
 {
     // Every way of closing (the buttons, Escape, the close box) passes here once.
-    if (!m_closing) {
-        m_closing = true;
-        FormClose();
-        m_closing = false;
-    }
+    RunCloseHandler([this] { FormClose(); });
     QDialog::done(result);
 }
 

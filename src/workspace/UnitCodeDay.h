@@ -63,7 +63,6 @@ class TFormCodeDay : public TDeferredUiDialog<Ui::TFormCodeDay>
     // The window's creation as far as its controls go (made with them).
     void SetUpControls();
 
-    bool m_closing = false;
     // Whether the window has a place of its own (stored, or where the user left it).
     bool m_placeKnown = false;
 };

@@ -75,10 +75,6 @@ void TFormIndexSG::showEvent(QShowEvent* event)
 void TFormIndexSG::done(int result)
 {
     // Every way of closing (the close box, Escape) passes here once.
-    if (!m_closing) {
-        m_closing = true;
-        FormClose();
-        m_closing = false;
-    }
+    RunCloseHandler([this] { FormClose(); });
     QDialog::done(result);
 }

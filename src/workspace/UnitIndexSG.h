@@ -31,7 +31,6 @@ class TFormIndexSG : public TDeferredUiDialog<Ui::TFormIndexSG>
   private:
     // The dialog's creation as far as its controls go (made with them).
     void SetUpControls();
-    bool m_closing = false;
 };
 
 extern TFormIndexSG* FormIndexSG;

@@ -182,10 +182,6 @@ void TFormSelectEmployee::SetAnswerer(std::function<int(TFormSelectEmployee&)> a
 void TFormSelectEmployee::done(int result)
 {
     // Every way of closing (the buttons, Escape, the close box) passes here once.
-    if (!m_closing) {
-        m_closing = true;
-        FormClose();
-        m_closing = false;
-    }
+    RunCloseHandler([this] { FormClose(); });
     QDialog::done(result);
 }

@@ -61,8 +61,6 @@ class TFormSelectEmployee : public TDeferredUiDialog<Ui::TFormSelectEmployee>
     bool TakeCurrentRow();
     // The window's creation as far as its controls go (made with them).
     void SetUpControls();
-
-    bool m_closing = false;
 };
 
 extern TFormSelectEmployee* FormSelectEmployee;

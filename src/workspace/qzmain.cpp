@@ -165,6 +165,17 @@ QMenu* MakePopup(QWidget* owner, const QString& name, const QList<QAction*>& ite
     return menu;
 }
 
+// A reading under way on its own thread, finished now: the thread is waited for and `show`
+// takes what it read. Nothing is done when no reading is under way.
+template <class Run, class Show> void FinishNow(const std::shared_ptr<Run>& run, QThread* thread, Show show)
+{
+    if (!run)
+        return;
+    if (thread)
+        thread->wait();
+    show();
+}
+
 } // namespace
 
 bool NotificationAreaAvailable()
@@ -802,11 +813,7 @@ void TFormqzmain::StartGuidPass()
 
 void TFormqzmain::FinishGuidPass()
 {
-    if (!m_guidPass)
-        return;
-    if (m_guidThread)
-        m_guidThread->wait();
-    ShowGuidPass();
+    FinishNow(m_guidPass, m_guidThread, [this] { ShowGuidPass(); });
 }
 
 void TFormqzmain::ShowGuidPass()
@@ -1025,11 +1032,7 @@ void TFormqzmain::FinishPersonnelLoad()
 
 void TFormqzmain::FinishPersonnelReading()
 {
-    if (!m_personnelReading)
-        return;
-    if (m_personnelThread)
-        m_personnelThread->wait();
-    ShowPersonnelReading();
+    FinishNow(m_personnelReading, m_personnelThread, [this] { ShowPersonnelReading(); });
 }
 
 void TFormqzmain::ShowPersonnelReading()

@@ -364,6 +364,9 @@ class TFormqzmain : public QMainWindow
     QDate CalendarEditDay() const;
     bool SideListHasRows(const TKGrid* grid) const;
     bool TakeCurrentCalendarDay();
+    // The employee of the grid's current row becomes the one the menu commands act on and
+    // the command runs; with no row current nothing is done.
+    void RunOnCurrentPersonnelRow(void (TFormqzmain::*command)());
     bool RunCalendarStatement(const QString& sql, const QVariantList& values);
     void TransferDay(bool fromDay);
     void RebuildCalendar();

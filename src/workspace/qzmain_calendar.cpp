@@ -205,13 +205,10 @@ void TFormqzmain::MenuItem1Click()
     const QDate d = CalendarEditDay();
     if (!d.isValid())
         return;
-    OpenLocalSql(
+    const int count = LocalCount(
         SQLQuery1,
         QStringLiteral("SELECT count(*) as nn from holiday WHERE iyear = ? AND imonth = ? AND iday = ?"),
         {d.year(), d.month(), d.day()});
-    SQLQuery1.Open();
-    const int count = SQLQuery1.FieldByName(QStringLiteral("nn")).AsInteger();
-    SQLQuery1.Close();
     if (count != 0)
         return; // already a holiday: nothing to add
     const QVariantList n = DayNumbers(d);

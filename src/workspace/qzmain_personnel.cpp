@@ -274,6 +274,20 @@ void TFormqzmain::ConnectPersonnelTabs()
 
 namespace
 {
+// Runs a changing statement of the staff lists on the main window's query; a failure is
+// told as `failure` with the database's reason.
+void RunStaffStatement(const QString& sql, const QVariantList& values, const QString& failure,
+                       QWidget* parent)
+{
+    TSQLQuery& q = Formqzmain->SQLQuery1;
+    q.Close();
+    if (!ExecLocalSql(q, sql, values))
+        MyMessageDlg(QStringLiteral("Помилка"),
+                     failure + QStringLiteral(".\n") + LocalDatabaseErrorText(LocalSqlLastError()), mtError,
+                     mbOK, parent);
+    q.Close();
+}
+
 void AddStaffItem(bool departments, QWidget* parent)
 {
     const TStaffTexts& t = StaffTexts(departments);
@@ -282,17 +296,10 @@ void AddStaffItem(bool departments, QWidget* parent)
     const QString text = OneLineText(InputBox(t.AddCaption, t.Prompt, QString(), parent));
     if (text.isEmpty())
         return;
-    TSQLQuery& q = Formqzmain->SQLQuery1;
-    q.Close();
-    if (!ExecLocalSql(q,
-                      QStringLiteral("INSERT INTO ") + t.Table +
+    RunStaffStatement(QStringLiteral("INSERT INTO ") + t.Table +
                           QStringLiteral(" (okpo, id, nazva) VALUES (?, ?, ?)"),
-                      {FirmConnect.OKPO, NewGuidText(), QuoteSqlText(text)}))
-        MyMessageDlg(QStringLiteral("Помилка"),
-                     StaffFailure(departments, text, "не додано") + QStringLiteral(".\n") +
-                         LocalDatabaseErrorText(LocalSqlLastError()),
-                     mtError, mbOK, parent);
-    q.Close();
+                      {FirmConnect.OKPO, NewGuidText(), QuoteSqlText(text)},
+                      StaffFailure(departments, text, "не додано"), parent);
 }
 
 void EditStaffItem(bool departments, const QString& id, const QString& storedName, QWidget* parent)
@@ -304,15 +311,9 @@ void EditStaffItem(bool departments, const QString& id, const QString& storedNam
     const QString text = OneLineText(InputBox(t.EditCaption, t.Prompt, current, parent));
     if (text == current)
         return;
-    TSQLQuery& q = Formqzmain->SQLQuery1;
-    q.Close();
-    if (!ExecLocalSql(q, QStringLiteral("UPDATE ") + t.Table + QStringLiteral(" SET nazva = ? WHERE id = ?"),
-                      {QuoteSqlText(text), id}))
-        MyMessageDlg(QStringLiteral("Помилка"),
-                     StaffFailure(departments, current, "не перейменовано") + QStringLiteral(".\n") +
-                         LocalDatabaseErrorText(LocalSqlLastError()),
-                     mtError, mbOK, parent);
-    q.Close();
+    RunStaffStatement(QStringLiteral("UPDATE ") + t.Table + QStringLiteral(" SET nazva = ? WHERE id = ?"),
+                      {QuoteSqlText(text), id}, StaffFailure(departments, current, "не перейменовано"),
+                      parent);
 }
 
 void DeleteStaffItem(bool departments, const QString& id, const QString& name, QWidget* parent)
@@ -344,15 +345,9 @@ void DeleteStaffItem(bool departments, const QString& id, const QString& name, Q
         if (!AskNoByDefault(question, parent))
             return;
     }
-    if (!ExecLocalSql(q,
-                      QStringLiteral("DELETE from ") + StaffTexts(departments).Table +
+    RunStaffStatement(QStringLiteral("DELETE from ") + StaffTexts(departments).Table +
                           QStringLiteral(" WHERE id = ?"),
-                      {id}))
-        MyMessageDlg(QStringLiteral("Помилка"),
-                     StaffFailure(departments, name, "не видалено") + QStringLiteral(".\n") +
-                         LocalDatabaseErrorText(LocalSqlLastError()),
-                     mtError, mbOK, parent);
-    q.Close();
+                      {id}, StaffFailure(departments, name, "не видалено"), parent);
 }
 } // namespace
 
@@ -647,24 +642,24 @@ void TFormqzmain::MenuItem24Click()
     LoadPersonnel();
 }
 
-void TFormqzmain::sbEdit3Click()
+void TFormqzmain::RunOnCurrentPersonnelRow(void (TFormqzmain::*command)())
 {
     const int row = sgPer->currentRow();
     if (row < 0)
         return;
     ui->EditPers->setText(CellText(sgPer, PerGuid, row));
     ui->EditArowPers->setValue(row + 1);
-    MenuItem23Click();
+    (this->*command)();
+}
+
+void TFormqzmain::sbEdit3Click()
+{
+    RunOnCurrentPersonnelRow(&TFormqzmain::MenuItem23Click);
 }
 
 void TFormqzmain::sbDel3Click()
 {
-    const int row = sgPer->currentRow();
-    if (row < 0)
-        return;
-    ui->EditPers->setText(CellText(sgPer, PerGuid, row));
-    ui->EditArowPers->setValue(row + 1);
-    MenuItem24Click();
+    RunOnCurrentPersonnelRow(&TFormqzmain::MenuItem24Click);
 }
 
 void TFormqzmain::PersonnelPopup(int tableRow, const QPoint& globalPos)
