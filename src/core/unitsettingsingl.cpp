@@ -12,10 +12,6 @@
 
 TFormoptionsingl* Formoptionsingl = nullptr;
 
-namespace
-{
-} // namespace
-
 TFormoptionsingl::TFormoptionsingl(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFormoptionsingl>())
 {

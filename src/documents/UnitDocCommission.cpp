@@ -98,11 +98,11 @@ void CreatePrizUpov(const TDocumentRequest& request)
     // A name typed rather than picked is declined by the sex its patronymic tells (the
     // request's Sex).
     const auto name = [](const TDocSignatory& person) { return Utf8ToWide(person.Name); };
-    const TDocumentRequest& r = request;
-    FillProtUpov(r.Folder, DocumentDate(r.Year), UnbrokenFirmName(Utf8ToWide(r.FirmName)),
-                 name(r.RepresentativePerson), r.RepresentativePerson.Sex, name(r.Speaker), r.Speaker.Sex,
-                 name(r.Director), r.Director.Sex, name(r.MeetingChairman), r.MeetingChairman.Sex,
-                 name(r.Secretary), r.Secretary.Sex, present);
+    FillProtUpov(request.Folder, DocumentDate(request.Year), UnbrokenFirmName(Utf8ToWide(request.FirmName)),
+                 name(request.RepresentativePerson), request.RepresentativePerson.Sex, name(request.Speaker),
+                 request.Speaker.Sex, name(request.Director), request.Director.Sex,
+                 name(request.MeetingChairman), request.MeetingChairman.Sex, name(request.Secretary),
+                 request.Secretary.Sex, present);
 }
 
 void FillProtUpov(const QString& folder, const QString& docDate, const QString& firmName,
@@ -169,15 +169,14 @@ void CreateNakKomis(const TDocumentRequest& request)
     q.Close();
     const QString chairman = MemberText(chairmanPerson.Name, depart, posada);
 
-    const QVector<TCommissionMember>& grid = request.Members;
     QStringList members;
-    for (const TCommissionMember& m : grid)
+    for (const TCommissionMember& m : request.Members)
         members << MemberText(m.Name, m.Depart, m.Posada);
 
     FillNakKomFSS(request.Folder, DocumentDate(request.Year), UnbrokenFirmName(Utf8ToWide(request.FirmName)),
                   Utf8ToWide(request.DirectorPosition), Utf8ToWide(SignatoryShortName(request.Director.Name)),
-                  chairman, chairmanPerson.Sex, SexCodeOfRnokpp(grid.value(0).Rnokpp),
-                  SexCodeOfRnokpp(grid.value(1).Rnokpp), members);
+                  chairman, chairmanPerson.Sex, SexCodeOfRnokpp(request.Members.value(0).Rnokpp),
+                  SexCodeOfRnokpp(request.Members.value(1).Rnokpp), members);
 }
 
 void FillNakKomFSS(const QString& folder, const QString& docDate, const QString& firmName,

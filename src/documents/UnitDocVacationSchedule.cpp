@@ -12,10 +12,6 @@
 #include "UnitUkrText.h"
 #include "qzmain.h"
 
-namespace
-{
-} // namespace
-
 TChVA VacationScheduleRows(int year)
 {
     // The employee of an absence is the first row with its GUID; one that is gone leaves

@@ -725,10 +725,6 @@ void TFormSelectDoc::SetCommissionRows(const QVector<QStringList>& rows)
             ui->SG1->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
 }
 
-namespace
-{
-} // namespace
-
 void TFormSelectDoc::ReadCommissionFile()
 {
     m_commissionRead = true;
