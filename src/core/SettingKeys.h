@@ -37,22 +37,24 @@ inline constexpr TSettingKey Language{TSettingsFile::Settings, "Form1", "Languag
 inline constexpr TSettingKey AvtoNomno{TSettingsFile::Settings, "Form1", "AvtoNomno", "0"};
 inline constexpr TSettingKey WrapInTray{TSettingsFile::Settings, "Form1", "WrapInTray", "0"};
 
-// [Formqzmain]: the main window's sort order, tab order and free column.
-inline constexpr TSettingKey SortTabNomAsc{TSettingsFile::Settings, "Formqzmain", "rb1c", "1"};
-inline constexpr TSettingKey SortTabNomDesc{TSettingsFile::Settings, "Formqzmain", "rb2c", "0"};
-inline constexpr TSettingKey SortNameAsc{TSettingsFile::Settings, "Formqzmain", "rb3c", "0"};
-inline constexpr TSettingKey SortNameDesc{TSettingsFile::Settings, "Formqzmain", "rb4c", "0"};
-inline constexpr TSettingKey TabPlace1{TSettingsFile::Settings, "Formqzmain", "TS1", "1"};
-inline constexpr TSettingKey TabPlace2{TSettingsFile::Settings, "Formqzmain", "TS2", "2"};
-inline constexpr TSettingKey TabPlace3{TSettingsFile::Settings, "Formqzmain", "TS3", "4"};
-inline constexpr TSettingKey TabPlace4{TSettingsFile::Settings, "Formqzmain", "TS4", "0"};
-inline constexpr TSettingKey TabPlace6{TSettingsFile::Settings, "Formqzmain", "TS6", "5"};
-inline constexpr TSettingKey ActiveTab{TSettingsFile::Settings, "Formqzmain", "ATS", "0"};
-inline constexpr TSettingKey FreeColumnCode{TSettingsFile::Settings, "Formqzmain", "KVK", ""};
-inline constexpr TSettingKey FreeColumnName{TSettingsFile::Settings, "Formqzmain", "NVK", ""};
-inline constexpr TSettingKey MainFirm{TSettingsFile::Settings, "Formqzmain", "firm_name", ""};
-inline constexpr TSettingKey CompareEsv{TSettingsFile::Settings, "Formqzmain", "ESV", "0"};
-inline constexpr TSettingKey ShowFired{TSettingsFile::Settings, "Formqzmain", "ShowFired", "0"};
+// [Formqzmain]: the main window's place and column widths, its sort order, tab order and
+// free column.
+inline constexpr char MainWindowSection[] = "Formqzmain";
+inline constexpr TSettingKey SortTabNomAsc{TSettingsFile::Settings, MainWindowSection, "rb1c", "1"};
+inline constexpr TSettingKey SortTabNomDesc{TSettingsFile::Settings, MainWindowSection, "rb2c", "0"};
+inline constexpr TSettingKey SortNameAsc{TSettingsFile::Settings, MainWindowSection, "rb3c", "0"};
+inline constexpr TSettingKey SortNameDesc{TSettingsFile::Settings, MainWindowSection, "rb4c", "0"};
+inline constexpr TSettingKey TabPlace1{TSettingsFile::Settings, MainWindowSection, "TS1", "1"};
+inline constexpr TSettingKey TabPlace2{TSettingsFile::Settings, MainWindowSection, "TS2", "2"};
+inline constexpr TSettingKey TabPlace3{TSettingsFile::Settings, MainWindowSection, "TS3", "4"};
+inline constexpr TSettingKey TabPlace4{TSettingsFile::Settings, MainWindowSection, "TS4", "0"};
+inline constexpr TSettingKey TabPlace6{TSettingsFile::Settings, MainWindowSection, "TS6", "5"};
+inline constexpr TSettingKey ActiveTab{TSettingsFile::Settings, MainWindowSection, "ATS", "0"};
+inline constexpr TSettingKey FreeColumnCode{TSettingsFile::Settings, MainWindowSection, "KVK", ""};
+inline constexpr TSettingKey FreeColumnName{TSettingsFile::Settings, MainWindowSection, "NVK", ""};
+inline constexpr TSettingKey MainFirm{TSettingsFile::Settings, MainWindowSection, "firm_name", ""};
+inline constexpr TSettingKey CompareEsv{TSettingsFile::Settings, MainWindowSection, "ESV", "0"};
+inline constexpr TSettingKey ShowFired{TSettingsFile::Settings, MainWindowSection, "ShowFired", "0"};
 
 // A window's own section: its place ("Left" -1 or missing: none stored yet), and whether
 // it was closed maximised.

@@ -91,7 +91,7 @@ int PrevFirmIndex = -1;
 namespace
 {
 
-const QString SectionMain = QString::fromLatin1(Setting::ActiveTab.Section);
+const QString SectionMain = QString::fromLatin1(Setting::MainWindowSection);
 
 // Runs `work` on a thread of its own (named for the debugger) that goes once it has run;
 // `ended`, when given, runs on `context`'s thread after it. The thread's end reaches the
