@@ -135,12 +135,6 @@ unsigned DayLetterFlags(const QString& letter)
     return byLetter.value(letter, 0);
 }
 
-unsigned DayCodeFlags(const QString& code)
-{
-    const TDayCode* d = Lookup(code, nullptr);
-    return d ? d->Flags : 0;
-}
-
 QStringList DayCodeNumbers(TDayCodeFlag flag)
 {
     QStringList codes;

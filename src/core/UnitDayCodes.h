@@ -62,24 +62,9 @@ inline bool ShowsHours(const QString& letter)
 {
     return DayLetterFlags(letter) & DcHoursShown;
 }
-inline bool IsWorkedCode(const QString& letter)
-{
-    return DayLetterFlags(letter) & DcWorked;
-}
 inline bool IsChildCareLeave(const QString& letter)
 {
     return DayLetterFlags(letter) & DcChildCare;
-}
-
-// The kinds of a numeric code, read as DayCodeRow reads it; 0 for an unknown code.
-unsigned DayCodeFlags(const QString& code);
-inline bool IsVacation(const QString& code)
-{
-    return DayCodeFlags(code) & DcVacation;
-}
-inline bool IsUnpaid(const QString& code)
-{
-    return DayCodeFlags(code) & DcUnpaid;
 }
 
 // Every code of a kind, in the table's order: the numeric codes (as stored, "08") and the

@@ -759,11 +759,6 @@ int TFormqzmain::ShownMonth() const
     return ui->cbMonth->currentIndex() + 1;
 }
 
-int TFormqzmain::ShownDayFrom() const
-{
-    return ui->SpinEdit1->value();
-}
-
 int TFormqzmain::ShownDayTo() const
 {
     return ui->SpinEdit2->value();

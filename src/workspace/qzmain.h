@@ -146,7 +146,6 @@ class TFormqzmain : public QMainWindow
     // documents, M.E.Doc): they read these, never the controls by their names.
     int ShownYear() const;     // seYear
     int ShownMonth() const;    // cbMonth's index + 1 (0 while no month is chosen)
-    int ShownDayFrom() const;  // SpinEdit1, the day range's first day
     int ShownDayTo() const;    // SpinEdit2, its last day
     QString ShownFirm() const; // cb1's text: the firm's section of the firm settings
     // The personnel list's current row (EditArowPers): from 1, 0 when there is none.

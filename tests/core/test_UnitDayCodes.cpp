@@ -126,12 +126,8 @@ TEST(DayCodes, EveryKindIsTheCodesSoFlagged)
         {DcUnpaid, "unpaid", Utf8Set({"НБ", "ДБ", "НА", "БЗ"}), {"13", "14", "18", "19"}},
         {DcChildCare, "child care", Utf8Set({"ВП", "ДД"}), {"16", "17"}},
     };
-    const std::map<TDayCodeFlag, bool (*)(const QString&)> byLetter = {{DcWorked, IsWorkedCode},
-                                                                       {DcHoursShown, ShowsHours},
-                                                                       {DcAbsence, IsAbsenceCode},
-                                                                       {DcChildCare, IsChildCareLeave}};
-    const std::map<TDayCodeFlag, bool (*)(const QString&)> byNumber = {{DcVacation, IsVacation},
-                                                                       {DcUnpaid, IsUnpaid}};
+    const std::map<TDayCodeFlag, bool (*)(const QString&)> byLetter = {
+        {DcHoursShown, ShowsHours}, {DcAbsence, IsAbsenceCode}, {DcChildCare, IsChildCareLeave}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DayCodeLetters(c.flag), c.letters);
@@ -143,18 +139,10 @@ TEST(DayCodes, EveryKindIsTheCodesSoFlagged)
             if (auto f = byLetter.find(c.flag); f != byLetter.end()) {
                 EXPECT_EQ(f->second(d.Letter), member) << d.Letter.toStdString();
             }
-            if (auto f = byNumber.find(c.flag); f != byNumber.end() && !d.Code.isEmpty()) {
-                EXPECT_EQ(f->second(d.Code), member) << d.Code.toStdString();
-                // A stored code of one digit is the same code.
-                EXPECT_EQ(f->second(QString::number(DayCodeRow(d.Code))), member) << d.Code.toStdString();
-            }
         }
     }
     for (const char* unknown : {"", "-", "32", "в", "abc"}) {
-        EXPECT_FALSE(IsVacation(QString::fromUtf8(unknown))) << unknown;
-        EXPECT_FALSE(IsUnpaid(QString::fromUtf8(unknown))) << unknown;
         EXPECT_FALSE(ShowsHours(QString::fromUtf8(unknown))) << unknown;
-        EXPECT_FALSE(IsWorkedCode(QString::fromUtf8(unknown))) << unknown;
     }
 }
 
