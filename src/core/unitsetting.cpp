@@ -7,6 +7,7 @@
 #include "ProcessStart.h"
 #include "SettingKeys.h"
 #include "TabelErrors.h"
+#include "TestHook.h"
 #include "UnitCrypt.h"
 #include "UnitFormUtils.h"
 #include "UnitLang.h"
@@ -27,11 +28,7 @@ namespace
 const QString kMedocProgId = QStringLiteral("Medoc.ZApplication");
 const QString kLineBreak = QStringLiteral("\r\n");
 
-TStartFileAnswerer& StartFileAnswerer()
-{
-    static TStartFileAnswerer answerer;
-    return answerer;
-}
+constexpr auto StartFileAnswerer = TestHook<TStartFileAnswerer, struct StartFileTag>;
 
 bool HasControlChar(const QString& text)
 {

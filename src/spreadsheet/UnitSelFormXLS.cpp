@@ -5,6 +5,7 @@
 #include "SettingKeys.h"
 #include "TKGrid.h"
 #include "TabelErrors.h"
+#include "TestHook.h"
 #include "UnitCalendarFill.h"
 #include "UnitFirmSettings.h"
 #include "UnitFormUtils.h"
@@ -33,11 +34,7 @@ TFormSelFormXLS* FormSelFormXLS = nullptr;
 namespace
 {
 
-TPrintWriterHook& WriterHook()
-{
-    static TPrintWriterHook hook;
-    return hook;
-}
+constexpr auto WriterHook = TestHook<TPrintWriterHook, struct PrintWriterTag>;
 
 QString SettingsFile()
 {
